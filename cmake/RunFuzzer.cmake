@@ -1,0 +1,15 @@
+# Runs one libFuzzer target for a bounded time on a fresh corpus copied from its seeds.
+file(REMOVE_RECURSE ${CORPUS})
+file(MAKE_DIRECTORY ${CORPUS})
+if(IS_DIRECTORY ${SEEDS})
+  file(GLOB seed_files ${SEEDS}/*)
+  if(seed_files)
+    file(COPY ${seed_files} DESTINATION ${CORPUS})
+  endif()
+endif()
+execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+                        -print_final_stats=1 ${CORPUS}
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fuzz target failed with ${rc}")
+endif()

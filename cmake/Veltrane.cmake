@@ -1,0 +1,137 @@
+# Build conventions shared by every folder of the tree.
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(VELTRANE_WIN32 ON)
+else()
+  set(VELTRANE_WIN32 OFF)
+endif()
+
+# Every include is written from the repository root: #include "engine/...".
+include_directories(${PROJECT_SOURCE_DIR})
+
+# The staged program folder (what the installer lays down) and the test programs.
+set(VELTRANE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/Veltrane)
+set(VELTRANE_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/testbin)
+set(VELTRANE_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs under ctest")
+
+if(VELTRANE_WIN32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+  # No mingw runtime DLL at run time: the programs import only system DLLs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/wine-run)
+  endif()
+else()
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  if(VELTRANE_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+# veltrane_portable_library(name sources...): plain C++ without Win32 calls,
+# built in both kinds of build.
+function(veltrane_portable_library name)
+  add_library(${name} STATIC ${ARGN})
+endfunction()
+
+# veltrane_program(target OUTPUT file [SUBDIR dir] [GUI] SOURCES ... LIBS ...)
+# A Windows program staged into the program folder. OUTPUT is the file name
+# with its extension: every program of the suite is an executable, whatever
+# its extension.
+function(veltrane_program target)
+  cmake_parse_arguments(P "GUI" "OUTPUT;SUBDIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT VELTRANE_WIN32)
+    return()
+  endif()
+  add_executable(${target} ${P_SOURCES})
+  if(P_GUI)
+    set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  endif()
+  target_link_options(${target} PRIVATE -municode)
+  target_link_libraries(${target} PRIVATE ${P_LIBS})
+  get_filename_component(stem ${P_OUTPUT} NAME_WE)
+  get_filename_component(ext ${P_OUTPUT} LAST_EXT)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${stem} SUFFIX ${ext}
+    RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_PROGRAM_DIR}/${P_SUBDIR})
+endfunction()
+
+# veltrane_dll(target OUTPUT file [SUBDIR dir] SOURCES ... LIBS ...): a Windows DLL
+# staged into the program folder.
+function(veltrane_dll target)
+  cmake_parse_arguments(P "" "OUTPUT;SUBDIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT VELTRANE_WIN32)
+    return()
+  endif()
+  add_library(${target} SHARED ${P_SOURCES})
+  target_link_libraries(${target} PRIVATE ${P_LIBS})
+  get_filename_component(stem ${P_OUTPUT} NAME_WE)
+  get_filename_component(ext ${P_OUTPUT} LAST_EXT)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext}
+    RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_PROGRAM_DIR}/${P_SUBDIR})
+endfunction()
+
+# veltrane_helper_program(target SOURCES ... LIBS ...): a Windows program used
+# only by tests and tools, placed beside the test programs.
+function(veltrane_helper_program target)
+  cmake_parse_arguments(P "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT VELTRANE_WIN32)
+    return()
+  endif()
+  add_executable(${target} ${P_SOURCES})
+  if(P_GUI)
+    set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  endif()
+  target_link_options(${target} PRIVATE -municode)
+  target_link_libraries(${target} PRIVATE ${P_LIBS})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_TEST_BIN_DIR})
+endfunction()
+
+# veltrane_test(name SOURCES ... LIBS ... [PORTABLE] [LOCKS lock...] [TIMEOUT s] [DEPENDS target...])
+# A GoogleTest program. The Windows build runs it under Wine; the native build
+# builds and runs it only when it is PORTABLE (under the sanitizers).
+# LOCKS names shared resources (the registry key of the settings, for one)
+# so that ctest never runs two tests that use one of them at the same time.
+function(veltrane_test name)
+  cmake_parse_arguments(T "PORTABLE" "TIMEOUT" "SOURCES;LIBS;LOCKS;DEPENDS" ${ARGN})
+  if(NOT VELTRANE_WIN32 AND NOT T_PORTABLE)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_TEST_BIN_DIR})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VELTRANE_TEST_BIN_DIR})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+  endif()
+endfunction()
+
+# veltrane_fuzz_target(name SOURCES ... LIBS ...): a libFuzzer target of the
+# native clang build; ctest runs each for VELTRANE_FUZZ_SECONDS on a fresh corpus
+# seeded from the folder "fuzz-seeds/<name>" beside its source, when it exists.
+function(veltrane_fuzz_target name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(VELTRANE_WIN32 OR NOT VELTRANE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz/corpus-${name})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/fuzz-seeds/${name})
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND}
+      -DFUZZER=$<TARGET_FILE:${name}> -DCORPUS=${corpus} -DSEEDS=${seeds}
+      -DSECONDS=${VELTRANE_FUZZ_SECONDS} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
