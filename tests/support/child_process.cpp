@@ -1,0 +1,63 @@
+#include "tests/support/child_process.h"
+
+namespace veltrane::testing {
+
+ChildProcess::ChildProcess(const std::filesystem::path& program, const std::wstring& arguments,
+                           const std::filesystem::path& workingFolder) {
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingFolder.empty() ? nullptr : workingFolder.wstring().c_str(), &startup, &info_))
+        info_ = {};
+}
+
+ChildProcess::~ChildProcess() {
+    if (!info_.hProcess) return;
+    if (Running()) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+bool ChildProcess::Running() const {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) const {
+    if (!info_.hProcess) return std::nullopt;
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    for (;;) {
+        const DWORD now = GetTickCount();
+        const DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
+        const DWORD rc = MsgWaitForMultipleObjects(1, &info_.hProcess, FALSE, left, QS_ALLINPUT);
+        if (rc == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(info_.hProcess, &code);
+            return code;
+        }
+        if (rc != WAIT_OBJECT_0 + 1) return std::nullopt;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void PumpMessagesFor(DWORD milliseconds) {
+    const DWORD deadline = GetTickCount() + milliseconds;
+    while (static_cast<int32_t>(deadline - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline - GetTickCount(), QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+}  // namespace veltrane::testing

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace veltrane::testing {
+
+// A child program started by a test; ended (TerminateProcess) if it still runs
+// when the object goes away, so no test leaves a process behind.
+class ChildProcess {
+public:
+    ChildProcess(const std::filesystem::path& program, const std::wstring& arguments,
+                 const std::filesystem::path& workingFolder = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return info_.hProcess != nullptr; }
+    DWORD id() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
+    bool Running() const;
+    // Waits, pumping this thread's messages (a child may send to our windows).
+    // Returns the exit code, or nothing when it still runs after the time-out.
+    std::optional<DWORD> WaitForExit(DWORD timeoutMs) const;
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// Lets this thread's window messages run for the given time.
+void PumpMessagesFor(DWORD milliseconds);
+
+}  // namespace veltrane::testing

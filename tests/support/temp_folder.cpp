@@ -1,0 +1,57 @@
+#include "tests/support/temp_folder.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace veltrane::testing {
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto candidate = base / (L"vt" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                 std::to_wstring(counter++) + L"_" + std::to_wstring(GetTickCount()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path TempFolder::WriteFile(const std::filesystem::path& relative, const std::string& bytes) const {
+    const auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+WindowsFolderOverride::WindowsFolderOverride(const std::filesystem::path& folder) {
+    wchar_t buffer[32768];
+    const DWORD n = GetEnvironmentVariableW(L"WINDIR", buffer, 32768);
+    hadPrevious_ = n > 0 && n < 32768;
+    if (hadPrevious_) previous_.assign(buffer, n);
+    std::filesystem::create_directories(folder / L"Temp");
+    SetEnvironmentVariableW(L"WINDIR", folder.wstring().c_str());
+}
+
+WindowsFolderOverride::~WindowsFolderOverride() {
+    SetEnvironmentVariableW(L"WINDIR", hadPrevious_ ? previous_.c_str() : nullptr);
+}
+
+}  // namespace veltrane::testing
