@@ -1,0 +1,76 @@
+// ClassExec: starts one child program at a time, tells whether it still runs
+// and ends it; a console child can be started on two anonymous pipes and
+// talked to. The main program holds one runner per child (engine, updater,
+// help viewer) and the background process one per drive engine.
+//
+// Destroying a runner closes its handles but leaves the child running: the
+// owner ends a child explicitly with Terminate, as every caller does at
+// shut-down.
+#pragma once
+
+#include "app/core/exec/scoped_handle.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace veltrane::app {
+
+class ClassExec {
+public:
+    ClassExec() = default;
+    ClassExec(const ClassExec&) = delete;
+    ClassExec& operator=(const ClassExec&) = delete;
+
+    // Ends the current child, then starts the command line as a new process
+    // without pipes. The show value is handed on in the startup information
+    // without the flag that would make the system use it (the child opens in
+    // its default state). False for an empty (all blanks) command line or a
+    // failed start; the runner is then idle.
+    bool Execute(const std::wstring& commandLine, int32_t showValue = 0);
+
+    // Ends the current child, then starts the command line as a hidden console
+    // process whose standard input, output and error are pipes to this runner.
+    bool ExecuteConsole(const std::wstring& commandLine);
+
+    // What the console child has written so far (never blocks): everything
+    // available for count -1, else at most count bytes. Decoded through the
+    // ANSI code page after ConvertConsoleText; empty when nothing is there.
+    std::wstring Read(int32_t count = -1);
+
+    // Sends the text with a CR LF line end to the console child's standard
+    // input. 0 when the write fails, else the number of bytes written.
+    int32_t Write_(const std::wstring& text);
+
+    // True while the child started by Execute or ExecuteConsole runs.
+    bool Running() const;
+
+    const std::wstring& CommandLine() const { return commandLine_; }
+    void CommandLine(const std::wstring& commandLine) { commandLine_ = commandLine; }
+
+    // Starts the command through the shell with a hidden window and holds a
+    // handle to the new process so that Terminate can end it. Does not end a
+    // previous child and does not count as started (Running stays False).
+    // 1 on success, 0 on failure.
+    int32_t DirectProc(const std::wstring& command);
+
+    // Ends the child (if any) and closes every handle; harmless when idle.
+    void Terminate();
+
+    // The child's process id, 0 when none is held (for watchers and tests).
+    DWORD ProcessId() const { return processId_; }
+
+private:
+    ScopedHandle process_;
+    ScopedHandle thread_;
+    ScopedHandle stdInRead_;
+    ScopedHandle stdInWrite_;
+    ScopedHandle stdOutRead_;
+    ScopedHandle stdOutWrite_;
+    DWORD processId_ = 0;
+    std::wstring commandLine_;
+    bool started_ = false;
+};
+
+}  // namespace veltrane::app
