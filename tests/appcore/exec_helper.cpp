@@ -5,6 +5,8 @@
 //   exit <code>   ends at once with the code
 //   bytes         writes 80 00 41 and ends
 //   print <text>  writes the text and waits for end of input
+//   <topic>|<dir> stands in for the help viewer: notes its argument in
+//                 "viewer-arguments.txt" beside itself and waits to be ended
 #include <windows.h>
 
 #include <cstdio>
@@ -26,6 +28,18 @@ void WaitForEndOfInput() {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     const std::wstring mode = argv[1];
+    if (mode.find(L'|') != std::wstring::npos) {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring note(self);
+        note = note.substr(0, note.find_last_of(L'\\') + 1) + L"viewer-arguments.txt";
+        if (FILE* f = _wfopen(note.c_str(), L"wb")) {
+            std::fputs(std::string(mode.begin(), mode.end()).c_str(), f);
+            std::fclose(f);
+        }
+        Sleep(60000);
+        return 0;
+    }
     if (mode == L"echo") {
         char line[1024];
         while (std::fgets(line, sizeof line, stdin)) {

@@ -1,0 +1,115 @@
+#include "app/core/shared/age_text.h"
+
+#include "app/core/shared/date_value.h"
+#include "app/core/shared/list_text.h"
+
+namespace veltrane::app {
+
+namespace {
+
+std::wstring Counted(const TextLookup& text, const wchar_t* singular, const wchar_t* plural, int64_t n) {
+    if (n == 1) return text(singular);
+    return ReplacePlaceholder(text(plural), std::to_wstring(n));
+}
+
+// An unreadable stored date is treated as a span of none rather than failing.
+double AgeOf(const std::wstring& stored, double now) {
+    const auto date = ParseDateText(stored);
+    return date ? now - *date : 0.0;
+}
+
+}  // namespace
+
+std::wstring TimeAgoText(double elapsedDays, const TextLookup& text) {
+    const Duration d = SplitDuration(elapsedDays);
+    if (d.days >= 1) return Counted(text, L"TEXT_AGO_DAY", L"TEXT_AGO_DAYS", d.days);
+    if (d.hours >= 1) return Counted(text, L"TEXT_AGO_HOUR", L"TEXT_AGO_HOURS", d.hours);
+    if (d.minutes >= 1) return Counted(text, L"TEXT_AGO_MINUTE", L"TEXT_AGO_MINUTES", d.minutes);
+    return Counted(text, L"TEXT_AGO_SECOND", L"TEXT_AGO_SECONDS", d.seconds);
+}
+
+std::wstring ElapsedTimeText(double elapsedDays) {
+    const Duration d = SplitDuration(elapsedDays);
+    std::wstring out;
+    if (d.days >= 1) out = std::to_wstring(d.days) + L"d ";
+    return out + std::to_wstring(d.hours) + L"h " + std::to_wstring(d.minutes) + L"m " + std::to_wstring(d.seconds) +
+           L"s";
+}
+
+bool IsOutOfDate(double elapsedDays) { return SplitDuration(elapsedDays).totalSeconds > 15 * 86400; }
+
+int64_t LeadingNumber(const std::wstring& text) {
+    size_t at = text.find_first_not_of(L' ');
+    if (at == std::wstring::npos) return 0;
+    bool negative = false;
+    if (text[at] == L'-' || text[at] == L'+') negative = text[at++] == L'-';
+    int64_t value = 0;
+    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
+        if (value > 100000000000LL) break;  // far beyond any count
+        value = value * 10 + (text[at] - L'0');
+    }
+    return negative ? -value : value;
+}
+
+ProtectionStatus ChooseProtectionStatus(const std::wstring& lastUpdate, double now,
+                                        const std::wstring& pendingThreats, int32_t rtProtection,
+                                        int32_t fullScanRun) {
+    ProtectionStatus s;
+    if (HasStoredDate(lastUpdate)) s.outOfDate = IsOutOfDate(AgeOf(lastUpdate, now));
+    if (LeadingNumber(pendingThreats) >= 1) {
+        s.statusLevel = 1;
+        s.textKey = L"TEXT_INFECTED_D";
+        return s;
+    }
+    if (rtProtection == 0 && fullScanRun == 0)
+        s.textKey = L"TEXT_RTP_0_FS_0";
+    else if (rtProtection == 1 && fullScanRun == 0)
+        s.textKey = L"TEXT_RTP_1_FS_0";
+    else if (rtProtection == 0 && fullScanRun == 1)
+        s.textKey = L"TEXT_RTP_0_FS_1";
+    else if (s.outOfDate)
+        s.textKey = L"TEXT_DB_OUT_OF_DATE";
+    else if (!HasStoredDate(lastUpdate))
+        s.textKey = L"TEXT_DB_UPDATE_REQUIRED";
+    else {
+        s.textKey = L"TEXT_SUB_PROTECTED";
+        s.statusLevel = 2;
+    }
+    return s;
+}
+
+std::wstring LastUpdateText(const std::wstring& lastUpdate, double now, const std::wstring& databaseVerStr,
+                            bool& outOfDate, const TextLookup& text) {
+    if (!HasStoredDate(lastUpdate)) {
+        outOfDate = true;
+        return text(L"TEXT_DB_DEFAULT_ACT_REQ");
+    }
+    if (outOfDate) return text(L"TEXT_LAST_UPDATE_OUTOFDATE_STR");
+    return databaseVerStr + L" " +
+           ReplacePlaceholder(text(L"TEXT_LAST_UPDATE_STR"), TimeAgoText(AgeOf(lastUpdate, now), text));
+}
+
+std::wstring LastScanText(const std::wstring& lastScan, double now, bool& neverScanned, const TextLookup& text) {
+    if (!HasStoredDate(lastScan)) {
+        neverScanned = true;
+        return text(L"TEXT_NEVER_SCANNED");
+    }
+    neverScanned = false;
+    return TimeAgoText(AgeOf(lastScan, now), text);
+}
+
+std::wstring ReportActionKey(int32_t actionCode) {
+    switch (actionCode) {
+        case 0: return L"TEXT_REPORT_NO_ACTION";
+        case 1: return L"TEXT_REPORT_REMOVED";
+        case 2: return L"TEXT_REPORT_QUA";
+        default: return {};
+    }
+}
+
+std::wstring ReportActionText(int32_t actionCode, const TextLookup& text) {
+    const std::wstring key = ReportActionKey(actionCode);
+    return key.empty() ? std::wstring() : text(key);
+}
+
+}  // namespace veltrane::app

@@ -1,0 +1,40 @@
+// Small text routines shared by the windows: the "|"-terminated folder lists
+// of the settings, shortened paths for narrow labels, and the "/RPL1/"
+// placeholder of language texts. Plain portable code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veltrane::app {
+
+struct SplitListResult {
+    // The list split at every "|": the last element is what follows the
+    // last "|" (empty for a well-formed list).
+    std::vector<std::wstring> items{std::wstring()};
+    // The number of "|"-terminated entries.
+    int32_t count = 0;
+    bool hasItems = false;
+};
+
+// A list of fewer than 2 characters after trimming blanks (such as the
+// default " ") holds no entry; so does a text without any "|".
+SplitListResult SplitList(const std::wstring& list);
+
+// Texts of 34 or more characters become their first 15 characters, "..."
+// and their last 15 characters; shorter texts stay as they are.
+std::wstring ShortenPath(const std::wstring& text);
+
+// high * 65536 + low, as a message parameter.
+constexpr int32_t MakeLong(uint16_t low, uint16_t high) {
+    return static_cast<int32_t>((static_cast<uint32_t>(high) << 16) | low);
+}
+
+// Every occurrence of "/RPL1/" (case counts) replaced by the value.
+std::wstring ReplacePlaceholder(std::wstring text, const std::wstring& value);
+
+// The text without blanks at either end (only blanks, as the settings mean).
+std::wstring TrimBlanks(const std::wstring& text);
+
+}  // namespace veltrane::app
