@@ -1,0 +1,79 @@
+// The state of one engine process: one job (a scan for a window of the main
+// program, or real-time protection of one drive) and its settings, counters
+// and run flags. Every engine module works on the one instance main() owns.
+#pragma once
+
+#include "app/core/protocol/scan_request.h"
+#include "engine/policy/file_filter.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veltrane::engine {
+
+enum class EngineMode : int32_t {
+    RealTime = 0,  // protection of one drive
+    SinglePath = 1,  // a path on the command line: parsed, then the engine ends
+    OnDemand = 2,  // a scan reported to a window of the main program
+};
+
+enum MalAction : int32_t {
+    MalActionNone = 0,
+    MalActionRemoved = 1,
+    MalActionQuarantined = 2,
+};
+
+struct EngineSettings {
+    bool AutoClean = false;
+    bool PowerScan = false;
+    bool Quarantine = false;
+    bool Effects = false;
+    bool Sounds = false;
+    int32_t Language = 0;
+};
+
+struct EngineState {
+    // mode
+    EngineMode Mode = EngineMode::SinglePath;
+    HWND GuiWindow = nullptr;
+    std::wstring InstallFolder;  // the folder of this program, without a trailing "\"
+    std::wstring WindowsFolder;  // WINDIR
+    std::wstring RequestFilePath;
+    std::wstring DrivePath;      // real-time: "C:\"
+    std::wstring SingleTarget;
+
+    // scan parameters, as the request carried them (texts widened from ANSI)
+    ScanRequestHeader Params;
+    std::wstring Targets, Extensions, ExcludedLocations, PriorityLocations;
+    std::vector<std::wstring> TargetList;
+    int32_t TargetCount = 0;
+    FilterSettings Filter;
+    ExcludedFolders Excluded;
+    bool SinglePathRequest = false;
+
+    // settings
+    EngineSettings Settings;
+    MalAction ActionMode = MalActionNone;
+
+    // folders
+    std::wstring ArchiveWorkFolder;  // ends in "\"
+
+    // run
+    int32_t FilesScanned = 0;
+    int32_t ThreatsFound = 0;
+    double DoneBytes = 0;
+    double TotalBytes = 0;
+    bool CountingPass = false;
+    bool QuietMode = false;
+    int32_t ScanCommand = 0;
+    int32_t FinishReply = 0;
+    bool Connected = false;
+    int32_t StopRequested = 0;
+    DWORD ProgressDeadline = 0;
+    int32_t ArchiveMemberCount = 0;
+};
+
+}  // namespace veltrane::engine

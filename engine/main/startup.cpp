@@ -1,0 +1,218 @@
+#include "engine/main/startup.h"
+
+#include "engine/main/engine_resources.h"
+#include "engine/policy/command_line.h"
+#include "outside/regaccess/reg_access.h"
+
+#include <fstream>
+#include <vector>
+
+namespace veltrane::engine {
+
+namespace {
+
+constexpr wchar_t kConfigKey[] = L"SOFTWARE\\Veltrane\\Config";
+constexpr double kDefaultSizeLimit = 536870912.0;  // 512 MiB
+
+std::wstring EnvironmentValue(const wchar_t* name) {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+    return n > 0 && n < buffer.size() ? std::wstring(buffer.data(), n) : std::wstring();
+}
+
+std::wstring ProgramFolder() {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    std::wstring path(buffer.data(), n);
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring FromAnsi(const std::string& text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::vector<std::wstring> SplitAtBar(const std::wstring& text) {
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = text.find(L'|', start);
+        if (bar == std::wstring::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+}
+
+void DeriveFilter(EngineState& state) {
+    const ScanRequestHeader& p = state.Params;
+    FilterSettings& f = state.Filter;
+    f.useSizeLimit = p.UseSizeLimit != 0;
+    f.scanArchives = p.ScanArchives != 0;
+    f.detectArchiveByHeader = p.DetectArchiveByHeader != 0;
+    f.scanAllExtensions = p.ScanAllExtensions != 0;
+    f.minFileSize = p.MinFileSize;
+    f.maxFileSize = p.MaxFileSize;
+    f.minArchiveSize = p.MinArchiveSize;
+    f.maxArchiveSize = p.MaxArchiveSize;
+}
+
+}  // namespace
+
+void SetDefaultScanParameters(EngineState& state, const std::wstring& targets) {
+    ScanRequestHeader& p = state.Params;
+    p = ScanRequestHeader{};
+    p.ScanType = 1;
+    p.ScanAllExtensions = kRecordTrue;
+    p.ScanArchives = kRecordTrue;
+    p.DetectArchiveByHeader = kRecordTrue;
+    p.UseSizeLimit = kRecordTrue;
+    p.MaxFileSize = kDefaultSizeLimit;
+    p.MaxArchiveSize = kDefaultSizeLimit;
+    state.Targets = targets;
+    state.Extensions = L"*.*;";
+    state.ExcludedLocations.clear();
+    state.PriorityLocations.clear();
+    state.Excluded = ExcludedFolders();
+    DeriveFilter(state);
+}
+
+bool ApplyScanRequest(EngineState& state, const ScanRequest& request) {
+    state.Params = request.header;
+    state.Targets = FromAnsi(request.Targets);
+    state.Extensions = FromAnsi(request.Extensions);
+    state.ExcludedLocations = FromAnsi(request.ExcludedLocations);
+    state.PriorityLocations = FromAnsi(request.PriorityLocations);
+    if (state.Params.ScanAllExtensions == 0) {
+        if (state.Extensions == L"0.****")
+            state.Params.ScanAllExtensions = kRecordTrue;
+        else
+            state.Filter.extensionFilter = state.Extensions;
+    }
+    state.SinglePathRequest = state.Extensions == L"RTP";
+    state.Params.DetectArchiveByHeader = 0;
+    if (state.Params.LocationKind == 0 || state.Params.LocationKind == 2) {
+        state.TargetList = SplitAtBar(state.Targets);
+        state.TargetCount = static_cast<int32_t>(state.TargetList.size()) - 1;
+        if (state.TargetCount < 1) return false;
+    }
+    state.Excluded = ExcludedFolders(state.ExcludedLocations);
+    DeriveFilter(state);
+    return true;
+}
+
+bool ParseCommandLine(EngineState& state, std::wstring_view arguments) {
+    const ParsedCommand parsed = ClassifyCommandLine(arguments);
+    switch (parsed.kind) {
+    case CommandKind::RealTime:
+        state.DrivePath = std::wstring(1, parsed.driveLetter) + L":\\";
+        state.Mode = EngineMode::RealTime;
+        SetDefaultScanParameters(state, state.SingleTarget);
+        return true;
+    case CommandKind::OnDemand:
+        state.Mode = EngineMode::OnDemand;
+        state.RequestFilePath = state.WindowsFolder + L"\\Temp\\___avscanstruct.sys";
+        state.GuiWindow = reinterpret_cast<HWND>(static_cast<intptr_t>(parsed.windowHandle));
+        return ReadScanRequest(state);
+    case CommandKind::Path: {
+        WIN32_FIND_DATAW found;
+        const HANDLE find = FindFirstFileW(parsed.path.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return false;
+        FindClose(find);
+        state.SingleTarget = parsed.path;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) state.SingleTarget += L"\\*.*";
+        state.Mode = EngineMode::SinglePath;
+        SetDefaultScanParameters(state, state.SingleTarget);
+        return true;
+    }
+    case CommandKind::Invalid:
+        break;
+    }
+    return false;
+}
+
+bool ReadScanRequest(EngineState& state) {
+    // The main program keeps the file open for writing while the engine reads it.
+    const HANDLE file = CreateFileW(state.RequestFilePath.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::vector<uint8_t> bytes(scan_request_layout::kFileSize);
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != bytes.size()) return false;
+    const auto request = DecodeScanRequest(bytes);
+    return request && ApplyScanRequest(state, *request);
+}
+
+void PrepareScan(EngineState& state) {
+    const std::wstring temp = state.WindowsFolder + L"\\Temp\\";
+    switch (state.Mode) {
+    case EngineMode::OnDemand:
+        state.ArchiveWorkFolder = temp + L"___avtemparch077\\";
+        break;
+    case EngineMode::SinglePath:
+        state.ArchiveWorkFolder = temp + L"___avtemparch027\\";
+        break;
+    case EngineMode::RealTime:
+        state.ArchiveWorkFolder =
+            temp + L"___avtemparch017" + std::to_wstring(static_cast<int>(state.DrivePath.empty() ? 0 : state.DrivePath[0])) + L"\\";
+        break;
+    }
+    CreateDirectoryW(state.ArchiveWorkFolder.substr(0, state.ArchiveWorkFolder.size() - 1).c_str(), nullptr);
+    state.FilesScanned = 0;
+    state.ThreatsFound = 0;
+    state.DoneBytes = 0;
+    state.StopRequested = 0;
+    state.ProgressDeadline = 0;
+    state.ArchiveMemberCount = 0;
+}
+
+bool ReadSettings(EngineState& state) {
+    const RegAccess registry;
+    EngineSettings& s = state.Settings;
+    s = EngineSettings{};
+    bool* switches[] = {&s.AutoClean, &s.PowerScan, &s.Quarantine, &s.Effects, &s.Sounds};
+    const wchar_t* names[] = {L"ScanAutoClean", L"ScanPowerScan", L"ScanQuarantine", L"AppEffects", L"AppSounds"};
+    bool complete = true;
+    for (size_t i = 0; i < 5 && complete; ++i) {
+        const auto value = registry.ReadLong(kHiveLocalMachine, kConfigKey, names[i]);
+        if (!value) complete = false;
+        else *switches[i] = *value == 1;
+    }
+    if (complete) {
+        const auto language = registry.ReadLong(kHiveLocalMachine, kConfigKey, L"Language");
+        if (!language) complete = false;
+        else s.Language = *language;
+    }
+    state.ActionMode = s.Quarantine ? MalActionQuarantined : s.AutoClean ? MalActionRemoved : MalActionNone;
+    return complete;
+}
+
+bool InitEngine(EngineState& state, EngineResources& resources, std::wstring_view arguments) {
+    state.InstallFolder = ProgramFolder();
+    state.WindowsFolder = EnvironmentValue(L"WINDIR");
+    if (!ParseCommandLine(state, arguments)) return false;
+    PrepareScan(state);
+    if (!ReadSettings(state)) return false;
+    if (!LoadDatabases(state, resources)) return false;
+    resources.walker = std::make_unique<Walker>(state);
+    return true;
+}
+
+bool LoadDatabases(EngineState& state, EngineResources& resources) {
+    return true;
+}
+
+void ShutdownEngine(EngineState& state, EngineResources& resources) {
+    resources.walker.reset();
+}
+
+}  // namespace veltrane::engine

@@ -1,0 +1,134 @@
+#include "engine/main/walker.h"
+
+#include "engine/main/scan_loop.h"
+#include "engine/policy/command_line.h"
+
+namespace veltrane::engine {
+
+namespace {
+
+// The path buffer holds 32768 characters, as the system's longest paths do.
+constexpr size_t kPathCapacity = 32768;
+// Names of 300 characters or more are skipped.
+constexpr size_t kNameLimit = 300;
+// A bound on nesting: deeper folders are not entered.
+constexpr int kMaxDepth = 256;
+
+class ScopedFind {
+public:
+    ScopedFind(const wchar_t* pattern, WIN32_FIND_DATAW& data) : handle_(FindFirstFileW(pattern, &data)) {}
+    ~ScopedFind() {
+        if (valid()) FindClose(handle_);
+    }
+    ScopedFind(const ScopedFind&) = delete;
+    ScopedFind& operator=(const ScopedFind&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool Next(WIN32_FIND_DATAW& data) const { return FindNextFileW(handle_, &data) != FALSE; }
+
+private:
+    HANDLE handle_;
+};
+
+bool IsDotEntry(const wchar_t* name) {
+    return (name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0);
+}
+
+}  // namespace
+
+Walker::Walker(EngineState& state) : state_(state), path_(kPathCapacity, L'\0') {}
+
+double Walker::FileSizeToDouble(DWORD low, DWORD high) {
+    return static_cast<double>(high) * 4294967296.0 + static_cast<double>(low);
+}
+
+bool Walker::WriteAt(size_t position, std::wstring_view text) {
+    if (position + text.size() + 1 > path_.size()) return false;
+    std::copy(text.begin(), text.end(), path_.begin() + static_cast<ptrdiff_t>(position));
+    path_[position + text.size()] = L'\0';
+    return true;
+}
+
+void Walker::WalkTarget(std::wstring_view target, bool powerScan) {
+    const std::wstring_view trimmed = TrimBlanks(target);
+    if (trimmed.empty()) return;
+    const size_t slash = trimmed.rfind(L'\\');
+    if (slash == std::wstring_view::npos) return;
+    std::fill(path_.begin(), path_.end(), L'\0');
+    if (!WriteAt(0, trimmed)) return;
+    walkAbort_ = 0;
+    fixUpEnabled_ = powerScan;
+    {
+        ImpersonationToken token;
+        token_ = token.get();
+        WalkFolder(slash + 1, 0);
+        token_ = nullptr;
+    }
+    walkAbort_ = 0;
+}
+
+void Walker::WalkFolder(size_t namePosition, int depth) {
+    WIN32_FIND_DATAW entry;
+    ScopedFind find(path_.data(), entry);
+    if (!find.valid()) return;
+    do {
+        if (IsDotEntry(entry.cFileName)) continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            VisitFolder(entry, namePosition, depth);
+        else
+            VisitFile(entry, namePosition);
+        if (walkAbort_ == 1) break;
+    } while (find.Next(entry));
+}
+
+void Walker::VisitFolder(const WIN32_FIND_DATAW& entry, size_t namePosition, int depth) {
+    const std::wstring_view name = entry.cFileName;
+    if (name.size() >= kNameLimit) return;
+    // Junctions and symbolic links are not followed: one could lead back up
+    // the tree and the walk would never end.
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return;
+    if (depth + 1 > kMaxDepth) return;
+    const size_t afterBackslash = namePosition + name.size() + 1;
+    if (!WriteAt(namePosition, name) || !WriteAt(afterBackslash - 1, L"\\")) return;
+    const std::wstring folder = CurrentPath();
+
+    DWORD granted = CheckAccess(ReadFileSecurity(folder), token_, kFolderReadAccess);
+    if (IsExcludedFolder(state_, folder)) return;
+    if (walkAbort_ == 1) return;
+    if (granted & kFolderReadAccess) {
+        EnterFolder(afterBackslash, depth);
+        return;
+    }
+    if (!fixUpEnabled_) return;
+    const std::vector<BYTE> saved = ReadFileSecurity(folder);
+    if (!(CheckAccess(saved, token_, kWriteDacAccess) & kWriteDacAccess)) return;
+    GrantUserAccess(folder, kFolderReadAccess, user_.sid(), saved);
+    granted = CheckAccess(ReadFileSecurity(folder), token_, kFolderReadAccess);
+    if (granted & kFolderReadAccess) {
+        EnterFolder(afterBackslash, depth);
+        WriteAt(afterBackslash - 1, L"\\");
+    }
+    // The saved access list goes back whether or not the folder was entered,
+    // also when the scan stopped inside it.
+    WriteFileDacl(folder, saved);
+}
+
+bool Walker::EnterFolder(size_t afterBackslash, int depth) {
+    if (!WriteAt(afterBackslash, L"*.*")) return false;
+    WalkFolder(afterBackslash, depth + 1);
+    return true;
+}
+
+void Walker::VisitFile(const WIN32_FIND_DATAW& entry, size_t namePosition) {
+    const std::wstring_view name = entry.cFileName;
+    if (name.size() >= kNameLimit) return;
+    if (!WriteAt(namePosition, name)) return;
+    const double size = FileSizeToDouble(entry.nFileSizeLow, entry.nFileSizeHigh);
+    if (state_.CountingPass) {
+        state_.TotalBytes += size;
+        return;
+    }
+    state_.DoneBytes += size;
+    ScanFile(state_, path_.data(), size, entry.nFileSizeLow, entry.nFileSizeHigh, false, walkAbort_);
+}
+
+}  // namespace veltrane::engine

@@ -1,0 +1,42 @@
+// The folder walk: depth first, pre-order, every file handed to the per-file
+// scan (or, in the counting pass, only its size added up). With power scan a
+// folder the user may not read but whose access list it may change is opened
+// for the walk and its access list put back afterwards.
+#pragma once
+
+#include "engine/main/engine_state.h"
+#include "engine/main/folder_security.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrane::engine {
+
+class Walker {
+public:
+    explicit Walker(EngineState& state);
+
+    // target: a mask path such as "C:\*.*" or one file's path.
+    void WalkTarget(std::wstring_view target, bool powerScan);
+
+    static double FileSizeToDouble(DWORD low, DWORD high);
+
+private:
+    void WalkFolder(size_t namePosition, int depth);
+    // Writes text (and a NUL) at the position; false when it would not fit.
+    bool WriteAt(size_t position, std::wstring_view text);
+    std::wstring CurrentPath() const { return std::wstring(path_.data()); }
+    bool EnterFolder(size_t afterBackslash, int depth);
+    void VisitFolder(const WIN32_FIND_DATAW& entry, size_t namePosition, int depth);
+    void VisitFile(const WIN32_FIND_DATAW& entry, size_t namePosition);
+
+    EngineState& state_;
+    UserIdentity user_;
+    std::vector<wchar_t> path_;
+    HANDLE token_ = nullptr;
+    int32_t walkAbort_ = 0;
+    bool fixUpEnabled_ = false;
+};
+
+}  // namespace veltrane::engine

@@ -1,0 +1,38 @@
+// A private program folder with the engine, a private Windows folder and the
+// settings key, for tests that run the real engine process.
+#pragma once
+
+#include "tests/receiver/engine_receiver.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/settings_key.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrane::testing {
+
+class EngineProcessTest : public ::testing::Test {
+protected:
+    EngineProcessTest() : windows_(windowsRoot_.path()) { settings_.SetEngineDefaults(); }
+
+    std::filesystem::path engine() const { return program_ / L"Engine.dll"; }
+    std::filesystem::path windowsFolder() const { return windowsRoot_.path(); }
+
+    // A request to scan one folder with every file and no limits.
+    static ScanRequest FolderRequest(const std::filesystem::path& folder) {
+        ScanRequest request;
+        request.header.ScanType = 2;
+        request.header.LocationKind = 1;
+        request.header.ScanAllExtensions = kRecordTrue;
+        request.Targets = folder.string() + "\\*.*";
+        return request;
+    }
+
+    ProgramFolder program_{L"Engine.dll"};
+    TempFolder windowsRoot_;
+    WindowsFolderOverride windows_;
+    SettingsKey settings_;
+    TempFolder data_;
+};
+
+}  // namespace veltrane::testing

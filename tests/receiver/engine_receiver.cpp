@@ -1,0 +1,179 @@
+#include "tests/receiver/engine_receiver.h"
+
+#include <algorithm>
+
+namespace veltrane::testing {
+
+namespace {
+
+using namespace veltrane::protocol;
+
+constexpr wchar_t kClassName[] = L"VeltraneTestReceiver";
+
+void RegisterReceiverClass() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClassName;
+    RegisterClassW(&wc);
+    registered = true;
+}
+
+std::wstring WindowsTempFile() {
+    wchar_t windir[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"WINDIR", windir, MAX_PATH);
+    return std::wstring(windir) + L"\\Temp\\___avscanstruct.sys";
+}
+
+}  // namespace
+
+EngineReceiver::EngineReceiver() {
+    RegisterReceiverClass();
+    window_ = CreateWindowExW(0, kClassName, L"Veltrane receiver", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EngineReceiver::WindowProc));
+}
+
+EngineReceiver::~EngineReceiver() {
+    if (requestFile_ != INVALID_HANDLE_VALUE) CloseHandle(requestFile_);
+    if (window_) DestroyWindow(window_);
+}
+
+bool EngineReceiver::WriteRequest(const ScanRequest& request) {
+    if (requestFile_ == INVALID_HANDLE_VALUE)
+        requestFile_ = CreateFileW(WindowsTempFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (requestFile_ == INVALID_HANDLE_VALUE) return false;
+    const auto bytes = EncodeScanRequest(request);
+    DWORD written = 0;
+    SetFilePointer(requestFile_, 0, nullptr, FILE_BEGIN);
+    return WriteFile(requestFile_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size() && SetEndOfFile(requestFile_);
+}
+
+std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engine, DWORD timeoutMs,
+                                               const std::wstring& arguments) {
+    gotHandshakeText_ = gotHandshakeCounters_ = gotTotal_ = false;
+    std::wstring commandLine = L"\"" + engine.wstring() + L"\" " +
+                               (arguments.empty() ? L"-r" + std::to_wstring(reinterpret_cast<intptr_t>(window_))
+                                                  : arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(engine.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return std::nullopt;
+    CloseHandle(info.hThread);
+    const DWORD start = GetTickCount();
+    std::optional<DWORD> exitCode;
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) break;
+        const DWORD rc = MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+        if (rc == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(info.hProcess, &code);
+            exitCode = code;
+            break;
+        }
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (!exitCode) {
+        TerminateProcess(info.hProcess, 1);
+        WaitForSingleObject(info.hProcess, 5000);
+    }
+    CloseHandle(info.hProcess);
+    return exitCode;
+}
+
+LRESULT CALLBACK EngineReceiver::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<EngineReceiver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && (message == kMsgScanBytes || message == kMsgScanCounters || message == kMsgScanText))
+        return self->HandleMessage(message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int32_t EngineReceiver::Record(EngineEvent event, int32_t reply) {
+    event.tick = GetTickCount();
+    event.reply = reply;
+    events_.push_back(event);
+    if (onEvent) onEvent(*this, events_.back());
+    return reply;
+}
+
+LRESULT EngineReceiver::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    EngineEvent event{};
+    if (message == kMsgScanText) {
+        const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+        const int length = text ? lstrlenW(text) : 0;
+        if (length <= 0) return 1;
+        event.kind = EngineEvent::Text;
+        event.code = static_cast<int32_t>(wParam);
+        event.text.assign(text, static_cast<size_t>(std::min(length, kMaxTextChars)));
+        switch (event.code) {
+        case kTextThreatDetected:
+            Record(event, 1);
+            return 1;  // the main window does not reply to a detection
+        case kTextScanFinished:
+            return Record(event, kEngineAck);
+        case kTextHandshake:
+            if (!acknowledgeHandshakeText) return Record(event, 0);
+            gotHandshakeText_ = true;
+            return Record(event, kEngineAck);
+        default:
+            event.reply = controlWord;
+            Record(event, controlWord);
+            return controlWord;
+        }
+    }
+    if (message == kMsgScanCounters) {
+        event.kind = EngineEvent::Counters;
+        event.code = static_cast<int32_t>(wParam);
+        event.second = static_cast<int32_t>(lParam);
+        if (event.code == -1 && event.second == -1) {
+            gotHandshakeCounters_ = true;
+            return Record(event, kEngineAck);
+        }
+        Record(event, controlWord);
+        return controlWord;
+    }
+    event.kind = EngineEvent::Bytes;
+    event.bytes = JoinByteCount(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+    if (!gotTotal_) {
+        gotTotal_ = true;
+        totalBytes_ = event.bytes;
+        return Record(event, kEngineAck);
+    }
+    Record(event, controlWord);
+    return controlWord;
+}
+
+bool EngineReceiver::finished() const { return CountTexts(kTextScanFinished) > 0; }
+
+std::vector<std::wstring> EngineReceiver::CurrentObjects() const {
+    std::vector<std::wstring> texts;
+    for (const EngineEvent& e : events_)
+        if (e.kind == EngineEvent::Text && e.code == kTextCurrentObject) texts.push_back(e.text);
+    return texts;
+}
+
+int EngineReceiver::CountTexts(int32_t code) const {
+    return static_cast<int>(std::count_if(events_.begin(), events_.end(), [code](const EngineEvent& e) {
+        return e.kind == EngineEvent::Text && e.code == code;
+    }));
+}
+
+std::pair<int32_t, int32_t> EngineReceiver::LastCounters() const {
+    for (auto it = events_.rbegin(); it != events_.rend(); ++it)
+        if (it->kind == EngineEvent::Counters && !(it->code == -1 && it->second == -1)) return {it->code, it->second};
+    return {0, 0};
+}
+
+}  // namespace veltrane::testing

@@ -1,0 +1,71 @@
+// ScanReceiver: scans one folder with the real engine the way the main
+// program does, and prints what the engine reported.
+//   ScanReceiver.exe <folder> [--engine <Engine.dll>]
+#include "tests/receiver/engine_receiver.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Narrow(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string Ansi(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: ScanReceiver <folder> [--engine <Engine.dll>]\n");
+        return 2;
+    }
+    std::wstring folder = argv[1];
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::filesystem::path engine = std::filesystem::path(self).parent_path().parent_path() / L"Veltrane" / L"Engine.dll";
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::wstring(argv[i]) == L"--engine") engine = argv[++i];
+
+    wchar_t full[MAX_PATH];
+    GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
+    folder = full;
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+
+    veltrane::ScanRequest request;
+    request.header.ScanType = 2;
+    request.header.LocationKind = 1;
+    request.header.ScanAllExtensions = veltrane::kRecordTrue;
+    request.header.ScanArchives = veltrane::kRecordTrue;
+    request.Targets = Ansi(folder + L"\\*.*");
+
+    veltrane::testing::EngineReceiver receiver;
+    if (!receiver.WriteRequest(request)) {
+        std::fprintf(stderr, "cannot write the scan request under %%WINDIR%%\\Temp\n");
+        return 1;
+    }
+    receiver.onEvent = [](veltrane::testing::EngineReceiver&, const veltrane::testing::EngineEvent& e) {
+        if (e.kind == veltrane::testing::EngineEvent::Text && e.code == veltrane::protocol::kTextThreatDetected)
+            std::printf("threat detected\n");
+    };
+    std::printf("scanning %s\n", Narrow(folder).c_str());
+    const auto exitCode = receiver.RunEngine(engine, 30 * 60 * 1000);
+    if (!receiver.handshakeComplete()) {
+        std::printf("the engine ended without a hand-shake (settings, databases or request missing)\n");
+        return 1;
+    }
+    const auto [files, threats] = receiver.LastCounters();
+    std::printf("engine hand-shook: %.0f bytes to scan\n", receiver.totalBytes());
+    std::printf("files scanned: %d\nthreats found: %d\n", files, threats);
+    std::printf("scan %s\n", receiver.finished() ? "finished" : "did not report its end");
+    return exitCode ? 0 : 1;
+}
