@@ -1,0 +1,34 @@
+// Random-access input of an archive: the reader never assumes the whole file
+// fits in memory, so every read names its position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rundak {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Reads up to `size` bytes at `offset`; returns how many were read
+    // (fewer only at the end of the input or on a read error).
+    virtual size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) = 0;
+};
+
+// Reads exactly `size` bytes or reports failure.
+bool ReadExactly(ByteSource& source, uint64_t offset, uint8_t* buffer, size_t size);
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    MemorySource(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) override;
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace rundak

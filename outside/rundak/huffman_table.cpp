@@ -1,0 +1,43 @@
+#include "outside/rundak/huffman_table.h"
+
+namespace rundak {
+
+void HuffmanTable::Build(const uint8_t* lengths, uint32_t symbolCount) {
+    uint32_t lengthCount[16] = {};
+    for (uint32_t i = 0; i < symbolCount; ++i) lengthCount[lengths[i] & 0xF]++;
+    lengthCount[0] = 0;
+    decodeLen_[0] = 0;
+    decodePos_[0] = 0;
+    uint32_t upperLimit = 0;
+    for (uint32_t i = 1; i < 16; ++i) {
+        upperLimit += lengthCount[i];
+        decodeLen_[i] = upperLimit << (16 - i);  // left-aligned limit of codes of this length
+        upperLimit *= 2;
+        decodePos_[i] = decodePos_[i - 1] + lengthCount[i - 1];
+    }
+    symbols_.assign(symbolCount == 0 ? 1 : symbolCount, 0);
+    uint32_t next[16];
+    for (int i = 0; i < 16; ++i) next[i] = decodePos_[i];
+    for (uint32_t i = 0; i < symbolCount; ++i) {
+        const uint32_t length = lengths[i] & 0xF;
+        if (length != 0) symbols_[next[length]++] = static_cast<uint16_t>(i);
+    }
+}
+
+uint32_t HuffmanTable::Decode(BitReader& in) const {
+    const uint32_t bitField = in.Peek16() & 0xFFFE;
+    uint32_t bits = 15;
+    for (uint32_t i = 1; i < 15; ++i) {
+        if (bitField < decodeLen_[i]) {
+            bits = i;
+            break;
+        }
+    }
+    in.Skip(bits);
+    const uint32_t distance = bitField - decodeLen_[bits - 1];
+    uint32_t pos = decodePos_[bits] + (distance >> (16 - bits));
+    if (pos >= symbols_.size()) pos = 0;
+    return symbols_[pos];
+}
+
+}  // namespace rundak

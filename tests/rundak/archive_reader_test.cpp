@@ -1,0 +1,175 @@
+// Archives of both formats made by the test writer: structure, names,
+// folders, checks and damage.
+#include <gtest/gtest.h>
+
+#include "outside/rundak/crc32.h"
+#include "tests/rundak/archive_listing.h"
+#include "tests/rundak/rar_writer.h"
+
+namespace rundak::testing {
+namespace {
+
+enum class Format { Rar4, Rar5 };
+
+std::vector<uint8_t> Write(Format format, const std::vector<WriterMember>& members, bool end = true) {
+    return format == Format::Rar4 ? WriteRar4(members, end) : WriteRar5(members, end);
+}
+
+size_t FirstMemberOffset(Format format) {
+    return format == Format::Rar4 ? Rar4FirstMemberOffset() : Rar5FirstMemberOffset();
+}
+
+WriterMember File(std::u16string name, std::string data) {
+    WriterMember m;
+    m.name = std::move(name);
+    m.data = std::move(data);
+    return m;
+}
+
+WriterMember Folder(std::u16string name) {
+    WriterMember m;
+    m.name = std::move(name);
+    m.directory = true;
+    return m;
+}
+
+class BothFormats : public ::testing::TestWithParam<Format> {};
+
+TEST_P(BothFormats, StoredMembersAndFoldersComeOutInOrder) {
+    const auto bytes = Write(GetParam(), {Folder(u"docs"), File(u"docs/a.txt", "alpha"),
+                                          File(u"empty.bin", ""), File(u"b.txt", std::string(70000, 'b'))});
+    const Listing listing = ListArchive(bytes);
+    ASSERT_EQ(listing.open, Status::Ok);
+    EXPECT_EQ(listing.end, Status::EndOfArchive);
+    ASSERT_EQ(listing.members.size(), 4u);
+    EXPECT_EQ(listing.members[0].name, "docs");
+    EXPECT_TRUE(listing.members[0].entry.isDirectory);
+    EXPECT_EQ(listing.members[0].entry.attributes & 0x10, 0x10u);
+    EXPECT_EQ(listing.members[1].name, "docs/a.txt");
+    EXPECT_EQ(listing.members[1].data, "alpha");
+    EXPECT_EQ(listing.members[1].entry.attributes & 0x10, 0u);
+    EXPECT_EQ(listing.members[2].data, "");
+    EXPECT_EQ(listing.members[2].extract, Status::Ok);
+    EXPECT_EQ(listing.members[3].data, std::string(70000, 'b'));
+    for (const ListedMember& m : listing.members) EXPECT_EQ(m.extract, Status::Ok) << m.name;
+}
+
+TEST_P(BothFormats, UnicodeNamesSurviveTheRoundTrip) {
+    const std::u16string name = u"\u30C6\u30B9\u30C8/\u00E9t\u00E9 \U0001F600.txt";
+    const Listing listing = ListArchive(Write(GetParam(), {File(name, "x")}));
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].entry.name, name);
+}
+
+TEST_P(BothFormats, UnixHostFoldersAreReportedWithTheDirectoryAttribute) {
+    WriterMember folder = Folder(u"bin");
+    folder.unixHost = true;
+    WriterMember file = File(u"bin/tool", "#!");
+    file.unixHost = true;
+    const Listing listing = ListArchive(Write(GetParam(), {folder, file}));
+    ASSERT_EQ(listing.members.size(), 2u);
+    EXPECT_EQ(listing.members[0].entry.attributes & 0x10, 0x10u);
+    EXPECT_EQ(listing.members[1].entry.attributes & 0x10, 0u);
+    EXPECT_EQ(listing.members[1].data, "#!");
+}
+
+TEST_P(BothFormats, EncryptedMemberIsNotUnpackedButTheNextOneIs) {
+    WriterMember secret = File(u"secret.txt", "ciphertext");
+    secret.encrypted = true;
+    const Listing listing = ListArchive(Write(GetParam(), {secret, File(u"plain.txt", "plain")}));
+    ASSERT_EQ(listing.members.size(), 2u);
+    EXPECT_EQ(listing.members[0].extract, Status::Encrypted);
+    EXPECT_TRUE(listing.members[0].data.empty());
+    EXPECT_EQ(listing.members[1].data, "plain");
+}
+
+TEST_P(BothFormats, UnknownCompressionIsReportedUnsupported) {
+    WriterMember packed = File(u"packed.bin", "not really packed");
+    packed.method = 0x33;
+    packed.unpackVersion = 20;  // RAR 2.0 compression in format 4
+    const Listing listing = ListArchive(Write(GetParam(), {packed, File(u"after.txt", "ok")}));
+    ASSERT_EQ(listing.members.size(), 2u);
+    EXPECT_EQ(listing.members[0].extract, Status::Unsupported);
+    EXPECT_EQ(listing.members[1].data, "ok");
+}
+
+TEST_P(BothFormats, DamagedDataFailsTheCrcCheck) {
+    auto bytes = Write(GetParam(), {File(u"a.txt", "hello world")});
+    bytes[bytes.size() - 1 - (GetParam() == Format::Rar4 ? 7 : 8)] ^= 1;  // last data byte
+    const Listing listing = ListArchive(bytes);
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].extract, Status::BadData);
+}
+
+TEST_P(BothFormats, DamagedMemberHeaderStopsTheWalk) {
+    auto bytes = Write(GetParam(), {File(u"a.txt", "one"), File(u"b.txt", "two")});
+    bytes[FirstMemberOffset(GetParam()) + 12] ^= 0x10;  // inside the first member header
+    const Listing listing = ListArchive(bytes);
+    ASSERT_EQ(listing.open, Status::Ok);
+    EXPECT_TRUE(listing.members.empty());
+    EXPECT_EQ(listing.end, Status::BadArchive);
+}
+
+TEST_P(BothFormats, TruncatedArchiveEndsWithoutInventingData) {
+    const auto whole = Write(GetParam(), {File(u"a.txt", "first"), File(u"b.txt", std::string(500, 'z'))}, false);
+    // Every cut keeps the reader inside the bytes it has; the second member
+    // is never reported complete.
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
+        const Listing listing = ListArchive(bytes);
+        for (const ListedMember& m : listing.members)
+            if (m.name == "b.txt") EXPECT_NE(m.extract, Status::Ok) << "cut " << cut;
+    }
+}
+
+TEST_P(BothFormats, ArchiveBehindAnExecutableStubIsFound) {
+    std::vector<uint8_t> bytes = {'M', 'Z'};
+    bytes.resize(5000, 0x90);
+    const auto archive = Write(GetParam(), {File(u"inside.txt", "sfx")});
+    bytes.insert(bytes.end(), archive.begin(), archive.end());
+    const Listing listing = ListArchive(bytes);
+    ASSERT_EQ(listing.open, Status::Ok);
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].data, "sfx");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rundak, BothFormats, ::testing::Values(Format::Rar4, Format::Rar5),
+                         [](const auto& info) { return info.param == Format::Rar4 ? "Rar4" : "Rar5"; });
+
+TEST(ArchiveOpen, RejectsWhatIsNoRarArchive) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Status expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, Status::NotArchive},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, Status::NotArchive},
+        {"signature only", {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00}, Status::BadArchive},
+        {"executable without archive", {'M', 'Z', 0, 0, 0x52, 0x61, 0x72}, Status::NotArchive},
+        {"format 5 signature only", {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00}, Status::BadArchive},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ListArchive(c.bytes).open, c.expected) << c.what;
+}
+
+TEST(ArchiveOpen, Rar4WithEncryptedHeadersCannotBeRead) {
+    auto bytes = WriteRar4({File(u"a.txt", "a")});
+    // Main header flag "headers encrypted", CRC recomputed.
+    bytes[7 + 3] |= 0x80;
+    const uint32_t crc = Crc32(bytes.data() + 9, 11) & 0xFFFF;
+    bytes[7] = uint8_t(crc);
+    bytes[8] = uint8_t(crc >> 8);
+    EXPECT_EQ(ListArchive(bytes).open, Status::Encrypted);
+}
+
+TEST(Rar4Names, PlainNamesUseBackslashesInTheArchive) {
+    WriterMember m = File(u"dir/sub/file.txt", "data");
+    m.unicodeName = false;
+    const Listing listing = ListArchive(WriteRar4({m}));
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].name, "dir/sub/file.txt");
+    EXPECT_TRUE(listing.members[0].entry.nameIsRaw);
+}
+
+}  // namespace
+}  // namespace rundak::testing

@@ -1,0 +1,29 @@
+// Builds small RAR archives (formats 4 and 5, stored members only) in memory,
+// so the tests can make archives the fixtures do not cover, and damage them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rundak::testing {
+
+struct WriterMember {
+    std::u16string name;       // "/"-separated
+    std::string data;
+    bool directory = false;
+    bool encrypted = false;    // only the flag: the data stays as given
+    uint32_t method = 0x30;    // RAR 4 method byte (0x30 stored); RAR 5: 0x30 + method
+    uint32_t unpackVersion = 29;
+    bool unixHost = false;
+    bool unicodeName = true;   // RAR 4: write the Unicode name encoding
+};
+
+std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock = true);
+std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool addEndBlock = true);
+
+// Offset of the first member header (after signature and main header).
+size_t Rar4FirstMemberOffset();
+size_t Rar5FirstMemberOffset();
+
+}  // namespace rundak::testing
