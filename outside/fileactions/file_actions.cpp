@@ -1,0 +1,234 @@
+#include "outside/fileactions/file_actions.h"
+
+#include "outside/fileactions/quarantine_format.h"
+
+#include <tlhelp32.h>
+
+#include <cstdio>
+
+namespace veltrane {
+
+namespace {
+
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    ~ScopedHandle() {
+        if (valid()) CloseHandle(h_);
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+constexpr DWORD kChunk = 1 << 20;
+
+bool IsFullPath(const std::wstring& path) {
+    if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
+    return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
+}
+
+std::wstring FileName(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(size < kChunk ? size : kChunk);
+        if (!WriteFile(file, data, part, &written, nullptr) || written != part) return false;
+        data += part;
+        size -= part;
+    }
+    return true;
+}
+
+bool ReadExactly(HANDLE file, uint8_t* data, DWORD size) {
+    DWORD read = 0;
+    return ReadFile(file, data, size, &read, nullptr) && read == size;
+}
+
+// Compares a quarantine file with the original it was made from.
+bool VerifyQuarantineCopy(const std::wstring& original, const std::wstring& copy, uint64_t expectedChecksum) {
+    std::wstring recordedPath;
+    std::vector<uint8_t> bytes;
+    if (!FileActions::ReadQuarantineFile(copy, recordedPath, bytes) || recordedPath != original) return false;
+    quarantine::Checksum checksum;
+    checksum.Add(bytes);
+    return checksum.value() == expectedChecksum;
+}
+
+}  // namespace
+
+std::wstring FileOnDisk(const std::wstring& detectionPath) {
+    const size_t member = detectionPath.rfind(kMemberSeparator);
+    return member == std::wstring::npos ? detectionPath : detectionPath.substr(0, member);
+}
+
+std::optional<std::wstring> FileActions::CheckDetectionPath(const std::wstring& path) const {
+    const size_t nul = path.find(L'\0');
+    const std::wstring text = nul == std::wstring::npos ? path : path.substr(0, nul);
+    const std::wstring onDisk = FileOnDisk(text);
+    if (!IsFullPath(onDisk)) return std::nullopt;
+    if (onDisk.size() != text.size() && text.size() == onDisk.size() + 3) return std::nullopt;  // empty member
+    return text;
+}
+
+std::optional<std::wstring> FileActions::GetDisplayPath(const std::wstring& stored) const {
+    auto checked = CheckDetectionPath(stored);
+    if (!checked) return std::nullopt;
+    std::wstring display = *checked;
+    for (size_t at = display.find(kMemberSeparator); at != std::wstring::npos;
+         at = display.find(kMemberSeparator, at + 3))
+        display.replace(at, 3, L" > ");
+    return display;
+}
+
+std::optional<std::wstring> FileActions::ResolveObjectPath(const std::wstring& stored) const {
+    return CheckDetectionPath(stored);
+}
+
+bool FileActions::FileExists(const std::wstring& detectionPath) const {
+    const DWORD attributes = GetFileAttributesW(FileOnDisk(detectionPath).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileActions::RemoveFile(const std::wstring& path) const {
+    const std::wstring file = FileOnDisk(path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN))
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(file.c_str());
+    return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+bool FileActions::QuarantineFile(const std::wstring& path, const std::wstring& installFolder,
+                                 std::wstring* quarantinePath) const {
+    const std::wstring original = FileOnDisk(path);
+    ScopedHandle source(CreateFileW(original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.valid()) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(source.get(), &size)) return false;
+
+    const std::wstring folder = installFolder + L"\\Quarantine";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    wchar_t unique[32];
+    std::swprintf(unique, 32, L".%08lX%04lX", static_cast<unsigned long>(GetTickCount()),
+                  static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF));
+    const std::wstring finalPath = folder + L"\\" + FileName(original) + unique + L".quarantine";
+    // Written under a working name first, so no half-written file ever carries
+    // the quarantine extension.
+    const std::wstring workingPath = finalPath + L".partial";
+
+    quarantine::Checksum checksum;
+    {
+        ScopedHandle target(CreateFileW(workingPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!target.valid()) return false;
+        quarantine::Header header;
+        header.originalSize = static_cast<uint64_t>(size.QuadPart);
+        header.originalPath.assign(original.begin(), original.end());
+        const auto placeholder = quarantine::EncodeHeader(header);  // checksum filled in afterwards
+        bool ok = WriteAll(target.get(), placeholder.data(), placeholder.size());
+        std::vector<uint8_t> buffer(kChunk);
+        uint64_t position = 0;
+        while (ok && position < header.originalSize) {
+            DWORD read = 0;
+            if (!ReadFile(source.get(), buffer.data(), kChunk, &read, nullptr) || read == 0) {
+                ok = false;
+                break;
+            }
+            checksum.Add({buffer.data(), read});
+            quarantine::Transform({buffer.data(), read}, position);
+            ok = WriteAll(target.get(), buffer.data(), read);
+            position += read;
+        }
+        ok = ok && position == header.originalSize;
+        if (ok) {
+            header.checksum = checksum.value();
+            const auto finalHeader = quarantine::EncodeHeader(header);
+            ok = SetFilePointer(target.get(), 0, nullptr, FILE_BEGIN) == 0 &&
+                 WriteAll(target.get(), finalHeader.data(), finalHeader.size()) && FlushFileBuffers(target.get());
+        }
+        if (!ok) {
+            DeleteFileW(workingPath.c_str());
+            return false;
+        }
+    }
+    if (!VerifyQuarantineCopy(original, workingPath, checksum.value()) ||
+        !MoveFileExW(workingPath.c_str(), finalPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(workingPath.c_str());
+        return false;
+    }
+    if (quarantinePath) *quarantinePath = finalPath;
+    return true;
+}
+
+bool FileActions::ReadQuarantineFile(const std::wstring& quarantinePath, std::wstring& originalPath,
+                                     std::vector<uint8_t>& bytes) {
+    ScopedHandle file(CreateFileW(quarantinePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) return false;
+    std::vector<uint8_t> fixed(quarantine::kFixedHeaderSize);
+    if (!ReadExactly(file.get(), fixed.data(), static_cast<DWORD>(fixed.size()))) return false;
+    const uint32_t units = fixed[28] | (fixed[29] << 8) | (fixed[30] << 16) | (uint32_t{fixed[31]} << 24);
+    if (units > quarantine::kMaxPathUnits) return false;
+    fixed.resize(quarantine::kFixedHeaderSize + 2 * units);
+    if (!ReadExactly(file.get(), fixed.data() + quarantine::kFixedHeaderSize, 2 * units)) return false;
+    size_t headerSize = 0;
+    const auto header = quarantine::DecodeHeader(fixed, headerSize);
+    if (!header) return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) ||
+        static_cast<uint64_t>(size.QuadPart) != headerSize + header->originalSize)
+        return false;
+    bytes.resize(static_cast<size_t>(header->originalSize));
+    for (size_t done = 0; done < bytes.size();) {
+        const DWORD part = static_cast<DWORD>(bytes.size() - done < kChunk ? bytes.size() - done : kChunk);
+        if (!ReadExactly(file.get(), bytes.data() + done, part)) return false;
+        done += part;
+    }
+    quarantine::Transform(bytes, 0);
+    quarantine::Checksum checksum;
+    checksum.Add(bytes);
+    if (checksum.value() != header->checksum) return false;
+    originalPath.assign(header->originalPath.begin(), header->originalPath.end());
+    return true;
+}
+
+std::vector<ProcessEntry> FileActions::ListProcesses() const {
+    std::vector<ProcessEntry> processes;
+    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return processes;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.cntThreads, entry.szExeFile});
+    return processes;
+}
+
+std::wstring FileActions::GetProcessPath(uint32_t processId) const {
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process.valid()) return {};
+    std::vector<wchar_t> buffer(32768);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size)) return {};
+    return std::wstring(buffer.data(), size);
+}
+
+bool FileActions::KillProcess(uint32_t processId) const {
+    ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    if (!process.valid()) return false;
+    if (!TerminateProcess(process.get(), 1)) return false;
+    return WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0;
+}
+
+}  // namespace veltrane

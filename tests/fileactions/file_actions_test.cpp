@@ -1,0 +1,101 @@
+#include "outside/fileactions/file_actions.h"
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrane;
+using veltrane::testing::TempFolder;
+
+namespace {
+
+TEST(FileActions, DetectionPathsNeedAFullPathAndMayNameAMember) {
+    const FileActions actions;
+    EXPECT_EQ(actions.CheckDetectionPath(L"C:\\a\\b.exe"), L"C:\\a\\b.exe");
+    EXPECT_EQ(actions.CheckDetectionPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip^^^x\\y.exe");
+    EXPECT_EQ(actions.CheckDetectionPath(L"\\\\server\\share\\f.exe"), L"\\\\server\\share\\f.exe");
+    EXPECT_FALSE(actions.CheckDetectionPath(L""));
+    EXPECT_FALSE(actions.CheckDetectionPath(L"relative\\f.exe"));
+    EXPECT_FALSE(actions.CheckDetectionPath(L"C:\\a.zip^^^"));
+    EXPECT_EQ(actions.GetDisplayPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip > x\\y.exe");
+    EXPECT_EQ(FileOnDisk(L"C:\\a.zip^^^in.rar^^^m.exe"), L"C:\\a.zip^^^in.rar");
+}
+
+TEST(FileActions, QuarantineStoresATransformedVerifiedCopyAndKeepsTheOriginal) {
+    TempFolder program, data;
+    std::string content = "MZ";
+    for (int i = 0; i < 300000; ++i) content += static_cast<char>(i * 7);
+    const auto file = data.WriteFile(L"bad's file.exe", content);
+    const FileActions actions;
+    std::wstring stored;
+    ASSERT_TRUE(actions.QuarantineFile(file.wstring(), program.wpath(), &stored));
+    EXPECT_TRUE(std::filesystem::exists(file));  // the caller removes it afterwards
+    EXPECT_EQ(std::filesystem::path(stored).parent_path(), program.path() / L"Quarantine");
+    EXPECT_EQ(std::filesystem::path(stored).extension(), L".quarantine");
+    const std::string raw = veltrane::testing::ReadWholeFile(stored);
+    EXPECT_NE(raw.substr(raw.size() - content.size(), 2), "MZ");  // not runnable as it lies
+
+    std::wstring original;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(FileActions::ReadQuarantineFile(stored, original, bytes));
+    EXPECT_EQ(original, file.wstring());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+
+    // A damaged copy is refused.
+    {
+        std::string damaged = raw;
+        damaged.back() ^= 0x01;
+        data.WriteFile(L"damaged.quarantine", damaged);
+    }
+    EXPECT_FALSE(FileActions::ReadQuarantineFile((data.path() / L"damaged.quarantine").wstring(), original, bytes));
+}
+
+TEST(FileActions, AFailedQuarantineLeavesNoQuarantineFile) {
+    TempFolder program, data;
+    const auto file = data.WriteFile(L"x.exe", "payload");
+    program.WriteFile(L"Quarantine", "a file where the folder should be");
+    const FileActions actions;
+    EXPECT_FALSE(actions.QuarantineFile(file.wstring(), program.wpath()));
+    EXPECT_FALSE(actions.QuarantineFile((data.path() / L"missing.exe").wstring(), data.wpath()));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / L"Quarantine" / L"missing.exe"));
+}
+
+TEST(FileActions, RemoveReportsWhetherTheFileIsGone) {
+    TempFolder data;
+    const auto file = data.WriteFile(L"ro.exe", "x");
+    SetFileAttributesW(file.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    const FileActions actions;
+    EXPECT_TRUE(actions.FileExists(file.wstring() + L"^^^member.exe"));
+    EXPECT_TRUE(actions.RemoveFile(file.wstring()));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(actions.RemoveFile(file.wstring()));  // nothing there: not "removed"
+
+    // A file held open without delete sharing stays, and says so.
+    const auto locked = data.WriteFile(L"locked.exe", "x");
+    HANDLE h = CreateFileW(locked.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(actions.RemoveFile(locked.wstring()));
+    CloseHandle(h);
+    EXPECT_TRUE(std::filesystem::exists(locked));
+}
+
+TEST(FileActions, ListsFindsAndEndsProcesses) {
+    const FileActions actions;
+    const auto processes = actions.ListProcesses();
+    const DWORD self = GetCurrentProcessId();
+    EXPECT_TRUE(std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& p) { return p.id == self; }));
+    wchar_t image[MAX_PATH];
+    GetModuleFileNameW(nullptr, image, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(actions.GetProcessPath(self).c_str(), image), 0);
+
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    veltrane::testing::ChildProcess child(std::filesystem::path(system) / L"cmd.exe", L"/c ping -n 30 127.0.0.1 >nul");
+    ASSERT_TRUE(child.started());
+    EXPECT_TRUE(actions.KillProcess(child.id()));
+    EXPECT_FALSE(child.Running());
+}
+
+}  // namespace
