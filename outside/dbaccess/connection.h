@@ -1,0 +1,97 @@
+// One open SQLite database of the suite, checked against its password.
+// Several processes share some of these files (the threat database is written
+// by every engine and by the main program), so each connection waits up to
+// kBusyTimeoutMs for another writer instead of failing at once.
+#pragma once
+
+#include "outside/dbaccess/recordset.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace veltrane::db {
+
+inline constexpr int kBusyTimeoutMs = 15000;
+
+enum class Access { ReadOnly, ReadWrite };
+enum class JournalMode { Rollback, Wal };
+
+// A prepared statement; finalized when the object goes away.
+class Statement {
+public:
+    enum class StepResult { Row, Done, Error };
+
+    bool BindText(int index, std::string_view utf8);
+    bool BindInt64(int index, int64_t value);
+    StepResult Step();
+    // Ready for new bindings and another run.
+    void Reset();
+    int ColumnCount() const;
+    bool ColumnIsNull(int column) const;
+    int64_t ColumnInt64(int column) const;
+    FieldValue ColumnValue(int column) const;
+
+    sqlite3_stmt* handle() const { return statement_.get(); }
+
+private:
+    friend class Connection;
+    struct Finalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+    std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+};
+
+class Connection {
+public:
+    // Opens an existing database (never creates one) and checks the password.
+    static std::optional<Connection> Open(const std::filesystem::path& file, std::wstring_view password,
+                                          Access access);
+    // Creates a new database with the password check; fails when the file exists.
+    static std::optional<Connection> Create(const std::filesystem::path& file, std::wstring_view password,
+                                            JournalMode journal);
+
+    // One statement; a text holding a second statement is refused, so a value
+    // that escaped its quotes can never append a statement of its own.
+    bool Execute(std::string_view sql);
+    std::optional<Recordset> Select(std::string_view sql);
+    std::optional<Statement> Prepare(std::string_view sql);
+    // Several statements, for schemas written by the suite itself.
+    bool ExecuteScript(const std::string& sql);
+
+    std::string LastError() const;
+    sqlite3* handle() const { return db_.get(); }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    explicit Connection(sqlite3* db) : db_(db) {}
+    std::unique_ptr<sqlite3, Closer> db_;
+};
+
+// A write transaction. It takes the write lock when it begins (waiting for
+// other writers as the busy timeout allows), so the statements inside it can
+// no longer fail for being busy; rolled back unless committed.
+class Transaction {
+public:
+    static std::optional<Transaction> Begin(Connection& connection);
+    Transaction(Transaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+    Transaction& operator=(Transaction&&) = delete;
+    Transaction(const Transaction&) = delete;
+    ~Transaction();
+    bool Commit();
+
+private:
+    explicit Transaction(Connection* connection) : connection_(connection) {}
+    Connection* connection_;
+};
+
+}  // namespace veltrane::db
