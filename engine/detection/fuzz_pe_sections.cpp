@@ -1,0 +1,44 @@
+// Any bytes must parse without reading outside them; every section the walk
+// accepts must satisfy the bounds it promises, and feeding it must stay
+// inside the data.
+#include "engine/detection/pe_sections.h"
+#include "engine/detection/section_feed.h"
+
+#include <cstdlib>
+
+namespace {
+
+class CountingSink final : public veltrane::engine::DigestSink {
+public:
+    bool Update(std::span<const uint8_t> bytes) override {
+        uint8_t folded = 0;
+        for (uint8_t b : bytes) folded ^= b;  // touches every byte for the sanitizer
+        fold = folded;
+        total += bytes.size();
+        return true;
+    }
+    uint64_t total = 0;
+    volatile uint8_t fold = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace veltrane::engine;
+    MemoryByteSource source({data, size});
+    PeSectionWalker walker(source);
+    if (!walker.IsPortableExecutable(size)) return 0;
+    const uint32_t count = walker.GetSectionCount();
+    if (count > kMaxSectionCount) abort();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!walker.ReadExecutableSection(size)) continue;
+        if (walker.SectionDataSize() < 1 || walker.SectionDataSize() >= size || walker.SectionDataPos() < 1 ||
+            walker.SectionDataPos() >= size)
+            abort();
+        CountingSink sink;
+        const bool fed = FeedSection(source, walker.SectionDataPos(), walker.SectionDataSize(), sink);
+        if (fed != (walker.SectionDataPos() + walker.SectionDataSize() <= size)) abort();
+        if (fed && sink.total != walker.SectionDataSize()) abort();
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The engine's file layer: one scan file at a time, opened exclusively and
+// unbuffered, read only at sector-aligned positions in sector-sized counts
+// into one sector-aligned buffer. The parsers read it through View.
+#pragma once
+
+#include "engine/detection/byte_pattern_matcher.h"
+#include "engine/detection/byte_source.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace veltrane::engine {
+
+// Header and section reads go through one buffer of this size.
+inline constexpr size_t kReadBufferSize = 16 * 1024 * 1024;
+
+class ScanFileAccess final : public ByteSource {
+public:
+    ScanFileAccess() = default;
+    ~ScanFileAccess() override { StopFileAccess(); }
+    ScanFileAccess(const ScanFileAccess&) = delete;
+    ScanFileAccess& operator=(const ScanFileAccess&) = delete;
+
+    // Start-up: allocates the read buffer; false when memory is short.
+    bool StartFileAccess();
+    // Shut-down: closes the scan file and frees the buffer.
+    void StopFileAccess();
+    // Sets the alignment from the drive of the target ("C:..."): its bytes per
+    // sector, at least 4096 (see AlignmentForSectorSize); 4096 when unknown.
+    void PrepareSectorBuffer(const std::wstring& targetText);
+    uint32_t SectorSize() const { return sectorSize_; }
+
+    // Closes any open scan file and opens this one for reading, exclusively
+    // and unbuffered; false when it is in use, denied or missing.
+    bool OpenScanFile(const std::wstring& path);
+    // Closes the scan file when one is open; true when one was.
+    bool CloseScanFile();
+    bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    // Size of the open scan file.
+    std::optional<uint64_t> GetOpenFileSize() const;
+
+    std::span<const uint8_t> View(uint64_t position, size_t maxCount) override;
+
+    // The byte-pattern test of the file just opened, whose size the caller
+    // hands in halves: only files of 8 to 32768 bytes, read whole, are
+    // searched. The 0-based index of the first pattern in list order found.
+    std::optional<size_t> BytePatternTest(uint32_t sizeHigh, uint32_t sizeLow, const BytePatternMatcher& patterns);
+
+    // Small path operations of the walk and the actions.
+    static bool PathExists(const std::wstring& path);
+    static uint32_t GetAttributes(const std::wstring& path);
+    static bool SetAttributes(const std::wstring& path, uint32_t attributes);
+
+private:
+    struct VirtualFreer {
+        void operator()(uint8_t* p) const;
+    };
+
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::unique_ptr<uint8_t, VirtualFreer> buffer_;
+    uint32_t sectorSize_ = 4096;
+    // What the buffer holds: bytes from the aligned position bufferPos_ on;
+    // bufferAtEnd_ when that read reached the end of the file.
+    uint64_t bufferPos_ = 0;
+    size_t bufferBytes_ = 0;
+    bool bufferAtEnd_ = false;
+};
+
+}  // namespace veltrane::engine

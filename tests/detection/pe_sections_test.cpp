@@ -1,0 +1,192 @@
+#include "engine/detection/pe_sections.h"
+#include "engine/detection/section_feed.h"
+#include "tests/detection/md5_reference.h"
+#include "tests/detection/pe_image_builder.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrane::engine;
+using namespace veltrane::testing;
+
+namespace {
+
+struct Walk {
+    bool valid = false;
+    uint32_t count = 0;
+    std::vector<std::pair<uint64_t, uint32_t>> executable;  // (position, size)
+};
+
+Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
+    MemoryByteSource source(image);
+    PeSectionWalker walker(source);
+    Walk walk;
+    walk.valid = walker.IsPortableExecutable(fileSize);
+    if (!walk.valid) return walk;
+    walk.count = walker.GetSectionCount();
+    for (uint32_t i = 0; i < walk.count; ++i)
+        if (walker.ReadExecutableSection(fileSize))
+            walk.executable.emplace_back(walker.SectionDataPos(), walker.SectionDataSize());
+    return walk;
+}
+
+Walk WalkImage(const std::vector<uint8_t>& image) { return WalkImage(image, image.size()); }
+
+PeImageSpec TwoSections(bool plus) {
+    PeImageSpec spec;
+    spec.pe32Plus = plus;
+    spec.sections = {{".text", kCodeSection, SampleBytes(700, 1)}, {".data", kDataSection, SampleBytes(300, 2)}};
+    return spec;
+}
+
+class PeLayouts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PeLayouts, FindsTheExecutableSectionThroughTheOptionalHeaderSize) {
+    const auto image = BuildPeImage(TwoSections(GetParam()));
+    const auto walk = WalkImage(image);
+    ASSERT_TRUE(walk.valid);
+    EXPECT_EQ(walk.count, 2u);
+    ASSERT_EQ(walk.executable.size(), 1u);
+    EXPECT_EQ(walk.executable[0].second, 700u);
+    EXPECT_EQ(walk.executable[0].first % 0x200, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, PeLayouts, ::testing::Values(false, true));
+
+TEST(PeSections, HeaderPositionZeroOrOneOrAtFileSizeIsNoExecutable) {
+    auto image = BuildPeImage(TwoSections(false));
+    for (uint32_t position : {0u, 1u, static_cast<uint32_t>(image.size())}) {
+        for (int i = 0; i < 4; ++i) image[60 + i] = static_cast<uint8_t>(position >> (8 * i));
+        EXPECT_FALSE(WalkImage(image).valid) << position;
+    }
+}
+
+TEST(PeSections, MissingMagicOrSignatureIsNoExecutable) {
+    auto noMz = BuildPeImage(TwoSections(false));
+    noMz[0] = 'X';
+    EXPECT_FALSE(WalkImage(noMz).valid);
+    auto noPe = BuildPeImage(TwoSections(false));
+    noPe[0x81] = 'X';
+    EXPECT_FALSE(WalkImage(noPe).valid);
+    EXPECT_FALSE(WalkImage({'M', 'Z'}).valid);
+}
+
+TEST(PeSections, HeadersCutByTheEndOfTheFileAreNoExecutable) {
+    auto image = BuildPeImage(TwoSections(false));
+    image.resize(0x80 + 10);  // signature present, file header cut short
+    EXPECT_FALSE(WalkImage(image).valid);
+}
+
+TEST(PeSections, SectionCountsOutsideOneTo511TestNothing) {
+    for (uint16_t count : {uint16_t{0}, uint16_t{512}, uint16_t{0xFFFF}}) {
+        auto spec = TwoSections(false);
+        spec.sectionCount = count;
+        const auto walk = WalkImage(BuildPeImage(spec));
+        EXPECT_TRUE(walk.valid);
+        EXPECT_EQ(walk.count, 0u) << count;
+    }
+}
+
+TEST(PeSections, All511SectionsAreTested) {
+    PeImageSpec spec;
+    for (int i = 0; i < 511; ++i) spec.sections.push_back({"s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)});
+    const auto walk = WalkImage(BuildPeImage(spec));
+    EXPECT_EQ(walk.count, 511u);
+    EXPECT_EQ(walk.executable.size(), 511u);
+}
+
+TEST(PeSections, SectionTableCutShortEndsTheWalk) {
+    auto spec = TwoSections(false);
+    spec.sectionCount = 40;  // more headers recorded than the file holds
+    auto image = BuildPeImage(spec);
+    const auto walk = WalkImage(image);
+    EXPECT_EQ(walk.count, 40u);
+    EXPECT_EQ(walk.executable.size(), 1u);
+}
+
+struct RawCase {
+    const char* what;
+    std::optional<uint32_t> rawPointer;
+    std::optional<uint32_t> rawSize;
+    bool accepted;
+    size_t dataSize = 64;
+};
+
+class SectionRawFields : public ::testing::TestWithParam<RawCase> {};
+
+TEST_P(SectionRawFields, NeedPlausibleSizeAndPosition) {
+    const auto& c = GetParam();
+    PeImageSpec spec;
+    spec.sections = {{".text", kCodeSection, SampleBytes(c.dataSize, 4), c.rawPointer, c.rawSize}};
+    const auto image = BuildPeImage(spec);
+    EXPECT_EQ(WalkImage(image).executable.size(), c.accepted ? 1u : 0u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, SectionRawFields,
+                         ::testing::Values(RawCase{"plain", {}, {}, true}, RawCase{"size 0", {}, 0u, false},
+                                           RawCase{"size beyond the file", {}, 0x100000u, false},
+                                           RawCase{"position 0", 0u, {}, false},
+                                           RawCase{"position at the file end", 0x100000u, 16u, false, 0}));
+
+TEST(PeSections, NonExecutableSectionsAreSkipped) {
+    PeImageSpec spec;
+    spec.sections = {{".data", kDataSection, SampleBytes(64, 5)}, {".rsrc", 0x40000040, SampleBytes(64, 6)}};
+    EXPECT_TRUE(WalkImage(BuildPeImage(spec)).executable.empty());
+}
+
+class CollectingSink final : public DigestSink {
+public:
+    bool Update(std::span<const uint8_t> bytes) override {
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    std::vector<uint8_t> data;
+};
+
+// A source that hands out at most a few bytes per view, as a read at a buffer's end does.
+class ChoppySource final : public ByteSource {
+public:
+    ChoppySource(std::span<const uint8_t> bytes, size_t step) : inner_(bytes), step_(step) {}
+    std::span<const uint8_t> View(uint64_t position, size_t maxCount) override {
+        return inner_.View(position, maxCount < step_ ? maxCount : step_);
+    }
+
+private:
+    MemoryByteSource inner_;
+    size_t step_;
+};
+
+TEST(SectionFeed, FeedsExactlyTheSliceInPieces) {
+    const auto bytes = SampleBytes(5000, 7);
+    ChoppySource source(bytes, 333);
+    CollectingSink sink;
+    ASSERT_TRUE(FeedSection(source, 100, 4000, sink));
+    EXPECT_EQ(sink.data, std::vector<uint8_t>(bytes.begin() + 100, bytes.begin() + 4100));
+}
+
+TEST(SectionFeed, SectionEndingAtTheFileEndIsWholeAndOnePastFails) {
+    const auto bytes = SampleBytes(1000, 8);
+    MemoryByteSource source(bytes);
+    CollectingSink whole;
+    EXPECT_TRUE(FeedSection(source, 600, 400, whole));
+    EXPECT_EQ(whole.data.size(), 400u);
+    CollectingSink beyond;
+    EXPECT_FALSE(FeedSection(source, 600, 401, beyond));
+}
+
+TEST(SectionFeed, EmptyInputIsNeverHashed) {
+    const auto bytes = SampleBytes(100, 9);
+    MemoryByteSource source(bytes);
+    CollectingSink sink;
+    EXPECT_FALSE(FeedSection(source, 10, 0, sink));
+}
+
+TEST(Md5Reference, KnownDigests) {
+    const std::string abc = "abc";
+    EXPECT_EQ(Md5Hex({}), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Md5Hex({reinterpret_cast<const uint8_t*>(abc.data()), abc.size()}), "900150983cd24fb0d6963f7d28e17f72");
+    const std::string longer = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+    EXPECT_EQ(Md5Hex({reinterpret_cast<const uint8_t*>(longer.data()), longer.size()}),
+              "57edf4a22be3c955ac49da2e2107b67a");
+}
+
+}  // namespace
