@@ -5,6 +5,8 @@
 //   exit <code>   ends at once with the code
 //   bytes         writes 80 00 41 and ends
 //   print <text>  writes the text and waits for end of input
+//   -Embedding    stands in for the background process: notes its argument
+//                 in "background-arguments.txt" beside itself and ends
 //   <topic>|<dir> stands in for the help viewer: notes its argument in
 //                 "viewer-arguments.txt" beside itself and waits to be ended
 #include <windows.h>
@@ -23,20 +25,29 @@ void WaitForEndOfInput() {
     }
 }
 
+// Writes the argument (ASCII) to a file beside this program.
+void NoteArgument(const wchar_t* fileName, const std::wstring& argument) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring note(self);
+    note = note.substr(0, note.find_last_of(L'\\') + 1) + fileName;
+    if (FILE* f = _wfopen(note.c_str(), L"wb")) {
+        std::fputs(std::string(argument.begin(), argument.end()).c_str(), f);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) return 2;
     const std::wstring mode = argv[1];
+    if (mode == L"-Embedding") {
+        NoteArgument(L"background-arguments.txt", mode);
+        return 0;
+    }
     if (mode.find(L'|') != std::wstring::npos) {
-        wchar_t self[MAX_PATH];
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring note(self);
-        note = note.substr(0, note.find_last_of(L'\\') + 1) + L"viewer-arguments.txt";
-        if (FILE* f = _wfopen(note.c_str(), L"wb")) {
-            std::fputs(std::string(mode.begin(), mode.end()).c_str(), f);
-            std::fclose(f);
-        }
+        NoteArgument(L"viewer-arguments.txt", mode);
         Sleep(60000);
         return 0;
     }

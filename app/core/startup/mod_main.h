@@ -1,0 +1,43 @@
+// ModMain: the main program's start-up and shut-down chain. Both roads (the
+// main window, or the context-menu scan window for one path) run the same
+// initialisation (configuration, languages, window hosts) and the same
+// shut-down, which also ends every child process started through the
+// runners below.
+#pragma once
+
+#include "app/core/exec/class_exec.h"
+
+#include <functional>
+#include <string>
+
+namespace veltrane::app {
+
+// SEAMS: the windows and the scan module are not part of this library. The
+// program installs them here; a seam left empty is skipped (the chain then
+// ends where that window would have been shown).
+struct StartupSeams {
+    std::function<bool()> createFormHosts;     // fills the secondary hosts
+    std::function<void()> releaseFormHosts;    // lets go of their forms
+    std::function<void()> resetScanParams;     // before a command-line scan
+    std::function<void(const std::wstring& location)> setupPathScan;
+    std::function<void()> runContextMenuScan;  // modal; returns when it closes
+    std::function<void()> runMainWindow;       // modal; returns when it closes
+};
+
+// ModMain.Main. Returns the process exit code: 0 when start-up reached its
+// window, 1 when the command line was refused or initialisation failed.
+int RunApplication(const std::wstring& commandLine, const StartupSeams& seams);
+
+bool InitApplication(const StartupSeams& seams);
+bool ExitApplication(const StartupSeams& seams);
+bool SetupCommandLineScan(const std::wstring& commandLine, const StartupSeams& seams);
+
+// The runners of the children the main program starts.
+ClassExec& EngineProc();
+ClassExec& UpdateProc();
+ClassExec& HelpProc();
+
+// The object to scan that came on the command line.
+const std::wstring& ScanLocation();
+
+}  // namespace veltrane::app
