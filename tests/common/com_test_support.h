@@ -1,0 +1,134 @@
+// Helpers for tests of the COM component libraries: an apartment, a library
+// registered for the length of a test, late-bound calls by name and an event
+// sink that records what it hears. Other component libraries' tests link
+// veltrane_com_test_support as well.
+#pragma once
+
+#include "libs/comkit/bstr.h"
+#include "libs/comkit/com_ptr.h"
+
+#include <windows.h>
+#include <oaidl.h>
+#include <ocidl.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace veltrane::testing {
+
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    HRESULT result_;
+};
+
+// The staged component library, e.g. L"Libraries\\Common.dll".
+std::filesystem::path StagedLibrary(const wchar_t* relative);
+
+// Loads the library and runs its DllRegisterServer; unregisters and unloads
+// it again when the object goes away.
+class RegisteredLibrary {
+public:
+    explicit RegisteredLibrary(const std::filesystem::path& dll);
+    ~RegisteredLibrary();
+    RegisteredLibrary(const RegisteredLibrary&) = delete;
+    RegisteredLibrary& operator=(const RegisteredLibrary&) = delete;
+
+    HRESULT registration() const { return registered_; }
+    // The library's own DllCanUnloadNow: S_OK once no object or lock is left.
+    HRESULT CanUnloadNow() const;
+
+private:
+    HMODULE module_ = nullptr;
+    HRESULT registered_ = E_FAIL;
+};
+
+// An object created by ProgID, called by member name through IDispatch.
+class LateBound {
+public:
+    explicit LateBound(const wchar_t* progId);
+    explicit LateBound(comkit::ComPtr<IDispatch> object) : object_(std::move(object)) {}
+
+    bool created() const { return static_cast<bool>(object_); }
+    IDispatch* get() const { return object_.Get(); }
+    HRESULT creation() const { return creation_; }
+
+    // Arguments in their natural order; a VT_BYREF argument lets the member
+    // write back. The HRESULT of Invoke goes to lastResult().
+    comkit::Variant Call(const wchar_t* member, std::vector<VARIANT> arguments = {});
+    comkit::Variant Get(const wchar_t* property);
+    HRESULT Put(const wchar_t* property, VARIANT value);
+    HRESULT lastResult() const { return lastResult_; }
+    void Release() { object_.Reset(); }
+
+private:
+    HRESULT Invoke(const wchar_t* member, WORD flags, std::vector<VARIANT>& arguments, VARIANT* result);
+
+    comkit::ComPtr<IDispatch> object_;
+    HRESULT creation_ = E_FAIL;
+    HRESULT lastResult_ = S_OK;
+};
+
+// Plain argument values for LateBound (the callee never owns them: BSTRs
+// made here are freed by the BstrArgument holder).
+VARIANT LongArgument(LONG value);
+VARIANT BoolArgument(bool value);
+VARIANT BstrArgument(BSTR value);
+VARIANT ByRef(BSTR* slot);
+
+std::wstring TextOf(const comkit::Variant& value);
+LONG LongOf(const comkit::Variant& value);
+bool BoolOf(const comkit::Variant& value);
+
+// An event sink for one event dispinterface: counts the events by DISPID and
+// calls an optional handler for each. Connects on Connect and disconnects in
+// Disconnect or on destruction.
+class EventSink final : public IDispatch {
+public:
+    using Handler = std::function<void(DISPID, DISPPARAMS*)>;
+
+    static comkit::ComPtr<EventSink> Make(const IID& eventInterface);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override;
+
+    bool Connect(IUnknown* source);
+    void Disconnect();
+    int Count(DISPID id) const;
+    void SetHandler(Handler handler) { handler_ = std::move(handler); }
+    // The tick count at each event, in order.
+    const std::vector<DWORD>& Times() const { return times_; }
+
+    explicit EventSink(const IID& eventInterface) : eventInterface_(eventInterface) {}
+
+private:
+    IID eventInterface_;
+    LONG refs_ = 0;
+    std::map<DISPID, int> counts_;
+    std::vector<DWORD> times_;
+    Handler handler_;
+    comkit::ComPtr<IConnectionPoint> point_;
+    DWORD cookie_ = 0;
+};
+
+// Pumps this thread's messages until the condition holds or the time-out
+// passes; returns the condition.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+}  // namespace veltrane::testing
