@@ -1,0 +1,121 @@
+#include "engine/reports/report_text.h"
+
+namespace veltrane::engine {
+namespace {
+
+constexpr std::wstring_view kLineEnd = L"\r\n";
+constexpr std::wstring_view kIndent = L"        ";
+
+void AppendTwoDigits(std::wstring& out, unsigned value) {
+    out.push_back(wchar_t(L'0' + (value / 10) % 10));
+    out.push_back(wchar_t(L'0' + value % 10));
+}
+
+// Appends one line and its CR LF.
+class ReportLines {
+public:
+    ReportLines& Line(std::wstring_view a = {}, std::wstring_view b = {}, std::wstring_view c = {}) {
+        text_.append(a).append(b).append(c).append(kLineEnd);
+        return *this;
+    }
+    // "label text" & " " & value.
+    ReportLines& Labelled(std::wstring_view indent, const std::wstring& label, std::wstring_view value) {
+        text_.append(indent).append(label).append(L" ").append(value).append(kLineEnd);
+        return *this;
+    }
+    std::wstring Take() { return std::move(text_); }
+
+private:
+    std::wstring text_;
+};
+
+std::wstring_view ActionKey(ReportActionMode mode) {
+    switch (mode) {
+        case ReportActionMode::Removed: return L"REALTIME_ACTION_TAKEN_REMOVED";
+        case ReportActionMode::Quarantined: return L"REALTIME_ACTION_TAKEN_QUA";
+        case ReportActionMode::None: break;
+    }
+    return L"REALTIME_ACTION_TO_BE_TAKEN";
+}
+
+}  // namespace
+
+std::wstring ReportStamp(const ReportMoment& moment) {
+    std::wstring stamp;
+    AppendTwoDigits(stamp, moment.year / 100u);
+    AppendTwoDigits(stamp, moment.year % 100u);
+    AppendTwoDigits(stamp, moment.month);
+    AppendTwoDigits(stamp, moment.day);
+    stamp.push_back(L'-');
+    AppendTwoDigits(stamp, moment.hour);
+    AppendTwoDigits(stamp, moment.minute);
+    AppendTwoDigits(stamp, moment.second);
+    return stamp;
+}
+
+std::wstring EngineReportFileName(EngineReportKind kind, const ReportMoment& moment, int attempt) {
+    std::wstring name = ReportStamp(moment);
+    if (attempt > 1) {
+        name += L"-" + std::to_wstring(attempt);
+    }
+    name += kind == EngineReportKind::Realtime ? L"(RTP).log" : L"(CM).log";
+    return name;
+}
+
+void DetectionList::AppendDetectionBlock(const classification::TextLookup& text,
+                                         const classification::MalwareTypeTable& types, std::wstring_view threatName,
+                                         std::wstring_view path, ReportActionMode actionMode) {
+    std::wstring risk;
+    const std::wstring type = types.GetMalwareTypeAndRisk(threatName, risk);
+    ReportLines lines;
+    lines.Line()
+        .Labelled(kIndent, text(L"TEXT_TACTION_INFECTED_OBJECT"), path)
+        .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION"), threatName)
+        .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
+        .Labelled(kIndent, text(L"TEXT_TACTION_RISK_LEVEL"), risk)
+        .Line(text(ActionKey(actionMode)));
+    text_ += lines.Take();
+}
+
+std::wstring BuildRealtimeReport(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
+                                 std::wstring_view threatName, std::wstring_view path, std::wstring_view actionText,
+                                 std::wstring_view dateText) {
+    std::wstring risk;
+    const std::wstring type = types.GetMalwareTypeAndRisk(threatName, risk);
+    ReportLines lines;
+    lines.Line(kReportBanner, L" - ", text(L"TEXT_RTP_LOC"))
+        .Line()
+        .Line(text(L"TEXT_NEW_T_DETECTED"))
+        .Line()
+        .Labelled({}, text(L"TEXT_TACTION_INFECTED_OBJECT"), path)
+        .Labelled({}, text(L"TEXT_TACTION_INFECTION"), threatName)
+        .Labelled({}, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
+        .Labelled({}, text(L"TEXT_TACTION_RISK_LEVEL"), risk)
+        .Line(actionText)
+        .Line()
+        .Labelled({}, text(L"TEXT_RTP_T_AND_D"), dateText)
+        .Line()
+        .Line(L"---");
+    return lines.Take();
+}
+
+std::wstring BuildExplorerReport(const classification::TextLookup& text, const DetectionList& detections,
+                                 std::wstring_view dateText) {
+    // The list begins with its own empty line; a list too short to hold a
+    // block means no detection.
+    const std::wstring body = detections.Text().size() >= 3 ? detections.Text() : text(L"TEXT_REPORT_NO_THREATS");
+    ReportLines lines;
+    lines.Line(kReportBanner, L" - ", text(L"TEXT_CUSTOM_LOC"))
+        .Line()
+        .Labelled({}, text(L"TEXT_RTP_T_AND_D"), dateText)
+        .Line()
+        .Line(text(L"TEXT_REPORT_LIST"))
+        .Line()
+        .Line(body)
+        .Line()
+        .Line()
+        .Line(L"---");
+    return lines.Take();
+}
+
+}  // namespace veltrane::engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/core/classification/malware_type_table.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veltrane::engine {
+
+// A local date and time as the report's clock gives it.
+struct ReportMoment {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint16_t day = 0;
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+};
+
+enum class EngineReportKind { Realtime, Explorer };
+
+// The fixed first words of every report (not a language text).
+inline constexpr std::wstring_view kReportBanner = L"Veltrane(Malware Security Suite)";
+
+// "YYYYMMDD-HHNNSS".
+std::wstring ReportStamp(const ReportMoment& moment);
+
+// Stamp & "(RTP).log" or stamp & "(CM).log". A later attempt n (2, 3, ...)
+// inserts "-n" after the stamp, so a second report made in the same second
+// gets its own file and the main program still lists it.
+std::wstring EngineReportFileName(EngineReportKind kind, const ReportMoment& moment, int attempt);
+
+// The engine's action mode as the reports name it.
+enum class ReportActionMode : std::int32_t { None = 0, Removed = 1, Quarantined = 2 };
+
+// The detections of one single-path scan, one block per detection.
+class DetectionList {
+public:
+    void AppendDetectionBlock(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
+                              std::wstring_view threatName, std::wstring_view path, ReportActionMode actionMode);
+    const std::wstring& Text() const { return text_; }
+    void Clear() { text_.clear(); }
+
+private:
+    std::wstring text_;
+};
+
+// The whole text of a real-time report. dateText is the moment in the
+// system's general date format.
+std::wstring BuildRealtimeReport(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
+                                 std::wstring_view threatName, std::wstring_view path, std::wstring_view actionText,
+                                 std::wstring_view dateText);
+
+// The whole text of an Explorer-scan report.
+std::wstring BuildExplorerReport(const classification::TextLookup& text, const DetectionList& detections,
+                                 std::wstring_view dateText);
+
+}  // namespace veltrane::engine

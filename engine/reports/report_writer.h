@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/core/classification/malware_type_table.h"
+#include "engine/reports/report_clock.h"
+#include "engine/reports/report_text.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veltrane::engine {
+
+// How report text becomes bytes: the locale of the date line and the code
+// page of the file (the system's defaults in the program).
+struct ReportTextFormat {
+    LCID locale = LOCALE_USER_DEFAULT;
+    UINT codePage = CP_ACP;
+};
+
+// Writes the engine's report logs into installFolder & "\Reports\RTP\" and
+// "\Reports\EXP\". Each report is a new file: an existing report is never
+// overwritten, a second report of the same second gets "-2" (and so on) after
+// its stamp. The folders are not created; a report that cannot be written is
+// silently missing (the result is then empty).
+class EngineReportWriter {
+public:
+    EngineReportWriter(std::wstring installFolder, const ReportClock& clock, classification::TextLookup text,
+                       const classification::MalwareTypeTable& types, ReportTextFormat format = {});
+
+    // Returns the path of the file written.
+    std::optional<std::wstring> WriteRealtimeReport(std::wstring_view threatName, std::wstring_view path,
+                                                    std::wstring_view actionText) const;
+    std::optional<std::wstring> WriteExplorerReport(const DetectionList& detections) const;
+
+private:
+    std::optional<std::wstring> WriteNewReport(EngineReportKind kind, const ReportMoment& moment,
+                                               const std::wstring& text) const;
+
+    std::wstring installFolder_;
+    const ReportClock& clock_;
+    classification::TextLookup text_;
+    const classification::MalwareTypeTable& types_;
+    ReportTextFormat format_;
+};
+
+}  // namespace veltrane::engine

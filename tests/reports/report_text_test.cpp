@@ -1,0 +1,120 @@
+#include "engine/reports/report_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veltrane::engine {
+namespace {
+
+std::wstring KeyAsText(std::wstring_view key) {
+    return L"<" + std::wstring(key) + L">";
+}
+
+classification::MalwareTypeTable LoadedTypes() {
+    classification::MalwareTypeTable types;
+    types.LoadMalwareTypeTable(KeyAsText);
+    return types;
+}
+
+TEST(ReportStamp, IsZeroPaddedLocalTime) {
+    EXPECT_EQ(ReportStamp({2026, 3, 7, 9, 5, 3}), L"20260307-090503");
+    EXPECT_EQ(ReportStamp({1999, 12, 31, 23, 59, 59}), L"19991231-235959");
+    EXPECT_EQ(ReportStamp({2026, 1, 1, 0, 0, 0}), L"20260101-000000");
+}
+
+TEST(ReportFileName, SecondAttemptsStayListableReportNames) {
+    const ReportMoment moment{2026, 3, 7, 9, 5, 3};
+    EXPECT_EQ(EngineReportFileName(EngineReportKind::Realtime, moment, 1), L"20260307-090503(RTP).log");
+    EXPECT_EQ(EngineReportFileName(EngineReportKind::Explorer, moment, 1), L"20260307-090503(CM).log");
+    EXPECT_EQ(EngineReportFileName(EngineReportKind::Realtime, moment, 2), L"20260307-090503-2(RTP).log");
+    EXPECT_EQ(EngineReportFileName(EngineReportKind::Explorer, moment, 12), L"20260307-090503-12(CM).log");
+}
+
+TEST(RealtimeReport, HasItsThirteenLines) {
+    const auto types = LoadedTypes();
+    const std::wstring text = BuildRealtimeReport(KeyAsText, types, L"Worm.Win32.X", L"C:\\a.zip - b.exe",
+                                                  L"Action text", L"3/7/2026 9:05:03 AM");
+    EXPECT_EQ(text,
+              L"Veltrane(Malware Security Suite) - <TEXT_RTP_LOC>\r\n"
+              L"\r\n"
+              L"<TEXT_NEW_T_DETECTED>\r\n"
+              L"\r\n"
+              L"<TEXT_TACTION_INFECTED_OBJECT> C:\\a.zip - b.exe\r\n"
+              L"<TEXT_TACTION_INFECTION> Worm.Win32.X\r\n"
+              L"<TEXT_TACTION_INFECTION_TYPE> <TEXT_MALTYPEINFO_3>\r\n"
+              L"<TEXT_TACTION_RISK_LEVEL> <TEXT_CRITICAL>\r\n"
+              L"Action text\r\n"
+              L"\r\n"
+              L"<TEXT_RTP_T_AND_D> 3/7/2026 9:05:03 AM\r\n"
+              L"\r\n"
+              L"---\r\n");
+}
+
+TEST(ExplorerReport, WithoutDetectionsSaysSo) {
+    const std::wstring text = BuildExplorerReport(KeyAsText, DetectionList(), L"DATE");
+    EXPECT_EQ(text,
+              L"Veltrane(Malware Security Suite) - <TEXT_CUSTOM_LOC>\r\n"
+              L"\r\n"
+              L"<TEXT_RTP_T_AND_D> DATE\r\n"
+              L"\r\n"
+              L"<TEXT_REPORT_LIST>\r\n"
+              L"\r\n"
+              L"<TEXT_REPORT_NO_THREATS>\r\n"
+              L"\r\n"
+              L"\r\n"
+              L"---\r\n");
+}
+
+TEST(ExplorerReport, ListsEachDetectionAsAnIndentedBlock) {
+    const auto types = LoadedTypes();
+    DetectionList detections;
+    detections.AppendDetectionBlock(KeyAsText, types, L"Trojan.JS.Agent", L"C:\\x\\a.exe", ReportActionMode::None);
+    detections.AppendDetectionBlock(KeyAsText, types, L"Eicar.Test.File", L"C:\\x\\b.zip^^^c.txt",
+                                    ReportActionMode::Quarantined);
+    const std::wstring block1 =
+        L"\r\n"
+        L"        <TEXT_TACTION_INFECTED_OBJECT> C:\\x\\a.exe\r\n"
+        L"        <TEXT_TACTION_INFECTION> Trojan.JS.Agent\r\n"
+        L"        <TEXT_TACTION_INFECTION_TYPE> <TEXT_MALTYPEINFO_1>\r\n"
+        L"        <TEXT_TACTION_RISK_LEVEL> <TEXT_CRITICAL>\r\n"
+        L"<REALTIME_ACTION_TO_BE_TAKEN>\r\n";
+    const std::wstring block2 =
+        L"\r\n"
+        L"        <TEXT_TACTION_INFECTED_OBJECT> C:\\x\\b.zip^^^c.txt\r\n"
+        L"        <TEXT_TACTION_INFECTION> Eicar.Test.File\r\n"
+        L"        <TEXT_TACTION_INFECTION_TYPE> <TEXT_MALTYPEINFO_24>\r\n"
+        L"        <TEXT_TACTION_RISK_LEVEL> <TEXT_NORMAL>\r\n"
+        L"<REALTIME_ACTION_TAKEN_QUA>\r\n";
+    EXPECT_EQ(detections.Text(), block1 + block2);
+    EXPECT_EQ(BuildExplorerReport(KeyAsText, detections, L"DATE"),
+              L"Veltrane(Malware Security Suite) - <TEXT_CUSTOM_LOC>\r\n\r\n<TEXT_RTP_T_AND_D> DATE\r\n\r\n"
+              L"<TEXT_REPORT_LIST>\r\n\r\n" +
+                  block1 + block2 + L"\r\n\r\n\r\n---\r\n");
+}
+
+TEST(DetectionBlock, ActionLineFollowsTheActionModeOfTheMoment) {
+    const auto types = LoadedTypes();
+    struct Case {
+        ReportActionMode mode;
+        const wchar_t* line;
+    };
+    for (const Case& c : {Case{ReportActionMode::None, L"<REALTIME_ACTION_TO_BE_TAKEN>\r\n"},
+                          Case{ReportActionMode::Removed, L"<REALTIME_ACTION_TAKEN_REMOVED>\r\n"},
+                          Case{ReportActionMode::Quarantined, L"<REALTIME_ACTION_TAKEN_QUA>\r\n"},
+                          Case{static_cast<ReportActionMode>(7), L"<REALTIME_ACTION_TO_BE_TAKEN>\r\n"}}) {
+        DetectionList detections;
+        detections.AppendDetectionBlock(KeyAsText, types, L"X.Y", L"p", c.mode);
+        const std::wstring& text = detections.Text();
+        const std::wstring line = c.line;
+        ASSERT_GE(text.size(), line.size());
+        EXPECT_EQ(text.substr(text.size() - line.size()), line);
+    }
+    DetectionList detections;
+    detections.AppendDetectionBlock(KeyAsText, types, L"X.Y", L"p", ReportActionMode::Removed);
+    detections.Clear();
+    EXPECT_EQ(detections.Text(), L"");
+}
+
+}  // namespace
+}  // namespace veltrane::engine
