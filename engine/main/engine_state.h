@@ -74,6 +74,17 @@ struct EngineState {
     int32_t StopRequested = 0;
     DWORD ProgressDeadline = 0;
     int32_t ArchiveMemberCount = 0;
+
+    // archives (one at a time)
+    std::wstring CurrentArchivePath;
+    std::wstring CurrentMemberName;
+    // Detections inside the archive being scanned: filed once the action on
+    // the archive itself is known.
+    struct MemberDetection {
+        std::wstring Name;
+        std::wstring Path;  // archive & "^^^" & member
+    };
+    std::vector<MemberDetection> PendingMemberDetections;
 };
 
 }  // namespace veltrane::engine

@@ -6,37 +6,54 @@
 #include "engine/main/scan_loop.h"
 #include "engine/main/startup.h"
 #include "engine/policy/command_line.h"
+#include "engine/reports/report_clock.h"
+#include "engine/reports/report_writer.h"
 
 #include <windows.h>
 
 namespace veltrane::engine {
 namespace {
 
-void RunOnDemandScan(EngineState& state, EngineResources& resources) {
+void WriteExplorerReport(Engine& engine) {
+    const SystemReportClock clock;
+    EngineReportWriter writer(engine.State.InstallFolder, clock, engine.Resources.Language.Lookup(),
+                              engine.Resources.Language.TypeTable());
+    writer.WriteExplorerReport(engine.Resources.ReportBlocks);
+}
+
+void RunOnDemandScan(Engine& engine) {
+    EngineState& state = engine.State;
     const bool powerScan = state.Settings.PowerScan;
     state.CountingPass = true;
-    ScanTargets(state, *resources.walker, powerScan);
+    ScanTargets(engine, powerScan);
     state.CountingPass = false;
     if (!Handshake(state)) return;
-    PrepareScan(state);
-    ScanTargets(state, *resources.walker, powerScan);
+    PrepareScan(engine);
+    if (state.SinglePathRequest) {
+        engine.Resources.Language.CreateLanguageObject();
+        engine.Resources.Language.LoadEngineLanguage(state.InstallFolder, state.Settings.Language);
+    }
+    ScanTargets(engine, powerScan);
     SendFinalMessage(state);
+    if (state.SinglePathRequest) {
+        WriteExplorerReport(engine);
+        engine.Resources.Language.ReleaseLanguageObject();
+    }
 }
 
 void RunEngine(std::wstring_view arguments) {
-    EngineState state;
-    EngineResources resources;
-    if (InitEngine(state, resources, arguments)) {
-        switch (state.Mode) {
+    Engine engine;
+    if (InitEngine(engine, arguments)) {
+        switch (engine.State.Mode) {
         case EngineMode::OnDemand:
-            RunOnDemandScan(state, resources);
+            RunOnDemandScan(engine);
             break;
         case EngineMode::RealTime:
         case EngineMode::SinglePath:
             break;
         }
     }
-    ShutdownEngine(state, resources);
+    ShutdownEngine(engine);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "engine/main/scan_loop.h"
 
 #include "app/core/protocol/engine_messages.h"
+#include "engine/detection/pe_sections.h"
+#include "engine/main/archive_scan.h"
 #include "engine/main/protocol_sender.h"
 #include "engine/main/walker.h"
+#include "outside/dbaccess/sql_text.h"
 
 namespace veltrane::engine {
 
@@ -12,16 +15,77 @@ bool IsLocationList(const EngineState& state) {
     return state.Params.LocationKind == 0 || state.Params.LocationKind == 2;
 }
 
+bool MustStop(const EngineState& state) {
+    return state.ScanCommand == protocol::ScanCmdStop || state.StopRequested == 1;
+}
+
+// Quarantine keeps a verified copy before the file goes; a file that cannot
+// be removed keeps no copy either, so the quarantine only holds what left.
+MalAction QuarantineAndRemove(Engine& engine, const std::wstring& path) {
+    std::wstring copy;
+    if (!engine.Resources.ActionFiles.QuarantineFile(path, engine.State.InstallFolder, &copy)) return MalActionNone;
+    if (engine.Resources.ActionFiles.RemoveFile(path)) return MalActionQuarantined;
+    DeleteFileW(copy.c_str());
+    return MalActionNone;
+}
+
+MalAction Remove(Engine& engine, const std::wstring& path) {
+    return engine.Resources.ActionFiles.RemoveFile(path) ? MalActionRemoved : MalActionNone;
+}
+
+void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, const std::wstring& path,
+                   MalAction achieved) {
+    EngineState& state = engine.State;
+    if (state.SinglePathRequest)
+        engine.Resources.ReportBlocks.AppendDetectionBlock(engine.Resources.Language.Lookup(),
+                                                           engine.Resources.Language.TypeTable(), name, path,
+                                                           static_cast<ReportActionMode>(achieved));
+    if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path))
+        engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved);
+}
+
+// Files one detection. A file on disk is acted on first, so its row carries
+// the action achieved; a member waits for the action on its archive.
+void ReportDetection(Engine& engine, const std::wstring& path, const std::wstring& name, bool inArchive) {
+    EngineState& state = engine.State;
+    if (inArchive) {
+        state.PendingMemberDetections.push_back(
+            {name, state.CurrentArchivePath + L"^^^" + state.CurrentMemberName});
+    } else {
+        FileDetection(engine, name, false, path, ApplyActionMode(engine, path));
+    }
+    ReportThreatToWindow(state);
+}
+
+std::optional<std::wstring> SignatureName(Engine& engine, const std::string& digest) {
+    const std::wstring key(digest.begin(), digest.end());
+    auto name = engine.Resources.SignatureDb.ReadRecordInDirect(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                                               db::SqlEquals(L"SIGNATURE", key), L"NAME");
+    if (!name || name->empty()) return std::nullopt;
+    return name;
+}
+
+std::wstring Widen(const std::string& ansi) {
+    if (ansi.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), out.data(), n);
+    return out;
+}
+
 }  // namespace
 
-void ScanTargets(EngineState& state, Walker& walker, bool powerScan) {
+void ScanTargets(Engine& engine, bool powerScan) {
+    EngineState& state = engine.State;
+    Walker& walker = *engine.Resources.Walk;
+    engine.Resources.FileAccess.PrepareSectorBuffer(state.Targets.substr(0, 2));
     if (!IsLocationList(state)) {
         walker.WalkTarget(state.Targets, powerScan);
         return;
     }
     for (int32_t i = 0; i < state.TargetCount && i < static_cast<int32_t>(state.TargetList.size()); ++i) {
         walker.WalkTarget(state.TargetList[static_cast<size_t>(i)], powerScan);
-        if (state.StopRequested == 1 || state.ScanCommand == protocol::ScanCmdStop) return;
+        if (MustStop(state)) return;
     }
 }
 
@@ -29,21 +93,92 @@ bool IsExcludedFolder(const EngineState& state, const std::wstring& folder) {
     return state.Excluded.Contains(folder);
 }
 
-void ScanFile(EngineState& state, const wchar_t* path, double size, DWORD sizeLow, DWORD sizeHigh, bool inArchive,
-              int32_t& abort) {
+void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort) {
+    EngineState& state = engine.State;
+    EngineResources& res = engine.Resources;
     state.FilesScanned += 1;
     if (state.ScanCommand == protocol::ScanCmdPause) WaitWhilePaused(state);
-    if (state.ScanCommand == protocol::ScanCmdStop || state.StopRequested == 1) {
+    if (MustStop(state)) {
         abort = 1;
         return;
     }
-    const FilterDecision decision = PassesFileFilter(state.Filter, path, size);
+    // A member is filtered by its own name: its unpacked copy has a made-up one.
+    const std::wstring filterName =
+        inArchive ? state.CurrentArchivePath + L"\\" + state.CurrentMemberName : path;
+    const FilterDecision decision = PassesFileFilter(state.Filter, filterName, size);
     if (!decision.passes) return;
-    if (ProgressStep(state, path, inArchive ? ProgressArchiveMember : ProgressFile)) {
+    const std::wstring progressText =
+        inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath, state.CurrentMemberName) : path;
+    if (ProgressStep(state, progressText, inArchive ? ProgressArchiveMember : ProgressFile)) {
         abort = 1;
         return;
     }
-    if (!inArchive) state.ArchiveMemberCount = 0;
+    if (!res.FileAccess.OpenScanFile(path)) return;
+
+    uint64_t fileSize = static_cast<uint64_t>(size);
+    if (state.QuietMode || inArchive) {
+        if (inArchive && !state.QuietMode) state.ArchiveMemberCount += 1;
+        fileSize = res.FileAccess.GetOpenFileSize().value_or(0);
+    } else {
+        state.ArchiveMemberCount = 0;
+    }
+
+    if (res.Patterns) {
+        if (const auto hit = res.FileAccess.BytePatternTest(static_cast<uint32_t>(fileSize >> 32),
+                                                           static_cast<uint32_t>(fileSize), *res.Patterns)) {
+            state.ThreatsFound += 1;
+            res.FileAccess.CloseScanFile();
+            ReportDetection(engine, path, Widen(res.Patterns->pattern(*hit).name), inArchive);
+            return;
+        }
+    }
+
+    PeSectionWalker pe(res.FileAccess);
+    if (pe.IsPortableExecutable(fileSize)) {
+        const uint32_t sections = pe.GetSectionCount();
+        for (uint32_t index = 1; index <= sections; ++index) {
+            if (!pe.ReadExecutableSection(fileSize)) continue;
+            if (!res.Hasher.HashSection(res.FileAccess, pe.SectionDataPos(), pe.SectionDataSize())) continue;
+            const std::string& digest = res.Hasher.DigestText();
+            if (!res.SignatureDb.IsSignatureExists2(digest, pe.SectionDataSize())) continue;
+            state.ThreatsFound += 1;
+            res.FileAccess.CloseScanFile();
+            // A name that cannot be read files nothing; the window still hears of it.
+            if (const auto name = SignatureName(engine, digest))
+                ReportDetection(engine, path, *name, inArchive);
+            else
+                ReportThreatToWindow(state);
+            return;
+        }
+        res.FileAccess.CloseScanFile();
+        return;
+    }
+    res.FileAccess.CloseScanFile();
+    if (decision.archiveCandidate && !inArchive) {
+        if (!ScanZipArchive(engine, path)) ScanRarArchive(engine, path);
+    }
+}
+
+MalAction ApplyActionMode(Engine& engine, const std::wstring& path) {
+    const EngineSettings& s = engine.State.Settings;
+    if (s.Quarantine) return QuarantineAndRemove(engine, path);
+    if (s.AutoClean) return Remove(engine, path);
+    return MalActionNone;
+}
+
+MalAction ApplyUserAction(Engine& engine, const std::wstring& path, int32_t action) {
+    if (action == MalActionRemoved) return Remove(engine, path);
+    if (action == MalActionQuarantined) return QuarantineAndRemove(engine, path);
+    return MalActionNone;
+}
+
+void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int32_t threatsBefore) {
+    EngineState& state = engine.State;
+    MalAction achieved = MalActionNone;
+    if (state.ThreatsFound > threatsBefore) achieved = ApplyActionMode(engine, archivePath);
+    auto pending = std::move(state.PendingMemberDetections);
+    state.PendingMemberDetections.clear();
+    for (const auto& detection : pending) FileDetection(engine, detection.Name, true, detection.Path, achieved);
 }
 
 }  // namespace veltrane::engine

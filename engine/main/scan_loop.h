@@ -1,24 +1,26 @@
 // The scan loop: targets to folder walks, and the per-file scan that every
-// walk, archive and real-time event ends in.
+// walk, archive member and real-time event ends in.
 #pragma once
 
-#include "engine/main/engine_state.h"
+#include "engine/main/engine_resources.h"
 
 #include <string>
-#include <string_view>
 
 namespace veltrane::engine {
 
-class Walker;
-
-void ScanTargets(EngineState& state, Walker& walker, bool powerScan);
+void ScanTargets(Engine& engine, bool powerScan);
 
 // The walker asks before it enters a folder (path ending in "\").
 bool IsExcludedFolder(const EngineState& state, const std::wstring& folder);
 
-// path: a NUL-terminated path; size: its byte count. Sets abort to 1 when the
-// scan must stop.
-void ScanFile(EngineState& state, const wchar_t* path, double size, DWORD sizeLow, DWORD sizeHigh, bool inArchive,
-              int32_t& abort);
+// path: the file to open (for an archive member, its unpacked copy); size: its
+// byte count. Sets abort to 1 when the scan must stop.
+void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort);
+
+// Carries out the configured action on a file on disk; returns the action
+// actually achieved (MalActionNone when it failed or none was asked).
+MalAction ApplyActionMode(Engine& engine, const std::wstring& path);
+// The action buttons of the threat toast: 1 remove, 2 quarantine.
+MalAction ApplyUserAction(Engine& engine, const std::wstring& path, int32_t action);
 
 }  // namespace veltrane::engine

@@ -1,6 +1,8 @@
 #include "engine/main/startup.h"
 
-#include "engine/main/engine_resources.h"
+#include "engine/archive/work_folder.h"
+#include "engine/database/byte_pattern_list.h"
+#include "engine/main/walker.h"
 #include "engine/policy/command_line.h"
 #include "outside/regaccess/reg_access.h"
 
@@ -152,7 +154,8 @@ bool ReadScanRequest(EngineState& state) {
     return request && ApplyScanRequest(state, *request);
 }
 
-void PrepareScan(EngineState& state) {
+void PrepareScan(Engine& engine) {
+    EngineState& state = engine.State;
     const std::wstring temp = state.WindowsFolder + L"\\Temp\\";
     switch (state.Mode) {
     case EngineMode::OnDemand:
@@ -162,17 +165,21 @@ void PrepareScan(EngineState& state) {
         state.ArchiveWorkFolder = temp + L"___avtemparch027\\";
         break;
     case EngineMode::RealTime:
-        state.ArchiveWorkFolder =
-            temp + L"___avtemparch017" + std::to_wstring(static_cast<int>(state.DrivePath.empty() ? 0 : state.DrivePath[0])) + L"\\";
+        state.ArchiveWorkFolder = temp + L"___avtemparch017" +
+                                  std::to_wstring(state.DrivePath.empty() ? 0 : static_cast<int>(state.DrivePath[0])) +
+                                  L"\\";
         break;
     }
-    CreateDirectoryW(state.ArchiveWorkFolder.substr(0, state.ArchiveWorkFolder.size() - 1).c_str(), nullptr);
+    // Members a killed engine left behind are removed before anything else.
+    archive::PrepareWorkFolder(state.ArchiveWorkFolder);
+    if (!engine.Resources.Zelvor) engine.Resources.Zelvor = archive::ZelvorLibrary::Load(state.InstallFolder);
     state.FilesScanned = 0;
     state.ThreatsFound = 0;
     state.DoneBytes = 0;
     state.StopRequested = 0;
     state.ProgressDeadline = 0;
     state.ArchiveMemberCount = 0;
+    state.PendingMemberDetections.clear();
 }
 
 bool ReadSettings(EngineState& state) {
@@ -196,23 +203,51 @@ bool ReadSettings(EngineState& state) {
     return complete;
 }
 
-bool InitEngine(EngineState& state, EngineResources& resources, std::wstring_view arguments) {
+bool InitEngine(Engine& engine, std::wstring_view arguments) {
+    EngineState& state = engine.State;
+    EngineResources& res = engine.Resources;
     state.InstallFolder = ProgramFolder();
     state.WindowsFolder = EnvironmentValue(L"WINDIR");
     if (!ParseCommandLine(state, arguments)) return false;
-    PrepareScan(state);
+    PrepareScan(engine);
     if (!ReadSettings(state)) return false;
-    if (!LoadDatabases(state, resources)) return false;
-    resources.walker = std::make_unique<Walker>(state);
+    if (!LoadDatabases(engine)) return false;
+    res.Walk = std::make_unique<Walker>(engine);
+    // These report their own trouble; the scan then finds what it still can.
+    res.FileAccess.StartFileAccess();
+    res.Hasher.StartCryptography();
     return true;
 }
 
-bool LoadDatabases(EngineState& state, EngineResources& resources) {
+bool LoadDatabases(Engine& engine) {
+    EngineState& state = engine.State;
+    EngineResources& res = engine.Resources;
+    auto fail = [](const wchar_t* message) {
+        MessageBoxW(nullptr, message, L"Error!", MB_ICONERROR | MB_OK);
+        return false;
+    };
+    if (!res.SignatureDb.OpenDatabase(state.InstallFolder + L"\\System\\sigexf.db", L"", L"KWDlutbar"))
+        return fail(L"Error loading database x1!");
+    // The version row proves the signature table can be queried.
+    if (!res.SignatureDb.InitSignatureProcessing(L"VIRSIGS", L"SIGNATURE", L"HLEN", 32, L"SIGNATURE,HLEN",
+                                                 L"SIGNATURE='DB_UPDATE'"))
+        return fail(L"Invalid database access x1!");
+    auto patterns = LoadBytePatterns(state.InstallFolder);
+    if (!patterns) return fail(L"Error loading database x2!");
+    res.Patterns = std::make_unique<BytePatternMatcher>(std::move(*patterns));
+    if (!res.ThreatDb.OpenDatabase2(state.InstallFolder + L"\\trtexp.sys", L"", L"KWDvirlx4"))
+        return fail(L"Error loading database x3!");
     return true;
 }
 
-void ShutdownEngine(EngineState& state, EngineResources& resources) {
-    resources.walker.reset();
+void ShutdownEngine(Engine& engine) {
+    EngineResources& res = engine.Resources;
+    res.Hasher.StopCryptography();
+    res.FileAccess.StopFileAccess();
+    res.Walk.reset();
+    res.SignatureDb.CloseDatabase();
+    res.ThreatDb.CloseDatabase();
+    if (!engine.State.ArchiveWorkFolder.empty()) archive::EmptyWorkFolder(engine.State.ArchiveWorkFolder);
 }
 
 }  // namespace veltrane::engine

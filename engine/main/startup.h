@@ -1,24 +1,28 @@
 // The engine's start-up chain and shut-down.
 #pragma once
 
-#include "engine/main/engine_state.h"
+#include "engine/main/engine_resources.h"
 
 #include <string_view>
 
 namespace veltrane::engine {
 
-class EngineResources;
+struct Engine;
 
-// Command line, scan preparation, settings and databases, in this order;
-// false at the first of command line, settings or databases that fails.
-bool InitEngine(EngineState& state, EngineResources& resources, std::wstring_view arguments);
+// Command line, scan preparation, settings, databases, walker, file access
+// and cryptography, in this order; false at the first of command line,
+// settings, databases, file access or cryptography that fails.
+bool InitEngine(Engine& engine, std::wstring_view arguments);
 
 bool ParseCommandLine(EngineState& state, std::wstring_view arguments);
-void PrepareScan(EngineState& state);
+// The archive work folder (created and emptied) and cleared counters.
+void PrepareScan(Engine& engine);
 bool ReadSettings(EngineState& state);
 bool ReadScanRequest(EngineState& state);
-bool LoadDatabases(EngineState& state, EngineResources& resources);
-void ShutdownEngine(EngineState& state, EngineResources& resources);
+// Signature database, byte patterns and threat database; a failure shows its
+// message box and ends the start-up.
+bool LoadDatabases(Engine& engine);
+void ShutdownEngine(Engine& engine);
 
 // The parameters of a job that has no request file (real-time, single path).
 void SetDefaultScanParameters(EngineState& state, const std::wstring& targets);

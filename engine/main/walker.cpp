@@ -1,5 +1,6 @@
 #include "engine/main/walker.h"
 
+#include "engine/main/engine_resources.h"
 #include "engine/main/scan_loop.h"
 #include "engine/policy/command_line.h"
 
@@ -35,7 +36,7 @@ bool IsDotEntry(const wchar_t* name) {
 
 }  // namespace
 
-Walker::Walker(EngineState& state) : state_(state), path_(kPathCapacity, L'\0') {}
+Walker::Walker(Engine& engine) : engine_(engine), state_(engine.State), path_(kPathCapacity, L'\0') {}
 
 double Walker::FileSizeToDouble(DWORD low, DWORD high) {
     return static_cast<double>(high) * 4294967296.0 + static_cast<double>(low);
@@ -128,7 +129,7 @@ void Walker::VisitFile(const WIN32_FIND_DATAW& entry, size_t namePosition) {
         return;
     }
     state_.DoneBytes += size;
-    ScanFile(state_, path_.data(), size, entry.nFileSizeLow, entry.nFileSizeHigh, false, walkAbort_);
+    ScanFile(engine_, std::wstring(path_.data()), size, false, walkAbort_);
 }
 
 }  // namespace veltrane::engine

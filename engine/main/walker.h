@@ -13,9 +13,11 @@
 
 namespace veltrane::engine {
 
+struct Engine;
+
 class Walker {
 public:
-    explicit Walker(EngineState& state);
+    explicit Walker(Engine& engine);
 
     // target: a mask path such as "C:\*.*" or one file's path.
     void WalkTarget(std::wstring_view target, bool powerScan);
@@ -31,6 +33,7 @@ private:
     void VisitFolder(const WIN32_FIND_DATAW& entry, size_t namePosition, int depth);
     void VisitFile(const WIN32_FIND_DATAW& entry, size_t namePosition);
 
+    Engine& engine_;
     EngineState& state_;
     UserIdentity user_;
     std::vector<wchar_t> path_;

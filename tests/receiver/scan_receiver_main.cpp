@@ -1,6 +1,7 @@
 // ScanReceiver: scans one folder with the real engine the way the main
 // program does, and prints what the engine reported.
 //   ScanReceiver.exe <folder> [--engine <Engine.dll>]
+#include "tests/receiver/detection_rows.h"
 #include "tests/receiver/engine_receiver.h"
 
 #include <cstdio>
@@ -48,20 +49,24 @@ int wmain(int argc, wchar_t** argv) {
     request.header.ScanArchives = veltrane::kRecordTrue;
     request.Targets = Ansi(folder + L"\\*.*");
 
+    const auto programFolder = engine.parent_path();
+    veltrane::testing::ClearDetectionRows(programFolder, L"AVSCAN");
     veltrane::testing::EngineReceiver receiver;
     if (!receiver.WriteRequest(request)) {
         std::fprintf(stderr, "cannot write the scan request under %%WINDIR%%\\Temp\n");
         return 1;
     }
-    receiver.onEvent = [](veltrane::testing::EngineReceiver&, const veltrane::testing::EngineEvent& e) {
-        if (e.kind == veltrane::testing::EngineEvent::Text && e.code == veltrane::protocol::kTextThreatDetected)
-            std::printf("threat detected\n");
-    };
     std::printf("scanning %s\n", Narrow(folder).c_str());
     const auto exitCode = receiver.RunEngine(engine, 30 * 60 * 1000);
     if (!receiver.handshakeComplete()) {
         std::printf("the engine ended without a hand-shake (settings, databases or request missing)\n");
         return 1;
+    }
+    static const char* const kActions[] = {"none (report only)", "removed", "quarantined"};
+    for (const auto& row : veltrane::testing::ReadDetectionRows(programFolder, L"AVSCAN")) {
+        const int action = row.action.size() == 1 && row.action[0] >= L'0' && row.action[0] <= L'2' ? row.action[0] - L'0' : 0;
+        std::printf("detected: %s\n  in: %s\n  action: %s\n", Narrow(row.name).c_str(), Narrow(row.path).c_str(),
+                    kActions[action]);
     }
     const auto [files, threats] = receiver.LastCounters();
     std::printf("engine hand-shook: %.0f bytes to scan\n", receiver.totalBytes());
