@@ -1,0 +1,14 @@
+// Member names in the system's ANSI code page, the only encoding the DLL's
+// callers speak: UTF-8 names (flag bit 11) and code page 437 names are
+// converted; characters the code page lacks become "_".
+#pragma once
+
+#include "outside/zelvor/core/zip_directory.h"
+
+#include <string>
+
+namespace veltrane::zelvor {
+
+std::string MemberNameToAnsi(const ZipEntry& entry);
+
+}  // namespace veltrane::zelvor

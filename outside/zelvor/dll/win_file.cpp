@@ -1,0 +1,60 @@
+#include "outside/zelvor/dll/win_file.h"
+
+#include <algorithm>
+
+namespace veltrane::zelvor {
+
+bool FileSource::Open(const std::string& path) {
+    file_ = ScopedFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file_ || !GetFileSizeEx(file_.get(), &size) || size.QuadPart < 0) return false;
+    size_ = static_cast<uint64_t>(size.QuadPart);
+    return true;
+}
+
+bool FileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
+    if (offset > size_ || out.size() > size_ - offset) return false;
+    size_t done = 0;
+    while (done < out.size()) {
+        OVERLAPPED at{};
+        const uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(out.size() - done, 1u << 20));
+        DWORD got = 0;
+        if (!ReadFile(file_.get(), out.data() + done, want, &got, &at) || got == 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+bool FileSink::Create(const std::string& path) {
+    // A read-only file of the same name would refuse to be replaced.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    file_ = ScopedFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+    return static_cast<bool>(file_);
+}
+
+bool FileSink::Write(std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        if (!WriteFile(file_.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) return false;
+        done += wrote;
+    }
+    return true;
+}
+
+void FileSink::Finish(uint16_t dosDate, uint16_t dosTime) {
+    FILETIME local{}, utc{};
+    if (file_ && DosDateTimeToFileTime(dosDate, dosTime, &local) && LocalFileTimeToFileTime(&local, &utc))
+        SetFileTime(file_.get(), nullptr, nullptr, &utc);
+    file_.Close();
+}
+
+}  // namespace veltrane::zelvor

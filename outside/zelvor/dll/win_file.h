@@ -1,0 +1,66 @@
+// Files of the DLL, each handle owned by one object: the archive read at
+// offsets, and one member file being written.
+#pragma once
+
+#include "outside/zelvor/core/byte_source.h"
+#include "outside/zelvor/core/output_sink.h"
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+namespace veltrane::zelvor {
+
+class ScopedFile {
+public:
+    ScopedFile() = default;
+    explicit ScopedFile(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~ScopedFile() { Close(); }
+    ScopedFile(ScopedFile&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    ScopedFile& operator=(ScopedFile&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    ScopedFile(const ScopedFile&) = delete;
+    ScopedFile& operator=(const ScopedFile&) = delete;
+
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void Close() {
+        if (handle_) CloseHandle(std::exchange(handle_, nullptr));
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+// The archive on disk, opened for reading by its ANSI path.
+class FileSource final : public ByteSource {
+public:
+    bool Open(const std::string& path);
+    uint64_t Size() const override { return size_; }
+    bool ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
+
+private:
+    ScopedFile file_;
+    uint64_t size_ = 0;
+};
+
+// One member being written; the file is replaced if it exists.
+class FileSink final : public OutputSink {
+public:
+    bool Create(const std::string& path);
+    bool Write(std::span<const uint8_t> bytes) override;
+    // Stamps the member's DOS date and time, then closes the file.
+    void Finish(uint16_t dosDate, uint16_t dosTime);
+    void Close() { file_.Close(); }
+
+private:
+    ScopedFile file_;
+};
+
+}  // namespace veltrane::zelvor

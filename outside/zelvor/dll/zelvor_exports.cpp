@@ -1,0 +1,67 @@
+// The exported entries of Zelvor.dll. Nothing may leave them as an exception:
+// the callers are plain C-style programs.
+#include "outside/zelvor/core/zip_directory.h"
+#include "outside/zelvor/dll/unzip_session.h"
+#include "outside/zelvor/dll/win_file.h"
+#include "outside/zelvor/zelvor_api.h"
+
+#include <new>
+
+namespace {
+
+using namespace veltrane::zelvor;
+
+std::vector<std::string> NameList(int count, char** names) {
+    std::vector<std::string> list;
+    if (count <= 0 || !names) return list;
+    for (int i = 0; i < count && names[i]; ++i)
+        if (*names[i]) list.emplace_back(names[i]);
+    return list;
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) int ZELVOR_CALL Wiz_Validate(const char* archive, int AllCodes) {
+    try {
+        int code = ZELVOR_NOT_ZIP;
+        FileSource source;
+        if (archive && source.Open(archive)) {
+            switch (ReadZipDirectory(source, 1).status) {
+            case DirectoryStatus::Ok: code = ZELVOR_OK; break;
+            case DirectoryStatus::NotZip: code = ZELVOR_NOT_ZIP; break;
+            case DirectoryStatus::Truncated: code = ZELVOR_TRUNCATED; break;
+            case DirectoryStatus::Damaged: code = ZELVOR_DAMAGED; break;
+            }
+        }
+        return code == ZELVOR_OK || AllCodes ? code : 1;
+    } catch (...) {
+        return AllCodes ? ZELVOR_FAILED : 1;
+    }
+}
+
+__declspec(dllexport) int ZELVOR_CALL Wiz_SingleEntryUnzipLimited(int ifnc, char** ifnv, int xfnc, char** xfnv,
+                                                                  DCL* options, USERFUNCTIONS* callbacks,
+                                                                  const ZelvorLimits* limits) {
+    if (!options) return ZELVOR_BAD_PARAMETER;
+    ZelvorLimits effective{sizeof(ZelvorLimits), kZelvorDefaultMaxMembers, kZelvorDefaultMaxMemberBytes,
+                           kZelvorDefaultMaxTotalBytes};
+    if (limits) {
+        if (limits->structSize != sizeof(ZelvorLimits)) return ZELVOR_BAD_PARAMETER;
+        effective = *limits;
+    }
+    try {
+        UnzipSession session(*options, callbacks, effective, NameList(ifnc, ifnv), NameList(xfnc, xfnv));
+        return session.Run();
+    } catch (...) {
+        return ZELVOR_FAILED;
+    }
+}
+
+__declspec(dllexport) int ZELVOR_CALL Wiz_SingleEntryUnzip(int ifnc, char** ifnv, int xfnc, char** xfnv,
+                                                           DCL* options, USERFUNCTIONS* callbacks) {
+    return Wiz_SingleEntryUnzipLimited(ifnc, ifnv, xfnc, xfnv, options, callbacks, nullptr);
+}
+
+}  // extern "C"
