@@ -1,0 +1,45 @@
+#include "engine/archive/ansi_path.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace veltrane::archive {
+namespace {
+
+std::optional<std::string> Lossless(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, &lossy);
+    if (length <= 0 || lossy) return std::nullopt;
+    std::string out(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(), length,
+                        nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ToAnsiPath(const std::wstring& path) {
+    if (auto direct = Lossless(path)) return direct;
+    const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (needed == 0) return std::nullopt;
+    std::wstring shortPath(needed, L'\0');
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
+    if (length == 0 || length >= needed) return std::nullopt;
+    shortPath.resize(length);
+    return Lossless(shortPath);
+}
+
+std::wstring FromAnsi(const char* text) {
+    if (!text || !*text) return std::wstring();
+    const int bytes = static_cast<int>(std::strlen(text));
+    const int length = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring out(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, bytes, out.data(), length);
+    return out;
+}
+
+}  // namespace veltrane::archive

@@ -1,0 +1,27 @@
+// Unpacking a ZIP archive into a folder with Zelvor, for the background
+// process (block lists) and the updater (packages): every member, or the
+// members whose names match a pattern, written flat into the folder under
+// their own (safe) names, replacing files of the same name.
+#pragma once
+
+#include "engine/archive/zelvor_library.h"
+
+#include <string>
+#include <vector>
+
+namespace veltrane::archive {
+
+struct ZipUnpackResult {
+    int code = ZELVOR_NOT_ZIP;
+    std::vector<std::wstring> writtenFiles;  // full paths, in archive order
+    // The rule of the background process: the call ended with 0 or 80 and
+    // at least one member was written.
+    bool Succeeded() const { return (code == ZELVOR_OK || code == ZELVOR_STOPPED) && !writtenFiles.empty(); }
+};
+
+// memberPattern "" unpacks every member; else only those it matches ("*"
+// and "?" wildcards, letter case ignored), e.g. "___sdata".
+ZipUnpackResult UnpackZip(const ZelvorLibrary& library, const std::wstring& archivePath, const std::wstring& folder,
+                          const std::wstring& memberPattern = L"");
+
+}  // namespace veltrane::archive
