@@ -1,0 +1,27 @@
+// Entry points of Mirrask.dll: one class, ResourceBag.
+#include "libs/comkit/server.h"
+#include "libs/images/resource_bag.h"
+
+#include "ResMgr.h"
+
+#include <array>
+
+namespace {
+
+const std::array<comkit::ServedClass, 1> kClasses{{
+    {CLSID_ResourceBag, L"ResMgr.ResourceBag", L"Veltrane picture store", &veltrane::images::ResourceBag::Create},
+}};
+
+const comkit::TypeLibraryVersion kTypeLibrary{LIBID_ResMgr, 1, 0};
+
+}  // namespace
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    return comkit::GetClassObject(kClasses, clsid, iid, out);
+}
+
+STDAPI DllCanUnloadNow() { return comkit::CanUnloadNow(); }
+
+STDAPI DllRegisterServer() { return comkit::RegisterServer(kClasses, kTypeLibrary); }
+
+STDAPI DllUnregisterServer() { return comkit::UnregisterServer(kClasses, kTypeLibrary); }
