@@ -1,0 +1,156 @@
+#include "engine/database/dbase.h"
+#include "outside/dbaccess/schema.h"
+#include "outside/dbaccess/sql_text.h"
+#include "tests/dbaccess/database_fixture.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrane;
+using namespace veltrane::engine;
+using veltrane::testing::TempFolder;
+
+namespace {
+
+const std::string kDigestA = "0123456789abcdef0123456789abcdef";
+const std::string kDigestB = "fedcba9876543210fedcba9876543210";
+const std::string kUnknown = "00000000000000000000000000000000";
+
+bool InitVirsigs(DBase& db) {
+    return db.InitSignatureProcessing(L"VIRSIGS", L"SIGNATURE", L"HLEN", 32, L"SIGNATURE,HLEN",
+                                      L"SIGNATURE='DB_UPDATE'");
+}
+
+class SignatureDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file_ = folder_.path() / L"System" / L"sigexf.db";
+        auto db = veltrane::testing::MakeDatabase(file_, db::schema::kSignaturePassword, db::schema::kSignatureTables);
+        ASSERT_TRUE(db.ExecuteScript(
+            "INSERT INTO VIRSIGS VALUES ('DB_UPDATE',0,'DB_UPDATE');"
+            "INSERT INTO VIRSIGS VALUES ('" + kDigestA + "',4096,'Trojan.Sample.A');"
+            "INSERT INTO VIRSIGS VALUES ('" + kDigestB + "',10,'Worm.First');"
+            "INSERT INTO VIRSIGS VALUES ('" + kDigestB + "',20,'Worm.Second');"));
+    }
+    bool Open() { return db_.OpenDatabase(file_.wstring(), L"", db::schema::kSignaturePassword); }
+
+    TempFolder folder_;
+    std::filesystem::path file_;
+    DBase db_;
+};
+
+TEST_F(SignatureDatabase, LookupNeedsDigestAndLengthToMatch) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(InitVirsigs(db_));
+    EXPECT_EQ(db_.GetSignatureCount(), 1.0);  // the version row only
+    struct Case {
+        const std::string& digest;
+        uint32_t length;
+        bool found;
+    };
+    for (const auto& c : {Case{kDigestA, 4096, true}, Case{kDigestA, 4095, false}, Case{kUnknown, 4096, false},
+                          Case{kDigestB, 10, true},
+                          Case{kDigestB, 20, false}})  // present twice: the first row decides
+        EXPECT_EQ(db_.IsSignatureExists2(c.digest, c.length), c.found) << c.digest << " " << c.length;
+    EXPECT_FALSE(db_.IsSignatureExists2(kDigestA.substr(0, 31), 4096));
+    // The version row is no signature of any section.
+    EXPECT_FALSE(db_.IsSignatureExists2("DB_UPDATE", 0));
+}
+
+TEST_F(SignatureDatabase, LookupOnlyBetweenInitialisationAndTermination) {
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(db_.IsSignatureExists2(kDigestA, 4096));
+    ASSERT_TRUE(InitVirsigs(db_));
+    EXPECT_TRUE(db_.IsSignatureExists2(kDigestA, 4096));
+    db_.TerminateSignatureProcessing();
+    EXPECT_FALSE(db_.IsSignatureExists2(kDigestA, 4096));
+    EXPECT_EQ(db_.GetSignatureCount(), 0.0);
+    db_.CloseDatabase();
+    EXPECT_FALSE(InitVirsigs(db_));
+}
+
+TEST_F(SignatureDatabase, SignatureSetMoves) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(db_.InitSignatureProcessing(L"VIRSIGS", L"SIGNATURE", L"HLEN", 32, L"SIGNATURE,HLEN"));
+    EXPECT_EQ(db_.GetSignatureCount(), 4.0);
+    EXPECT_TRUE(db_.MoveToLastSignature());
+    EXPECT_TRUE(db_.MoveToPreviousSignature());
+    EXPECT_TRUE(db_.MoveToFirstSignature());
+    EXPECT_TRUE(db_.MoveToNextSignature());
+}
+
+TEST_F(SignatureDatabase, InitialisationFailsOnAMissingTableOrColumn) {
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(db_.InitSignatureProcessing(L"NOSIGS", L"SIGNATURE", L"HLEN", 32, L"SIGNATURE,HLEN"));
+    EXPECT_FALSE(db_.InitSignatureProcessing(L"VIRSIGS", L"SIGNATURE", L"NOLEN", 32, L"SIGNATURE,HLEN"));
+    EXPECT_FALSE(db_.InitSignatureProcessing(L"VIRSIGS", L"SIGNATURE", L"HLEN", 0, L"SIGNATURE,HLEN"));
+    EXPECT_FALSE(db_.IsSignatureExists2(kDigestA, 4096));
+}
+
+TEST_F(SignatureDatabase, OpensReadOnlyWithItsPasswordOnly) {
+    EXPECT_FALSE(db_.OpenDatabase(file_.wstring(), L"", L"KWDvirlx4"));
+    EXPECT_FALSE(db_.IsLoaded());
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(db_.IsLoaded());
+    EXPECT_FALSE(db_.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME", L"'x',1,'Some.Name'"));
+    EXPECT_EQ(db_.ReadRecordInDirect(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                     db::SqlEquals(L"SIGNATURE", db::FromUtf8(kDigestA)), L"NAME"),
+              L"Trojan.Sample.A");
+}
+
+TEST_F(SignatureDatabase, ReadAllRecordsWalksUntilStopped) {
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(db_.ReadDBAllRecords({L"NAME"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
+    ASSERT_TRUE(db_.ReadDBSet(L"VIRSIGS", L"SIGNATURE,HLEN,NAME", L"HLEN > 0"));
+    std::vector<std::wstring> seen;
+    EXPECT_TRUE(db_.ReadDBAllRecords({L"NAME", L"HLEN"}, 77,
+                                     [&](int32_t& stop, int32_t value, const std::vector<std::wstring>& values) {
+                                         EXPECT_EQ(value, 77);
+                                         seen.push_back(values[0] + L"/" + values[1]);
+                                         if (seen.size() == 2) stop = 1;
+                                     }));
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"Trojan.Sample.A/4096", L"Worm.First/10"}));
+    seen.clear();
+    EXPECT_TRUE(db_.ReadDBAllRecords({L"NAME"}, 0, [&](int32_t&, int32_t, const std::vector<std::wstring>& v) {
+        seen.push_back(v[0]);
+    }));
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(db_.ReadDBAllRecords({}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
+    EXPECT_FALSE(db_.ReadDBAllRecords({L"NOFIELD"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
+    ASSERT_TRUE(db_.ReadDBSet(L"VIRSIGS", L"NAME", L"HLEN > 100000"));
+    EXPECT_FALSE(db_.ReadDBAllRecords({L"NAME"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
+}
+
+TEST(ThreatRows, ReplacingARowInOneTransactionKeepsOneRowPerPath) {
+    TempFolder folder;
+    const auto file = folder.path() / L"trtexp.sys";
+    veltrane::testing::MakeDatabase(file, db::schema::kThreatPassword, db::schema::kThreatTables,
+                                    db::JournalMode::Wal);
+    DBase db;
+    ASSERT_TRUE(db.OpenDatabase2(file.wstring(), L"", db::schema::kThreatPassword));
+    const std::wstring path = L"C:\a.zip^^^x\y'z.exe";
+    for (const wchar_t* action : {L"0", L"1"}) {
+        auto transaction = db.BeginTransaction();
+        ASSERT_TRUE(transaction);
+        EXPECT_TRUE(db.DeleteRecord(L"MALQUEUE", db::SqlEquals(L"MALPATH", path)));
+        EXPECT_TRUE(db.AddRecord(L"MALQUEUE", L"MALNAME,MALARCH,MALPATH,AVACTION",
+                                 db::SqlValueList({L"Trojan.Zipped", L"1", path, action})));
+        EXPECT_TRUE(transaction->Commit());
+    }
+    ASSERT_TRUE(db.ReadDBSet(L"MALQUEUE", L"MALNAME,MALARCH,MALPATH,AVACTION", L""));
+    ASSERT_EQ(db.ReadDBCount(), 1);
+    EXPECT_EQ(db.ReadDBSingleRecord(L"MALPATH"), path);
+    EXPECT_EQ(db.ReadDBSingleRecord(L"AVACTION"), L"1");
+}
+
+TEST(StagedSignatures, VersionRowProvesTheTableAndLookupsRun) {
+    veltrane::testing::ProgramFolder program({db::schema::kSignatureFile});
+    DBase db;
+    ASSERT_TRUE(db.OpenDatabase((program / db::schema::kSignatureFile).wstring(), L"", L"KWDlutbar"));
+    ASSERT_TRUE(InitVirsigs(db));
+    EXPECT_EQ(db.GetSignatureCount(), 1.0);
+    EXPECT_FALSE(db.IsSignatureExists2(kUnknown, 4096));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The engine's file layer and CryptoAPI hashing on real files: executable
+// sections of hand-built 32-bit and 64-bit programs hash to the MD5 that an
+// independent computation gives over the same bytes.
+#include "engine/database/byte_pattern_list.h"
+#include "engine/detection/pe_sections.h"
+#include "engine/detection/scan_file.h"
+#include "engine/detection/section_hasher.h"
+#include "tests/detection/md5_reference.h"
+#include "tests/detection/pe_image_builder.h"
+#include "tests/support/message_box_finder.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace veltrane::engine;
+using namespace veltrane::testing;
+
+namespace {
+
+std::string AsText(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+class ScanFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(files_.StartFileAccess());
+        files_.PrepareSectorBuffer(folder_.wpath());
+        ASSERT_TRUE(hasher_.StartCryptography(false));
+    }
+
+    // Path of a file written with the bytes.
+    std::wstring Write(const std::wstring& name, const std::vector<uint8_t>& bytes) {
+        return folder_.WriteFile(name, AsText(bytes)).wstring();
+    }
+
+    // (position, size, CryptoAPI digest or "failed") of every executable section.
+    std::vector<std::string> HashExecutableSections(const std::wstring& path) {
+        std::vector<std::string> digests;
+        if (!files_.OpenScanFile(path)) return {"cannot open"};
+        const uint64_t size = *files_.GetOpenFileSize();
+        PeSectionWalker walker(files_);
+        if (!walker.IsPortableExecutable(size)) return {"no executable"};
+        const uint32_t count = walker.GetSectionCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!walker.ReadExecutableSection(size)) continue;
+            digests.push_back(hasher_.HashSection(files_, walker.SectionDataPos(), walker.SectionDataSize())
+                                  ? hasher_.DigestText()
+                                  : "failed");
+        }
+        files_.CloseScanFile();
+        return digests;
+    }
+
+    TempFolder folder_;
+    ScanFileAccess files_;
+    SectionHasher hasher_;
+};
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& image, uint32_t position, uint32_t size) {
+    return {image.begin() + position, image.begin() + position + size};
+}
+
+class BothLayouts : public ScanFileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BothLayouts, ExecutableSectionsHashToTheIndependentMd5) {
+    PeImageSpec spec;
+    spec.pe32Plus = GetParam();
+    spec.sections = {
+        {".text", kCodeSection, SampleBytes(10000, 1)},                    // spans three sectors
+        {".data", kDataSection, SampleBytes(3000, 2)},                     // not executable
+        {".mid", kCodeSection, SampleBytes(700, 3), 0x7123},              // starts and ends inside one sector
+        {".big", kCodeSection, SampleBytes(17 * 1024 * 1024 + 5, 4), 0x9011},  // more than one read block
+        {".tail", kCodeSection, SampleBytes(1234, 5)},                     // ends in the file's partial last sector
+    };
+    const auto image = BuildPeImage(spec);
+    ASSERT_NE(image.size() % 4096, 0u);
+    const auto path = Write(GetParam() ? L"pe64.exe" : L"pe32.exe", image);
+
+    std::vector<std::string> expected;
+    for (const auto& section : spec.sections) {
+        if (!(section.characteristics & kSectionExecutable)) continue;
+        const auto pointer = section.rawPointer;
+        // Find the slice where the builder put it: the section data is unique.
+        const auto at = std::search(image.begin(), image.end(), section.data.begin(), section.data.end());
+        ASSERT_NE(at, image.end());
+        if (pointer) EXPECT_EQ(static_cast<uint32_t>(at - image.begin()), *pointer);
+        expected.push_back(Md5Hex(Slice(image, static_cast<uint32_t>(at - image.begin()),
+                                        static_cast<uint32_t>(section.data.size()))));
+    }
+    EXPECT_EQ(HashExecutableSections(path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, BothLayouts, ::testing::Values(false, true));
+
+TEST_F(ScanFileTest, SectionRunningPastTheFileEndFailsToHash) {
+    PeImageSpec spec;
+    spec.sections = {{".text", kCodeSection, SampleBytes(5000, 6)}};
+    auto image = BuildPeImage(spec);
+    image.resize(image.size() - 100);  // the last 100 bytes of the section are missing
+    EXPECT_EQ(HashExecutableSections(Write(L"cut.exe", image)), std::vector<std::string>{"failed"});
+}
+
+TEST_F(ScanFileTest, HashOfAnEmptySectionIsNeverComputed) {
+    const auto path = Write(L"some.bin", SampleBytes(100, 7));
+    ASSERT_TRUE(files_.OpenScanFile(path));
+    EXPECT_FALSE(hasher_.HashSection(files_, 10, 0));
+    EXPECT_TRUE(hasher_.HashSection(files_, 10, 90));
+    EXPECT_EQ(hasher_.DigestText(), Md5Hex(Slice(SampleBytes(100, 7), 10, 90)));
+}
+
+TEST_F(ScanFileTest, ScanFileIsOpenedExclusively) {
+    const auto path = Write(L"held.bin", SampleBytes(100, 8));
+    {
+        HANDLE other = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(files_.OpenScanFile(path));  // in use by another handle
+        CloseHandle(other);
+    }
+    ASSERT_TRUE(files_.OpenScanFile(path));
+    HANDLE second = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+    EXPECT_EQ(files_.GetOpenFileSize(), 100u);
+    EXPECT_TRUE(files_.CloseScanFile());
+    EXPECT_FALSE(files_.CloseScanFile());
+    EXPECT_FALSE(files_.OpenScanFile(folder_.wpath() + L"\\missing.bin"));
+}
+
+TEST_F(ScanFileTest, SectorAlignmentIsAtLeast4096) {
+    EXPECT_GE(files_.SectorSize(), 4096u);
+    files_.PrepareSectorBuffer(L"\\\\server\\share\\x");
+    EXPECT_EQ(files_.SectorSize(), 4096u);
+    files_.PrepareSectorBuffer(L"Q:\\no such drive");
+    EXPECT_EQ(files_.SectorSize(), 4096u);
+}
+
+struct PatternSizeCase {
+    size_t size;
+    bool tested;
+};
+
+class PatternTestSizes : public ScanFileTest, public ::testing::WithParamInterface<PatternSizeCase> {};
+
+TEST_P(PatternTestSizes, OnlyFilesOf8To32768BytesAreSearched) {
+    const std::string marker = "MARKER-8";
+    std::vector<uint8_t> bytes(GetParam().size, 'z');
+    // The marker at the file's end (or as much of it as fits).
+    const size_t take = std::min(marker.size(), bytes.size());
+    std::copy(marker.begin(), marker.begin() + take, bytes.end() - take);
+    const auto path = Write(L"sized.bin", bytes);
+    const BytePatternMatcher patterns({BytePattern{{marker.begin(), marker.end()}, "Marker.Pattern"}});
+    ASSERT_TRUE(files_.OpenScanFile(path));
+    const uint64_t size = *files_.GetOpenFileSize();
+    EXPECT_EQ(files_.BytePatternTest(static_cast<uint32_t>(size >> 32), static_cast<uint32_t>(size), patterns)
+                  .has_value(),
+              GetParam().tested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PatternTestSizes,
+                         ::testing::Values(PatternSizeCase{7, false}, PatternSizeCase{8, true},
+                                           PatternSizeCase{32768, true}, PatternSizeCase{32769, false}));
+
+TEST_F(ScanFileTest, PatternIsSoughtOnlyInTheFileItself) {
+    const BytePatternMatcher patterns({BytePattern{{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, "Letters.Pattern"}});
+    // A large file leaves the pattern in the read buffer...
+    std::vector<uint8_t> big(40000, 0);
+    std::copy_n("ABCDEFGH", 8, big.begin() + 200);
+    ASSERT_TRUE(files_.OpenScanFile(Write(L"big.bin", big)));
+    ASSERT_TRUE(files_.View(0, 32768).size() == 32768);
+    // ...where a small file must not find it.
+    ASSERT_TRUE(files_.OpenScanFile(Write(L"small.bin", std::vector<uint8_t>(300, 0))));
+    EXPECT_FALSE(files_.BytePatternTest(0, 300, patterns));
+    // Nor with a size claimed larger than the file.
+    EXPECT_FALSE(files_.BytePatternTest(0, 1000, patterns));
+    EXPECT_FALSE(files_.BytePatternTest(1, 300, patterns));
+}
+
+TEST_F(ScanFileTest, FreshInstallDetectsTheStandardTestFile) {
+    const auto patterns = LoadBytePatterns(StagedProgramFolder());
+    ASSERT_TRUE(patterns);
+    const BytePatternMatcher matcher(*patterns);
+    // Assembled from pieces so that this source is not itself the test file.
+    const std::string testFile = std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-" +
+                                 "TEST-FILE!$H+H*";
+    ASSERT_EQ(testFile.size(), 68u);
+    ASSERT_TRUE(files_.OpenScanFile(Write(L"eicar.com", {testFile.begin(), testFile.end()})));
+    const auto found = files_.BytePatternTest(0, 68, matcher);
+    ASSERT_TRUE(found);
+    EXPECT_GE(matcher.pattern(*found).name.size(), 8u);
+}
+
+TEST(Cryptography, FailureShowsTheErrorBoxAndEveryHashFails) {
+    std::optional<FoundMessageBox> box;
+    std::thread closer([&] {
+        box = WaitForMessageBox(GetCurrentProcessId(), 20000);
+        if (box) CloseMessageBox(*box);
+    });
+    SectionHasher hasher;
+    EXPECT_FALSE(hasher.StartCryptography(true, L"No Such Cryptographic Provider"));
+    closer.join();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title, L"Error!");
+    EXPECT_EQ(box->text, L"Cryptography Module Loading Error!");
+    const auto bytes = SampleBytes(64, 9);
+    MemoryByteSource source(bytes);
+    EXPECT_FALSE(hasher.HashSection(source, 0, 64));
+}
+
+}  // namespace
