@@ -224,15 +224,28 @@ Status ArchiveReader::NextRar5(MemberEntry& entry) {
     return Status::EndOfArchive;
 }
 
-Status ArchiveReader::Extract(ByteSink& sink) {
+Status ArchiveReader::CheckExtractable() const {
     if (!current_ || currentDone_) return Status::BadArchive;
-    currentDone_ = true;
     const MemberEntry& entry = *current_;
     if (entry.isDirectory) return Status::Ok;
     if (entry.isEncrypted) return Status::Encrypted;
     if (entry.splitBefore || entry.splitAfter) return Status::SplitMember;
     if (entry.dataOffset > source_.Size() || source_.Size() - entry.dataOffset < entry.packedSize)
         return Status::BadArchive;
+    if (entry.method == 0x30) return Status::Ok;
+    const bool rar3 = entry.format == ArchiveFormat::Rar4 && (entry.unpackVersion == 29 || entry.unpackVersion == 36) &&
+                      entry.method >= 0x31 && entry.method <= 0x35;
+    if (!rar3) return Status::Unsupported;
+    if (entry.isSolid && rar3_ != nullptr && solidBroken_) return Status::BadData;
+    return Status::Ok;
+}
+
+Status ArchiveReader::Extract(ByteSink& sink) {
+    const Status check = CheckExtractable();
+    if (!current_ || currentDone_) return check;
+    currentDone_ = true;
+    if (check != Status::Ok || current_->isDirectory) return check;
+    const MemberEntry& entry = *current_;
     const bool stored = entry.method == 0x30;
     const Status status = stored ? CopyStored(entry, sink) : Unpack(entry, sink);
     if (!stored && status != Status::Ok && status != Status::WriteError) solidBroken_ = true;
@@ -256,11 +269,7 @@ Status ArchiveReader::CopyStored(const MemberEntry& entry, ByteSink& sink) {
 }
 
 Status ArchiveReader::Unpack(const MemberEntry& entry, ByteSink& sink) {
-    if (entry.format != ArchiveFormat::Rar4) return Status::Unsupported;
-    if (entry.unpackVersion != 29 && entry.unpackVersion != 36) return Status::Unsupported;
-    if (entry.method < 0x31 || entry.method > 0x35) return Status::Unsupported;
     const bool continues = entry.isSolid && rar3_ != nullptr;
-    if (continues && solidBroken_) return Status::BadData;
     if (!entry.isSolid) solidBroken_ = false;
     if (rar3_ == nullptr) rar3_ = std::make_unique<Rar3Unpacker>();
     BitReader in(source_, entry.dataOffset, entry.packedSize);

@@ -32,6 +32,9 @@ public:
     Status Next(MemberEntry& entry);
     // Unpacks the member that Next returned last; checks size and CRC.
     Status Extract(ByteSink& sink);
+    // What Extract would refuse before reading any data (encrypted, split,
+    // unsupported method); Ok when it will try.
+    Status CheckExtractable() const;
 
     ArchiveFormat format() const { return format_; }
     bool solid() const { return solid_; }

@@ -117,8 +117,11 @@ TEST_P(BothFormats, TruncatedArchiveEndsWithoutInventingData) {
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
         const Listing listing = ListArchive(bytes);
-        for (const ListedMember& m : listing.members)
-            if (m.name == "b.txt") EXPECT_NE(m.extract, Status::Ok) << "cut " << cut;
+        for (const ListedMember& m : listing.members) {
+            if (m.name == "b.txt") {
+                EXPECT_NE(m.extract, Status::Ok) << "cut " << cut;
+            }
+        }
     }
 }
 

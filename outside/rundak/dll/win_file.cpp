@@ -1,0 +1,58 @@
+#include "outside/rundak/dll/win_file.h"
+
+#include <algorithm>
+
+namespace rundak::win {
+
+FileSource::FileSource(const std::wstring& path)
+    : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
+    LARGE_INTEGER size;
+    if (file_.Valid() && GetFileSizeEx(file_.Get(), &size)) size_ = uint64_t(size.QuadPart);
+    else file_.Reset();
+}
+
+size_t FileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = DWORD(std::min<size_t>(size - done, 0x100000));
+        OVERLAPPED at = {};
+        const uint64_t position = offset + done;
+        at.Offset = DWORD(position);
+        at.OffsetHigh = DWORD(position >> 32);
+        DWORD got = 0;
+        if (!ReadFile(file_.Get(), buffer + done, chunk, &got, &at) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+FileSink::FileSink(const std::wstring& path)
+    : path_(path),
+      file_(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                        nullptr)) {}
+
+FileSink::~FileSink() {
+    if (committed_) return;
+    const bool created = file_.Valid();
+    file_.Reset();
+    if (created) DeleteFileW(path_.c_str());
+}
+
+bool FileSink::Write(const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = DWORD(std::min<size_t>(size - done, 0x100000));
+        DWORD written = 0;
+        if (!WriteFile(file_.Get(), data + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+bool FileSink::Commit() {
+    committed_ = true;
+    return CloseHandle(file_.Release()) != 0;
+}
+
+}  // namespace rundak::win

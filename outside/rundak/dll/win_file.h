@@ -1,0 +1,71 @@
+// Files for the library through Win32: a scoped handle, the archive as a
+// byte source, and an output file as a byte sink.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "outside/rundak/byte_sink.h"
+#include "outside/rundak/byte_source.h"
+
+namespace rundak::win {
+
+class ScopedHandle {
+public:
+    ScopedHandle() = default;
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ~ScopedHandle() { Reset(); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE Get() const { return handle_; }
+    HANDLE Release() {
+        HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+    void Reset() {
+        if (Valid()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+class FileSource final : public ByteSource {
+public:
+    // Opens for reading; others may go on reading, writing and deleting.
+    explicit FileSource(const std::wstring& path);
+    bool Valid() const { return file_.Valid(); }
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) override;
+
+private:
+    ScopedHandle file_;
+    uint64_t size_ = 0;
+};
+
+// An output file, created on construction. Unless Commit is called, the file
+// is deleted when the sink goes away: a failed unpack leaves nothing behind.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(const std::wstring& path);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    bool Valid() const { return file_.Valid(); }
+    bool Write(const uint8_t* data, size_t size) override;
+    // Keeps the file; false when closing it failed.
+    bool Commit();
+
+private:
+    std::wstring path_;
+    ScopedHandle file_;
+    bool committed_ = false;
+};
+
+}  // namespace rundak::win

@@ -1,0 +1,232 @@
+// Rundak.dll through its exported interface, driven the way the engine
+// drives it: open for extraction, read headers, unpack each file member to a
+// numbered work file, close.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/rundak/md5.h"
+#include "tests/rundak/rar_writer.h"
+#include "tests/rundak/rundak_library.h"
+#include "tests/support/temp_folder.h"
+
+namespace rundak::testing {
+namespace {
+
+using veltrane::testing::ReadWholeFile;
+using veltrane::testing::TempFolder;
+
+std::filesystem::path FixtureFolder() {
+    std::string folder = RUNDAK_FIXTURES;
+    if (!folder.empty() && folder[0] == '/') folder = "Z:" + folder;  // the host's root under Wine
+    return std::filesystem::path(folder);
+}
+
+bool FixturesPresent() { return std::filesystem::is_directory(FixtureFolder()); }
+
+std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+struct UnpackedMember {
+    std::wstring name;
+    unsigned attributes;
+    int result;
+    std::string data;  // empty when the work file does not exist
+    bool fileExists;
+};
+
+class DllTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(lib.Loaded()) << "Rundak.dll not staged or an entry is missing"; }
+
+    // The engine's sequence: ANSI archive name, extract mode, folders passed
+    // over, members to <work>\<n>.tmp.scanobj.
+    std::vector<UnpackedMember> ScanLikeTheEngine(const std::filesystem::path& archive, unsigned* openResult = nullptr) {
+        std::vector<UnpackedMember> members;
+        std::string ansiName = archive.string();
+        RAROpenArchiveDataEx open = {};
+        open.ArcName = ansiName.data();
+        open.OpenMode = RAR_OM_EXTRACT;
+        open.OpenResult = 0xFFFF;
+        void* handle = lib.Open(&open);
+        if (openResult) *openResult = open.OpenResult;
+        if (open.OpenResult != 0) {
+            EXPECT_EQ(handle, nullptr);
+            return members;
+        }
+        EXPECT_NE(handle, nullptr);
+        auto header = std::make_unique<RARHeaderDataEx>();
+        int counter = 0;
+        while (lib.ReadHeader(handle, header.get()) == ERAR_SUCCESS) {
+            if (header->FileAttr & 0x10) continue;
+            const std::wstring work = (work_.path() / (std::to_wstring(counter) + L".tmp.scanobj")).wstring();
+            std::vector<wchar_t> target(work.begin(), work.end());
+            target.push_back(L'\0');
+            UnpackedMember member;
+            member.name = header->FileNameW;
+            member.attributes = header->FileAttr;
+            member.result = lib.ProcessFile(handle, RAR_EXTRACT, nullptr, target.data());
+            member.fileExists = std::filesystem::exists(work);
+            if (member.fileExists) member.data = ReadWholeFile(work);
+            std::filesystem::remove(work);
+            members.push_back(member);
+            ++counter;
+        }
+        EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
+        return members;
+    }
+
+    RundakLibrary lib;
+    TempFolder files_;
+    TempFolder work_;
+};
+
+TEST_F(DllTest, UnpacksTheFixtureArchivesLikeTheEngineDoes) {
+    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    struct Case {
+        const char* archive;
+        std::wstring name;
+        const char* md5;
+    };
+    const std::vector<Case> cases = {
+        {"lz-jpeg-text.rar", L"testContent\\hello.txt", "8f69c16308dee631deaa868836bf6bf6"},
+        {"lz-jpeg-text.rar", L"testContent\\pug.jpg", "47f42324c6d113838506452c28679495"},
+        {"stored-folders.rar", L"example\\foo\\bar.txt", "3858f62230ac3c915f300c664312c63f"},
+        {"stored-folders.rar", L"example\\hoge.txt", "329435e5e66be809a656af105f42401e"},
+        {"stored-cp932-names.rar",
+         L"\u30C7\u30A3\u30EC\u30AF\u30C8\u30EA\\\u30C6\u30AD\u30B9\u30C8\u30D5\u30A1\u30A4\u30EB.txt",
+         "6727a7a3fddcf5b05c952f1d787a6a58"},
+    };
+    for (const Case& c : cases) {
+        const auto members = ScanLikeTheEngine(FixtureFolder() / c.archive);
+        bool found = false;
+        for (const UnpackedMember& m : members) {
+            if (m.name != c.name) continue;
+            found = true;
+            EXPECT_EQ(m.result, ERAR_SUCCESS) << c.archive;
+            EXPECT_EQ(Md5Hex(m.data), c.md5) << c.archive;
+        }
+        EXPECT_TRUE(found) << c.archive;
+    }
+}
+
+TEST_F(DllTest, FolderEntriesCarryTheDirectoryAttribute) {
+    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    std::string name = (FixtureFolder() / "stored-folders.rar").string();
+    RAROpenArchiveDataEx open = {};
+    open.ArcName = name.data();
+    open.OpenMode = RAR_OM_LIST;
+    void* handle = lib.Open(&open);
+    ASSERT_NE(handle, nullptr);
+    auto header = std::make_unique<RARHeaderDataEx>();
+    int folders = 0, files = 0;
+    while (lib.ReadHeader(handle, header.get()) == ERAR_SUCCESS) {
+        const bool folder = (header->Flags & RHDF_DIRECTORY) != 0;
+        EXPECT_EQ((header->FileAttr & 0x10) != 0, folder) << header->FileName;
+        (folder ? folders : files)++;
+        EXPECT_EQ(lib.ProcessFile(handle, RAR_SKIP, nullptr, nullptr), ERAR_SUCCESS);
+    }
+    EXPECT_EQ(folders, 3);
+    EXPECT_EQ(files, 2);
+    EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
+}
+
+TEST_F(DllTest, ArchivesThatCannotBeOpenedReportWhy) {
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        unsigned expected;
+    };
+    std::vector<Case> cases = {
+        {"missing file", files_.path() / "missing.rar", ERAR_EOPEN},
+        {"not an archive", files_.WriteFile("text.rar", "just some text"), ERAR_BAD_ARCHIVE},
+        {"empty file", files_.WriteFile("empty.rar", ""), ERAR_BAD_ARCHIVE},
+    };
+    if (FixturesPresent())
+        cases.push_back({"encrypted headers", FixtureFolder() / "encrypted.rar", ERAR_MISSING_PASSWORD});
+    for (const Case& c : cases) {
+        unsigned result = 0;
+        EXPECT_TRUE(ScanLikeTheEngine(c.path, &result).empty()) << c.what;
+        EXPECT_EQ(result, c.expected) << c.what;
+    }
+}
+
+TEST_F(DllTest, MembersThatCannotBeUnpackedLeaveNoWorkFile) {
+    WriterMember secret{u"secret.txt", "ciphertext"};
+    secret.encrypted = true;
+    WriterMember damaged{u"damaged.txt", "payload"};
+    WriterMember ok{u"ok.txt", "fine"};
+    auto bytes = WriteRar4({secret, damaged, ok});
+    // Damage the middle member's data after its CRC was written.
+    const std::string all = Bytes(bytes);
+    bytes[all.find("payload")] ^= 0x20;
+    const auto members = ScanLikeTheEngine(files_.WriteFile("mixed.rar", Bytes(bytes)));
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].result, ERAR_MISSING_PASSWORD);
+    EXPECT_FALSE(members[0].fileExists);
+    EXPECT_EQ(members[1].result, ERAR_BAD_DATA);
+    EXPECT_FALSE(members[1].fileExists);
+    EXPECT_EQ(members[2].result, ERAR_SUCCESS);
+    EXPECT_EQ(members[2].data, "fine");
+}
+
+TEST_F(DllTest, Rar5ArchivesUnpackThroughTheSameInterface) {
+    WriterMember folder{u"dir", ""};
+    folder.directory = true;
+    const auto members = ScanLikeTheEngine(
+        files_.WriteFile("five.rar", Bytes(WriteRar5({folder, {u"dir/\u00E9t\u00E9.txt", "summer"}}))));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, L"dir\\\u00E9t\u00E9.txt");
+    EXPECT_EQ(members[0].result, ERAR_SUCCESS);
+    EXPECT_EQ(members[0].data, "summer");
+}
+
+TEST_F(DllTest, UnpackingToAFolderKeepsHostileNamesInside) {
+    const auto archive = files_.WriteFile(
+        "hostile.rar", Bytes(WriteRar4({{u"../escape.txt", "1"}, {u"C:/abs/path.txt", "2"}, {u"sub/fine.txt", "3"}})));
+    TempFolder target;
+    std::wstring archiveName = archive.wstring();
+    RAROpenArchiveDataEx open = {};
+    open.ArcNameW = archiveName.data();
+    open.OpenMode = RAR_OM_EXTRACT;
+    void* handle = lib.Open(&open);
+    ASSERT_NE(handle, nullptr);
+    std::wstring dest = target.wpath();
+    auto header = std::make_unique<RARHeaderDataEx>();
+    std::vector<int> results;
+    while (lib.ReadHeader(handle, header.get()) == ERAR_SUCCESS)
+        results.push_back(lib.ProcessFile(handle, RAR_EXTRACT, dest.data(), nullptr));
+    EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
+    EXPECT_EQ(results, (std::vector<int>{ERAR_ECREATE, ERAR_SUCCESS, ERAR_SUCCESS}));
+    EXPECT_FALSE(std::filesystem::exists(target.path().parent_path() / "escape.txt"));
+    EXPECT_EQ(ReadWholeFile(target.path() / "C_" / "abs" / "path.txt"), "2");
+    EXPECT_EQ(ReadWholeFile(target.path() / "sub" / "fine.txt"), "3");
+}
+
+TEST_F(DllTest, ForeignAndClosedHandlesAreRefused) {
+    int notAHandle = 0;
+    auto header = std::make_unique<RARHeaderDataEx>();
+    EXPECT_EQ(lib.Close(&notAHandle), ERAR_ECLOSE);
+    EXPECT_EQ(lib.Close(nullptr), ERAR_ECLOSE);
+    EXPECT_EQ(lib.ReadHeader(&notAHandle, header.get()), ERAR_ECLOSE);
+    EXPECT_EQ(lib.ProcessFile(&notAHandle, RAR_TEST, nullptr, nullptr), ERAR_ECLOSE);
+
+    std::wstring name = files_.WriteFile("one.rar", Bytes(WriteRar4({{u"a.txt", "a"}}))).wstring();
+    RAROpenArchiveDataEx open = {};
+    open.ArcNameW = name.data();
+    void* handle = lib.Open(&open);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(lib.ProcessFile(handle, RAR_TEST, nullptr, nullptr), ERAR_UNKNOWN);  // no header read yet
+    ASSERT_EQ(lib.ReadHeader(handle, header.get()), ERAR_SUCCESS);
+    EXPECT_EQ(lib.ProcessFile(handle, RAR_TEST, nullptr, nullptr), ERAR_SUCCESS);
+    EXPECT_EQ(lib.ReadHeader(handle, header.get()), ERAR_END_ARCHIVE);
+    EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
+    EXPECT_EQ(lib.Close(handle), ERAR_ECLOSE);
+    // The archive file is no longer held open.
+    EXPECT_TRUE(std::filesystem::remove(name));
+}
+
+}  // namespace
+}  // namespace rundak::testing
