@@ -1,5 +1,7 @@
 #include "engine/reports/report_clock.h"
 
+#include <iterator>
+
 namespace veltrane::engine {
 namespace {
 
@@ -14,8 +16,9 @@ SYSTEMTIME ToSystemTime(const ReportMoment& moment) {
     return time;
 }
 
-std::wstring FormatPart(int (*format)(LCID, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int), LCID locale,
-                        DWORD flags, const SYSTEMTIME& time) {
+using FormatFunction = int(WINAPI*)(LCID, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int);
+
+std::wstring FormatPart(FormatFunction format, LCID locale, DWORD flags, const SYSTEMTIME& time) {
     wchar_t buffer[128];
     const int written = format(locale, flags, &time, nullptr, buffer, static_cast<int>(std::size(buffer)));
     return written > 0 ? std::wstring(buffer, static_cast<std::size_t>(written - 1)) : std::wstring();

@@ -23,7 +23,8 @@ struct ReportTextFormat {
 // "\Reports\EXP\". Each report is a new file: an existing report is never
 // overwritten, a second report of the same second gets "-2" (and so on) after
 // its stamp. The folders are not created; a report that cannot be written is
-// silently missing (the result is then empty).
+// silently missing (the result is then empty). The clock and the type table
+// are borrowed: they must outlive the writer.
 class EngineReportWriter {
 public:
     EngineReportWriter(std::wstring installFolder, const ReportClock& clock, classification::TextLookup text,
