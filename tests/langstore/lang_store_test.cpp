@@ -132,7 +132,7 @@ TEST(LangStore, ShippedTablesOpenInBothLanguages) {
     EXPECT_EQ(store.GetLanguageName(2), L"Deutsch");
     ASSERT_TRUE(store.ActivateLanguage(1));
     EXPECT_EQ(store.GetText(L"TEXT_CRITICAL"), L"Critical");
-    EXPECT_EQ(store.GetText(L"BUTTON_LOCATIONS"), L"/RPL1/ locations");
+    EXPECT_EQ(store.GetText(L"BUTTON_LOCATIONS"), L"Locations: /RPL1/");
     ASSERT_TRUE(store.ActivateLanguage(2));
     EXPECT_EQ(store.GetText(L"TEXT_CRITICAL"), L"Kritisch");
     EXPECT_EQ(store.GetText(L"BUTTON_CLOSE"), L"Schlie\u00DFen");
