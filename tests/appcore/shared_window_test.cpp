@@ -1,5 +1,6 @@
 #include "app/core/exec/class_exec.h"
 #include "app/core/shared/app_sound.h"
+#include "app/core/shared/form_icon.h"
 #include "app/core/shared/help_page.h"
 #include "app/core/shared/program_paths.h"
 #include "app/core/shared/timed_wait.h"
@@ -74,6 +75,26 @@ TEST(WindowRoutines, ExplorerThemeAsksToHideFocusRectangles) {
     SetExplorerTheme(window.get());
     EXPECT_EQ(LOWORD(g_uiStateRequest), UIS_SET);
     EXPECT_EQ(HIWORD(g_uiStateRequest), UISF_HIDEFOCUS);
+}
+
+TEST(FormIcon, BigAndSmallIconsGoToTheWindowAndItsTopmostOwner) {
+    PlainWindow top;
+    HWND middle = CreateWindowExW(0, L"STATIC", L"middle", WS_POPUP, 0, 0, 10, 10, top.get(), nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, L"STATIC", L"owned", WS_POPUP, 0, 0, 10, 10, middle, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(middle && window);
+    SetFormIcon(window, L"APPICON");
+    for (HWND w : {top.get(), window}) {
+        EXPECT_NE(SendMessageW(w, WM_GETICON, ICON_BIG, 0), 0);
+        EXPECT_NE(SendMessageW(w, WM_GETICON, ICON_SMALL, 0), 0);
+    }
+    EXPECT_EQ(SendMessageW(middle, WM_GETICON, ICON_BIG, 0), 0);  // only the topmost owner
+    const auto big = SendMessageW(window, WM_GETICON, ICON_BIG, 0);
+    const auto small = SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
+    EXPECT_NE(big, small);  // two sizes
+    DestroyWindow(window);
+    DestroyWindow(middle);
 }
 
 TEST(WindowRoutines, WorkAreaInTwips) {
