@@ -1,3 +1,6 @@
+#include "outside/dbaccess/db_access.h"
+
+#include <sqlite3.h>
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_box_finder.h"
@@ -69,6 +72,62 @@ TEST_F(EngineStartup, AMissingSettingEndsTheEngineWithoutAHandshake) {
         EXPECT_TRUE(receiver.RunEngine(engine(), 10000));
         EXPECT_TRUE(receiver.events().empty()) << "without " << ::testing::PrintToString(std::wstring(name));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace veltrane::testing;
+
+// Each database failure shows its own box and ends the engine before the hand-shake.
+class EngineDatabases : public EngineProcessTest {
+protected:
+    void ExpectStartupBox(const wchar_t* text) {
+        EngineReceiver receiver;
+        ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
+        ChildProcess engine(this->engine(),
+                            L"-r" + std::to_wstring(reinterpret_cast<intptr_t>(receiver.window())));
+        const auto box = WaitForMessageBox(engine.id(), 20000);
+        ASSERT_TRUE(box) << "no message box";
+        EXPECT_EQ(box->title, L"Error!");
+        EXPECT_EQ(box->text, text);
+        CloseMessageBox(*box);
+        EXPECT_TRUE(engine.WaitForExit(10000));
+        EXPECT_TRUE(receiver.events().empty());
+    }
+};
+
+TEST_F(EngineDatabases, MissingSignatureDatabase) {
+    std::filesystem::remove(program_ / L"System" / L"sigexf.db");
+    ExpectStartupBox(L"Error loading database x1!");
+}
+
+TEST_F(EngineDatabases, SignatureDatabaseWithTheWrongPassword) {
+    ASSERT_TRUE(CopyFileW((program_ / L"trtexp.sys").wstring().c_str(),
+                          (program_ / L"System" / L"sigexf.db").wstring().c_str(), FALSE));
+    ExpectStartupBox(L"Error loading database x1!");
+}
+
+TEST_F(EngineDatabases, SignatureTableThatCannotBeQueried) {
+    {
+        // Straight through SQLite: the suite's own layer has no way to drop a table.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((program_ / L"System" / L"sigexf.db").string().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP TABLE VIRSIGS", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ExpectStartupBox(L"Invalid database access x1!");
+}
+
+TEST_F(EngineDatabases, BytePatternListWithoutAValidLine) {
+    program_.folder().WriteFile(L"System\\bytexf.db", "not a pattern\r\n00112233|too short name\r\n");
+    ExpectStartupBox(L"Error loading database x2!");
+}
+
+TEST_F(EngineDatabases, MissingThreatDatabase) {
+    std::filesystem::remove(program_ / L"trtexp.sys");
+    ExpectStartupBox(L"Error loading database x3!");
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+// A whole on-demand scan with the real engine: a tree of clean files, a byte
+// pattern, a section hash, a ZIP member, an excluded folder and files the
+// filter leaves out, in each of the three action modes.
+#include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/sql_text.h"
+#include "outside/fileactions/file_actions.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/pe_builder.h"
+#include "tests/receiver/detection_rows.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace veltrane;
+using namespace veltrane::testing;
+
+namespace {
+
+// The industry's standard test file, assembled so this source is not one.
+std::string TestFileBytes() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+}
+
+uint32_t Crc32(const std::string& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The smallest honest ZIP writer: stored members only.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& members) {
+    auto u16 = [](std::string& s, uint32_t v) { s.append({char(v & 0xFF), char((v >> 8) & 0xFF)}); };
+    auto u32 = [&](std::string& s, uint32_t v) { u16(s, v & 0xFFFF); u16(s, v >> 16); };
+    std::string local, central;
+    for (const auto& [name, data] : members) {
+        const uint32_t offset = uint32_t(local.size()), crc = Crc32(data), size = uint32_t(data.size());
+        local += "PK\x03\x04";
+        u16(local, 10); u16(local, 0); u16(local, 0); u16(local, 0); u16(local, 0);
+        u32(local, crc); u32(local, size); u32(local, size);
+        u16(local, uint32_t(name.size())); u16(local, 0);
+        local += name + data;
+        central += "PK\x01\x02";
+        u16(central, 20); u16(central, 10); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+        u32(central, crc); u32(central, size); u32(central, size);
+        u16(central, uint32_t(name.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+        u32(central, 0); u32(central, offset);
+        central += name;
+    }
+    std::string end = "PK\x05\x06";
+    u16(end, 0); u16(end, 0); u16(end, uint32_t(members.size())); u16(end, uint32_t(members.size()));
+    u32(end, uint32_t(central.size())); u32(end, uint32_t(local.size())); u16(end, 0);
+    return local + central + end;
+}
+
+class EngineScan : public EngineProcessTest {
+protected:
+    void SetUp() override {
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        const std::string section = "section of a known threat " + std::string(600, 'q');
+        tool_ = data_.WriteFile(L"bin\\tool.exe", BuildPeFile(section));
+        {
+            db::DbAccess db;
+            ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"", L"KWDlutbar"));
+            const std::string hash = Md5Hex(PaddedSection(section));
+            ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                     db::SqlValueList({std::wstring(hash.begin(), hash.end()),
+                                                       std::to_wstring(PaddedSection(section).size()),
+                                                       L"Win32.Section.Test"})));
+        }
+        data_.WriteFile(L"clean.txt", "nothing to see");
+        data_.WriteFile(L"bin\\clean.exe", BuildPeFile("an innocent program"));
+        pattern_ = data_.WriteFile(L"docs\\it's here.com", TestFileBytes());
+        // Larger than the byte-pattern test reads, so only its members can match.
+        zip_ = data_.WriteFile(L"archive.zip", StoredZip({{"inner/test.com", TestFileBytes()},
+                                                          {"padding.bin", std::string(40000, 'p')}}));
+        excluded_ = data_.WriteFile(L"skip\\hidden.com", TestFileBytes());
+        wrongExtension_ = data_.WriteFile(L"notes.txt", TestFileBytes());
+        tooBig_ = data_.WriteFile(L"big.com", TestFileBytes() + std::string(3 * 1024 * 1024, ' '));
+    }
+
+    // The request the main program's custom scan would write for this tree.
+    ScanRequest Request() const {
+        ScanRequest request = FolderRequest(data_.path());
+        request.header.ScanAllExtensions = 0;
+        request.header.ScanArchives = kRecordTrue;
+        request.header.UseSizeLimit = kRecordTrue;
+        request.header.MaxFileSize = 2 * 1048576.0;
+        request.header.MaxArchiveSize = 2 * 1048576.0;
+        request.Extensions = "0.exe***0.com***";
+        request.ExcludedLocations = (data_.path() / L"skip").string() + "\\|";
+        return request;
+    }
+
+    void RunScan(EngineReceiver& receiver) {
+        EXPECT_TRUE(receiver.WriteRequest(Request()));
+        EXPECT_TRUE(receiver.RunEngine(engine(), 120000));
+        EXPECT_TRUE(receiver.finished());
+    }
+
+    std::map<std::wstring, DetectionRow> RowsByPath(const wchar_t* table) const {
+        std::map<std::wstring, DetectionRow> rows;
+        for (auto& row : ReadDetectionRows(program_.path(), table)) rows[row.path] = row;
+        return rows;
+    }
+
+    std::vector<std::filesystem::path> QuarantineFiles() const {
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::exists(program_ / L"Quarantine"))
+            for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine"))
+                files.push_back(entry.path());
+        return files;
+    }
+
+    void ExpectDetections(const wchar_t* action) {
+        const auto rows = RowsByPath(L"AVSCAN");
+        ASSERT_EQ(rows.size(), 3u);
+        const auto member = zip_.wstring() + L"^^^inner/test.com";
+        ASSERT_TRUE(rows.count(tool_.wstring()));
+        ASSERT_TRUE(rows.count(pattern_.wstring()));
+        ASSERT_TRUE(rows.count(member) || rows.count(zip_.wstring() + L"^^^test.com"));
+        EXPECT_EQ(rows.at(tool_.wstring()).name, L"Win32.Section.Test");
+        EXPECT_EQ(rows.at(tool_.wstring()).archive, L"0");
+        EXPECT_EQ(rows.at(pattern_.wstring()).name, L"EICAR.Test.File");
+        for (const auto& [path, row] : rows) EXPECT_EQ(row.action, action) << path;
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+    }
+
+    std::filesystem::path tool_, pattern_, zip_, excluded_, wrongExtension_, tooBig_;
+};
+
+TEST_F(EngineScan, ReportOnlyFilesEveryDetectionAndTouchesNothing) {
+    EngineReceiver receiver;
+    RunScan(receiver);
+    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 3);
+    EXPECT_EQ(receiver.LastCounters().second, 3);
+    ExpectDetections(L"0");
+    for (const auto& file : {tool_, pattern_, zip_, excluded_, wrongExtension_, tooBig_})
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(QuarantineFiles().empty());
+    // The archive's member is shown as "archive - member" while it is scanned.
+    const auto objects = receiver.CurrentObjects();
+    EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [&](const std::wstring& text) {
+        return text.find(L"skip") != std::wstring::npos;
+    }));
+}
+
+TEST_F(EngineScan, RemoveModeDeletesDetectedFilesAndArchives) {
+    settings_.SetEngineDefaults(/*autoClean=*/true, /*quarantine=*/false);
+    EngineReceiver receiver;
+    RunScan(receiver);
+    ExpectDetections(L"1");
+    EXPECT_FALSE(std::filesystem::exists(tool_));
+    EXPECT_FALSE(std::filesystem::exists(pattern_));
+    EXPECT_FALSE(std::filesystem::exists(zip_));  // the archive holding a threat goes as a whole
+    for (const auto& file : {excluded_, wrongExtension_, tooBig_}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / L"clean.txt"));
+}
+
+TEST_F(EngineScan, QuarantineModeKeepsVerifiedCopiesBeforeRemoving) {
+    settings_.SetEngineDefaults(/*autoClean=*/true, /*quarantine=*/true);  // quarantine wins
+    EngineReceiver receiver;
+    RunScan(receiver);
+    ExpectDetections(L"2");
+    EXPECT_FALSE(std::filesystem::exists(tool_));
+    EXPECT_FALSE(std::filesystem::exists(pattern_));
+    EXPECT_FALSE(std::filesystem::exists(zip_));
+    const auto copies = QuarantineFiles();
+    ASSERT_EQ(copies.size(), 3u);
+    std::vector<std::wstring> originals;
+    for (const auto& copy : copies) {
+        std::wstring original;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileActions::ReadQuarantineFile(copy.wstring(), original, bytes)) << copy;
+        originals.push_back(original);
+        if (original == pattern_.wstring()) EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TestFileBytes());
+    }
+    std::sort(originals.begin(), originals.end());
+    std::vector<std::wstring> expected = {tool_.wstring(), pattern_.wstring(), zip_.wstring()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(originals, expected);
+}
+
+// When the quarantine cannot take a copy, the file stays where it is and its
+// row says that no action was taken.
+TEST_F(EngineScan, AFailedQuarantineKeepsTheFileAndIsFiledAsNoAction) {
+    settings_.SetEngineDefaults(/*autoClean=*/false, /*quarantine=*/true);
+    program_.folder().WriteFile(L"Quarantine", "a file where the quarantine folder should be");
+    EngineReceiver receiver;
+    RunScan(receiver);
+    ExpectDetections(L"0");
+    for (const auto& file : {tool_, pattern_, zip_}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
+}  // namespace
