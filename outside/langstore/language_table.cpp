@@ -33,8 +33,9 @@ private:
     std::string_view rest_;
 };
 
+// Blank lines (an editor may leave blanks or tabs on them) and comments.
 bool IsSkipped(std::string_view line) {
-    return line.empty() || line.front() == '#';
+    return line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#';
 }
 
 std::optional<std::string> DecodeEscapes(std::string_view raw) {

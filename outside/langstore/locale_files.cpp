@@ -65,7 +65,10 @@ std::vector<std::wstring> ListLanguageFiles(const std::wstring& folder) {
         return names;
     }
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        // The pattern may also match through a file's short 8.3 name.
+        const std::wstring name = UpperCase(found.cFileName);
+        const bool isTable = name.size() > 5 && name.compare(name.size() - 5, 5, L".LANG") == 0;
+        if (isTable && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             names.emplace_back(found.cFileName);
         }
     } while (FindNextFileW(find.get(), &found));

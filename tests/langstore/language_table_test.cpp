@@ -15,6 +15,7 @@ const std::string kHeader =
 TEST(LanguageTable, ReadsHeaderAndTexts) {
     const auto table = ParseLanguageTable("\xEF\xBB\xBF# translators' note\r\n" + kHeader +
                                           "\r\n"
+                                          " \t \n"
                                           "TEXT_A=Plain text\r\n"
                                           "# comment between texts\n"
                                           "TEXT_B=Key=value stays whole\n"
