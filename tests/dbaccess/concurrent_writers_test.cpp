@@ -22,7 +22,7 @@ std::filesystem::path HelperProgram() {
 }
 
 TEST(ConcurrentWriters, TwoProcessesLoseNoRow) {
-    constexpr int kRows = 300;
+    constexpr int kRows = 600;
     TempFolder folder;
     const auto file = folder.path() / L"trtexp.sys";
     {

@@ -21,7 +21,9 @@ TEST_P(BytePatternLine, AcceptsOnlyWellFormedLines) {
     const auto& c = GetParam();
     const auto pattern = ParseBytePatternLine(c.line);
     ASSERT_EQ(pattern.has_value(), c.accepted) << c.line;
-    if (pattern) EXPECT_EQ(pattern->bytes.size(), c.byteCount);
+    if (pattern) {
+        EXPECT_EQ(pattern->bytes.size(), c.byteCount);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

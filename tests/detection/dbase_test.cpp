@@ -129,7 +129,7 @@ TEST(ThreatRows, ReplacingARowInOneTransactionKeepsOneRowPerPath) {
                                     db::JournalMode::Wal);
     DBase db;
     ASSERT_TRUE(db.OpenDatabase2(file.wstring(), L"", db::schema::kThreatPassword));
-    const std::wstring path = L"C:\a.zip^^^x\y'z.exe";
+    const std::wstring path = L"C:\\a.zip^^^x\\y'z.exe";
     for (const wchar_t* action : {L"0", L"1"}) {
         auto transaction = db.BeginTransaction();
         ASSERT_TRUE(transaction);

@@ -22,6 +22,11 @@ struct PeSectionSpec {
     std::optional<uint32_t> rawSize;
 };
 
+inline PeSectionSpec Section(std::string name, uint32_t characteristics, std::vector<uint8_t> data,
+                             std::optional<uint32_t> rawPointer = {}, std::optional<uint32_t> rawSize = {}) {
+    return {std::move(name), characteristics, std::move(data), rawPointer, rawSize};
+}
+
 struct PeImageSpec {
     bool pe32Plus = false;
     uint32_t peHeaderPos = 0x80;

@@ -34,7 +34,7 @@ Walk WalkImage(const std::vector<uint8_t>& image) { return WalkImage(image, imag
 PeImageSpec TwoSections(bool plus) {
     PeImageSpec spec;
     spec.pe32Plus = plus;
-    spec.sections = {{".text", kCodeSection, SampleBytes(700, 1)}, {".data", kDataSection, SampleBytes(300, 2)}};
+    spec.sections = {Section(".text", kCodeSection, SampleBytes(700, 1)), Section(".data", kDataSection, SampleBytes(300, 2))};
     return spec;
 }
 
@@ -88,7 +88,7 @@ TEST(PeSections, SectionCountsOutsideOneTo511TestNothing) {
 
 TEST(PeSections, All511SectionsAreTested) {
     PeImageSpec spec;
-    for (int i = 0; i < 511; ++i) spec.sections.push_back({"s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)});
+    for (int i = 0; i < 511; ++i) spec.sections.push_back(Section("s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)));
     const auto walk = WalkImage(BuildPeImage(spec));
     EXPECT_EQ(walk.count, 511u);
     EXPECT_EQ(walk.executable.size(), 511u);
@@ -116,7 +116,7 @@ class SectionRawFields : public ::testing::TestWithParam<RawCase> {};
 TEST_P(SectionRawFields, NeedPlausibleSizeAndPosition) {
     const auto& c = GetParam();
     PeImageSpec spec;
-    spec.sections = {{".text", kCodeSection, SampleBytes(c.dataSize, 4), c.rawPointer, c.rawSize}};
+    spec.sections = {Section(".text", kCodeSection, SampleBytes(c.dataSize, 4), c.rawPointer, c.rawSize)};
     const auto image = BuildPeImage(spec);
     EXPECT_EQ(WalkImage(image).executable.size(), c.accepted ? 1u : 0u) << c.what;
 }
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SectionRawFields,
 
 TEST(PeSections, NonExecutableSectionsAreSkipped) {
     PeImageSpec spec;
-    spec.sections = {{".data", kDataSection, SampleBytes(64, 5)}, {".rsrc", 0x40000040, SampleBytes(64, 6)}};
+    spec.sections = {Section(".data", kDataSection, SampleBytes(64, 5)), Section(".rsrc", 0x40000040, SampleBytes(64, 6))};
     EXPECT_TRUE(WalkImage(BuildPeImage(spec)).executable.empty());
 }
 

@@ -68,11 +68,11 @@ TEST_P(BothLayouts, ExecutableSectionsHashToTheIndependentMd5) {
     PeImageSpec spec;
     spec.pe32Plus = GetParam();
     spec.sections = {
-        {".text", kCodeSection, SampleBytes(10000, 1)},                    // spans three sectors
-        {".data", kDataSection, SampleBytes(3000, 2)},                     // not executable
-        {".mid", kCodeSection, SampleBytes(700, 3), 0x7123},              // starts and ends inside one sector
-        {".big", kCodeSection, SampleBytes(17 * 1024 * 1024 + 5, 4), 0x9011},  // more than one read block
-        {".tail", kCodeSection, SampleBytes(1234, 5)},                     // ends in the file's partial last sector
+        Section(".text", kCodeSection, SampleBytes(10000, 1)),                    // spans three sectors
+        Section(".data", kDataSection, SampleBytes(3000, 2)),                     // not executable
+        Section(".mid", kCodeSection, SampleBytes(700, 3), 0x7123),              // starts and ends inside one sector
+        Section(".big", kCodeSection, SampleBytes(17 * 1024 * 1024 + 5, 4), 0x9011),  // more than one read block
+        Section(".tail", kCodeSection, SampleBytes(1234, 5)),                     // ends in the file's partial last sector
     };
     const auto image = BuildPeImage(spec);
     ASSERT_NE(image.size() % 4096, 0u);
@@ -85,7 +85,9 @@ TEST_P(BothLayouts, ExecutableSectionsHashToTheIndependentMd5) {
         // Find the slice where the builder put it: the section data is unique.
         const auto at = std::search(image.begin(), image.end(), section.data.begin(), section.data.end());
         ASSERT_NE(at, image.end());
-        if (pointer) EXPECT_EQ(static_cast<uint32_t>(at - image.begin()), *pointer);
+        if (pointer) {
+            EXPECT_EQ(static_cast<uint32_t>(at - image.begin()), *pointer);
+        }
         expected.push_back(Md5Hex(Slice(image, static_cast<uint32_t>(at - image.begin()),
                                         static_cast<uint32_t>(section.data.size()))));
     }
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, BothLayouts, ::testing::Values(false, 
 
 TEST_F(ScanFileTest, SectionRunningPastTheFileEndFailsToHash) {
     PeImageSpec spec;
-    spec.sections = {{".text", kCodeSection, SampleBytes(5000, 6)}};
+    spec.sections = {Section(".text", kCodeSection, SampleBytes(5000, 6))};
     auto image = BuildPeImage(spec);
     image.resize(image.size() - 100);  // the last 100 bytes of the section are missing
     EXPECT_EQ(HashExecutableSections(Write(L"cut.exe", image)), std::vector<std::string>{"failed"});
