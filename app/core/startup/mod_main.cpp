@@ -28,21 +28,6 @@ void EndChildren() {
 
 }  // namespace
 
-ClassExec& EngineProc() {
-    static ClassExec runner;
-    return runner;
-}
-
-ClassExec& UpdateProc() {
-    static ClassExec runner;
-    return runner;
-}
-
-ClassExec& HelpProc() {
-    static ClassExec runner;
-    return runner;
-}
-
 const std::wstring& ScanLocation() { return g_scanLocation; }
 
 bool SetupCommandLineScan(const std::wstring& commandLine, const StartupSeams& seams) {

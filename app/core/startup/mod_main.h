@@ -5,7 +5,7 @@
 // runners below.
 #pragma once
 
-#include "app/core/exec/class_exec.h"
+#include "app/core/shared/child_runners.h"
 
 #include <functional>
 #include <string>
@@ -31,11 +31,6 @@ int RunApplication(const std::wstring& commandLine, const StartupSeams& seams);
 bool InitApplication(const StartupSeams& seams);
 bool ExitApplication(const StartupSeams& seams);
 bool SetupCommandLineScan(const std::wstring& commandLine, const StartupSeams& seams);
-
-// The runners of the children the main program starts.
-ClassExec& EngineProc();
-ClassExec& UpdateProc();
-ClassExec& HelpProc();
 
 // The object to scan that came on the command line.
 const std::wstring& ScanLocation();
