@@ -48,9 +48,9 @@ std::vector<uint8_t> Rar4UnicodeName(const std::u16string& name) {
 
 size_t Rar4FirstMemberOffset() { return 7 + 13; }
 
-std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock) {
+std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock, bool solidArchive) {
     std::vector<uint8_t> out = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
-    AppendRar4Block(out, {0x73, 0x00, 0x00, 13, 0, 0, 0, 0, 0, 0, 0});
+    AppendRar4Block(out, {0x73, uint8_t(solidArchive ? 0x08 : 0x00), 0x00, 13, 0, 0, 0, 0, 0, 0, 0});
     for (const WriterMember& m : members) {
         std::vector<uint8_t> name;
         uint32_t flags = 0x8000;
@@ -66,11 +66,13 @@ std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool ad
         }
         if (m.directory) flags |= 0xE0;
         if (m.encrypted) flags |= 0x04;
+        if (m.solid) flags |= 0x10;
+        const std::string& packed = m.packed.empty() ? m.data : m.packed;
         const uint32_t size = 32 + uint32_t(name.size());
         std::vector<uint8_t> rest = {0x74};
         Put16(rest, flags);
         Put16(rest, size);
-        Put32(rest, uint32_t(m.data.size()));  // packed size
+        Put32(rest, uint32_t(packed.size()));
         Put32(rest, uint32_t(m.data.size()));  // unpacked size
         rest.push_back(m.unixHost ? 3 : 2);
         Put32(rest, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()));
@@ -81,7 +83,7 @@ std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool ad
         Put32(rest, m.unixHost ? (m.directory ? 0x41ED : 0x81A4) : (m.directory ? 0x10 : 0x20));
         rest.insert(rest.end(), name.begin(), name.end());
         AppendRar4Block(out, rest);
-        out.insert(out.end(), m.data.begin(), m.data.end());
+        out.insert(out.end(), packed.begin(), packed.end());
     }
     if (addEndBlock) AppendRar4Block(out, {0x7B, 0x00, 0x40, 7, 0});
     return out;

@@ -9,6 +9,10 @@
 namespace rundak::testing {
 
 struct WriterMember {
+    WriterMember() = default;
+    WriterMember(std::u16string memberName, std::string contents)
+        : name(std::move(memberName)), data(std::move(contents)) {}
+
     std::u16string name;       // "/"-separated
     std::string data;
     bool directory = false;
@@ -17,9 +21,12 @@ struct WriterMember {
     uint32_t unpackVersion = 29;
     bool unixHost = false;
     bool unicodeName = true;   // RAR 4: write the Unicode name encoding
+    std::string packed;        // RAR 4: packed data when it differs from `data`
+    bool solid = false;        // RAR 4: continues the previous member's dictionary
 };
 
-std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock = true);
+std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock = true,
+                               bool solidArchive = false);
 std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool addEndBlock = true);
 
 // Offset of the first member header (after signature and main header).

@@ -1,0 +1,40 @@
+// Writes RAR 3.x compressed streams of the simplest shape: one Huffman table
+// in which every literal and the block and filter codes have 9-bit codes
+// (code = symbol), so tests can build streams whose decoding they know.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rundak::testing {
+
+class BitWriter {
+public:
+    void Bits(uint32_t value, int count);
+    void AlignToByte();
+    // Variable-length number of filter records, always in the 16-bit form.
+    void Number16(uint32_t value);
+    std::string Bytes() const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    int used_ = 8;
+};
+
+class Rar3StreamWriter {
+public:
+    void Tables();
+    void PpmBlock();  // the header of a PPMd block (not followed by PPMd data)
+    void Literals(const std::string& text);
+    void EndOfFile(bool newTablesFollow = false);
+    // A filter record with a program of `programSize` bytes that is not one
+    // of the standard filters.
+    void UnknownFilter(uint32_t blockLength, uint32_t programSize);
+    std::string Finish();
+
+private:
+    BitWriter out_;
+};
+
+}  // namespace rundak::testing
