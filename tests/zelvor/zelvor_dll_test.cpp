@@ -291,6 +291,22 @@ TEST_F(ZelvorDll, ExistingFilesAreReplacedOnlyWhenAllowed) {
     EXPECT_EQ(ReadWholeFile(target() / L"same.txt"), "new");
 }
 
+TEST_F(ZelvorDll, NamesAreWrittenInTheAnsiCodePage) {
+    const auto archive = Archive(ZipWriter()
+                                     .Add({.name = "caf\xc3\xa9.txt", .data = "utf8", .flags = 0x0800})
+                                     .AddStored("\x82t\x82.txt", "oem")  // code page 437
+                                     .Add({.name = "\xd0\x96.txt", .data = "cyrillic", .flags = 0x0800})
+                                     .AddStored("with blanks.txt", "b")
+                                     .Build());
+    DCL options = Options(archive);
+    options.SpaceToUnderscore = 1;
+    EXPECT_EQ(Unzip(options), ZELVOR_OK);
+    EXPECT_EQ(ReadWholeFile(target() / L"caf\u00e9.txt"), "utf8");
+    EXPECT_EQ(ReadWholeFile(target() / L"\u00e9t\u00e9.txt"), "oem");
+    EXPECT_EQ(ReadWholeFile(target() / L"_.txt"), "cyrillic");  // no such letter in the code page
+    EXPECT_EQ(ReadWholeFile(target() / L"with_blanks.txt"), "b");
+}
+
 TEST_F(ZelvorDll, NameListsAndListingMode) {
     const auto archive = Archive(
         ZipWriter().AddStored("___sdata", "db").AddStored("other.txt", "x").AddStored("dir/___appdata", "app").Build());

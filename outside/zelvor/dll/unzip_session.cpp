@@ -143,8 +143,9 @@ void UnzipSession::ExtractAll(const ByteSource& source, const ZipDirectory& dire
     for (size_t index = 0; index < directory.entries.size() && !stopped_; ++index) {
         const auto& entry = directory.entries[index];
         std::string name = MemberNameToAnsi(entry);
-        if (options_.SpaceToUnderscore) std::replace(name.begin(), name.end(), ' ', '_');
+        // The name lists match the names as stored; blanks are replaced only for writing.
         if (!IsPicked(name, include_, exclude_, options_.C_flag != 0)) continue;
+        if (options_.SpaceToUnderscore) std::replace(name.begin(), name.end(), ' ', '_');
         ++picked_;
         if (!ExtractOne(extractor, entry, index, name)) break;
     }
