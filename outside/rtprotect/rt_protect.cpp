@@ -1,0 +1,179 @@
+#include "outside/rtprotect/rt_protect.h"
+
+#include "outside/rtprotect/notify_records.h"
+#include "outside/rtprotect/scoped_handle.h"
+#include "outside/rtprotect/tree_rescan.h"
+
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+using rtprotect::ScopedHandle;
+
+constexpr DWORD kWatchedChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                  FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE |
+                                  FILE_NOTIFY_CHANGE_CREATION;
+
+// File times of some file systems are coarse (two seconds on FAT): the
+// rescan after an overflow looks back that much further.
+constexpr ULONGLONG kRescanMargin100ns = 3ull * 10'000'000ull;
+
+FILETIME Now() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return now;
+}
+
+FILETIME EarlierBy(const FILETIME& time, ULONGLONG amount) {
+    ULARGE_INTEGER value{};
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    value.QuadPart = value.QuadPart > amount ? value.QuadPart - amount : 0;
+    return FILETIME{value.LowPart, value.HighPart};
+}
+
+std::wstring WithBackslash(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+// One outstanding read of the directory's changes. The buffer must outlive
+// the read, so the destructor cancels it and waits for its end.
+class PendingRead {
+public:
+    PendingRead(HANDLE directory, size_t bytes)
+        : directory_(directory), buffer_((bytes + sizeof(DWORD) - 1) / sizeof(DWORD)),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    PendingRead(const PendingRead&) = delete;
+    PendingRead& operator=(const PendingRead&) = delete;
+    ~PendingRead() {
+        if (!issued_) return;
+        CancelIoEx(directory_, &overlapped_);
+        DWORD ignored = 0;
+        GetOverlappedResult(directory_, &overlapped_, &ignored, TRUE);
+    }
+
+    bool Issue() {
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = event_.get();
+        ResetEvent(event_.get());
+        issued_ = ReadDirectoryChangesW(directory_, buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
+                                        TRUE, kWatchedChanges, nullptr, &overlapped_, nullptr) != FALSE;
+        return issued_;
+    }
+
+    HANDLE event() const { return event_.get(); }
+
+    enum class Outcome { kRecords, kOverflow, kBroken };
+    // After the event fired: the outcome, with the bytes copied out so that
+    // the next read can be issued before they are handled.
+    Outcome Complete(std::vector<std::uint8_t>& records) {
+        issued_ = false;
+        DWORD bytes = 0;
+        if (!GetOverlappedResult(directory_, &overlapped_, &bytes, FALSE)) {
+            return GetLastError() == ERROR_NOTIFY_ENUM_DIR ? Outcome::kOverflow : Outcome::kBroken;
+        }
+        // Zero bytes on success: the changes did not fit and were dropped.
+        if (bytes == 0) return Outcome::kOverflow;
+        const auto* start = reinterpret_cast<const std::uint8_t*>(buffer_.data());
+        records.assign(start, start + bytes);
+        return Outcome::kRecords;
+    }
+
+private:
+    HANDLE directory_;
+    std::vector<DWORD> buffer_;  // DWORD-aligned, as the platform requires
+    ScopedHandle event_;
+    OVERLAPPED overlapped_{};
+    bool issued_ = false;
+};
+
+// Runs every waiting message; false once WM_QUIT arrived (posted again).
+bool PumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return true;
+}
+
+}  // namespace
+
+RTProtect::RTProtect(std::size_t bufferBytes)
+    : bufferBytes_(bufferBytes), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+RTProtect::~RTProtect() {
+    if (stopEvent_) CloseHandle(stopEvent_);
+}
+
+bool RTProtect::StopWatch() { return stopEvent_ && SetEvent(stopEvent_); }
+
+void RTProtect::Report(const std::wstring& path, std::uint32_t action) {
+    // A copy: the handler may replace itself.
+    ActionHandler handler = handler_;
+    if (handler) handler(path, action, 0);
+}
+
+void RTProtect::Rescan(const std::wstring& root, const FILETIME& since) {
+    rtprotect::ReportRecentFiles(root, since,
+                                 [this](const std::wstring& path) { Report(path, rtprotect::kActionModified); });
+}
+
+bool RTProtect::StartWatch(const wchar_t* folder) {
+    if (!folder || !stopEvent_ || watching_) return false;
+    const std::wstring root = WithBackslash(folder);
+    ScopedHandle directory(CreateFileW(root.c_str(), FILE_LIST_DIRECTORY,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+    if (!directory) return false;
+    PendingRead read(directory.get(), bufferBytes_);
+    if (!read.event() || !read.Issue()) return false;
+
+    watching_ = true;
+    bool intact = true;
+    // Changes after this moment reach the next completed read.
+    FILETIME coveredSince = Now();
+    std::vector<std::uint8_t> records;
+    for (;;) {
+        const HANDLE waits[] = {stopEvent_, read.event()};
+        const DWORD woke = MsgWaitForMultipleObjectsEx(2, waits, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0) break;
+        if (woke == WAIT_OBJECT_0 + 2) {
+            if (!PumpMessages()) break;
+            continue;
+        }
+        if (woke != WAIT_OBJECT_0 + 1) {
+            intact = false;
+            break;
+        }
+        const PendingRead::Outcome outcome = read.Complete(records);
+        const FILETIME since = coveredSince;
+        coveredSince = Now();
+        // The next read goes out before this one is handled: the platform
+        // only collects changes while a read is pending or between reads of
+        // one handle, and handlers may take their time.
+        if (outcome == PendingRead::Outcome::kBroken || !read.Issue()) {
+            intact = false;
+            break;
+        }
+        if (outcome == PendingRead::Outcome::kOverflow) {
+            ++overflows_;
+            Rescan(root, EarlierBy(since, kRescanMargin100ns));
+            continue;
+        }
+        for (const rtprotect::NotifyRecord& record : rtprotect::ParseNotifyRecords(records).records) {
+            Report(root + std::wstring(record.name.begin(), record.name.end()), record.action);
+        }
+    }
+    watching_ = false;
+    ResetEvent(stopEvent_);
+    return intact;
+}
+
+}  // namespace veltrane

@@ -1,0 +1,71 @@
+// RTProtect: the file-system watcher that real-time protection hands a drive
+// to, in place of the maker's watcher library. It watches a drive root (or
+// any folder) with all its subfolders and reports each change with the full
+// path of the file and the platform's file-notify action code (1 added,
+// 2 removed, 3 modified, 4 old name, 5 new name).
+//
+// StartWatch blocks for as long as the watch runs and keeps the calling
+// thread's message loop going meanwhile, so that the caller's windows and
+// timers keep working and every report arrives on that one thread.
+//
+// No change is lost to a burst: when the platform's change buffer overflows,
+// the watcher walks the watched tree and reports (as modified) every file
+// written or created since the last complete report and every file of a
+// folder whose entries changed since then.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrane {
+
+class RTProtect {
+public:
+    // path: full path of the changed entry; action: the file-notify code;
+    // the third value is reserved (always 0).
+    using ActionHandler = std::function<void(const std::wstring& path, std::uint32_t action, std::int32_t reserved)>;
+
+    // Large enough for thousands of changes between two reads.
+    static constexpr std::size_t kDefaultBufferBytes = 1 << 20;
+
+    explicit RTProtect(std::size_t bufferBytes = kDefaultBufferBytes);
+    ~RTProtect();
+    RTProtect(const RTProtect&) = delete;
+    RTProtect& operator=(const RTProtect&) = delete;
+
+    // The decimal character code of the lower-case drive letter ("99" for C:),
+    // kept for the caller; the watch itself goes by the path given to StartWatch.
+    void SetDriveCode(const std::wstring& code) { driveCode_ = code; }
+    const std::wstring& DriveCode() const { return driveCode_; }
+
+    void OnActionTaken(ActionHandler handler) { handler_ = std::move(handler); }
+
+    // Watches until StopWatch is called or the thread receives WM_QUIT (which
+    // is posted again for the caller's own loop). False when the folder
+    // cannot be watched or the watch broke (the drive went away).
+    bool StartWatch(const wchar_t* folder);
+    // Makes a running StartWatch return; callable from any thread, also
+    // before StartWatch (which then returns at once).
+    bool StopWatch();
+    bool Watching() const { return watching_; }
+
+    // Overflows met so far (each followed by a rescan); for diagnostics.
+    std::size_t Overflows() const { return overflows_; }
+
+private:
+    void Report(const std::wstring& path, std::uint32_t action);
+    void Rescan(const std::wstring& root, const FILETIME& since);
+
+    std::size_t bufferBytes_;
+    std::wstring driveCode_;
+    ActionHandler handler_;
+    HANDLE stopEvent_ = nullptr;
+    bool watching_ = false;
+    std::size_t overflows_ = 0;
+};
+
+}  // namespace veltrane

@@ -1,0 +1,66 @@
+#include "outside/rtprotect/tree_rescan.h"
+
+#include <deque>
+
+namespace veltrane::rtprotect {
+namespace {
+
+bool AtOrAfter(const FILETIME& time, const FILETIME& since) { return CompareFileTime(&time, &since) >= 0; }
+
+std::wstring WithBackslash(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+bool IsDotEntry(const wchar_t* name) { return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0; }
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    ~FindHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    }
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+bool FolderChangedSince(const std::wstring& folder, const FILETIME& since) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data)) return false;
+    return AtOrAfter(data.ftLastWriteTime, since);
+}
+
+}  // namespace
+
+void ReportRecentFiles(const std::wstring& root, const FILETIME& since,
+                       const std::function<void(const std::wstring&)>& report) {
+    std::deque<std::wstring> folders{WithBackslash(root)};
+    while (!folders.empty()) {
+        const std::wstring folder = std::move(folders.front());
+        folders.pop_front();
+        const bool wholeFolder = FolderChangedSince(folder, since);
+        WIN32_FIND_DATAW entry{};
+        FindHandle search(FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                           nullptr, 0));
+        if (!search.valid()) continue;
+        do {
+            if (IsDotEntry(entry.cFileName)) continue;
+            const std::wstring path = folder + entry.cFileName;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                // Junctions and links may lead out of the tree or in circles.
+                if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) folders.push_back(path + L"\\");
+                continue;
+            }
+            if (wholeFolder || AtOrAfter(entry.ftLastWriteTime, since) || AtOrAfter(entry.ftCreationTime, since)) {
+                report(path);
+            }
+        } while (FindNextFileW(search.get(), &entry));
+    }
+}
+
+}  // namespace veltrane::rtprotect

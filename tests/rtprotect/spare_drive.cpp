@@ -1,0 +1,86 @@
+#include "tests/rtprotect/spare_drive.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace veltrane::testing {
+namespace {
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Starts a host program through Wine's Z: drive. Neither its end nor its
+// exit code reaches a Windows process reliably: callers wait for the effect.
+void RunHost(const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return;
+    }
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+// Removes the link only when it still leads to our folder.
+void RemoveLinkTo(const std::string& link, const std::string& target) {
+    RunHost(L"Z:\\bin\\sh -c \"test \\\"$(readlink '" + Widen(link) + L"')\\\" = '" + Widen(target) +
+            L"' && rm -f '" + Widen(link) + L"'\"");
+}
+
+std::string UnixPathOf(const std::wstring& windowsPath) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    auto convert = reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
+    if (!convert) return {};
+    char* name = convert(windowsPath.c_str());
+    if (!name) return {};
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+std::string EnvironmentText(const char* name) {
+    char value[4096] = {};
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
+    return length > 0 && length < sizeof(value) ? std::string(value, length) : std::string();
+}
+
+}  // namespace
+
+SpareDrive::SpareDrive() {
+    const std::string target = UnixPathOf(folder_.wpath());
+    const std::string prefix = EnvironmentText("WINEPREFIX");
+    if (target.empty() || prefix.empty()) return;
+    for (char letter = 'r'; letter <= 'y'; ++letter) {
+        const wchar_t root[] = {static_cast<wchar_t>(letter - 'a' + 'A'), L':', L'\\', 0};
+        if (GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES) continue;
+        const std::string link = prefix + "/dosdevices/" + letter + ":";
+        // ln refuses an existing link: two tests never get the same letter.
+        RunHost(L"Z:\\bin\\ln -s \"" + Widen(target) + L"\" \"" + Widen(link) + L"\"");
+        const std::wstring probeName = L"spare-drive-probe";
+        folder_.WriteFile(probeName, "probe");
+        const std::wstring probe = std::wstring(root) + probeName;
+        bool ours = false;
+        for (int wait = 0; wait < 150 && !ours; ++wait) {
+            ours = GetFileAttributesW(probe.c_str()) != INVALID_FILE_ATTRIBUTES;
+            if (!ours) Sleep(20);
+        }
+        DeleteFileW((folder_.wpath() + L"\\" + probeName).c_str());
+        if (!ours) {
+            RemoveLinkTo(link, target);
+            continue;
+        }
+        link_ = link;
+        target_ = target;
+        letter_ = root[0];
+        return;
+    }
+}
+
+SpareDrive::~SpareDrive() {
+    if (!link_.empty()) RemoveLinkTo(link_, target_);
+}
+
+}  // namespace veltrane::testing
