@@ -112,6 +112,18 @@ TEST_F(ZipScan, AStopRequestEndsTheArchiveWith80AndStillSucceeds) {
     EXPECT_EQ(seen_.size(), 1u);
 }
 
+TEST_F(ZipScan, ArchivesWhoseNameTheCodePageLacksAreStillScanned) {
+    auto request = Request(ZipWriter().AddStored("inside.txt", "found").Build());
+    const fs::path unusual = temp_.path() / L"\u0416\u0436 \u03a9 archive.zip";
+    fs::rename(request.archivePath, unusual);
+    request.archivePath = unusual.wstring();
+    const auto result = ScanZipArchive(*library_, request);
+    EXPECT_TRUE(result.succeeded);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].composedName, unusual.wstring() + L"^^^inside.txt");
+    EXPECT_EQ(seen_[0].content, "found");
+}
+
 TEST_F(ZipScan, AFileThatIsNoZipIsLeftToTheRarSide) {
     const auto result = ScanZipArchive(*library_, Request("Rar!\x1a\x07\x00 and more bytes of no zip"));
     EXPECT_FALSE(result.isZip);
