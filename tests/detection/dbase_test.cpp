@@ -1,4 +1,5 @@
 #include "engine/database/dbase.h"
+#include "engine/database/detection_rows.h"
 #include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
 #include "tests/dbaccess/database_fixture.h"
@@ -122,26 +123,48 @@ TEST_F(SignatureDatabase, ReadAllRecordsWalksUntilStopped) {
     EXPECT_FALSE(db_.ReadDBAllRecords({L"NAME"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
 }
 
-TEST(ThreatRows, ReplacingARowInOneTransactionKeepsOneRowPerPath) {
-    TempFolder folder;
-    const auto file = folder.path() / L"trtexp.sys";
-    veltrane::testing::MakeDatabase(file, db::schema::kThreatPassword, db::schema::kThreatTables,
-                                    db::JournalMode::Wal);
-    DBase db;
-    ASSERT_TRUE(db.OpenDatabase2(file.wstring(), L"", db::schema::kThreatPassword));
-    const std::wstring path = L"C:\\a.zip^^^x\\y'z.exe";
-    for (const wchar_t* action : {L"0", L"1"}) {
-        auto transaction = db.BeginTransaction();
-        ASSERT_TRUE(transaction);
-        EXPECT_TRUE(db.DeleteRecord(L"MALQUEUE", db::SqlEquals(L"MALPATH", path)));
-        EXPECT_TRUE(db.AddRecord(L"MALQUEUE", L"MALNAME,MALARCH,MALPATH,AVACTION",
-                                 db::SqlValueList({L"Trojan.Zipped", L"1", path, action})));
-        EXPECT_TRUE(transaction->Commit());
+class ThreatRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto file = folder_.path() / L"trtexp.sys";
+        veltrane::testing::MakeDatabase(file, db::schema::kThreatPassword, db::schema::kThreatTables,
+                                        db::JournalMode::Wal);
+        ASSERT_TRUE(db_.OpenDatabase2(file.wstring(), L"", db::schema::kThreatPassword));
     }
-    ASSERT_TRUE(db.ReadDBSet(L"MALQUEUE", L"MALNAME,MALARCH,MALPATH,AVACTION", L""));
-    ASSERT_EQ(db.ReadDBCount(), 1);
-    EXPECT_EQ(db.ReadDBSingleRecord(L"MALPATH"), path);
-    EXPECT_EQ(db.ReadDBSingleRecord(L"AVACTION"), L"1");
+    // "name|arch|path|action" of every row of the table, in insertion order.
+    std::vector<std::wstring> Rows(const std::wstring& table) {
+        std::vector<std::wstring> rows;
+        if (!db_.ReadDBSet(table, kDetectionFields, L"")) return {L"unreadable"};
+        db_.ReadDBAllRecords({L"MALNAME", L"MALARCH", L"MALPATH", L"AVACTION"}, 0,
+                             [&](int32_t&, int32_t, const std::vector<std::wstring>& v) {
+                                 rows.push_back(v[0] + L"|" + v[1] + L"|" + v[2] + L"|" + v[3]);
+                             });
+        return rows;
+    }
+
+    TempFolder folder_;
+    DBase db_;
+};
+
+TEST_F(ThreatRows, SamePathDetectedTwiceLeavesOneQueueRowWithTheLatestValues) {
+    const std::wstring path = L"C:\\a.zip^^^x\\y'z.exe";
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Trojan.First", 1, path, 0));
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Trojan.O'Second", 1, path, 2));
+    EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Trojan.O'Second|1|" + path + L"|2"});
+}
+
+TEST_F(ThreatRows, ScanResultGoesToAvscanAndRemovesThePendingQueueRow) {
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Queued", 0, L"C:\\w.exe", 0));
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Other", 0, L"C:\\other.exe", 0));
+    ASSERT_TRUE(FileDetectionRow(db_, kScanResultTable, L"Worm.Scanned", 0, L"c:\\W.EXE", 1));
+    EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Other|0|C:\\other.exe|0"});
+    EXPECT_EQ(Rows(kScanResultTable), std::vector<std::wstring>{L"Worm.Scanned|0|c:\\W.EXE|1"});
+}
+
+TEST_F(ThreatRows, FailedInsertKeepsTheOldRow) {
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Kept", 0, L"C:\\k.exe", 0));
+    EXPECT_FALSE(FileDetectionRow(db_, L"NOSUCHTABLE", L"Worm.Lost", 0, L"C:\\k.exe", 1));
+    EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Kept|0|C:\\k.exe|0"});
 }
 
 TEST(StagedSignatures, VersionRowProvesTheTableAndLookupsRun) {
