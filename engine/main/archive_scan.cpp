@@ -9,8 +9,10 @@ namespace {
 
 // The request's size limit bounds what one member may unpack to.
 uint64_t MemberSizeCap(const EngineState& state) {
-    if (state.Params.UseSizeLimit == 0 || state.Params.MaxFileSize <= 0) return 0;
-    return static_cast<uint64_t>(state.Params.MaxFileSize);
+    const double limit = state.Params.MaxFileSize;
+    if (state.Params.UseSizeLimit == 0 || !(limit > 0)) return 0;  // also NaN
+    constexpr double kLargest = 1ull << 62;
+    return limit >= kLargest ? 0 : static_cast<uint64_t>(limit);
 }
 
 }  // namespace
