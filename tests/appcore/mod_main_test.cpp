@@ -1,0 +1,72 @@
+#include "app/core/startup/mod_main.h"
+
+#include "tests/appcore/program_fixture.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace veltrane::app;
+using veltrane::testing::TempFolder;
+using veltrane::testing::TestBinFolder;
+
+namespace {
+
+std::wstring Helper(const std::wstring& arguments) {
+    return L"\"" + (TestBinFolder() / L"appcore_exec_helper.exe").wstring() + L"\" " + arguments;
+}
+
+TEST(ModMain, CommandLinePathIsHandedToTheScanModule) {
+    TempFolder folder;
+    folder.WriteFile(L"sub\\a.txt", "x");
+    std::vector<std::wstring> calls;
+    StartupSeams seams;
+    seams.resetScanParams = [&] { calls.push_back(L"reset"); };
+    seams.setupPathScan = [&](const std::wstring& location) { calls.push_back(location); };
+
+    const std::wstring sub = (folder.path() / L"sub").wstring();
+    ASSERT_TRUE(SetupCommandLineScan(L"\"" + sub + L"\"", seams));
+    EXPECT_EQ(ScanLocation(), sub + L"\\*.*");
+    const std::wstring file = (folder.path() / L"sub" / L"a.txt").wstring();
+    ASSERT_TRUE(SetupCommandLineScan(file, seams));
+    EXPECT_EQ(ScanLocation(), file);
+    EXPECT_EQ(calls, (std::vector<std::wstring>{L"reset", sub + L"\\*.*", L"reset", file}));
+
+    calls.clear();
+    EXPECT_FALSE(SetupCommandLineScan(L"ab", seams));
+    EXPECT_FALSE(SetupCommandLineScan((folder.path() / L"none").wstring(), seams));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(ModMain, RefusedCommandLineSkipsInitialisationButShutsDown) {
+    int created = 0, released = 0, windows = 0;
+    StartupSeams seams;
+    seams.createFormHosts = [&] { return ++created > 0; };
+    seams.releaseFormHosts = [&] { ++released; };
+    seams.runMainWindow = [&] { ++windows; };
+    seams.runContextMenuScan = [&] { ++windows; };
+    EXPECT_EQ(RunApplication(L"ab", seams), 1);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(windows, 0);
+    EXPECT_EQ(released, 1);
+}
+
+TEST(ModMain, ShutDownEndsEveryChildRunner) {
+    ClassExec* runners[] = {&EngineProc(), &UpdateProc(), &HelpProc()};
+    std::vector<HANDLE> children;
+    for (ClassExec* runner : runners) {
+        ASSERT_TRUE(runner->Execute(Helper(L"sleep 60000"), 0));
+        children.push_back(OpenProcess(SYNCHRONIZE, FALSE, runner->ProcessId()));
+        ASSERT_TRUE(children.back());
+    }
+    EXPECT_TRUE(ExitApplication(StartupSeams{}));
+    for (HANDLE child : children) {
+        EXPECT_EQ(WaitForSingleObject(child, 20000), WAIT_OBJECT_0);
+        CloseHandle(child);
+    }
+    for (ClassExec* runner : runners) EXPECT_FALSE(runner->Running());
+    EXPECT_TRUE(ExitApplication(StartupSeams{}));  // a second shut-down touches nothing
+}
+
+}  // namespace
