@@ -145,6 +145,32 @@ TEST_F(ThreatDatabase, UncommittedTransactionLeavesNoTrace) {
     EXPECT_EQ(CountRows(*access_.connection(), "SELECT COUNT(*) FROM MALQUEUE;"), 1);
 }
 
+TEST(DatabasePath, FolderNamesOutsideAsciiOpen) {
+    TempFolder folder;
+    const auto file = folder.path() / L"Gr\u00FC\u00DFe \u65E5\u672C" / L"trtexp.sys";
+    MakeDatabase(file, schema::kThreatPassword, schema::kThreatTables, JournalMode::Wal);
+    DbAccess access;
+    EXPECT_TRUE(access.OpenDatabase2(file.wstring(), L"", schema::kThreatPassword));
+}
+
+TEST(ReadOnlyOpen, ReadsWhileAnotherConnectionWrites) {
+    TempFolder folder;
+    const auto file = folder.path() / L"trtexp.sys";
+    MakeDatabase(file, schema::kThreatPassword, schema::kThreatTables, JournalMode::Wal);
+    DbAccess writer, reader;
+    ASSERT_TRUE(writer.OpenDatabase2(file.wstring(), L"", schema::kThreatPassword));
+    ASSERT_TRUE(reader.Open(file.wstring(), schema::kThreatPassword, Access::ReadOnly));
+    auto transaction = writer.BeginTransaction();
+    ASSERT_TRUE(transaction);
+    ASSERT_TRUE(writer.AddRecord(L"MALQUEUE", kQueueFields, L"'a','0','C:\\a.exe','0'"));
+    // The open write transaction neither blocks the reader nor shows it the row yet.
+    ASSERT_TRUE(reader.ReadDBSet(L"MALQUEUE", kQueueFields));
+    EXPECT_EQ(reader.ReadDBCount(), 0);
+    ASSERT_TRUE(transaction->Commit());
+    ASSERT_TRUE(reader.ReadDBSet(L"MALQUEUE", kQueueFields));
+    EXPECT_EQ(reader.ReadDBCount(), 1);
+}
+
 TEST(ReadOnlyOpen, RefusesWrites) {
     TempFolder folder;
     const auto file = folder.path() / L"sigexf.db";
