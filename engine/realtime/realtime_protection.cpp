@@ -1,0 +1,69 @@
+#include "engine/realtime/realtime_protection.h"
+
+#include <windows.h>
+
+#include <cwctype>
+
+namespace veltrane::engine::realtime {
+namespace {
+
+std::wstring PlatformLowerCase(std::wstring_view text) {
+    std::wstring lower(text);
+    if (!lower.empty()) CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+    return lower;
+}
+
+// Still there when its turn comes? (The file-search test, as the shared
+// functions' IsFileExists makes it.)
+bool FileExists(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+}  // namespace
+
+RealtimeProtection::RealtimeProtection(const std::vector<std::wstring>& ignoredFolders, ScanFile scanFile,
+                                       std::size_t watchBufferBytes)
+    : watcher_(watchBufferBytes), queue_(ignoredFolders, &PlatformLowerCase), scanFile_(std::move(scanFile)) {
+    watcher_.OnActionTaken(
+        [this](const std::wstring& path, std::uint32_t action, std::int32_t reserved) { OnActionTaken(path, action, reserved); });
+}
+
+RealtimeProtection::~RealtimeProtection() { timer_.Stop(); }
+
+bool RealtimeProtection::StartRTP(const std::wstring& drivePath) {
+    queue_.ForgetDetections();
+    timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+    if (!drivePath.empty()) watcher_.SetDriveCode(std::to_wstring(static_cast<int>(std::towlower(drivePath[0]))));
+    const bool watched = watcher_.StartWatch(drivePath.c_str());
+    timer_.Stop();
+    return watched;
+}
+
+void RealtimeProtection::StopRTP() { watcher_.StopWatch(); }
+
+void RealtimeProtection::OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t) {
+    if (!queue_.Wanted(path, action)) return;
+    // A folder, or a path already gone (the failure value has the folder bit too).
+    if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) return;
+    queue_.Collect(path, action);
+}
+
+void RealtimeProtection::ScanFileList() {
+    for (const std::wstring& path : queue_.TakePending()) {
+        if (!FileExists(path)) continue;
+        if (scanFile_ && scanFile_(path)) queue_.MarkDetected(path);
+    }
+}
+
+void RealtimeProtection::OnTimer() {
+    // A scan that outlasts the period never overlaps the next tick.
+    timer_.Stop();
+    ScanFileList();
+    timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+}
+
+}  // namespace veltrane::engine::realtime

@@ -1,0 +1,57 @@
+// Real-time protection of one drive (the engine's ClsRTP): the drive is
+// handed to the RTProtect watcher, the files it reports are collected, and
+// once a second the collected files are scanned with the engine's per-file
+// scan. Everything runs on the engine's one thread: the watcher's reports
+// and the timer's ticks both arrive through the loop inside StartRTP.
+#pragma once
+
+#include "engine/realtime/realtime_queue.h"
+#include "libs/comkit/thread_timer.h"
+#include "outside/rtprotect/rt_protect.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltrane::engine::realtime {
+
+class RealtimeProtection {
+public:
+    // Scans one file; true when it held a threat (the file is then not
+    // scanned again in this run, whatever the watcher reports of it).
+    using ScanFile = std::function<bool(const std::wstring& path)>;
+
+    static constexpr UINT kScanIntervalMs = 1000;
+
+    // ignoredFolders: files inside them are never collected (the engines'
+    // archive work folders, see EngineWorkFolders, and the quarantine folder).
+    RealtimeProtection(const std::vector<std::wstring>& ignoredFolders, ScanFile scanFile,
+                       std::size_t watchBufferBytes = RTProtect::kDefaultBufferBytes);
+    RealtimeProtection(const RealtimeProtection&) = delete;
+    RealtimeProtection& operator=(const RealtimeProtection&) = delete;
+    ~RealtimeProtection();
+
+    // Watches the drive ("C:\") until StopRTP, WM_QUIT or the loss of the
+    // drive; returns the watcher's result. The caller prepares its per-file
+    // scan (read buffer, quiet mode) before.
+    bool StartRTP(const std::wstring& drivePath);
+    void StopRTP();
+    // Scans the pending files (also called by the timer).
+    void ScanFileList();
+    // The watcher's ActionTaken: collects a reported file.
+    void OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t reserved);
+
+    size_t PendingCount() const { return queue_.PendingCount(); }
+    RTProtect& watcher() { return watcher_; }
+
+private:
+    void OnTimer();
+
+    RTProtect watcher_;
+    comkit::ThreadTimer timer_;
+    RealtimeQueue queue_;
+    ScanFile scanFile_;
+};
+
+}  // namespace veltrane::engine::realtime

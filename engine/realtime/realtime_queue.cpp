@@ -1,0 +1,67 @@
+#include "engine/realtime/realtime_queue.h"
+
+namespace veltrane::engine::realtime {
+namespace {
+
+std::wstring WithBackslash(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+// Paths of three characters or less ("C:\") are no files.
+constexpr size_t kShortestPath = 4;
+
+}  // namespace
+
+RealtimeQueue::RealtimeQueue(const std::vector<std::wstring>& ignoredFolders, FoldCase fold) : fold_(std::move(fold)) {
+    for (const std::wstring& folder : ignoredFolders) {
+        if (!folder.empty()) ignored_.push_back(fold_(WithBackslash(folder)));
+    }
+}
+
+bool RealtimeQueue::Wanted(std::wstring_view path, std::uint32_t action) const {
+    if (action != kActionModified && action != kActionRenamedNewName) return false;
+    if (path.size() < kShortestPath) return false;
+    const std::wstring key = fold_(path);
+    for (const std::wstring& folder : ignored_) {
+        if (key.size() > folder.size() && key.compare(0, folder.size(), folder) == 0) return false;
+    }
+    return true;
+}
+
+bool RealtimeQueue::Collect(std::wstring_view path, std::uint32_t action) {
+    if (!Wanted(path, action)) return false;
+    if (!pendingKeys_.insert(fold_(path)).second) return false;
+    pendingOrder_.emplace_back(path);
+    return true;
+}
+
+std::vector<std::wstring> RealtimeQueue::TakePending() {
+    std::vector<std::wstring> taken;
+    for (std::wstring& path : pendingOrder_) {
+        if (!IsDetected(path)) taken.push_back(std::move(path));
+    }
+    pendingOrder_.clear();
+    pendingKeys_.clear();
+    return taken;
+}
+
+void RealtimeQueue::MarkDetected(std::wstring_view path) { detected_.insert(fold_(path)); }
+
+bool RealtimeQueue::IsDetected(std::wstring_view path) const { return detected_.count(fold_(path)) != 0; }
+
+std::vector<std::wstring> EngineWorkFolders(std::wstring_view windowsFolder) {
+    std::wstring temp(windowsFolder);
+    if (!temp.empty() && temp.back() == L'\\') temp.pop_back();
+    temp += L"\\Temp\\___avtemparch0";
+    std::vector<std::wstring> folders{temp + L"77\\", temp + L"27\\"};
+    // A drive's engine names its folder by the code of the drive letter as
+    // its root spells it (upper case); the lower-case codes are covered too.
+    for (int letter = 0; letter < 26; ++letter) {
+        folders.push_back(temp + L"17" + std::to_wstring(L'A' + letter) + L"\\");
+        folders.push_back(temp + L"17" + std::to_wstring(L'a' + letter) + L"\\");
+    }
+    return folders;
+}
+
+}  // namespace veltrane::engine::realtime

@@ -1,0 +1,66 @@
+// The bookkeeping of real-time protection, free of platform calls: which
+// reported paths are collected, which wait for the next scan, which were
+// found infected in this run.
+//
+// Paths are kept as exact, case-insensitive sets (never as one text searched
+// for substrings): a path that is a prefix of another ("a.exe" and
+// "a.exe.bak") never hides or swallows the other. Paths are ignored only
+// when they lie inside one of the ignored folders (the engines' own archive
+// work folders, the quarantine): a folder elsewhere that merely carries such
+// a name is watched like any other.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace veltrane::engine::realtime {
+
+// Case folding of a path (the platform's lower case on Windows).
+using FoldCase = std::function<std::wstring(std::wstring_view)>;
+
+// The file-notify actions that real-time protection acts on.
+constexpr std::uint32_t kActionModified = 3;
+constexpr std::uint32_t kActionRenamedNewName = 5;
+
+class RealtimeQueue {
+public:
+    // ignoredFolders: full paths; a trailing backslash is added when missing.
+    RealtimeQueue(const std::vector<std::wstring>& ignoredFolders, FoldCase fold);
+
+    // True when the action is one that is acted on and the path lies outside
+    // every ignored folder. (Whether it is a file is the caller's test.)
+    bool Wanted(std::wstring_view path, std::uint32_t action) const;
+    // Adds a wanted path to the pending set; a path already pending is kept
+    // once (in its first spelling). False when it was not added.
+    bool Collect(std::wstring_view path, std::uint32_t action);
+
+    // Empties the pending set: the paths in the order they first arrived,
+    // without those already found infected in this run.
+    std::vector<std::wstring> TakePending();
+    size_t PendingCount() const { return pendingOrder_.size(); }
+
+    void MarkDetected(std::wstring_view path);
+    bool IsDetected(std::wstring_view path) const;
+    // A new run (StartRTP) forgets the detections of the last.
+    void ForgetDetections() { detected_.clear(); }
+
+private:
+    FoldCase fold_;
+    std::vector<std::wstring> ignored_;  // folded, each ending with "\"
+    std::vector<std::wstring> pendingOrder_;
+    std::unordered_set<std::wstring> pendingKeys_;
+    std::unordered_set<std::wstring> detected_;
+};
+
+// Every folder that an engine of the suite unpacks archives into, under the
+// Windows folder's "\Temp\": the on-demand scan's, the single path's and each
+// drive's real-time engine's (a real-time engine must ignore the others'
+// work as well as its own).
+std::vector<std::wstring> EngineWorkFolders(std::wstring_view windowsFolder);
+
+}  // namespace veltrane::engine::realtime
