@@ -7,6 +7,7 @@
 #include "outside/rundak/bit_reader.h"
 #include "outside/rundak/crc32.h"
 #include "outside/rundak/rar3_unpacker.h"
+#include "outside/rundak/rar5_unpacker.h"
 #include "outside/rundak/rar_headers.h"
 #include "outside/rundak/unpack_output.h"
 
@@ -233,10 +234,13 @@ Status ArchiveReader::CheckExtractable() const {
     if (entry.dataOffset > source_.Size() || source_.Size() - entry.dataOffset < entry.packedSize)
         return Status::BadArchive;
     if (entry.method == 0x30) return Status::Ok;
-    const bool rar3 = entry.format == ArchiveFormat::Rar4 && (entry.unpackVersion == 29 || entry.unpackVersion == 36) &&
-                      entry.method >= 0x31 && entry.method <= 0x35;
-    if (!rar3) return Status::Unsupported;
-    if (entry.isSolid && rar3_ != nullptr && solidBroken_) return Status::BadData;
+    if (entry.method < 0x31 || entry.method > 0x35) return Status::Unsupported;
+    const bool rar3 = entry.format == ArchiveFormat::Rar4 && (entry.unpackVersion == 29 || entry.unpackVersion == 36);
+    const bool rar5 = entry.format == ArchiveFormat::Rar5 && entry.unpackVersion == 50 &&
+                      entry.dictionarySize <= Rar5Unpacker::kMaxDictionary;
+    if (!rar3 && !rar5) return Status::Unsupported;
+    const bool continues = entry.isSolid && (rar3 ? rar3_ != nullptr : rar5_ != nullptr);
+    if (continues && solidBroken_) return Status::BadData;
     return Status::Ok;
 }
 
@@ -269,15 +273,29 @@ Status ArchiveReader::CopyStored(const MemberEntry& entry, ByteSink& sink) {
 }
 
 Status ArchiveReader::Unpack(const MemberEntry& entry, ByteSink& sink) {
-    const bool continues = entry.isSolid && rar3_ != nullptr;
     if (!entry.isSolid) solidBroken_ = false;
-    if (rar3_ == nullptr) rar3_ = std::make_unique<Rar3Unpacker>();
     BitReader in(source_, entry.dataOffset, entry.packedSize);
-    UnpackOutput out(sink, entry.unpackedSize);
-    const Status status = rar3_->Unpack(in, out, continues);
+    UnpackOutput out(sink, entry.unpackedSizeKnown ? entry.unpackedSize : UINT64_MAX);
+    Status status;
+    if (entry.format == ArchiveFormat::Rar4) {
+        const bool continues = entry.isSolid && rar3_ != nullptr;
+        if (rar3_ == nullptr) rar3_ = std::make_unique<Rar3Unpacker>();
+        status = rar3_->Unpack(in, out, continues);
+    } else {
+        const bool continues = entry.isSolid && rar5_ != nullptr;
+        if (rar5_ == nullptr) rar5_ = std::make_unique<Rar5Unpacker>();
+        // A member of a non-solid archive needs no more window than its own size.
+        uint64_t window = entry.dictionarySize;
+        if (!solid_ && entry.unpackedSizeKnown) {
+            uint64_t enough = 0x40000;
+            while (enough < entry.unpackedSize && enough < window) enough <<= 1;
+            window = std::min(window, enough);
+        }
+        status = rar5_->Unpack(in, out, window, continues);
+    }
     if (status != Status::Ok) return status;
     if (out.Failed()) return Status::WriteError;
-    if (out.Produced() < entry.unpackedSize) return Status::BadData;
+    if (entry.unpackedSizeKnown && out.Produced() < entry.unpackedSize) return Status::BadData;
     if (entry.hasCrc && out.Crc() != entry.crc) return Status::BadData;
     return Status::Ok;
 }

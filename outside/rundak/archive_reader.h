@@ -17,6 +17,7 @@
 namespace rundak {
 
 class Rar3Unpacker;
+class Rar5Unpacker;
 
 class ArchiveReader {
 public:
@@ -58,6 +59,7 @@ private:
     bool currentDone_ = false;
     bool solidBroken_ = false;  // a solid member failed: the ones after it cannot be unpacked
     std::unique_ptr<Rar3Unpacker> rar3_;
+    std::unique_ptr<Rar5Unpacker> rar5_;
 };
 
 }  // namespace rundak

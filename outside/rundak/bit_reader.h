@@ -57,8 +57,9 @@ public:
         return overrunParked_ || base_ + pos_ > size_ || (base_ + pos_ == size_ && bit_ != 0);
     }
     bool ReadFailed() const { return readFailed_; }
-    // Whole bytes consumed so far.
+    // Whole bytes consumed so far, and bits consumed of the next byte.
     uint64_t BytePosition() const { return base_ + pos_; }
+    uint32_t BitOffset() const { return bit_; }
 
 private:
     static constexpr size_t kWindow = 0x10000;

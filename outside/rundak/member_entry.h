@@ -32,7 +32,7 @@ struct MemberEntry {
     uint32_t dosTime = 0;         // MS-DOS date and time
     uint32_t unpackVersion = 0;   // RAR 4: 15..36; RAR 5: 50 + algorithm version
     uint32_t method = 0;          // 0x30 stored .. 0x35 best (RAR 5 methods mapped alike)
-    uint32_t dictionarySize = 0;  // bytes
+    uint64_t dictionarySize = 0;  // bytes
     uint32_t headerFlags = 0;     // RAR 4 header flags (RAR 5: mapped to RAR 4 bits)
 };
 

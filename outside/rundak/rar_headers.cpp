@@ -172,7 +172,7 @@ bool ParseRar5FileHeader(const uint8_t* body, size_t bodySize, const uint8_t* ex
     entry.unpackVersion = 50 + uint32_t(ci & 0x3F);
     entry.isSolid = (ci & 0x40) != 0;
     entry.method = 0x30 + uint32_t((ci >> 7) & 7);
-    entry.dictionarySize = entry.isDirectory ? 0 : (0x20000u << ((ci >> 10) & 0xF));
+    entry.dictionarySize = entry.isDirectory ? 0 : (uint64_t(0x20000) << ((ci >> 10) & 0xF));
 
     // Extra records: size (of type and data), type, data.
     size_t at = 0;

@@ -86,7 +86,8 @@ TEST_P(BothFormats, EncryptedMemberIsNotUnpackedButTheNextOneIs) {
 TEST_P(BothFormats, UnknownCompressionIsReportedUnsupported) {
     WriterMember packed = File(u"packed.bin", "not really packed");
     packed.method = 0x33;
-    packed.unpackVersion = 20;  // RAR 2.0 compression in format 4
+    // RAR 2.0 compression in format 4; algorithm version 1 (RAR 7) in format 5.
+    packed.unpackVersion = GetParam() == Format::Rar4 ? 20 : 51;
     const Listing listing = ListArchive(Write(GetParam(), {packed, File(u"after.txt", "ok")}));
     ASSERT_EQ(listing.members.size(), 2u);
     EXPECT_EQ(listing.members[0].extract, Status::Unsupported);

@@ -16,6 +16,7 @@ public:
     // Variable-length number of filter records, always in the 16-bit form.
     void Number16(uint32_t value);
     std::string Bytes() const;
+    size_t BitCount() const { return bytes_.empty() ? 0 : (bytes_.size() - 1) * 8 + size_t(used_); }
 
 private:
     std::vector<uint8_t> bytes_;

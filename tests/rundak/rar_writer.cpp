@@ -104,9 +104,9 @@ void AppendRar5Header(std::vector<uint8_t>& out, const std::vector<uint8_t>& hea
 
 size_t Rar5FirstMemberOffset() { return 8 + 4 + 1 + 3; }
 
-std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool addEndBlock) {
+std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool addEndBlock, bool solidArchive) {
     std::vector<uint8_t> out = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
-    AppendRar5Header(out, {1, 0, 0});  // main header: type 1, no flags, archive flags 0
+    AppendRar5Header(out, {1, 0, uint8_t(solidArchive ? 0x4 : 0)});  // main header: type 1, no flags
     for (const WriterMember& m : members) {
         const std::string name = ToUtf8(m.name);
         std::vector<uint8_t> extra;
@@ -116,22 +116,24 @@ std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool ad
             PutVint(extra, record.size());
             extra.insert(extra.end(), record.begin(), record.end());
         }
+        const std::string& packed = m.packed.empty() ? m.data : m.packed;
         std::vector<uint8_t> header;
         PutVint(header, 2);  // file header
         PutVint(header, 0x2 | (extra.empty() ? 0 : 0x1));
         if (!extra.empty()) PutVint(header, extra.size());
-        PutVint(header, m.data.size());
+        PutVint(header, packed.size());
         PutVint(header, (m.directory ? 0x1 : 0) | 0x4);  // directory, CRC present
         PutVint(header, m.data.size());
         PutVint(header, m.unixHost ? (m.directory ? 0x41ED : 0x81A4) : (m.directory ? 0x10 : 0x20));
         Put32(header, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()));
-        PutVint(header, uint64_t(m.method - 0x30) << 7);
+        const uint32_t algorithm = m.unpackVersion >= 50 ? m.unpackVersion - 50 : 0;
+        PutVint(header, (uint64_t(m.method - 0x30) << 7) | algorithm | (m.solid ? 0x40 : 0));
         PutVint(header, m.unixHost ? 1 : 0);
         PutVint(header, name.size());
         header.insert(header.end(), name.begin(), name.end());
         header.insert(header.end(), extra.begin(), extra.end());
         AppendRar5Header(out, header);
-        out.insert(out.end(), m.data.begin(), m.data.end());
+        out.insert(out.end(), packed.begin(), packed.end());
     }
     if (addEndBlock) AppendRar5Header(out, {5, 0, 0});
     return out;

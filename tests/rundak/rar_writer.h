@@ -18,16 +18,17 @@ struct WriterMember {
     bool directory = false;
     bool encrypted = false;    // only the flag: the data stays as given
     uint32_t method = 0x30;    // RAR 4 method byte (0x30 stored); RAR 5: 0x30 + method
-    uint32_t unpackVersion = 29;
+    uint32_t unpackVersion = 29;  // RAR 5: 50 + algorithm version
     bool unixHost = false;
     bool unicodeName = true;   // RAR 4: write the Unicode name encoding
-    std::string packed;        // RAR 4: packed data when it differs from `data`
-    bool solid = false;        // RAR 4: continues the previous member's dictionary
+    std::string packed;        // packed data when it differs from `data`
+    bool solid = false;        // continues the previous member's dictionary
 };
 
 std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock = true,
                                bool solidArchive = false);
-std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool addEndBlock = true);
+std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool addEndBlock = true,
+                               bool solidArchive = false);
 
 // Offset of the first member header (after signature and main header).
 size_t Rar4FirstMemberOffset();

@@ -136,7 +136,7 @@ int ArchiveSession::ReadHeader(RARHeaderDataEx& header) {
     header.UnpVer = entry_.unpackVersion;
     header.Method = entry_.method;
     header.FileAttr = entry_.attributes;
-    header.DictSize = entry_.dictionarySize / 1024;
+    header.DictSize = unsigned(entry_.dictionarySize / 1024);
     return ERAR_SUCCESS;
 }
 
