@@ -35,9 +35,11 @@ Clip ClipToSurface(const PixelSurface& surface, int x, int y, int width, int hei
             clamp(static_cast<long long>(y) + height, surface.height)};
 }
 
-// Bilinear sample of the picture at (u, v) in picture pixels (centres at .5);
-// outside the picture is transparent, so edges fade instead of smearing.
-uint32_t Sample(const Picture& picture, float u, float v) {
+// Bilinear sample of the picture at (u, v) in picture pixels (centres at .5).
+// An upright picture repeats its edge pixels (so an enlarged opaque picture
+// fills its rectangle); a turned one is transparent outside, so its edges
+// fade instead of smearing.
+uint32_t Sample(const Picture& picture, float u, float v, bool clampEdges) {
     float fx = u - 0.5f, fy = v - 0.5f;
     int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
     float ax = fx - x0, ay = fy - y0;
@@ -45,6 +47,10 @@ uint32_t Sample(const Picture& picture, float u, float v) {
     for (int dy = 0; dy <= 1; ++dy) {
         for (int dx = 0; dx <= 1; ++dx) {
             int px = x0 + dx, py = y0 + dy;
+            if (clampEdges) {
+                px = std::clamp(px, 0, picture.width - 1);
+                py = std::clamp(py, 0, picture.height - 1);
+            }
             if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
             float w = (dx ? ax : 1 - ax) * (dy ? ay : 1 - ay);
             uint32_t p = picture.pixels[static_cast<size_t>(py) * picture.width + px];
@@ -125,14 +131,14 @@ void DrawPicture(const PixelSurface& surface, const Picture& picture, int x, int
             if (turn == 0) {
                 float u0 = (col - x) * scaleX, v0 = (row - y) * scaleY;
                 source = shrinking ? Average(picture, u0, v0, u0 + scaleX, v0 + scaleY)
-                                   : Sample(picture, u0 + scaleX / 2, v0 + scaleY / 2);
+                                   : Sample(picture, u0 + scaleX / 2, v0 + scaleY / 2, true);
             } else {
                 // The destination pixel's centre turned back into the upright picture.
                 float dx = col + 0.5f - centreX, dy = row + 0.5f - centreY;
                 float ux = dx * cosA + dy * sinA, uy = -dx * sinA + dy * cosA;
                 float u = (ux + width / 2.0f) * scaleX, v = (uy + height / 2.0f) * scaleY;
                 if (u < 0 || v < 0 || u > picture.width || v > picture.height) continue;
-                source = Sample(picture, u, v);
+                source = Sample(picture, u, v, false);
             }
             if (alpha != 255) source = Fade(source, alpha);
             surface.At(col, row) = BlendOver(source, surface.At(col, row));

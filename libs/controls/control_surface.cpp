@@ -1,0 +1,208 @@
+#include "libs/controls/control_surface.h"
+
+#include "libs/forms/font_object.h"
+
+#include <windowsx.h>
+
+namespace veltrane::controls {
+namespace {
+
+constexpr wchar_t kClassName[] = L"VeltraneDrawnControl";
+
+// The Shift argument of the mouse and key events: 1 Shift, 2 Ctrl, 4 Alt.
+short ShiftState() {
+    short shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
+    if (GetKeyState(VK_MENU) < 0) shift |= 4;
+    return shift;
+}
+
+bool RegisterSurfaceClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    return registered;
+}
+
+}  // namespace
+
+ControlSurface::~ControlSurface() { Destroy(); }
+
+bool ControlSurface::Create(HWND parent, const RECT& pixels) {
+    if (window_ || !RegisterSurfaceClass()) return false;
+    // The class is shared by every control of the process; the procedure is
+    // set per window, with `this` kept in the window before any message of
+    // its own arrives.
+    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, pixels.left,
+                              pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, parent, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!window_) return false;
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlSurface::Procedure));
+    buffer_.Resize(ClientWidth(), ClientHeight());
+    return true;
+}
+
+void ControlSurface::Destroy() {
+    if (!window_) return;
+    HWND window = window_;
+    window_ = nullptr;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+}
+
+void ControlSurface::Clear() { buffer_.Clear(backColor_); }
+
+void ControlSurface::Refresh() {
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+int ControlSurface::ClientWidth() const {
+    RECT client{};
+    if (window_) GetClientRect(window_, &client);
+    return client.right;
+}
+
+int ControlSurface::ClientHeight() const {
+    RECT client{};
+    if (window_) GetClientRect(window_, &client);
+    return client.bottom;
+}
+
+void ControlSurface::SetForeColor(COLORREF colour) {
+    foreColor_ = colour;
+    if (buffer_.Dc()) SetTextColor(buffer_.Dc(), colour);
+}
+
+void ControlSurface::SetFont(IFontDisp* font) {
+    font_ = comkit::ComPtr<IFontDisp>(font);
+    if (buffer_.Dc()) SelectObject(buffer_.Dc(), forms::GdiFontOf(font));
+}
+
+void ControlSurface::SetEnabled(bool enabled) {
+    if (window_) EnableWindow(window_, enabled);
+}
+
+int ControlSurface::TextWidth(const std::wstring& text) const {
+    SIZE size{};
+    if (!buffer_.Dc()) return 0;
+    GetTextExtentPoint32W(buffer_.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+int ControlSurface::TextHeight(const std::wstring& text) const {
+    SIZE size{};
+    if (!buffer_.Dc()) return 0;
+    const std::wstring measured = text.empty() ? L"Ag" : text;
+    GetTextExtentPoint32W(buffer_.Dc(), measured.c_str(), static_cast<int>(measured.size()), &size);
+    return size.cy;
+}
+
+void ControlSurface::Mouse(MouseEvent kind, WPARAM wParam, LPARAM lParam, short button) {
+    listener_.SurfaceMouse(kind, button, ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)),
+                           static_cast<float>(GET_Y_LPARAM(lParam)));
+}
+
+LRESULT CALLBACK ControlSurface::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* surface = reinterpret_cast<ControlSurface*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!surface) return DefWindowProcW(window, message, wParam, lParam);
+    return surface->Handle(window, message, wParam, lParam);
+}
+
+LRESULT ControlSurface::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The button of a mouse message: 1 left, 2 right, 4 middle.
+    auto buttonOf = [](UINT m) -> short {
+        switch (m) {
+        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return 1;
+        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return 2;
+        default: return 4;
+        }
+    };
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        buffer_.PaintTo(dc, paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SIZE:
+        buffer_.Resize(LOWORD(lParam), HIWORD(lParam));
+        listener_.SurfaceResized();
+        return 0;
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+        // Captured, so the control hears the release outside itself too.
+        if (buttonsDown_ == 0) SetCapture(window);
+        buttonsDown_ |= buttonOf(message);
+        if (message == WM_LBUTTONDOWN && GetFocus() != window) SetFocus(window);
+        Mouse(MouseEvent::Down, wParam, lParam, buttonOf(message));
+        return 0;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
+        const short button = buttonOf(message);
+        const bool wasDown = (buttonsDown_ & button) != 0;
+        buttonsDown_ &= ~button;
+        if (buttonsDown_ == 0 && GetCapture() == window) ReleaseCapture();
+        Mouse(MouseEvent::Up, wParam, lParam, button);
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT client{};
+        GetClientRect(window, &client);
+        if (wasDown && button == 1 && PtInRect(&client, at)) listener_.SurfaceClick();
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+        // The second press of a double click: MouseDown, then DblClick.
+        if (buttonsDown_ == 0) SetCapture(window);
+        buttonsDown_ |= buttonOf(message);
+        Mouse(MouseEvent::Down, wParam, lParam, buttonOf(message));
+        if (message == WM_LBUTTONDBLCLK) listener_.SurfaceDblClick();
+        return 0;
+    case WM_MOUSEMOVE: {
+        short held = 0;
+        if (wParam & MK_LBUTTON) held |= 1;
+        if (wParam & MK_RBUTTON) held |= 2;
+        if (wParam & MK_MBUTTON) held |= 4;
+        Mouse(MouseEvent::Move, wParam, lParam, held);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        buttonsDown_ = 0;
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, cursor_ ? cursor_ : IDC_ARROW));
+            return TRUE;
+        }
+        break;
+    case WM_KEYDOWN:
+        listener_.SurfaceKey(KeyEvent::Down, static_cast<short>(wParam), ShiftState());
+        return 0;
+    case WM_KEYUP:
+        listener_.SurfaceKey(KeyEvent::Up, static_cast<short>(wParam), ShiftState());
+        return 0;
+    case WM_CHAR:
+        listener_.SurfaceKeyPress(static_cast<short>(wParam));
+        return 0;
+    case WM_SETFOCUS:
+        listener_.SurfaceFocus(true);
+        return 0;
+    case WM_KILLFOCUS:
+        listener_.SurfaceFocus(false);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace veltrane::controls

@@ -1,0 +1,81 @@
+// The drawing surface of a drawn control: a child window in pixels with a
+// persistent back buffer (auto-redraw), its own fore and back colour, font
+// and enabled state, and the standard input events turned into calls of
+// its listener.
+#pragma once
+
+#include "libs/comkit/com_ptr.h"
+#include "libs/forms/back_buffer.h"
+
+#include <windows.h>
+#include <ocidl.h>
+
+#include <string>
+
+namespace veltrane::controls {
+
+enum class MouseEvent { Down, Move, Up };
+enum class KeyEvent { Down, Up };
+
+class SurfaceListener {
+public:
+    virtual void SurfaceMouse(MouseEvent kind, short button, short shift, float x, float y) = 0;
+    virtual void SurfaceKey(KeyEvent kind, short keyCode, short shift) = 0;
+    virtual void SurfaceKeyPress(short keyAscii) = 0;
+    virtual void SurfaceClick() = 0;
+    virtual void SurfaceDblClick() = 0;
+    virtual void SurfaceFocus(bool gained) = 0;
+    virtual void SurfaceResized() = 0;
+
+protected:
+    ~SurfaceListener() = default;
+};
+
+class ControlSurface {
+public:
+    explicit ControlSurface(SurfaceListener& listener) : listener_(listener) {}
+    ~ControlSurface();
+    ControlSurface(const ControlSurface&) = delete;
+    ControlSurface& operator=(const ControlSurface&) = delete;
+
+    bool Create(HWND parent, const RECT& pixels);
+    void Destroy();
+    HWND Window() const { return window_; }
+
+    // Clears the image to the back colour.
+    void Clear();
+    // Shows what was drawn into Dc() since the last refresh.
+    void Refresh();
+    HDC Dc() const { return buffer_.Dc(); }
+    const forms::BackBuffer& Buffer() const { return buffer_; }
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    void SetForeColor(COLORREF colour);
+    COLORREF ForeColor() const { return foreColor_; }
+    void SetBackColor(COLORREF colour) { backColor_ = colour; }
+    COLORREF BackColor() const { return backColor_; }
+    void SetFont(IFontDisp* font);
+    void SetEnabled(bool enabled);
+    // Text extent in pixels in the current font.
+    int TextWidth(const std::wstring& text) const;
+    int TextHeight(const std::wstring& text) const;
+    // The cursor shown over the surface (a system cursor id); nullptr for the arrow.
+    void SetCursorShape(LPCWSTR cursor) { cursor_ = cursor; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Mouse(MouseEvent kind, WPARAM wParam, LPARAM lParam, short button);
+
+    SurfaceListener& listener_;
+    HWND window_ = nullptr;
+    forms::BackBuffer buffer_;
+    COLORREF foreColor_ = 0;
+    COLORREF backColor_ = 0xFFFFFF;
+    comkit::ComPtr<IFontDisp> font_;
+    LPCWSTR cursor_ = nullptr;
+    short buttonsDown_ = 0;
+};
+
+}  // namespace veltrane::controls

@@ -1,0 +1,28 @@
+// Routines the drawn controls share (the library module ModControls).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace veltrane::controls {
+
+// A colour value 0x00BBGGRR split into its four bytes in memory order.
+struct SplitColour {
+    uint8_t red = 0, green = 0, blue = 0, fourth = 0;
+};
+SplitColour SplitColor(uint32_t colour);
+
+// The desktop's work area (primary screen without docked bars) in twips.
+struct WorkArea {
+    LONG left = 0, top = 0, width = 0, height = 0;
+};
+WorkArea WorkAreaFromPixels(const RECT& pixels, float twipsPerPixelX, float twipsPerPixelY);
+bool GetWorkArea(WorkArea& area);
+
+// The cursor counts as over the window when it lies in its rectangle with
+// all four edges inside (right and bottom, one past the last pixel, too).
+bool CursorOverWindow(HWND window);
+bool PointInsideEdges(const RECT& rectangle, POINT point);
+
+}  // namespace veltrane::controls

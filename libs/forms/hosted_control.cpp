@@ -1,0 +1,209 @@
+#include "libs/forms/hosted_control.h"
+
+#include "libs/comkit/bstr.h"
+#include "libs/forms/font_object.h"
+#include "libs/forms/form.h"
+
+#include <olectl.h>
+
+#include <memory>
+
+namespace forms {
+
+comkit::ComPtr<HostedControl> HostedControl::Create(Form& form, const std::wstring& progId, const std::wstring& name,
+                                                    int index, RECT twips) {
+    CLSID clsid{};
+    if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) return {};
+    comkit::ComPtr<HostedControl> site(std::make_unique<HostedControl>(form, name, index).release());
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, site->object_.PutVoid())))
+        return {};
+    site->control_ = site->object_.As<IHostedControl>(IID_IHostedControl);
+    if (!site->control_) return {};
+    site->Connect();
+    const LONG parent = static_cast<LONG>(reinterpret_cast<LONG_PTR>(form.Window()));
+    if (FAILED(site->control_->Create(site.Get(), parent, twips.left, twips.top, twips.right, twips.bottom))) {
+        site->Destroy();
+        return {};
+    }
+    return site;
+}
+
+HostedControl::~HostedControl() { Destroy(); }
+
+bool HostedControl::Connect() {
+    auto container = object_.As<IConnectionPointContainer>(IID_IConnectionPointContainer);
+    if (!container) return false;
+    // A control has one outgoing interface: its first connection point.
+    comkit::ComPtr<IEnumConnectionPoints> points;
+    if (FAILED(container->EnumConnectionPoints(points.Put()))) return false;
+    IConnectionPoint* first = nullptr;
+    if (points->Next(1, &first, nullptr) != S_OK || !first) return false;
+    eventPoint_ = comkit::ComPtr<IConnectionPoint>::Adopt(first);
+    if (FAILED(eventPoint_->GetConnectionInterface(&eventInterface_))) return false;
+    return SUCCEEDED(eventPoint_->Advise(static_cast<IControlSite*>(this), &cookie_));
+}
+
+void HostedControl::Destroy() {
+    // The connection holds a reference to this site: break it first.
+    if (eventPoint_ && cookie_) eventPoint_->Unadvise(cookie_);
+    cookie_ = 0;
+    eventPoint_.Reset();
+    if (control_) control_->Destroy();
+    control_.Reset();
+    object_.Reset();
+    form_ = nullptr;
+}
+
+HRESULT HostedControl::QueryInterface(REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IControlSite) {
+        *out = static_cast<IControlSite*>(this);
+    } else if (iid == IID_IDispatch || (iid == eventInterface_ && iid != IID_NULL)) {
+        *out = static_cast<IDispatch*>(this);
+    } else {
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+ULONG HostedControl::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+
+ULONG HostedControl::Release() {
+    LONG left = InterlockedDecrement(&refs_);
+    if (left == 0) std::unique_ptr<HostedControl> last(this);
+    return static_cast<ULONG>(left);
+}
+
+HRESULT HostedControl::AmbientDisplayName(BSTR* name) {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    return comkit::AssignBstr(name, form_ ? form_->AmbientDisplayName(*this) : name_);
+}
+
+HRESULT HostedControl::AmbientFont(IFontDisp** font) {
+    if (!font) return E_POINTER;
+    // A copy: a control that changes its font must not change the form's.
+    *font = form_ ? CloneFont(form_->Font()).Detach() : nullptr;
+    return *font ? S_OK : E_FAIL;
+}
+
+HRESULT HostedControl::AmbientBackColor(OLE_COLOR* colour) {
+    if (!colour) return E_POINTER;
+    *colour = form_ ? form_->BackColor() : GetSysColor(COLOR_BTNFACE);
+    return S_OK;
+}
+
+HRESULT HostedControl::AmbientForeColor(OLE_COLOR* colour) {
+    if (!colour) return E_POINTER;
+    *colour = form_ ? form_->ForeColor() : GetSysColor(COLOR_BTNTEXT);
+    return S_OK;
+}
+
+HRESULT HostedControl::AmbientUserMode(VARIANT_BOOL* running) {
+    if (!running) return E_POINTER;
+    *running = VARIANT_TRUE;  // the programs only run; there is no designer
+    return S_OK;
+}
+
+HRESULT HostedControl::PropertyChanged(BSTR key) {
+    changed_.insert(comkit::Bstr::ToString(key));
+    return S_OK;
+}
+
+HRESULT HostedControl::GetTypeInfoCount(UINT* count) {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT HostedControl::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+
+HRESULT HostedControl::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+
+HRESULT HostedControl::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+    // The handler may remove this control: keep the site alive meanwhile.
+    comkit::ComPtr<HostedControl> self(this);
+    DISPPARAMS none{};
+    DISPPARAMS& arguments = params ? *params : none;
+    if (onEvent_) onEvent_(*this, id, arguments);
+    if (form_) form_->ControlEvent(*this, id, arguments);
+    return S_OK;
+}
+
+HWND HostedControl::Window() const {
+    comkit::Variant handle;
+    if (!object_) return nullptr;
+    DISPID id = const_cast<HostedControl*>(this)->IdOf(L"Handle");
+    DISPPARAMS none{};
+    if (id == DISPID_UNKNOWN ||
+        FAILED(object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &handle, nullptr, nullptr)))
+        return nullptr;
+    if (FAILED(VariantChangeType(&handle, &handle, 0, VT_I4))) return nullptr;
+    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(handle.get().lVal));
+}
+
+DISPID HostedControl::IdOf(const wchar_t* member) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR name = const_cast<LPOLESTR>(member);
+    if (!object_ || FAILED(object_->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) return DISPID_UNKNOWN;
+    return id;
+}
+
+HRESULT HostedControl::Put(const wchar_t* property, VARIANT value) {
+    DISPID id = IdOf(property);
+    if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+}
+
+HRESULT HostedControl::PutRef(const wchar_t* property, IDispatch* object) {
+    DISPID id = IdOf(property);
+    if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
+    VARIANT value;
+    value.vt = VT_DISPATCH;
+    value.pdispVal = object;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUTREF, &params, nullptr, nullptr,
+                           nullptr);
+}
+
+HRESULT HostedControl::Get(const wchar_t* property, VARIANT* value) {
+    DISPID id = IdOf(property);
+    if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
+    DISPPARAMS none{};
+    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value, nullptr, nullptr);
+}
+
+void HostedControl::Move(LONG left, LONG top, LONG width, LONG height) {
+    if (control_) control_->Move(left, top, width, height);
+}
+
+RECT HostedControl::Placement() const {
+    RECT placement{};
+    if (control_) control_->GetPlacement(&placement.left, &placement.top, &placement.right, &placement.bottom);
+    return placement;
+}
+
+void HostedControl::SetVisible(bool visible) {
+    if (control_) control_->SetVisible(visible ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+bool HostedControl::Visible() const {
+    VARIANT_BOOL visible = VARIANT_FALSE;
+    if (control_) control_->GetVisible(&visible);
+    return visible != VARIANT_FALSE;
+}
+
+bool HostedControl::Save(PropertyBag& bag) {
+    if (!control_ || FAILED(control_->WriteProperties(&bag))) return false;
+    changed_.clear();
+    return true;
+}
+
+bool HostedControl::Load(PropertyBag& bag) { return control_ && SUCCEEDED(control_->ReadProperties(&bag)); }
+
+}  // namespace forms

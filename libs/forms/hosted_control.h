@@ -1,0 +1,94 @@
+// The container's side of one drawn control on a form: the site the control
+// asks for ambient values and reports property changes to, the sink its
+// events arrive at, and its stored properties.
+#pragma once
+
+#include "libs/comkit/com_ptr.h"
+#include "libs/forms/property_bag.h"
+
+#include "CControls.h"
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace forms {
+
+class Form;
+
+class HostedControl final : public IControlSite, public IDispatch {
+public:
+    using EventHandler = std::function<void(HostedControl&, DISPID, DISPPARAMS&)>;
+
+    // Creates the control by ProgID and builds it on the form; empty when
+    // the class is not registered or refuses to be built.
+    static comkit::ComPtr<HostedControl> Create(Form& form, const std::wstring& progId, const std::wstring& name,
+                                                int index, RECT twips);
+
+    // IUnknown (one identity for the site and the sink).
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    // IControlSite
+    HRESULT STDMETHODCALLTYPE AmbientDisplayName(BSTR* name) override;
+    HRESULT STDMETHODCALLTYPE AmbientFont(IFontDisp** font) override;
+    HRESULT STDMETHODCALLTYPE AmbientBackColor(OLE_COLOR* colour) override;
+    HRESULT STDMETHODCALLTYPE AmbientForeColor(OLE_COLOR* colour) override;
+    HRESULT STDMETHODCALLTYPE AmbientUserMode(VARIANT_BOOL* running) override;
+    HRESULT STDMETHODCALLTYPE PropertyChanged(BSTR key) override;
+    // IDispatch: the control's events
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                     UINT*) override;
+
+    const std::wstring& Name() const { return name_; }
+    int Index() const { return index_; }
+    IDispatch* Object() const { return object_.Get(); }
+    IHostedControl* Control() const { return control_.Get(); }
+    HWND Window() const;
+
+    // Late-bound property access by name, for code that does not bind early.
+    HRESULT Put(const wchar_t* property, VARIANT value);
+    HRESULT PutRef(const wchar_t* property, IDispatch* object);
+    HRESULT Get(const wchar_t* property, VARIANT* value);
+
+    // Placement in twips (the extender).
+    void Move(LONG left, LONG top, LONG width, LONG height);
+    RECT Placement() const;  // left, top, width, height in twips
+    void SetVisible(bool visible);
+    bool Visible() const;
+
+    // The stored properties: WriteProperties fills the bag, ReadProperties
+    // loads the control from it.
+    bool Save(PropertyBag& bag);
+    bool Load(PropertyBag& bag);
+    // Keys reported through PropertyChanged since the last Save.
+    const std::set<std::wstring>& ChangedKeys() const { return changed_; }
+
+    void SetEventHandler(EventHandler handler) { onEvent_ = std::move(handler); }
+    // Disconnects the events and removes the control's window.
+    void Destroy();
+
+    HostedControl(Form& form, std::wstring name, int index) : form_(&form), name_(std::move(name)), index_(index) {}
+    ~HostedControl();
+
+private:
+    bool Connect();
+    DISPID IdOf(const wchar_t* member);
+
+    LONG refs_ = 0;
+    Form* form_;
+    std::wstring name_;
+    int index_;
+    comkit::ComPtr<IDispatch> object_;
+    comkit::ComPtr<IHostedControl> control_;
+    comkit::ComPtr<IConnectionPoint> eventPoint_;
+    IID eventInterface_ = IID_NULL;
+    DWORD cookie_ = 0;
+    std::set<std::wstring> changed_;
+    EventHandler onEvent_;
+};
+
+}  // namespace forms

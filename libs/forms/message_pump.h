@@ -1,0 +1,19 @@
+// Waiting without freezing the window: the calling thread keeps handling its
+// messages (paints, timers, input) while it waits.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace forms {
+
+// Handles every message waiting now, then returns.
+void DoEvents();
+// Handles messages until the time has passed. False when WM_QUIT arrived
+// (it is posted again, so the outer loop still ends).
+bool WaitWithMessages(DWORD milliseconds);
+// Handles messages until the condition holds or the time-out passes.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+
+}  // namespace forms
