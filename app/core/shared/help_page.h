@@ -2,10 +2,10 @@
 // the help folder of the active language.
 #pragma once
 
+#include "app/core/shared/help_command_line.h"
+
 #include <cstdint>
 #include <string>
-
-#include "app/core/shared/help_command_line.h"
 
 namespace veltrane::app {
 
