@@ -1,6 +1,9 @@
 // The Common class as programs use it: created by ProgID, called late-bound.
 #include "tests/common/common_library_fixture.h"
+#include "libs/comkit/thread_timer.h"
 #include "tests/support/temp_folder.h"
+
+#include "CommonFuncs.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,54 @@ TEST_F(CommonFunctionsTest, RunProgramReturnsTheShellResult) {
 TEST_F(CommonFunctionsTest, UnknownMembersAreReportedByName) {
     common.Call(L"NoSuchMember");
     EXPECT_EQ(common.lastResult(), DISP_E_UNKNOWNNAME);
+}
+
+// Closes this thread's dialog as the user's Cancel button would.
+BOOL CALLBACK CancelDialog(HWND window, LPARAM cancelled) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (wcscmp(className, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    *reinterpret_cast<bool*>(cancelled) = true;
+    return FALSE;
+}
+
+TEST_F(CommonFunctionsTest, FolderBrowseCancelledGivesTheEmptyText) {
+    for (bool newFolderButton : {true, false}) {
+        bool cancelled = false;
+        comkit::ThreadTimer canceller;
+        // The picker's modal loop runs this thread's timers.
+        canceller.Start(100, [&] { EnumThreadWindows(GetCurrentThreadId(), &CancelDialog, reinterpret_cast<LPARAM>(&cancelled)); });
+        Bstr caption(L"Pick a folder");
+        comkit::Variant chosen = common.Call(
+            L"FolderBrowse", {LongArgument(0), BstrArgument(caption.Get()), BoolArgument(newFolderButton)});
+        canceller.Stop();
+        EXPECT_TRUE(cancelled);
+        EXPECT_HRESULT_SUCCEEDED(common.lastResult());
+        EXPECT_EQ(TextOf(chosen), L"");
+    }
+}
+
+TEST_F(CommonFunctionsTest, OpenFolderAlwaysGivesZero) {
+    Bstr missing(L"C:\\no\\such\\folder");
+    BSTR slot = missing.Get();
+    comkit::Variant result = common.Call(L"OpenFolder", {ByRef(&slot)});
+    EXPECT_HRESULT_SUCCEEDED(common.lastResult());
+    EXPECT_EQ(LongOf(result), 0);
+}
+
+TEST_F(CommonFunctionsTest, EarlyBoundClientsCallThroughTheGeneratedHeader) {
+    comkit::ComPtr<_Common> direct;
+    ASSERT_HRESULT_SUCCEEDED(
+        CoCreateInstance(CLSID_Common, nullptr, CLSCTX_INPROC_SERVER, IID__Common, direct.PutVoid()));
+    Bstr path(L"C:\\a\\b.TXT");
+    BSTR slot = path.Get();
+    Bstr name;
+    ASSERT_HRESULT_SUCCEEDED(direct->GetFileName(&slot, name.Put()));
+    EXPECT_EQ(name.Text(), L"\\b.TXT");
+    Bstr extension;
+    ASSERT_HRESULT_SUCCEEDED(direct->GetFileExtension(&slot, extension.Put()));
+    EXPECT_EQ(extension.Text(), L".txt");
 }
 
 }  // namespace
