@@ -117,7 +117,11 @@ Status ArchiveReader::ReadMainRar4() {
     if (base[2] != kRar4Main || size < 13) return Status::BadArchive;
     std::vector<uint8_t> header(size);
     if (!ReadExactly(source_, position_, header.data(), size)) return Status::BadArchive;
-    if ((Crc32(header.data() + 2, size - 2) & 0xFFFF) != Get16(header.data())) return Status::BadArchive;
+    // Archivers before 3.0 that stored a comment inside the main header
+    // checked only its fixed part.
+    const uint32_t saved = Get16(header.data());
+    if ((Crc32(header.data() + 2, size - 2) & 0xFFFF) != saved && (Crc32(header.data() + 2, 11) & 0xFFFF) != saved)
+        return Status::BadArchive;
     const uint32_t flags = Get16(base + 3);
     if (flags & 0x0080) return Status::Encrypted;  // headers encrypted: nothing is readable
     volume_ = (flags & 0x0001) != 0;

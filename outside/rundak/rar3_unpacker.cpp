@@ -1,5 +1,6 @@
 #include "outside/rundak/rar3_unpacker.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rundak {
@@ -303,13 +304,10 @@ Status Rar3Unpacker::WriteBuffer(UnpackOutput& out) {
         if (blockLength > kRar3FilterMemory) return Status::BadData;
         if (filterMemory_.empty()) filterMemory_.assign(kRar3FilterMemory + 4, 0);
         const uint32_t blockEnd = (blockStart + blockLength) & mask_;
-        if (blockStart < blockEnd || blockEnd == 0) {
-            std::memcpy(filterMemory_.data(), window_.data() + blockStart, blockLength);
-        } else {
-            const uint32_t first = kWindowSize - blockStart;
-            std::memcpy(filterMemory_.data(), window_.data() + blockStart, first);
-            std::memcpy(filterMemory_.data() + first, window_.data(), blockEnd);
-        }
+        // The block may wrap around the end of the window.
+        const uint32_t first = std::min(blockLength, kWindowSize - blockStart);
+        std::memcpy(filterMemory_.data(), window_.data() + blockStart, first);
+        std::memcpy(filterMemory_.data() + first, window_.data(), blockLength - first);
         PendingFilter current = filter;
         pending_[i].reset();
         std::optional<FilteredSpan> span;

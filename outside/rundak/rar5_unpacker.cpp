@@ -105,6 +105,9 @@ Status Rar5Unpacker::ReadFilter(BitReader& in) {
     filter.blockStart = ReadFilterData(in);
     filter.blockLength = ReadFilterData(in);
     if (filter.blockLength > kMaxFilterBlock) filter.blockLength = 0;
+    // A block that cannot fit the window with room to spare would never be
+    // complete, and the writer would stall on it.
+    if (filter.blockLength > window_.size() - 2 * kMaxMatch) return Status::BadData;
     const uint32_t type = in.Read(3);
     if (type > uint32_t(FilterType::Arm)) return Status::BadData;
     filter.type = FilterType(type);
@@ -225,13 +228,10 @@ void Rar5Unpacker::WriteBuffer(UnpackOutput& out) {
         if (blockLength > 0) {
             const uint64_t blockEnd = (blockStart + blockLength) & mask_;
             filterData_.resize(blockLength);
-            if (blockStart < blockEnd || blockEnd == 0) {
-                std::memcpy(filterData_.data(), window_.data() + blockStart, blockLength);
-            } else {
-                const size_t first = size_t(window_.size() - blockStart);
-                std::memcpy(filterData_.data(), window_.data() + blockStart, first);
-                std::memcpy(filterData_.data() + first, window_.data(), size_t(blockEnd));
-            }
+            // The block may wrap around the end of the window.
+            const size_t first = size_t(std::min<uint64_t>(blockLength, window_.size() - blockStart));
+            std::memcpy(filterData_.data(), window_.data() + blockStart, first);
+            std::memcpy(filterData_.data() + first, window_.data(), blockLength - first);
             ApplyFilter(filter, out.Produced());
             out.Write(filterData_.data(), blockLength);
             writtenBorder = blockEnd;
@@ -251,7 +251,7 @@ void Rar5Unpacker::WriteBuffer(UnpackOutput& out) {
 }
 
 Status Rar5Unpacker::Unpack(BitReader& in, UnpackOutput& out, uint64_t windowSize, bool solid) {
-    if (windowSize == 0 || (windowSize & (windowSize - 1)) != 0 || windowSize > kMaxDictionary)
+    if (windowSize < 0x20000 || (windowSize & (windowSize - 1)) != 0 || windowSize > kMaxDictionary)
         return Status::Unsupported;
     const bool keep = solid && !window_.empty() && window_.size() >= windowSize;
     if (!keep) {

@@ -74,8 +74,17 @@ TEST(Rar3Unpacker, MembersItCannotUnpackAreReportedAndSkipped) {
     filter.UnknownFilter(8, 40);
     filter.Literals("12345678");
     filter.EndOfFile();
+    // An empty filter block after some data once made the filter copy run
+    // off the end of its memory.
+    Rar3StreamWriter emptyBlock;
+    emptyBlock.Tables();
+    emptyBlock.Literals("data first");
+    emptyBlock.UnknownFilter(0, 40);
+    emptyBlock.Literals("12345678");
+    emptyBlock.EndOfFile();
     const std::vector<Case> cases = {
         {"PPMd block", ppm.Finish(), "text", Status::Unsupported},
+        {"empty filter block", emptyBlock.Finish(), "data first12345678", Status::Unsupported},
         {"non-standard filter program", filter.Finish(), "12345678", Status::Unsupported},
         {"stream ends early", LiteralStream("short"), "short but claimed longer", Status::BadData},
         {"other contents than the CRC says", LiteralStream("abcdef"), "abcdeg", Status::BadData},
