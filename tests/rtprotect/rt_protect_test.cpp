@@ -136,6 +136,7 @@ TEST_F(RTProtectTest, EveryFileOfABurstOfTwoThousandIsReported) {
     int missing = 0;
     for (const auto& path : expected) missing += run.seen[path].count(kModified) ? 0 : 1;
     EXPECT_EQ(missing, 0);
+    RecordProperty("overflows", static_cast<int>(watcher.Overflows()));
 }
 
 TEST_F(RTProtectTest, AnOverflowingBufferIsMadeGoodByARescan) {
