@@ -135,6 +135,13 @@ LRESULT ControlSurface::Handle(HWND window, UINT message, WPARAM wParam, LPARAM 
         EndPaint(window, &paint);
         return 0;
     }
+    case WM_PRINTCLIENT: {
+        // The persistent image as it is, for whoever asks for a copy
+        // (captures, and tests reading the pixels back).
+        RECT all{0, 0, buffer_.Width(), buffer_.Height()};
+        buffer_.PaintTo(reinterpret_cast<HDC>(wParam), all);
+        return 0;
+    }
     case WM_SIZE:
         buffer_.Resize(LOWORD(lParam), HIWORD(lParam));
         listener_.SurfaceResized();

@@ -147,10 +147,15 @@ int Form::TextHeight(const std::wstring& text) {
 }
 
 HostedControl* Form::AddControl(const std::wstring& progId, const std::wstring& name, int index,
-                                RECT twipsPlacement) {
+                                RECT twipsPlacement, PropertyBag* stored) {
     if (!window_ || controls_.count({name, index})) return nullptr;
     comkit::ComPtr<HostedControl> control = HostedControl::Create(*this, progId, name, index, twipsPlacement);
     if (!control) return nullptr;
+    const bool ready = stored ? control->Load(*stored) : SUCCEEDED(control->Control()->InitProperties());
+    if (!ready) {
+        control->Destroy();
+        return nullptr;
+    }
     HostedControl* raw = control.Get();
     controls_[{name, index}] = std::move(control);
     return raw;
@@ -225,6 +230,11 @@ LRESULT Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(window_, &paint);
         surface_.PaintTo(dc, paint.rcPaint);
         EndPaint(window_, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT all{0, 0, surface_.Width(), surface_.Height()};
+        surface_.PaintTo(reinterpret_cast<HDC>(wParam), all);
         return 0;
     }
     case WM_TIMER:

@@ -70,7 +70,10 @@ public:
     // width, height); a control array is several controls of one name with
     // indexes from 0, a single control has index kNoIndex.
     static constexpr int kNoIndex = -1;
-    HostedControl* AddControl(const std::wstring& progId, const std::wstring& name, int index, RECT twipsPlacement);
+    // A stored control is loaded from its property bag; without one the
+    // control is newly placed and takes its initial values.
+    HostedControl* AddControl(const std::wstring& progId, const std::wstring& name, int index, RECT twipsPlacement,
+                              PropertyBag* stored = nullptr);
     HostedControl* Control(const std::wstring& name, int index = kNoIndex) const;
     void RemoveControl(const std::wstring& name, int index = kNoIndex);
     // Every event of every hosted control arrives here first.
