@@ -137,6 +137,31 @@ TEST_P(BothFormats, ArchiveBehindAnExecutableStubIsFound) {
     EXPECT_EQ(listing.members[0].data, "sfx");
 }
 
+TEST_P(BothFormats, ArchiveIsLookedForOnlyAfterTheStubsImage) {
+    // A PE stub whose one section ends at 1024; an archive inside the
+    // section is part of the program, the one after it is the payload.
+    std::vector<uint8_t> bytes(1024, 0);
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 64;
+    const uint8_t pe[] = {'P', 'E', 0, 0, 0x64, 0x86, 1, 0};
+    std::copy(std::begin(pe), std::end(pe), bytes.begin() + 64);
+    uint8_t* section = bytes.data() + 64 + 24;
+    section[16] = 0x00;  // raw size 512
+    section[17] = 0x02;
+    section[20] = 0x00;  // raw data at 512
+    section[21] = 0x02;
+    const auto decoy = Write(GetParam(), {File(u"decoy.txt", "inside the program")});
+    std::copy(decoy.begin(), decoy.end(), bytes.begin() + 600);
+    const auto archive = Write(GetParam(), {File(u"payload.txt", "appended")});
+    bytes.insert(bytes.end(), archive.begin(), archive.end());
+    const Listing listing = ListArchive(bytes);
+    ASSERT_EQ(listing.open, Status::Ok);
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].name, "payload.txt");
+    EXPECT_EQ(listing.members[0].data, "appended");
+}
+
 INSTANTIATE_TEST_SUITE_P(Rundak, BothFormats, ::testing::Values(Format::Rar4, Format::Rar5),
                          [](const auto& info) { return info.param == Format::Rar4 ? "Rar4" : "Rar5"; });
 
