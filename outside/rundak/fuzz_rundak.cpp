@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint64_t kStreamOutputLimit = 1 << 20;
+constexpr uint64_t kStreamOutputLimit = 1 << 18;
 
 void FuzzArchive(const uint8_t* data, size_t size) {
     rundak::MemorySource source(data, size);

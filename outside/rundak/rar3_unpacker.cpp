@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t kWindowSize = 0x400000;  // the format's largest dictionary, 4 MB
 constexpr uint32_t kMaxFilters = 1024;
 constexpr uint32_t kLowDistRepeat = 16;
+constexpr uint32_t kWriteInterval = 0x100000;
 
 const uint8_t kLengthBase[28] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20,
                                  24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
@@ -345,7 +346,10 @@ Status Rar3Unpacker::Unpack(BitReader& in, UnpackOutput& out, bool solid) {
         // The input is used up: what was decoded is written and the size and
         // CRC checks of the caller decide.
         if (in.Overrun()) break;
-        if (((wrPtr_ - unpPtr_) & mask_) < 260 && wrPtr_ != unpPtr_) {
+        // Write when the window is about to wrap onto unwritten data, and
+        // at least every megabyte so that the size limit is noticed early.
+        const uint32_t unwritten = (unpPtr_ - wrPtr_) & mask_;
+        if ((((wrPtr_ - unpPtr_) & mask_) < 260 && wrPtr_ != unpPtr_) || unwritten >= kWriteInterval) {
             status = WriteBuffer(out);
             if (status != Status::Ok) return status;
             if (out.Failed()) return Status::WriteError;

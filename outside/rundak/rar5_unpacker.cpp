@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kMaxMatch = 4100;            // longest match including the distance bonus
 constexpr uint32_t kMaxFilterBlock = 0x400000;
 constexpr size_t kMaxFilters = 8192;
+constexpr uint64_t kWriteInterval = 0x400000;
 
 uint32_t SlotToLength(BitReader& in, uint32_t slot) {
     uint32_t bits, length = 2;
@@ -291,7 +292,10 @@ Status Rar5Unpacker::Unpack(BitReader& in, UnpackOutput& out, uint64_t windowSiz
             if (in.Overrun()) break;
         }
         if (fileDone || in.Overrun()) break;
-        if (((wrPtr_ - unpPtr_) & mask_) < kMaxMatch + 4 && wrPtr_ != unpPtr_) {
+        // Write when the window is about to wrap onto unwritten data, and
+        // at least every 4 MB so that the size limit is noticed early.
+        const uint64_t unwritten = (unpPtr_ - wrPtr_) & mask_;
+        if ((((wrPtr_ - unpPtr_) & mask_) < kMaxMatch + 4 && wrPtr_ != unpPtr_) || unwritten >= kWriteInterval) {
             WriteBuffer(out);
             if (out.Failed()) return Status::WriteError;
             if (out.Exceeded()) return Status::Ok;
