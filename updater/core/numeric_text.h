@@ -1,0 +1,24 @@
+// Numbers inside update texts, answers and command lines are read the way
+// the protocol defines them: the leading decimal number of a text (blanks
+// before it skipped, "none" reads as 0), rounded half to even.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace veltrane::updater {
+
+// The leading number, or nothing when the text does not start with one.
+std::optional<double> ParseLeadingNumber(std::string_view text);
+// The leading number, 0 when there is none.
+double LeadingNumber(std::string_view text);
+// Halves go to the even neighbour; values beyond the 32-bit range are
+// clamped, so a hostile answer can never overflow a registry value.
+int32_t RoundToInt32(double value);
+// RoundToInt32(LeadingNumber(text)).
+int32_t LeadingWholeNumber(std::string_view text);
+
+std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace veltrane::updater

@@ -1,0 +1,35 @@
+#include "updater/program/config_entries.h"
+
+#include "app/core/shared/date_value.h"
+#include "outside/dbaccess/sql_text.h"
+#include "updater/core/numeric_text.h"
+#include "updater/program/run_environment.h"
+
+#include <windows.h>
+
+namespace veltrane::updater {
+
+bool SetConfig(db::DbAccess& config, const std::wstring& id, const std::wstring& value) {
+    return config.UpdateRecord(L"PROGCONFIG", db::SqlEquals(L"ConfigID", id) + L"," + db::SqlEquals(L"ConfigData", value),
+                               db::SqlEquals(L"ConfigID", id));
+}
+
+int32_t GetConfigNumber(db::DbAccess& config, const std::wstring& id) {
+    const auto value = config.ReadRecordInDirect(L"PROGCONFIG", L"ConfigData", db::SqlEquals(L"ConfigID", id),
+                                                 L"ConfigData");
+    return value ? LeadingWholeNumber(db::ToUtf8(*value)) : 0;
+}
+
+int32_t RecordDatabaseVersion(db::DbAccess& config, int32_t version, const std::string& versionText) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const app::CivilTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+    SetConfig(config, L"LAST_UPDATE", app::FormatDateText(time));
+    const int32_t recorded = GetConfigNumber(config, L"DATABASE_VERSION");
+    if (version < recorded) return recorded;
+    SetConfig(config, L"DATABASE_VERSION", std::to_wstring(version));
+    SetConfig(config, L"DATABASE_VERSTR", FromAnsi(versionText));
+    return version;
+}
+
+}  // namespace veltrane::updater

@@ -1,0 +1,24 @@
+// Where the updater works and how long it pauses: the program folder (the
+// folder of Update.exe), the work folder %WINDIR%\Temp\__qo_system_tmpuse_c,
+// and the fixed pauses that keep each install step on record for the
+// processes that poll the status. VELTRANE_UPDATE_WAIT_SCALE (a decimal
+// factor, 1 by default, 0 for none) shortens the pauses for tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace veltrane::updater {
+
+std::wstring ProgramFolder();  // without a trailing "\"
+std::wstring WorkFolder();     // without a trailing "\"
+
+// Sleeps the scaled time while letting this thread's messages run.
+void PausedWait(DWORD milliseconds);
+
+// The ANSI code page's reading of bytes, and back (update texts and the
+// pattern file are ANSI text).
+std::wstring FromAnsi(std::string_view bytes);
+
+}  // namespace veltrane::updater

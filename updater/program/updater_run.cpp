@@ -1,0 +1,76 @@
+#include "updater/program/updater_run.h"
+
+#include "outside/dbaccess/schema.h"
+#include "updater/core/command_line.h"
+#include "updater/core/numeric_text.h"
+#include "updater/program/run_environment.h"
+#include "updater/program/single_instance.h"
+#include "updater/program/update_session.h"
+
+namespace veltrane::updater {
+
+namespace {
+
+// Only ASCII matters on the command line; anything else can never match.
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+bool ReadInstalledVersions(UpdateContext& context) {
+    const auto program = context.status.ReadVersion(L"ProgVar");
+    if (program) {
+        context.values.installedProgVer = *program;
+    } else {
+        context.values.installedProgVer = 2;
+        context.status.WriteVersion(L"ProgVar", 2);
+        context.status.Status(UpdStatusUpToDate);
+    }
+    const auto database = context.status.ReadVersion(L"DBVar");
+    if (database) {
+        context.values.installedDbVer = *database;
+    } else {
+        context.values.installedDbVer = 0;
+        context.status.WriteVersion(L"DBVar", 0);
+    }
+    return true;
+}
+
+}  // namespace
+
+void RunUpdater(const std::wstring& commandLine) {
+    SingleInstance instance;
+    if (!instance.first()) return;
+
+    UpdateContext context;
+    context.status.Status(UpdStatusStarted);
+    context.values.userId = "default";
+
+    const std::string text(TrimBlanks(Narrow(commandLine)));
+    if (text.empty() || !ReadInstalledVersions(context) || !ParseCommandLine(text, context.values)) {
+        context.status.Status(UpdStatusUnknownResponse);
+        return;
+    }
+    const auto mode = context.status.ReadUpdateMode();
+    context.values.updateMode = mode && *mode >= 0 && *mode <= 2 ? *mode : 0;
+
+    context.server = net::ReadUpdateServer();
+    if (!net::NetCon::IsConnected(context.server.host, context.server.port)) {
+        context.status.Status(UpdStatusNoConnection);
+        return;
+    }
+    context.programFolder = ProgramFolder();
+    context.workFolder = WorkFolder();
+    if (!context.configDb.OpenDatabase2(context.programFolder + L"\\" + db::schema::kConfigFile, L"",
+                                        db::schema::kConfigPassword)) {
+        context.status.Status(UpdStatusUnknownResponse);
+        return;
+    }
+    UpdateSession session(context);
+    session.ExecuteUpdate();
+    context.configDb.CloseDatabase();
+}
+
+}  // namespace veltrane::updater
