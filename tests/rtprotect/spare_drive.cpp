@@ -57,8 +57,10 @@ SpareDrive::SpareDrive() {
         const wchar_t root[] = {static_cast<wchar_t>(letter - 'a' + 'A'), L':', L'\\', 0};
         if (GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES) continue;
         const std::string link = prefix + "/dosdevices/" + letter + ":";
+        // A link left by a test that crashed leads nowhere: it is cleared.
         // ln refuses an existing link: two tests never get the same letter.
-        RunHost(L"Z:\\bin\\ln -s \"" + Widen(target) + L"\" \"" + Widen(link) + L"\"");
+        RunHost(L"Z:\\bin\\sh -c \"test -L '" + Widen(link) + L"' && test ! -e '" + Widen(link) + L"' && rm -f '" +
+                Widen(link) + L"'; ln -s '" + Widen(target) + L"' '" + Widen(link) + L"'\"");
         const std::wstring probeName = L"spare-drive-probe";
         folder_.WriteFile(probeName, "probe");
         const std::wstring probe = std::wstring(root) + probeName;
