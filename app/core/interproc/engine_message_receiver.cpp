@@ -1,0 +1,95 @@
+#include "app/core/interproc/engine_message_receiver.h"
+
+#include "app/core/protocol/engine_messages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veltrane::app {
+
+using namespace veltrane::protocol;
+
+int32_t ProgressPermille(double doneBytes, double totalBytes) {
+    if (!(totalBytes > 0) || !(doneBytes > 0)) return 0;
+    const double permille = doneBytes / totalBytes * 1000.0;
+    if (!(permille < 1000.0)) return 1000;  // also an infinite quotient
+    return static_cast<int32_t>(std::nearbyint(permille));
+}
+
+int32_t ScanWindowBarValue(int32_t permille) { return permille >= 990 ? 992 : permille; }
+
+void EngineMessageReceiver::SetScanCounts(int32_t filesScanned, int32_t threats) {
+    params_.ObjectsScanned = filesScanned;
+    params_.ThreatsDetected = threats;
+    if (display_) display_->SetScanCountCaptions(std::to_wstring(filesScanned), std::to_wstring(threats));
+}
+
+void EngineMessageReceiver::NotifyThreat() {
+    if (display_) display_->SetThreatDetected();
+    if (playSound_) playSound_(L"__detected.wav");
+}
+
+EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::wstring_view text,
+                                                            const EarlyReply& early) {
+    if (text.empty()) return {false, 1};
+    state_.msgText.assign(text.substr(0, std::min<size_t>(text.size(), kMaxTextChars)));
+    const bool mainWindow = window_ == Window::Main;
+    switch (code) {
+        case kTextThreatDetected:
+            NotifyThreat();
+            return {false, 1};
+        case kTextScanFinished:
+            if (early) early(kEngineAck);
+            // The scan is finished whatever screen shows now; only the screen
+            // update waits for the scanning screen.
+            params_.ScanState = kScanFinished;
+            if (mainWindow && display_) {
+                display_->SetScanningObject(state_.msgText);
+                if (display_->ActiveFrame() == kScanningScreen) display_->SetScanDone();
+            }
+            return {true, kEngineAck};
+        case kTextHandshake:
+            state_.handshakeText = true;
+            return {true, kEngineAck};
+        default: {
+            const int32_t reply = state_.scanControlWord;
+            if (early) early(reply);
+            if (mainWindow && display_) display_->SetScanningObject(state_.msgText);
+            return {true, reply};
+        }
+    }
+}
+
+EngineMessageReceiver::Result EngineMessageReceiver::OnCounters(int32_t filesScanned, int32_t threats) {
+    if (filesScanned == -1 && threats == -1) {
+        state_.handshakeCounters = true;
+        return {true, kEngineAck};
+    }
+    if (window_ == Window::Main) {
+        SetScanCounts(filesScanned, threats);
+    } else {
+        params_.ObjectsScanned = filesScanned;
+        params_.ThreatsDetected = threats;
+    }
+    return {true, state_.scanControlWord};
+}
+
+EngineMessageReceiver::Result EngineMessageReceiver::OnBytes(uint32_t low, uint32_t high, const EarlyReply& early) {
+    const double bytes = JoinByteCount(low, high);
+    if (!state_.handshakeBytes) {
+        state_.scanTotalBytes = bytes;
+        state_.handshakeBytes = true;
+        if (window_ == Window::ScanWindow) {
+            if (early) early(kEngineAck);
+            if (display_) display_->ShowProgressBar(0, 1000, 0);
+        }
+        return {true, kEngineAck};
+    }
+    state_.scanDoneBytes = bytes;
+    state_.scanProgressPermille = ProgressPermille(state_.scanDoneBytes, state_.scanTotalBytes);
+    if (window_ == Window::ScanWindow && display_)
+        display_->SetProgressValue(ScanWindowBarValue(state_.scanProgressPermille));
+    return {true, state_.scanControlWord};
+}
+
+}  // namespace veltrane::app

@@ -1,0 +1,45 @@
+// ModScan, the scan part: the presets bound to the program's configuration,
+// the engine start with its hand-shake wait, and the stop of a running scan.
+#pragma once
+
+#include "app/core/exec/class_exec.h"
+#include "app/core/scan/scan_params.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace veltrane::app {
+
+// The record of this run and the receiver state are in scan_session.h.
+
+// ResetScanParams of the record, the control word (go on) and the done bytes.
+void ResetScanParams();
+void SetupQuickScan(int32_t locationKind, const std::wstring& path);
+void SetupFullScan(int32_t locationKind, const std::wstring& path);
+void SetupAdvancedScan(const std::wstring& path, const AdvancedScanChoices& choices);
+void SetupPathScan(const std::wstring& path);
+
+// The presets' inputs from the configuration: "PROGRAM_PE_EXTENSIONS", the
+// excluded and priority lists, the system's drives and the environment.
+ScanPresetSources PresetSourcesFromConfig();
+// Every drive of the system as "X:\*.*|".
+std::wstring GetSelectedDrives();
+std::wstring GetEssentialLocations();
+
+// Writes the request and starts programFolder & "\Engine.dll -r" & the hooked
+// window, then lets messages run until the engine's hand-shake is complete
+// or the engine has ended. True (ScanState 1) when the engine runs.
+bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow);
+// The same for the program: its folder, EngineProc and HookedWnd.
+bool StartEngineScan();
+
+// Stops the scan: ScanState 3 and the stop word, which the engine reads in
+// its next reply; then lets messages run while the engine finishes its
+// database writes and ends by itself. Only an engine still running after
+// waitMs is terminated. True when it ended by itself.
+bool StopEngineScan(ClassExec& engine, uint32_t waitMs = 10000);
+bool StopEngineScan();
+
+}  // namespace veltrane::app

@@ -1,0 +1,115 @@
+// The in-memory scan record and the four scan presets (quick, full, custom,
+// single path). Plain portable code: the settings, drives and environment the
+// presets need come in as values, so every preset is testable anywhere.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veltrane::app {
+
+// Booleans of the record are 0 (off) and -1 (on), as in the request file.
+constexpr int16_t kOn = -1;
+constexpr int16_t kOff = 0;
+
+enum ScanTypeValue : int32_t { kQuickScan = 0, kFullScan = 1, kCustomScan = 2 };
+enum LocationKindValue : int32_t { kAllDrives = 0, kOnePath = 1, kEssentialLocations = 2 };
+
+// ScanState: 0 prepared, 1 running, 2 paused, 3 stopped by the user,
+// 4 finished, 5 ended without finishing.
+enum ScanStateValue : int32_t {
+    kScanIdle = 0,
+    kScanRunning = 1,
+    kScanPaused = 2,
+    kScanStopped = 3,
+    kScanFinished = 4,
+    kScanEndedUnfinished = 5,
+};
+
+struct ScanParams {
+    int32_t ScanState = kScanIdle;
+    int32_t ScanType = kQuickScan;
+    int32_t LocationKind = kEssentialLocations;
+    int16_t ScanProcesses = kOff;
+    int16_t ScanRegistry = kOff;
+    int16_t ScanAllExtensions = kOff;
+    int16_t ScanOnlyPEExtensions = kOff;
+    int16_t ScanArchives = kOff;
+    int16_t DetectArchiveByHeader = kOff;
+    int16_t UseSizeLimit = kOff;
+    double MinFileSize = 0;
+    double MaxFileSize = 0;
+    double MinArchiveSize = 0;
+    double MaxArchiveSize = 0;
+    std::wstring Targets;
+    std::wstring Extensions;
+    std::wstring ExcludedLocations;
+    std::wstring PriorityLocations;
+    int32_t ObjectsScanned = 0;
+    int32_t ThreatsDetected = 0;
+    // Date values (days since 30 December 1899), kept by the scan monitor.
+    double ScanBeginTime = 0;
+    double ScanEndTime = 0;
+    double ScanElapsedTime = 0;
+    double ScanRunTime = 0;
+    double ScanPauseTime = 0;
+    double ScanResumeTime = 0;
+    std::wstring ScanElapsedText;
+};
+
+// A folder list of the settings ("folder|folder|") and whether settings
+// loading found at least one entry in it.
+struct LocationList {
+    std::wstring text;
+    bool hasItems = false;
+};
+
+// What the presets read besides their arguments.
+struct ScanPresetSources {
+    std::wstring peExtensions;  // the "PROGRAM_PE_EXTENSIONS" row as stored
+    LocationList excluded;
+    LocationList priority;
+    std::function<std::wstring()> selectedDrives;      // targets of LocationKind 0
+    std::function<std::wstring()> essentialLocations;  // targets of LocationKind 2
+};
+
+// The choices of the custom scan options dialog once it closed with "go".
+struct AdvancedScanChoices {
+    bool scanExcluded = false;
+    bool scanProcesses = false;
+    bool scanRegistry = false;
+    bool scanAllExtensions = false;
+    bool scanArchives = false;
+    bool useSizeLimit = false;
+    bool onlyPeExtensions = false;   // check box 0 of RadNoAllExt
+    bool detectByHeader = false;     // check box 1 of RadDetectArch
+    std::wstring fileExtensions;     // TxtFileExts, masks separated by ";"
+    std::wstring sizeLimits[4];      // TxtSizeLimit: min/max file, min/max archive, MiB
+};
+
+void ResetScanParams(ScanParams& params);
+// The quick and full presets reset the record themselves.
+void SetupQuickScan(ScanParams& params, int32_t locationKind, const std::wstring& path,
+                    const ScanPresetSources& sources);
+void SetupFullScan(ScanParams& params, int32_t locationKind, const std::wstring& path,
+                   const ScanPresetSources& sources);
+// The caller resets before the custom and single-path presets.
+void SetupAdvancedScan(ScanParams& params, const std::wstring& path, const AdvancedScanChoices& choices,
+                       const ScanPresetSources& sources);
+void SetupPathScan(ScanParams& params, const std::wstring& path);
+
+// "C:\*.*|D:\*.*|" from the entries of a drive list ("c:", "d: [data]" ...).
+std::wstring SelectedDrivesTargets(const std::vector<std::wstring>& driveEntries);
+// The user's profile, the Windows temporary folder, the 32-bit program files
+// folder when there is one, and the program files folder, each & "\*.*|".
+std::wstring EssentialLocationsTargets(const std::function<std::wstring(const wchar_t* name)>& environment);
+// The typed masks in the engine's list form: "*.exe; *.dll;" -> "0.exe***0.dll***".
+std::wstring ExtensionsFromTypedText(std::wstring typed);
+// The leading number of a size box times 1 MiB (0 when there is none).
+double SizeFromMiBText(const std::wstring& text);
+// ASCII letters lowered, everything else kept.
+std::wstring LowerAscii(std::wstring text);
+
+}  // namespace veltrane::app

@@ -1,0 +1,173 @@
+#include "app/core/threats/threat_actions.h"
+
+#include "app/core/shared/timed_wait.h"
+#include "app/core/threats/file_presence.h"
+#include "outside/dbaccess/sql_text.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace veltrane::app {
+
+namespace {
+
+constexpr wchar_t kQueueTable[] = L"MALQUEUE";
+constexpr wchar_t kScanTable[] = L"AVSCAN";
+constexpr wchar_t kRowFields[] = L"MALNAME,MALARCH,MALPATH,AVACTION";
+constexpr wchar_t kIndent[] = L"    ";
+
+struct DetectionRow {
+    std::wstring name, archive, path;
+    int32_t action = 0;
+};
+
+std::wstring PathCondition(const std::wstring& storedPath) { return db::SqlEquals(L"MALPATH", storedPath); }
+
+std::wstring ActionAssignment(int32_t code) { return db::SqlEquals(L"AVACTION", std::to_wstring(code)); }
+
+}  // namespace
+
+ThreatActions::ThreatActions(db::DbAccess& db, std::wstring programFolder, ThreatTextLookup text,
+                             const classification::MalwareTypeTable& types)
+    : db_(db), programFolder_(std::move(programFolder)), text_(std::move(text)), types_(types),
+      pump_(&PumpPendingMessages) {}
+
+void ThreatActions::Pump() {
+    if (pump_) pump_();
+}
+
+std::wstring ThreatActions::ObjectText(const std::wstring& storedPath) const {
+    const auto resolved = files_.ResolveObjectPath(storedPath);
+    return resolved ? ObjectDisplayText(*resolved) : text_(L"TEXT_ERROR");
+}
+
+void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
+    list.Clear();
+    // The rows are read first and the set closed before any message runs, so
+    // a handler that uses the database meanwhile cannot move this cursor.
+    std::vector<DetectionRow> rows;
+    const bool queue = source == ThreatSource::Queue;
+    if (db_.ReadDBSet(queue ? kQueueTable : kScanTable, kRowFields, queue ? L"AVACTION='0'" : L"") &&
+        db_.ReadDBCount() > 0) {
+        db_.ReadDBMoveFirst();
+        while (!db_.IsEndOfSet()) {
+            const auto action = db_.ReadDBSingleRecord(L"AVACTION");
+            if (action) {
+                rows.push_back({db_.ReadDBSingleRecord(L"MALNAME").value_or(L""),
+                                db_.ReadDBSingleRecord(L"MALARCH").value_or(L""),
+                                db_.ReadDBSingleRecord(L"MALPATH").value_or(L""), ActionCodeValue(*action)});
+            }
+            db_.ReadDBMoveNext();
+        }
+    }
+    db_.ReadDBFlush();
+
+    for (const DetectionRow& row : rows) {
+        const bool pending = row.action == kNoAction;
+        const int32_t index = list.AddItem(L"  " + row.name, pending ? 0 : 1);
+        if (index == 0) continue;
+        std::wstring risk;
+        list.SetSubItem(index, 1, types_.GetMalwareTypeAndRisk(row.name, risk));
+        list.SetSubItem(index, 2, risk);
+        list.SetSubItem(index, 3, ObjectText(row.path));
+        list.SetTag(index, pending ? PendingTag(row.path) : row.action == kRemoved ? kTagRemoved : kTagHandled);
+        Pump();
+    }
+}
+
+void ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove,
+                                        bool queue) {
+    threatListText_.clear();
+    while (list.Count() >= 1) {
+        const std::wstring tag = list.Tag(1);
+        const ThreatBlockFields fields{list.SubItem(1, 3), list.Text(1), list.SubItem(1, 1), list.SubItem(1, 2)};
+        threatListText_ += ThreatBlockLines(fields, kIndent, text_);
+
+        int32_t code = kNoAction;
+        if (!IsPendingTag(tag)) {
+            code = HandledTagCode(tag);
+        } else {
+            const std::wstring stored = TagStoredPath(tag);
+            const auto resolved = files_.ResolveObjectPath(stored);
+            const ActionTarget target = TargetOfObject(resolved ? *resolved : stored);
+            const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
+            if (resolved && actOn && (remove ? RemoveFile(target.file) : QuarantineFile(target.file))) {
+                code = remove ? kRemoved : kQuarantined;
+                db_.DeleteRecord(queue ? kQueueTable : kScanTable, PathCondition(stored));
+            } else if (!queue) {
+                // Left for later, not acted on, failed or not resolvable now:
+                // the detection waits in the queue under its stored path.
+                AddToActionQueue(TrimThreatText(fields.name), target.inArchive, stored, kNoAction);
+            }
+            // From the queue, a row that was not acted on simply stays queued.
+        }
+        threatListText_ += ThreatActionLine(code, kIndent, text_) + L"\r\n";
+        list.Remove(1);
+        Pump();
+    }
+
+    const std::wstring table = queue ? kQueueTable : kScanTable;
+    for (int32_t code = queue ? 1 : 0; code <= 4; ++code) db_.DeleteRecord(table, ActionAssignment(code));
+    if (!queue && writeReport_) writeReport_();
+}
+
+bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bool dropFromQueue, bool remove) {
+    const std::wstring tag = list.Tag(index);
+    if (!IsPendingTag(tag)) return false;
+    const std::wstring stored = TagStoredPath(tag);
+    const auto resolved = files_.ResolveObjectPath(stored);
+    if (!resolved) return false;
+    const ActionTarget target = TargetOfObject(*resolved);
+    if (!(remove ? RemoveFile(target.file) : QuarantineFile(target.file))) return false;
+    list.SetTag(index, remove ? kTagRemoved : kTagHandled);
+    list.SetIcon(index, 1);
+    db_.UpdateRecord(kScanTable, ActionAssignment(remove ? kRemoved : kQuarantined), PathCondition(stored));
+    if (dropFromQueue) db_.DeleteRecord(kQueueTable, PathCondition(stored));
+    return true;
+}
+
+void ThreatActions::MarkThreatsHandled(ListViewControl& list, bool queue) {
+    const int32_t count = list.Count();
+    for (int32_t index = 1; index <= count && index <= list.Count(); ++index) MarkThreatHandled(list, index, queue);
+}
+
+bool ThreatActions::MarkThreatHandled(ListViewControl& list, int32_t index, bool queue) {
+    const std::wstring tag = list.Tag(index);
+    if (!IsPendingTag(tag)) return false;
+    const std::wstring stored = TagStoredPath(tag);
+    const auto resolved = files_.ResolveObjectPath(stored);
+    if (!resolved) return false;
+    if (CheckFilePresence(TargetOfObject(*resolved).file) != FilePresence::Gone) return false;
+    list.SetTag(index, kTagRemoved);
+    if (queue)
+        db_.DeleteRecord(kQueueTable, PathCondition(stored));
+    else
+        db_.UpdateRecord(kScanTable, ActionAssignment(kRemoved), PathCondition(stored));
+    list.SetIcon(index, 1);
+    return true;
+}
+
+bool ThreatActions::QuarantineFile(const std::wstring& path) {
+    std::wstring copy;
+    if (!files_.QuarantineFile(path, programFolder_, &copy)) return false;
+    if (files_.RemoveFile(path)) return true;
+    // The original is still in place: the entry stays pending, and no second
+    // copy of it is left behind in the quarantine.
+    DeleteFileW(copy.c_str());
+    return false;
+}
+
+bool ThreatActions::RemoveFile(const std::wstring& path) { return files_.RemoveFile(path); }
+
+bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive, const std::wstring& path,
+                                     int32_t action) {
+    auto transaction = db_.BeginTransaction();
+    db_.DeleteRecord(kQueueTable, PathCondition(path) + L" AND AVACTION='0'");
+    const bool added = db_.AddRecord(kQueueTable, kRowFields,
+                                     db::SqlValueList({name, std::to_wstring(inArchive), path, std::to_wstring(action)}));
+    if (transaction && added) return transaction->Commit();
+    return added;
+}
+
+}  // namespace veltrane::app

@@ -1,0 +1,83 @@
+// ModScan, the threat part: fills the list from the detection tables of
+// "trtexp.sys" (MALQUEUE, the threat queue; AVSCAN, the results of a scan from
+// the main window), quarantines or removes detected files, leaves entries for
+// later in the queue, marks entries whose file has gone, and collects the
+// threat section of the scan report.
+//
+// An action that did not happen is never recorded as done: a file is filed
+// as removed or quarantined only when it is gone from its place (and, for
+// quarantine, its verified copy exists); otherwise the entry stays pending
+// (in the queue) and the report says that no action was taken.
+#pragma once
+
+#include "app/core/classification/malware_type_table.h"
+#include "app/core/listview/list_view_control.h"
+#include "app/core/threats/threat_entry.h"
+#include "outside/dbaccess/db_access.h"
+#include "outside/fileactions/file_actions.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrane::app {
+
+enum class ThreatSource : int32_t { Queue = 0, ScanResults = 1 };
+
+class ThreatActions {
+public:
+    // db holds "trtexp.sys"; types gives the type and risk columns; text the
+    // language texts. All are borrowed and must outlive this object.
+    ThreatActions(db::DbAccess& db, std::wstring programFolder, ThreatTextLookup text,
+                  const classification::MalwareTypeTable& types);
+
+    // Lets window messages run between rows (the program's pump by default).
+    void SetMessagePump(std::function<void()> pump) { pump_ = std::move(pump); }
+    // Writes the scan report after actions on scan results (ModReports.WriteScanReport(1)).
+    void SetReportWriter(std::function<void()> writer) { writeReport_ = std::move(writer); }
+
+    // ModScan.FillThreatList: source Queue lists MALQUEUE rows with action "0",
+    // ScanResults every AVSCAN row.
+    void FillThreatList(ListViewControl& list, ThreatSource source);
+
+    // ModScan.TakeActionOnThreats: works through every entry and empties the
+    // list. queue: the entries came from MALQUEUE (else AVSCAN).
+    void TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove, bool queue);
+
+    // ModScan.ApplySelectedAction on the 1-based item: true when the file was
+    // quarantined or removed; the entry then shows handled (tag and icon 1).
+    // On failure the entry and the rows stay as they were.
+    bool ApplySelectedAction(ListViewControl& list, int32_t index, bool dropFromQueue, bool remove);
+
+    // ModScan.MarkThreatsHandled and MarkThreatHandled: an entry whose file
+    // has gone turns handled ("X", icon 1); its queue row is deleted (queue)
+    // or its AVSCAN row gets action "1". True for an entry that changed.
+    void MarkThreatsHandled(ListViewControl& list, bool queue);
+    bool MarkThreatHandled(ListViewControl& list, int32_t index, bool queue);
+
+    // The file actions: true only when the file is gone from its place.
+    bool QuarantineFile(const std::wstring& path);
+    bool RemoveFile(const std::wstring& path);
+
+    // ModScan.AddToActionQueue: one pending queue row (an older row of the same
+    // path is replaced, so the queue never lists one object twice).
+    bool AddToActionQueue(const std::wstring& name, int32_t inArchive, const std::wstring& path, int32_t action);
+
+    // The threat section of the next scan report (built by TakeActionOnThreats).
+    const std::wstring& ThreatListText() const { return threatListText_; }
+
+private:
+    void Pump();
+    std::wstring ObjectText(const std::wstring& storedPath) const;
+
+    db::DbAccess& db_;
+    std::wstring programFolder_;
+    ThreatTextLookup text_;
+    const classification::MalwareTypeTable& types_;
+    FileActions files_;
+    std::function<void()> pump_;
+    std::function<void()> writeReport_;
+    std::wstring threatListText_;
+};
+
+}  // namespace veltrane::app

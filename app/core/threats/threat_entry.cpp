@@ -1,0 +1,60 @@
+#include "app/core/threats/threat_entry.h"
+
+#include "app/core/shared/age_text.h"
+
+namespace veltrane::app {
+
+bool IsPendingTag(const std::wstring& tag) { return tag.size() >= 2; }
+
+int32_t TagMark(const std::wstring& tag) {
+    return !tag.empty() && tag[0] >= L'0' && tag[0] <= L'9' ? tag[0] - L'0' : 0;
+}
+
+std::wstring TagStoredPath(const std::wstring& tag) { return tag.size() >= 2 ? tag.substr(1) : std::wstring(); }
+
+std::wstring PendingTag(const std::wstring& storedPath, bool marked) { return (marked ? L"2" : L"0") + storedPath; }
+
+int32_t HandledTagCode(const std::wstring& tag) {
+    if (tag == kTagRemoved) return kRemoved;
+    if (tag == kTagHandled) return kQuarantined;
+    return kNoAction;
+}
+
+std::wstring TrimThreatText(const std::wstring& text) {
+    const size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return {};
+    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+ActionTarget TargetOfObject(const std::wstring& objectText) {
+    const size_t member = objectText.rfind(L"^^^");
+    if (member != std::wstring::npos && member >= 1) return {TrimThreatText(objectText.substr(0, member)), 1};
+    return {TrimThreatText(objectText), 0};
+}
+
+std::wstring ObjectDisplayText(const std::wstring& resolved) {
+    std::wstring text = resolved;
+    for (size_t at = text.find(L"^^^"); at != std::wstring::npos; at = text.find(L"^^^", at + 3))
+        text.replace(at, 3, L" | ");
+    return text;
+}
+
+int32_t ActionCodeValue(const std::wstring& stored) {
+    const int64_t value = LeadingNumber(stored);
+    return value > INT32_MAX || value < INT32_MIN ? kNoAction : static_cast<int32_t>(value);
+}
+
+std::wstring ThreatBlockLines(const ThreatBlockFields& fields, const std::wstring& indent,
+                              const ThreatTextLookup& text) {
+    auto line = [&](const wchar_t* key, const std::wstring& value) {
+        return indent + text(key) + L" " + value + L"\r\n";
+    };
+    return line(L"TEXT_TACTION_INFECTED_OBJECT", fields.object) + line(L"TEXT_TACTION_INFECTION", fields.name) +
+           line(L"TEXT_TACTION_INFECTION_TYPE", fields.type) + line(L"TEXT_TACTION_RISK_LEVEL", fields.risk);
+}
+
+std::wstring ThreatActionLine(int32_t code, const std::wstring& indent, const ThreatTextLookup& text) {
+    return indent + text(L"TEXT_ACTION2") + L" " + ReportActionText(code, text) + L"\r\n";
+}
+
+}  // namespace veltrane::app

@@ -1,0 +1,62 @@
+// The rules of one entry of the threat list, apart from any window: what its
+// tag says, which file an action works on, and the entry's block of the scan
+// report. Portable.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrane::app {
+
+using ThreatTextLookup = std::function<std::wstring(const std::wstring& key)>;
+
+// Tags: "0" & stored path pending, "2" & stored path pending and marked by
+// the user, "X" removed, "Y" otherwise handled.
+inline constexpr wchar_t kTagRemoved[] = L"X";
+inline constexpr wchar_t kTagHandled[] = L"Y";
+
+// Action codes of AVACTION and of the report's action line.
+enum ThreatActionCode : int32_t { kNoAction = 0, kRemoved = 1, kQuarantined = 2 };
+
+// A tag of two or more characters is pending.
+bool IsPendingTag(const std::wstring& tag);
+// The numeric value of the tag's first character (2 = marked).
+int32_t TagMark(const std::wstring& tag);
+// The stored path: the tag from its second character.
+std::wstring TagStoredPath(const std::wstring& tag);
+std::wstring PendingTag(const std::wstring& storedPath, bool marked = false);
+// The action code of a handled tag: 1 for "X", 2 for "Y", 0 otherwise.
+int32_t HandledTagCode(const std::wstring& tag);
+
+// The file an action works on: the object text up to its last "^^^" (a member
+// inside a container acts on the container), trimmed; inArchive says so.
+struct ActionTarget {
+    std::wstring file;
+    int32_t inArchive = 0;
+};
+ActionTarget TargetOfObject(const std::wstring& objectText);
+
+// The object column's text: every "^^^" shown as " | ".
+std::wstring ObjectDisplayText(const std::wstring& resolved);
+
+// The numeric value of a stored action code ("0", "1", "2", " 2" ...).
+int32_t ActionCodeValue(const std::wstring& stored);
+
+// Blanks at both ends removed.
+std::wstring TrimThreatText(const std::wstring& text);
+
+struct ThreatBlockFields {
+    std::wstring object;  // sub-item 3
+    std::wstring name;    // the item text
+    std::wstring type;    // sub-item 1
+    std::wstring risk;    // sub-item 2
+};
+
+// The four labelled lines of an entry, each with the given indent and CR LF.
+std::wstring ThreatBlockLines(const ThreatBlockFields& fields, const std::wstring& indent,
+                              const ThreatTextLookup& text);
+// The action line ("TEXT_ACTION2", a blank, the action's text, CR LF).
+std::wstring ThreatActionLine(int32_t code, const std::wstring& indent, const ThreatTextLookup& text);
+
+}  // namespace veltrane::app
