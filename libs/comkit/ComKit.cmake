@@ -3,6 +3,7 @@
 # the interface and class ids (<name>_i.c, compiled into <target>) and a type
 # library, and embeds the type library in <target> as resource 1 of type
 # TYPELIB, where LoadTypeLibEx and RegisterTypeLib find it.
+# On i686 it lets the .def file export the stdcall Dll... entry points undecorated.
 # Also defines the INTERFACE target <target>_idl that gives other programs the
 # header and the ids, for clients that bind early.
 include_guard(GLOBAL)
@@ -56,5 +57,10 @@ function(comkit_type_library target)
   add_custom_target(${target}_idl_files DEPENDS ${out}/${name}.h ${out}/${name}_i.c ${out}/${name}.tlb)
   add_dependencies(${target}_idl ${target}_idl_files)
   target_sources(${target} PRIVATE ${out}/${name}_typelib.o)
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # The .def file names the stdcall entry points undecorated; the linker
+    # matches them to Dll...@n by itself, and is told that this is intended.
+    target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
+  endif()
   target_link_libraries(${target} PRIVATE ${target}_idl)
 endfunction()
