@@ -115,13 +115,14 @@ void UpdaterFixture::StartStandIn(const wchar_t* name) const {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
+    const size_t startsBefore = StandInStarts(name).size();
     std::wstring commandLine = L"\"" + target.wstring() + L"\" -test";
     ASSERT_TRUE(CreateProcessW(target.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &info));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     // Running once its note is written.
-    for (int i = 0; i < 200 && StandInStarts(name).empty(); ++i) Sleep(25);
+    for (int i = 0; i < 200 && StandInStarts(name).size() == startsBefore; ++i) Sleep(25);
 }
 
 std::vector<std::string> UpdaterFixture::StandInStarts(const wchar_t* name) const {
@@ -132,6 +133,16 @@ std::vector<std::string> UpdaterFixture::StandInStarts(const wchar_t* name) cons
         if (!line.empty()) starts.push_back(line);
     }
     return starts;
+}
+
+std::vector<std::string> UpdaterFixture::WaitForStandInStarts(const wchar_t* name, size_t count) const {
+    // A started program writes its note a moment after its starter returns.
+    for (int i = 0; i < 400; ++i) {
+        auto starts = StandInStarts(name);
+        if (starts.size() >= count) return starts;
+        Sleep(25);
+    }
+    return StandInStarts(name);
 }
 
 bool UpdaterFixture::StandInRunning(const wchar_t* name) const {

@@ -50,6 +50,8 @@ protected:
     void StartStandIn(const wchar_t* name) const;
     // The command lines a stand-in of the program folder was started with.
     std::vector<std::string> StandInStarts(const wchar_t* name) const;
+    // The same, once there are at least count of them (or after a while).
+    std::vector<std::string> WaitForStandInStarts(const wchar_t* name, size_t count) const;
     bool StandInRunning(const wchar_t* name) const;
 
     TestServer server_;

@@ -62,7 +62,7 @@ TEST_F(UpdaterRun, FullUpdateStopsProtectionInstallsThePackageAndStartsItAgain) 
 
     EXPECT_FALSE(StandInRunning(L"Engine.dll"));
     EXPECT_TRUE(stranger.Running()) << "only the program folder's engines are ended";
-    const auto starts = StandInStarts(L"Drovask.exe");
+    const auto starts = WaitForStandInStarts(L"Drovask.exe", 2);
     ASSERT_EQ(starts.size(), 2u) << "started by the test, then again by the updater";
     EXPECT_NE(starts[1].find("Drovask.exe\" -Embedding"), std::string::npos) << starts[1];
     EXPECT_TRUE(StandInRunning(L"Drovask.exe"));
@@ -243,6 +243,37 @@ TEST_F(UpdaterRun, StoresThatDoNotOpenEndInAFailureStatus) {
     EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 9}));
     EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "1");
     EXPECT_EQ(SignatureRows().count(kTextRow), 0u) << "no row without the pattern file either";
+}
+
+// A store that cannot be replaced (another handle holds it without delete
+// sharing) leaves both installed stores as they were, and protection runs again.
+TEST_F(UpdaterRun, FailedSwapKeepsTheOldStoresAndRestartsProtection) {
+    for (const wchar_t* held : {L"sigexf.db", L"bytexf.db"}) {
+        SCOPED_TRACE(std::filesystem::path(held).string());
+        SetVersions({.dbVar = 0});
+        StartStandIn(L"Drovask.exe");
+        const auto startsBefore = StandInStarts(L"Drovask.exe").size();
+        const auto rowsBefore = SignatureRows();
+        const std::string patternsBefore = PatternFile();
+        DeleteFileW((scratch_.path() / L"status.log").wstring().c_str());
+        const HANDLE holder = CreateFileW((program_ / L"System" / held).wstring().c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+        RunUpdater(L"--execdb");
+        CloseHandle(holder);
+
+        EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 91, 9}));
+        EXPECT_EQ(SignatureRows(), rowsBefore);
+        EXPECT_EQ(PatternFile(), patternsBefore);
+        EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "1");
+        EXPECT_EQ(VersionValue(L"DBVar"), 0);
+        EXPECT_EQ(WaitForStandInStarts(L"Drovask.exe", startsBefore + 1).size(), startsBefore + 1)
+            << "started again after the failure";
+        EXPECT_TRUE(StandInRunning(L"Drovask.exe"));
+        EXPECT_FALSE(std::filesystem::exists(program_ / L"System" / L"sigexf.db.new"));
+        EXPECT_FALSE(std::filesystem::exists(program_ / L"System" / L"bytexf.db.new"));
+    }
 }
 
 TEST_F(UpdaterRun, VersionCheckInModeTwoRecordsTheServersVersions) {

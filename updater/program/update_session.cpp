@@ -68,7 +68,9 @@ void UpdateSession::ExecuteUpdate() {
 }
 
 void UpdateSession::ConnectionOpen(int32_t) {
-    if (context_.values.fileMode) ResetWorkFolder(context_.workFolder);
+    if (!context_.values.fileMode) return;
+    ResetWorkFolder(context_.workFolder);
+    context_.status.Progress(0);
 }
 
 bool UpdateSession::ConnectionStart(int32_t, int64_t dataLength) {
