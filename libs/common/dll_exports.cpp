@@ -3,6 +3,7 @@
 #include "libs/comkit/server.h"
 #include "libs/common/common_object.h"
 #include "libs/common/timer_object.h"
+#include "libs/common/tooltip_object.h"
 
 #include "CommonFuncs.h"
 
@@ -10,10 +11,12 @@
 
 namespace {
 
-const std::array<comkit::ServedClass, 2> kClasses{{
+const std::array<comkit::ServedClass, 3> kClasses{{
     {CLSID_Common, L"CommonFuncs.Common", L"Veltrane shared functions", &comkit::CreateInstance<veltrane::common::CommonObject>},
     {CLSID_TimerClass, L"CommonFuncs.TimerClass", L"Veltrane window-less timer",
      &comkit::CreateInstance<veltrane::common::TimerObject>},
+    {CLSID_TooltipObject, L"CommonFuncs.TooltipObject", L"Veltrane tooltip",
+     &comkit::CreateInstance<veltrane::common::TooltipObject>},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CommonFuncs, 1, 0};

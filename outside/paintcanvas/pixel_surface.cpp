@@ -53,7 +53,7 @@ uint32_t Sample(const Picture& picture, float u, float v, bool clampEdges) {
             }
             if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
             float w = (dx ? ax : 1 - ax) * (dy ? ay : 1 - ay);
-            uint32_t p = picture.pixels[static_cast<size_t>(py) * picture.width + px];
+            uint32_t p = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
             for (int c = 0; c < 4; ++c) sum[c] += w * Channel(p, c * 8);
         }
     }
@@ -73,7 +73,7 @@ uint32_t Average(const Picture& picture, float u0, float v0, float u1, float v1)
         for (int x = x0; x < x1; ++x) {
             double w = wy * (std::min<double>(x + 1, u1) - std::max<double>(x, u0));
             if (w <= 0) continue;
-            uint32_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            uint32_t p = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
             for (int c = 0; c < 4; ++c) sum[c] += w * Channel(p, c * 8);
             total += w;
         }

@@ -4,6 +4,7 @@
 // draws here and copies them back, so every blend rule is tested natively.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct PixelSurface {
     int height = 0;
     int stride = 0;  // pixels per row
 
-    uint32_t& At(int x, int y) const { return pixels[static_cast<size_t>(y) * stride + x]; }
+    uint32_t& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * stride + x]; }
 };
 
 // A picture decoded to premultiplied pixels, owned.

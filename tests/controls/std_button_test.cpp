@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <string>
 
 using namespace veltrane::testing;
 using forms::HostedControl;
@@ -370,6 +373,46 @@ TEST_F(StdButtonTest, ControlArrayMembersAreSeparateControls) {
     form.RemoveControl(L"CmdMain", 1);
     EXPECT_FALSE(IsWindow(removed));
     EXPECT_EQ(form.Control(L"CmdMain", 1), nullptr);
+}
+
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindTooltip(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TooltipSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    if (std::string(name) == "tooltips_class32" && SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) &&
+        tool.uId == reinterpret_cast<UINT_PTR>(search->owner)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The tooltip window of this thread whose one tool is the given window.
+HWND TooltipOf(HWND owner) {
+    TooltipSearch search{owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), &FindTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(StdButtonTest, BlankTooltipDestroysTheTipAndNewTextMakesANewOne) {
+    EXPECT_EQ(TooltipOf(Window()), nullptr);
+    PutText(L"ToolTip", L"  Starts a scan  ");
+    HWND tip = TooltipOf(Window());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 400);
+    EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 5000);
+    PutText(L"ToolTip", L"   ");
+    EXPECT_FALSE(IsWindow(tip));
+    EXPECT_EQ(GetText(L"ToolTip"), L"");
+    PutText(L"ToolTip", L"Again");
+    EXPECT_NE(TooltipOf(Window()), nullptr);
 }
 
 TEST(ControlRoutines, WorkAreaInTwips) {
