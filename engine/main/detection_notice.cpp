@@ -15,8 +15,4 @@ void ShowDetectionNotice(EngineState& state) {
     // The flash window comes with the engine's detection windows.
 }
 
-void ShowThreatToast(EngineState&, ThreatQueue&) {
-    // The threat toast comes with the engine's detection windows.
-}
-
 }  // namespace veltrane::engine

@@ -7,6 +7,7 @@
 #include "engine/main/startup.h"
 #include "engine/policy/command_line.h"
 #include "engine/reports/report_clock.h"
+#include "engine/realtime/realtime_protection.h"
 #include "engine/reports/report_writer.h"
 
 #include <windows.h>
@@ -41,6 +42,51 @@ void RunOnDemandScan(Engine& engine) {
     }
 }
 
+// Until the threat toast is shown, each real-time detection is reported as
+// the toast would report it: with the action the settings carried out.
+void WriteRealtimeReport(Engine& engine, const std::wstring& name, const std::wstring& path, int32_t action) {
+    const wchar_t* key = action == MalActionQuarantined ? L"REALTIME_ACTION_TAKEN_QUA"
+                         : action == MalActionRemoved   ? L"REALTIME_ACTION_TAKEN_REMOVED"
+                                                        : L"REALTIME_ACTION_TO_BE_TAKEN";
+    const SystemReportClock clock;
+    EngineReportWriter writer(engine.State.InstallFolder, clock, engine.Resources.Language.Lookup(),
+                              engine.Resources.Language.TypeTable());
+    const std::wstring display = engine.Resources.DetectionFiles.GetDisplayPath(path).value_or(path);
+    writer.WriteRealtimeReport(name, display, engine.Resources.Language.GetText(key));
+}
+
+void RunRealtimeProtection(Engine& engine) {
+    EngineState& state = engine.State;
+    EngineLanguage& language = engine.Resources.Language;
+    language.CreateLanguageObject();
+    language.LoadEngineLanguage(state.InstallFolder, state.Settings.Language);
+    engine.Queue.ShowThreatToast = [&](const std::wstring& name, const std::wstring& path, int32_t action) {
+        WriteRealtimeReport(engine, name, path, action);
+    };
+
+    std::vector<std::wstring> ignored = realtime::EngineWorkFolders(state.WindowsFolder);
+    ignored.push_back(state.InstallFolder + L"\\Quarantine");
+    realtime::RealtimeProtection protection(ignored, [&](const std::wstring& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+        // Each file is a scan of its own: counters and stop flag start afresh.
+        state.FilesScanned = 0;
+        state.ThreatsFound = 0;
+        state.StopRequested = 0;
+        state.ProgressDeadline = 0;
+        state.ArchiveMemberCount = 0;
+        int32_t abort = 0;
+        ScanFile(engine, path, Walker::FileSizeToDouble(data.nFileSizeLow, data.nFileSizeHigh), false, abort);
+        return state.ThreatsFound > 0;
+    });
+    state.QuietMode = true;
+    engine.Resources.FileAccess.PrepareSectorBuffer(state.DrivePath);
+    protection.watcher().SetDriveCode(std::to_wstring(static_cast<int>(towlower(state.DrivePath[0]))));
+    protection.StartRTP(state.DrivePath);
+    engine.Queue.ShowThreatToast = nullptr;
+    language.ReleaseLanguageObject();
+}
+
 void RunEngine(std::wstring_view arguments) {
     Engine engine;
     if (InitEngine(engine, arguments)) {
@@ -49,6 +95,8 @@ void RunEngine(std::wstring_view arguments) {
             RunOnDemandScan(engine);
             break;
         case EngineMode::RealTime:
+            RunRealtimeProtection(engine);
+            break;
         case EngineMode::SinglePath:
             break;
         }

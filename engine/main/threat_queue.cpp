@@ -19,7 +19,7 @@ bool ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
         ToastThreatName = name;
         ToastThreatPath = path;
         ShowDetectionNotice(state_);
-        ShowThreatToast(state_, *this);
+        if (ShowThreatToast) ShowThreatToast(name, path, action);
         break;
     case EngineMode::SinglePath:
         filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);

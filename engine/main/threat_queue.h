@@ -7,6 +7,7 @@
 #include "engine/main/engine_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace veltrane::engine {
@@ -25,6 +26,9 @@ public:
 
     std::wstring ToastThreatName;
     std::wstring ToastThreatPath;
+    // The threat toast of real-time protection: shown for a detection when
+    // none is open (name, path, action achieved).
+    std::function<void(const std::wstring&, const std::wstring&, int32_t)> ShowThreatToast;
 
 private:
     bool ReplaceRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag, const std::wstring& path,

@@ -85,7 +85,7 @@ std::optional<std::wstring> FileActions::GetDisplayPath(const std::wstring& stor
     std::wstring display = *checked;
     for (size_t at = display.find(kMemberSeparator); at != std::wstring::npos;
          at = display.find(kMemberSeparator, at + 3))
-        display.replace(at, 3, L" > ");
+        display.replace(at, 3, L" - ");
     return display;
 }
 

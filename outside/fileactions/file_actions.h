@@ -34,7 +34,7 @@ public:
     // as it should be filed. The file need not exist any more: it may just
     // have been removed or quarantined.
     std::optional<std::wstring> CheckDetectionPath(const std::wstring& path) const;
-    // The text shown for a stored detection path: a member as "archive > member".
+    // The text shown for a stored detection path: a member as "archive - member".
     std::optional<std::wstring> GetDisplayPath(const std::wstring& stored) const;
     // The object a stored detection path names; nothing when it cannot be resolved.
     std::optional<std::wstring> ResolveObjectPath(const std::wstring& stored) const;

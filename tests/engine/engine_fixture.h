@@ -28,7 +28,7 @@ protected:
         return request;
     }
 
-    ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
+    ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales", L"Reports"};
     TempFolder windowsRoot_;
     WindowsFolderOverride windows_;
     SettingsKey settings_;

@@ -18,7 +18,7 @@ TEST(FileActions, DetectionPathsNeedAFullPathAndMayNameAMember) {
     EXPECT_FALSE(actions.CheckDetectionPath(L""));
     EXPECT_FALSE(actions.CheckDetectionPath(L"relative\\f.exe"));
     EXPECT_FALSE(actions.CheckDetectionPath(L"C:\\a.zip^^^"));
-    EXPECT_EQ(actions.GetDisplayPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip > x\\y.exe");
+    EXPECT_EQ(actions.GetDisplayPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip - x\\y.exe");
     EXPECT_EQ(FileOnDisk(L"C:\\a.zip^^^in.rar^^^m.exe"), L"C:\\a.zip^^^in.rar");
 }
 
