@@ -285,6 +285,27 @@ TEST_F(UpdaterRun, VersionCheckInModeTwoRecordsTheServersVersions) {
     EXPECT_EQ(UpdateValue(L"LstDB"), 7) << "written together, also when only one is newer";
 }
 
+// The starters write the program's path unquoted, and the installed path has
+// blanks in it.
+TEST_F(UpdaterRun, UnquotedProgramPathWithBlanksStillGivesTheArguments) {
+    SetVersions({.dbVar = 7});
+    server_.Control({{"db", "7"}});
+    const auto installed = scratch_.path() / L"Program Files (x86)" / L"Veltrane";
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::copy(program_.path(), installed, std::filesystem::copy_options::recursive);
+    const std::wstring program = (installed / L"Update.exe").wstring();
+    std::wstring commandLine = program + L" --execdb";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               installed.wstring().c_str(), &startup, &info));
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 120000), WAIT_OBJECT_0);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 30}));
+}
+
 TEST_F(UpdaterRun, NoServerMeansNoConnection) {
     SetVersions({.dbVar = 5});
     veltrane::RegAccess().WriteLong(veltrane::kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Update", L"ServerPort", 1);

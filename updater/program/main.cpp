@@ -1,9 +1,16 @@
 // Update.exe: one update run per start, reported only through the registry.
+#include "updater/core/program_arguments.h"
 #include "updater/program/updater_run.h"
 
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
-    veltrane::updater::RunUpdater(commandLine ? commandLine : L"");
+#include <string>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    std::wstring self(MAX_PATH * 4, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+    const wchar_t* commandLine = GetCommandLineW();
+    veltrane::updater::RunUpdater(
+        std::wstring(veltrane::updater::ArgumentsAfterProgram(commandLine ? commandLine : L"", self)));
     return 0;
 }
