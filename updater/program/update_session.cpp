@@ -6,11 +6,16 @@
 #include "updater/program/run_environment.h"
 #include "updater/program/signature_stores.h"
 
+#include <climits>
+
 namespace veltrane::updater {
 
 namespace {
 
 constexpr DWORD kProgressIntervalMs = 2000;
+// Answers and update texts are held in memory: far more than any real one,
+// and a server that sends without end is cut off instead of exhausting it.
+constexpr size_t kMaxAnswerBytes = size_t{64} << 20;
 
 std::string Hash(uint32_t algorithm, std::string_view text) {
     if (text.empty()) return {};
@@ -74,7 +79,9 @@ void UpdateSession::ConnectionOpen(int32_t) {
 }
 
 bool UpdateSession::ConnectionStart(int32_t, int64_t dataLength) {
-    if (!context_.values.fileMode) return true;
+    if (!context_.values.fileMode) return dataLength <= static_cast<int64_t>(kMaxAnswerBytes);
+    // Progress and DSize are 32-bit values.
+    if (dataLength > INT32_MAX) return false;
     context_.status.DownloadSize(ClampToInt32(dataLength));
     progressWritten_ = false;
     return packageFile_.Open(context_.workFolder + L"\\" + PackageFileName(context_.values.packageTarget), dataLength);
@@ -82,6 +89,7 @@ bool UpdateSession::ConnectionStart(int32_t, int64_t dataLength) {
 
 bool UpdateSession::DataArrival(int32_t, std::string_view data, int64_t) {
     if (!context_.values.fileMode) {
+        if (responseText_.size() + data.size() > kMaxAnswerBytes) return false;
         responseText_.append(data);
         return true;
     }
