@@ -28,11 +28,11 @@ struct Clip {
     bool Empty() const { return left >= right || top >= bottom; }
 };
 
-Clip ClipToSurface(const PixelSurface& surface, int x, int y, int width, int height) {
+Clip ClipToSurface(const PixelSurface& surface, long long x, long long y, long long width, long long height) {
     // 64-bit sums: callers pass any Long, and x + width must not overflow.
     auto clamp = [](long long v, int hi) { return static_cast<int>(std::clamp<long long>(v, 0, hi)); };
-    return {clamp(x, surface.width), clamp(y, surface.height), clamp(static_cast<long long>(x) + width, surface.width),
-            clamp(static_cast<long long>(y) + height, surface.height)};
+    return {clamp(x, surface.width), clamp(y, surface.height), clamp(x + width, surface.width),
+            clamp(y + height, surface.height)};
 }
 
 // Bilinear sample of the picture at (u, v) in picture pixels (centres at .5).
@@ -119,11 +119,11 @@ void DrawPicture(const PixelSurface& surface, const Picture& picture, int x, int
     const float centreX = x + width / 2.0f, centreY = y + height / 2.0f;
 
     // A turned picture reaches beyond its rectangle: cover the circle around it.
-    int reach = 0;
-    if (turn != 0) reach = static_cast<int>(std::ceil(std::hypot(width, height) / 2.0)) + 1;
+    long long reach = 0;
+    if (turn != 0) reach = static_cast<long long>(std::ceil(std::hypot(width, height) / 2.0)) + 1;
     const Clip clip = turn == 0 ? ClipToSurface(surface, x, y, width, height)
-                                : ClipToSurface(surface, static_cast<int>(centreX) - reach,
-                                                static_cast<int>(centreY) - reach, 2 * reach, 2 * reach);
+                                : ClipToSurface(surface, static_cast<long long>(centreX) - reach,
+                                                static_cast<long long>(centreY) - reach, 2 * reach, 2 * reach);
     const bool shrinking = turn == 0 && (scaleX > 1.0f || scaleY > 1.0f);
     for (int row = clip.top; row < clip.bottom; ++row) {
         for (int col = clip.left; col < clip.right; ++col) {
@@ -153,21 +153,22 @@ void DrawLine(const PixelSurface& surface, Rgba colour, float width, int x1, int
     const int before = (thickness - 1) / 2;
     // Each pixel of the line is touched once, so a translucent line has one
     // even tone; a thick line widens across its main direction.
-    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
-    auto plot = [&](int px, int py) {
+    long long dx = std::llabs(static_cast<long long>(x2) - x1), dy = -std::llabs(static_cast<long long>(y2) - y1);
+    const bool steep = -dy > dx;
+    auto plot = [&](long long px, long long py) {
         for (int k = 0; k < thickness; ++k) {
-            int qx = steep ? px - before + k : px, qy = steep ? py : py - before + k;
+            long long qx = steep ? px - before + k : px, qy = steep ? py : py - before + k;
             if (qx < 0 || qy < 0 || qx >= surface.width || qy >= surface.height) continue;
-            surface.At(qx, qy) = BlendOver(source, surface.At(qx, qy));
+            surface.At(static_cast<int>(qx), static_cast<int>(qy)) =
+                BlendOver(source, surface.At(static_cast<int>(qx), static_cast<int>(qy)));
         }
     };
-    long long dx = std::llabs(static_cast<long long>(x2) - x1), dy = -std::llabs(static_cast<long long>(y2) - y1);
     // A line of more than a million steps comes from garbage coordinates;
     // walking it would hang the painter.
     if (dx > (1 << 20) || -dy > (1 << 20)) return;
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     long long error = dx + dy;
-    int px = x1, py = y1;
+    long long px = x1, py = y1;
     for (;;) {
         plot(px, py);
         if (px == x2 && py == y2) break;

@@ -160,6 +160,14 @@ TEST(PixelPicture, QuarterTurnReachesOutsideTheRectangleOfAWidePicture) {
     EXPECT_EQ(target.At(6, 10), Bgra(0, 0, 0, 255));        // left end of the upright picture, now empty
 }
 
+TEST(PixelPicture, HugeOrFarAwayRectanglesAreClippedWithoutOverflow) {
+    TestSurface target(4, 4, Bgra(1, 2, 3, 255));
+    const Picture picture = SolidPicture(2, 2, Bgra(255, 255, 255, 255));
+    DrawPicture(target.surface, picture, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, 255, 45);
+    DrawPicture(target.surface, picture, -0x7FFFFFFF, 0, 0x7FFFFFFF, 0x7FFFFFFF, 255, 0);
+    EXPECT_EQ(target.At(0, 0), Bgra(1, 2, 3, 255));
+}
+
 TEST(PixelPicture, EmptyPictureOrRectangleDrawsNothing) {
     TestSurface target(4, 4, Bgra(1, 2, 3, 255));
     DrawPicture(target.surface, Picture{}, 0, 0, 4, 4, 255, 0);
@@ -195,5 +203,6 @@ TEST(PixelLine, WideLineAndLinesOffTheSurface) {
     // Far outside, and absurdly long: nothing drawn, and it returns.
     DrawLine(target.surface, {255, 0, 0, 255}, 1.0f, -100, -100, -50, -50);
     DrawLine(target.surface, {255, 0, 0, 255}, 1.0f, -2000000000, 0, 2000000000, 0);
+    DrawLine(target.surface, {255, 0, 0, 255}, 64.0f, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF - 3, 0x7FFFFFFF);
     EXPECT_EQ(target.At(0, 5), Bgra(0, 0, 0, 255));
 }
