@@ -1,0 +1,13 @@
+// Which drives answer: the system lists the letter and its volume answers
+// (a medium is present). A drive whose root holds only folders or hidden
+// files is as present as any other.
+#pragma once
+
+#include "background/core/drive_engines.h"
+
+namespace veltrane::background {
+
+bool DriveAnswers(int index);
+DriveMask PresentDrives();
+
+}  // namespace veltrane::background

@@ -1,0 +1,52 @@
+// Drovask.exe, the background protection process. Its starters pass
+// "-Embedding"; the command line is not read.
+#include "app/core/processes/program_processes.h"
+#include "app/core/shared/program_paths.h"
+#include "background/program/background_form.h"
+#include "background/program/drive_presence.h"
+#include "background/program/settings_registry.h"
+#include "background/program/single_instance.h"
+#include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/schema.h"
+
+#include <windows.h>
+
+using namespace veltrane;
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    background::SingleInstance instance;
+    if (!instance.first()) return 0;
+
+    const std::wstring programFolder = app::ProgramFolder();
+    db::DbAccess configDb;
+    if (!configDb.OpenDatabase2(programFolder + L"\\" + db::schema::kConfigFile, L"", db::schema::kConfigPassword))
+        return 0;
+
+    background::BackgroundFormOptions options;
+    options.programFolder = programFolder;
+    options.windowsFolder = app::WindowsFolder();
+    options.drives = background::PresentDrives;
+    options.readSetting = background::RegistrySettingReader();
+    options.resources = background::LoadProgramResource;
+    options.flushCache = background::FlushDnsCache;
+    // Only engines of this program folder: a copy installed elsewhere, or a
+    // program of the same name, is left alone.
+    options.endLeftoverEngines = [programFolder] { app::EndProgramProcesses(programFolder, L"Engine.dll", 3000); };
+
+    int exitCode = 0;
+    {
+        background::BackgroundForm form(std::move(options));
+        if (form.Load()) {
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        } else {
+            MessageBoxW(nullptr, L"Error Loading Drovask!", L"Error!", MB_OK | MB_ICONERROR);
+            exitCode = 1;
+        }
+    }
+    configDb.CloseDatabase();
+    return exitCode;
+}

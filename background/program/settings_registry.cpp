@@ -1,0 +1,14 @@
+#include "background/program/settings_registry.h"
+
+#include "app/core/config/settings.h"
+#include "outside/regaccess/reg_access.h"
+
+namespace veltrane::background {
+
+SettingReader RegistrySettingReader() {
+    return [registry = RegAccess()](const wchar_t* name) -> std::optional<int32_t> {
+        return registry.ReadLong(kHiveLocalMachine, app::kSettingsKey, name);
+    };
+}
+
+}  // namespace veltrane::background

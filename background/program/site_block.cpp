@@ -1,0 +1,102 @@
+#include "background/program/site_block.h"
+
+#include "app/core/exec/scoped_handle.h"
+#include "background/core/block_lists.h"
+#include "background/core/hosts_block.h"
+#include "background/program/hosts_file.h"
+
+#include <windows.h>
+
+namespace veltrane::background {
+namespace {
+
+// Only one application at a time, across every process of the session:
+// the quick-settings panel and the settings watch may both ask at once, and
+// each would otherwise build on a file that the other is replacing.
+constexpr wchar_t kHostsMutexName[] = L"Local\\Veltrane.SiteBlock.HostsFile";
+constexpr DWORD kHostsMutexWaitMs = 30000;
+
+class MutexLock {
+public:
+    explicit MutexLock(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
+        if (!mutex_) return;
+        const DWORD wait = WaitForSingleObject(mutex_.get(), kHostsMutexWaitMs);
+        // An abandoned mutex still hands over ownership; its holder died.
+        owned_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    ~MutexLock() {
+        if (owned_) ReleaseMutex(mutex_.get());
+    }
+    MutexLock(const MutexLock&) = delete;
+    MutexLock& operator=(const MutexLock&) = delete;
+    bool owned() const { return owned_; }
+
+private:
+    app::ScopedHandle mutex_;
+    bool owned_ = false;
+};
+
+}  // namespace
+
+SiteBlocker::SiteBlocker(std::wstring windowsFolder, ResourceLoader resources, CacheFlusher flushCache)
+    : windowsFolder_(std::move(windowsFolder)), resources_(std::move(resources)), flushCache_(std::move(flushCache)) {}
+
+std::wstring SiteBlocker::HostsPath() const { return windowsFolder_ + L"\\System32\\drivers\\etc\\hosts"; }
+
+std::wstring SiteBlocker::BackupPath() const { return HostsPath() + L".veltrane.bak"; }
+
+SiteBlockResult SiteBlocker::ApplySiteBlock(bool adBlocker, bool parentalControl) {
+    const SiteBlockResult result = Apply(adBlocker, parentalControl);
+    if (flushCache_) flushCache_();
+    return result;
+}
+
+SiteBlockResult SiteBlocker::Apply(bool adBlocker, bool parentalControl) {
+    std::optional<std::string> list;
+    if (const auto choice = ChooseBlockList(adBlocker, parentalControl)) {
+        const auto archive = resources_ ? resources_(choice->resourceName) : std::nullopt;
+        if (archive) list = UnpackBlockList(*archive, choice->memberName);
+        if (!list) return SiteBlockResult::ListDamaged;
+    }
+
+    MutexLock lock(kHostsMutexName);
+    if (!lock.owned()) return SiteBlockResult::FileBusy;
+    const FileBytes current = ReadFileBytes(HostsPath());
+    // A file that cannot be read is never taken for an empty one.
+    if (current.result == ReadResult::Failed) return SiteBlockResult::FileBusy;
+    const std::string wanted =
+        HostsTextWithList(current.bytes, list ? std::optional<std::string_view>(*list) : std::nullopt);
+    if (wanted == current.bytes) return SiteBlockResult::Unchanged;
+    return ReplaceFileBytes(HostsPath(), wanted, BackupPath()) ? SiteBlockResult::Written : SiteBlockResult::FileBusy;
+}
+
+std::optional<std::vector<uint8_t>> LoadProgramResource(const wchar_t* name) {
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, name, L"CUSTOMX");
+    if (!found) return std::nullopt;
+    HGLOBAL loaded = LoadResource(module, found);
+    const DWORD size = SizeofResource(module, found);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes || size == 0) return std::nullopt;
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    return std::vector<uint8_t>(first, first + size);
+}
+
+void FlushDnsCache() {
+    wchar_t system[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return;
+    std::wstring commandLine = L"\"" + std::wstring(system, n) + L"\\ipconfig.exe\" /flushdns";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &info))
+        return;
+    // Not waited for: the handles go, the command runs on.
+    app::ScopedHandle process(info.hProcess), thread(info.hThread);
+}
+
+}  // namespace veltrane::background

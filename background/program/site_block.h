@@ -1,0 +1,50 @@
+// Site blocking through the hosts file: the list that the two settings call
+// for goes into one block at the end of %WINDIR%\System32\drivers\etc\hosts;
+// with both settings off the block goes. The lists are the program's ZIP
+// resources, unpacked in memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrane::background {
+
+enum class SiteBlockResult {
+    Unchanged,     // the file already was as the settings call for: not written
+    Written,       // the file now holds what the settings call for
+    ListDamaged,   // the list resource is missing or does not unpack: file untouched
+    FileBusy,      // the file could not be read or replaced: file untouched
+};
+
+class SiteBlocker {
+public:
+    // The bytes of a "CUSTOMX" resource by name; nothing when missing.
+    using ResourceLoader = std::function<std::optional<std::vector<uint8_t>>(const wchar_t* name)>;
+    // Empties the system's name cache after each application.
+    using CacheFlusher = std::function<void()>;
+
+    SiteBlocker(std::wstring windowsFolder, ResourceLoader resources, CacheFlusher flushCache);
+
+    SiteBlockResult ApplySiteBlock(bool adBlocker, bool parentalControl);
+
+    std::wstring HostsPath() const;
+    std::wstring BackupPath() const;
+
+private:
+    SiteBlockResult Apply(bool adBlocker, bool parentalControl);
+
+    std::wstring windowsFolder_;
+    ResourceLoader resources_;
+    CacheFlusher flushCache_;
+};
+
+// The program's own resources (module of the running program).
+std::optional<std::vector<uint8_t>> LoadProgramResource(const wchar_t* name);
+
+// Runs the system's "ipconfig /flushdns" hidden, without waiting for it.
+void FlushDnsCache();
+
+}  // namespace veltrane::background
