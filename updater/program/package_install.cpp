@@ -38,6 +38,17 @@ bool SwapIn(const std::wstring& installed, const std::wstring& prepared) {
                         nullptr, nullptr) != 0;
 }
 
+// A pattern list that does not exist yet starts empty.
+bool CopyOrCreateEmpty(const std::wstring& from, const std::wstring& to) {
+    if (CopyFileW(from.c_str(), to.c_str(), FALSE)) return true;
+    if (GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const HANDLE file =
+        CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
 void RestoreBackup(const std::wstring& installed) {
     const std::wstring backup = installed + kOldSuffix;
     if (GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -94,10 +105,7 @@ bool UpdateSession::ReplaceSignatureStores(const UpdateText& text) {
     DeleteQuietly(newPatterns);
     SetFileAttributesW(member.c_str(), FILE_ATTRIBUTE_NORMAL);
     const bool prepared = CopyFileW(member.c_str(), newDatabase.c_str(), FALSE) &&
-                          (CopyFileW(patterns.c_str(), newPatterns.c_str(), FALSE) ||
-                           // No pattern file yet: start an empty one.
-                           CloseHandle(CreateFileW(newPatterns.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                   FILE_ATTRIBUTE_NORMAL, nullptr))) &&
+                          CopyOrCreateEmpty(patterns, newPatterns) &&
                           ApplySignatureEntries(newDatabase, newPatterns, text.entries) &&
                           IsUsableSignatureDatabase(newDatabase);
     if (!prepared) {
