@@ -46,8 +46,8 @@ DEFAULT_SIGS = "0123456789abcdef0123456789abcdef:2048:Test.Package.Row"
 def load_make_databases():
     path = os.path.join(ROOT, "tools", "make-databases")
     loader = importlib.machinery.SourceFileLoader("make_databases", path)
-    spec = importlib.util.spec_from_loader("make_databases", loader)
-    module = importlib.util.module_from_spec(spec)
+    definition = importlib.util.spec_from_loader("make_databases", loader)
+    module = importlib.util.module_from_spec(definition)
     loader.exec_module(module)
     return module
 
