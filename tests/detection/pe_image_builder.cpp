@@ -20,25 +20,25 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildPeImage(const PeImageSpec& spec) {
+std::vector<uint8_t> BuildPeImage(const PeImageLayout& layout) {
     std::vector<uint8_t> image(64, 0);
     image[0] = 'M';
     image[1] = 'Z';
-    Put32(image, 60, spec.peHeaderPos);
-    const uint16_t optionalSize = spec.pe32Plus ? 240 : 224;
-    const size_t coff = spec.peHeaderPos + 4;
-    Put32(image, spec.peHeaderPos, 0x00004550);
-    Put16(image, coff, spec.pe32Plus ? 0x8664 : 0x014C);
-    Put16(image, coff + 2, spec.sectionCount.value_or(static_cast<uint16_t>(spec.sections.size())));
+    Put32(image, 60, layout.peHeaderPos);
+    const uint16_t optionalSize = layout.pe32Plus ? 240 : 224;
+    const size_t coff = layout.peHeaderPos + 4;
+    Put32(image, layout.peHeaderPos, 0x00004550);
+    Put16(image, coff, layout.pe32Plus ? 0x8664 : 0x014C);
+    Put16(image, coff + 2, layout.sectionCount.value_or(static_cast<uint16_t>(layout.sections.size())));
     Put16(image, coff + 16, optionalSize);
     Put16(image, coff + 18, 0x0102);
-    Put16(image, coff + 20, spec.pe32Plus ? 0x020B : 0x010B);  // optional header magic
+    Put16(image, coff + 20, layout.pe32Plus ? 0x020B : 0x010B);  // optional header magic
     const size_t table = coff + 20 + optionalSize;
-    image.resize(std::max(image.size(), table + 40 * spec.sections.size()), 0);
+    image.resize(std::max(image.size(), table + 40 * layout.sections.size()), 0);
 
-    uint32_t nextData = static_cast<uint32_t>((table + 40 * spec.sections.size() + 0x1FF) / 0x200 * 0x200);
-    for (size_t i = 0; i < spec.sections.size(); ++i) {
-        const auto& section = spec.sections[i];
+    uint32_t nextData = static_cast<uint32_t>((table + 40 * layout.sections.size() + 0x1FF) / 0x200 * 0x200);
+    for (size_t i = 0; i < layout.sections.size(); ++i) {
+        const auto& section = layout.sections[i];
         const size_t header = table + 40 * i;
         std::memcpy(&image[header], section.name.data(), std::min<size_t>(section.name.size(), 8));
         const uint32_t pointer = section.rawPointer.value_or(nextData);

@@ -12,7 +12,7 @@ namespace veltrane::testing {
 inline constexpr uint32_t kCodeSection = 0x60000020;  // code, execute, read
 inline constexpr uint32_t kDataSection = 0xC0000040;  // initialized data, read, write
 
-struct PeSectionSpec {
+struct PeSectionLayout {
     std::string name;
     uint32_t characteristics = kCodeSection;
     std::vector<uint8_t> data;
@@ -22,19 +22,19 @@ struct PeSectionSpec {
     std::optional<uint32_t> rawSize;
 };
 
-inline PeSectionSpec Section(std::string name, uint32_t characteristics, std::vector<uint8_t> data,
+inline PeSectionLayout Section(std::string name, uint32_t characteristics, std::vector<uint8_t> data,
                              std::optional<uint32_t> rawPointer = {}, std::optional<uint32_t> rawSize = {}) {
     return {std::move(name), characteristics, std::move(data), rawPointer, rawSize};
 }
 
-struct PeImageSpec {
+struct PeImageLayout {
     bool pe32Plus = false;
     uint32_t peHeaderPos = 0x80;
     std::optional<uint16_t> sectionCount;  // recorded NumberOfSections; by default the table's size
-    std::vector<PeSectionSpec> sections;
+    std::vector<PeSectionLayout> sections;
 };
 
-std::vector<uint8_t> BuildPeImage(const PeImageSpec& spec);
+std::vector<uint8_t> BuildPeImage(const PeImageLayout& layout);
 
 // Bytes 0..n-1 of a simple repeating sequence, so slices differ from each other.
 std::vector<uint8_t> SampleBytes(size_t count, uint8_t seed);

@@ -31,11 +31,11 @@ Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
 
 Walk WalkImage(const std::vector<uint8_t>& image) { return WalkImage(image, image.size()); }
 
-PeImageSpec TwoSections(bool plus) {
-    PeImageSpec spec;
-    spec.pe32Plus = plus;
-    spec.sections = {Section(".text", kCodeSection, SampleBytes(700, 1)), Section(".data", kDataSection, SampleBytes(300, 2))};
-    return spec;
+PeImageLayout TwoSections(bool plus) {
+    PeImageLayout layout;
+    layout.pe32Plus = plus;
+    layout.sections = {Section(".text", kCodeSection, SampleBytes(700, 1)), Section(".data", kDataSection, SampleBytes(300, 2))};
+    return layout;
 }
 
 class PeLayouts : public ::testing::TestWithParam<bool> {};
@@ -78,26 +78,26 @@ TEST(PeSections, HeadersCutByTheEndOfTheFileAreNoExecutable) {
 
 TEST(PeSections, SectionCountsOutsideOneTo511TestNothing) {
     for (uint16_t count : {uint16_t{0}, uint16_t{512}, uint16_t{0xFFFF}}) {
-        auto spec = TwoSections(false);
-        spec.sectionCount = count;
-        const auto walk = WalkImage(BuildPeImage(spec));
+        auto layout = TwoSections(false);
+        layout.sectionCount = count;
+        const auto walk = WalkImage(BuildPeImage(layout));
         EXPECT_TRUE(walk.valid);
         EXPECT_EQ(walk.count, 0u) << count;
     }
 }
 
 TEST(PeSections, All511SectionsAreTested) {
-    PeImageSpec spec;
-    for (int i = 0; i < 511; ++i) spec.sections.push_back(Section("s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)));
-    const auto walk = WalkImage(BuildPeImage(spec));
+    PeImageLayout layout;
+    for (int i = 0; i < 511; ++i) layout.sections.push_back(Section("s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)));
+    const auto walk = WalkImage(BuildPeImage(layout));
     EXPECT_EQ(walk.count, 511u);
     EXPECT_EQ(walk.executable.size(), 511u);
 }
 
 TEST(PeSections, SectionTableCutShortEndsTheWalk) {
-    auto spec = TwoSections(false);
-    spec.sectionCount = 40;  // more headers recorded than the file holds
-    auto image = BuildPeImage(spec);
+    auto layout = TwoSections(false);
+    layout.sectionCount = 40;  // more headers recorded than the file holds
+    auto image = BuildPeImage(layout);
     const auto walk = WalkImage(image);
     EXPECT_EQ(walk.count, 40u);
     EXPECT_EQ(walk.executable.size(), 1u);
@@ -115,9 +115,9 @@ class SectionRawFields : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(SectionRawFields, NeedPlausibleSizeAndPosition) {
     const auto& c = GetParam();
-    PeImageSpec spec;
-    spec.sections = {Section(".text", kCodeSection, SampleBytes(c.dataSize, 4), c.rawPointer, c.rawSize)};
-    const auto image = BuildPeImage(spec);
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, SampleBytes(c.dataSize, 4), c.rawPointer, c.rawSize)};
+    const auto image = BuildPeImage(layout);
     EXPECT_EQ(WalkImage(image).executable.size(), c.accepted ? 1u : 0u) << c.what;
 }
 
@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SectionRawFields,
                                            RawCase{"position at the file end", 0x100000u, 16u, false, 0}));
 
 TEST(PeSections, NonExecutableSectionsAreSkipped) {
-    PeImageSpec spec;
-    spec.sections = {Section(".data", kDataSection, SampleBytes(64, 5)), Section(".rsrc", 0x40000040, SampleBytes(64, 6))};
-    EXPECT_TRUE(WalkImage(BuildPeImage(spec)).executable.empty());
+    PeImageLayout layout;
+    layout.sections = {Section(".data", kDataSection, SampleBytes(64, 5)), Section(".rsrc", 0x40000040, SampleBytes(64, 6))};
+    EXPECT_TRUE(WalkImage(BuildPeImage(layout)).executable.empty());
 }
 
 class CollectingSink final : public DigestSink {

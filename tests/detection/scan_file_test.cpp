@@ -65,21 +65,21 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& image, uint32_t position,
 class BothLayouts : public ScanFileTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(BothLayouts, ExecutableSectionsHashToTheIndependentMd5) {
-    PeImageSpec spec;
-    spec.pe32Plus = GetParam();
-    spec.sections = {
+    PeImageLayout layout;
+    layout.pe32Plus = GetParam();
+    layout.sections = {
         Section(".text", kCodeSection, SampleBytes(10000, 1)),                    // spans three sectors
         Section(".data", kDataSection, SampleBytes(3000, 2)),                     // not executable
         Section(".mid", kCodeSection, SampleBytes(700, 3), 0x7123),              // starts and ends inside one sector
         Section(".big", kCodeSection, SampleBytes(17 * 1024 * 1024 + 5, 4), 0x9011),  // more than one read block
         Section(".tail", kCodeSection, SampleBytes(1234, 5)),                     // ends in the file's partial last sector
     };
-    const auto image = BuildPeImage(spec);
+    const auto image = BuildPeImage(layout);
     ASSERT_NE(image.size() % 4096, 0u);
     const auto path = Write(GetParam() ? L"pe64.exe" : L"pe32.exe", image);
 
     std::vector<std::string> expected;
-    for (const auto& section : spec.sections) {
+    for (const auto& section : layout.sections) {
         if (!(section.characteristics & kSectionExecutable)) continue;
         const auto pointer = section.rawPointer;
         // Find the slice where the builder put it: the section data is unique.
@@ -97,9 +97,9 @@ TEST_P(BothLayouts, ExecutableSectionsHashToTheIndependentMd5) {
 INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, BothLayouts, ::testing::Values(false, true));
 
 TEST_F(ScanFileTest, SectionRunningPastTheFileEndFailsToHash) {
-    PeImageSpec spec;
-    spec.sections = {Section(".text", kCodeSection, SampleBytes(5000, 6))};
-    auto image = BuildPeImage(spec);
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, SampleBytes(5000, 6))};
+    auto image = BuildPeImage(layout);
     image.resize(image.size() - 100);  // the last 100 bytes of the section are missing
     EXPECT_EQ(HashExecutableSections(Write(L"cut.exe", image)), std::vector<std::string>{"failed"});
 }
