@@ -9,7 +9,7 @@ namespace {
 
 // Stored checks with absurd round counts would let a crafted file stall every
 // process that opens it.
-constexpr uint32_t kMaxRounds = 1000000;
+constexpr uint32_t kMaxRounds = 200000;
 
 std::vector<uint8_t> Derive(std::wstring_view password, std::span<const uint8_t> salt, uint32_t rounds) {
     const std::string utf8 = ToUtf8(password);

@@ -1,3 +1,4 @@
+#include "outside/dbaccess/database_files.h"
 #include "outside/dbaccess/password_check.h"
 #include "outside/dbaccess/recordset.h"
 #include "outside/dbaccess/sha256.h"
@@ -5,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 
 using namespace veltrane::db;
@@ -126,6 +130,22 @@ TEST(Recordset, EmptySetIsAtBothEnds) {
     EXPECT_FALSE(set.MoveLast());
     EXPECT_FALSE(set.MoveNext());
     EXPECT_FALSE(set.MovePrevious());
+}
+
+TEST(DatabaseFiles, DeletingRemovesTheCompanionsToo) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("veltrane-dbfiles-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "sigexf.db";
+    for (const char* name : {"sigexf.db", "sigexf.db-journal", "sigexf.db-wal", "sigexf.db-shm", "other.db-wal"})
+        std::ofstream(folder / name) << "x";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    EXPECT_TRUE(DeleteDatabaseFiles(file));
+    for (const char* name : {"sigexf.db", "sigexf.db-journal", "sigexf.db-wal", "sigexf.db-shm"})
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder / "other.db-wal"));
+    EXPECT_TRUE(DeleteDatabaseFiles(file));  // nothing there: nothing left
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
