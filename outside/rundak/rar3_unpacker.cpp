@@ -80,6 +80,8 @@ void Rar3Unpacker::ResetState(bool solid) {
         programs_.clear();
         oldFilterLengths_.clear();
         lastFilter_ = 0;
+        ppmEscChar_ = 2;
+        ppmBlock_ = false;
     }
     pending_.clear();
     prevLowDist_ = 0;
@@ -89,7 +91,11 @@ void Rar3Unpacker::ResetState(bool solid) {
 Status Rar3Unpacker::ReadTables(BitReader& in) {
     in.AlignToByte();
     const uint32_t header = in.Peek16();
-    if (header & 0x8000) return Status::Unsupported;  // a PPMd block
+    if (header & 0x8000) {
+        ppmBlock_ = true;
+        return ppm_.Init(in, ppmEscChar_) ? Status::Ok : Status::BadData;
+    }
+    ppmBlock_ = false;
     prevLowDist_ = 0;
     lowDistRepCount_ = 0;
     if (!(header & 0x4000)) std::memset(oldTable_, 0, sizeof(oldTable_));
@@ -170,6 +176,80 @@ Status Rar3Unpacker::ReadFilter(BitReader& in) {
         if (in.Overrun()) return Status::BadData;
     }
     return AddFilter(firstByte, code);
+}
+
+Status Rar3Unpacker::ReadFilterFromPpm(BitReader& in) {
+    const int firstByte = ppm_.DecodeChar(in);
+    if (firstByte < 0) return Status::BadData;
+    uint32_t length = (uint32_t(firstByte) & 7) + 1;
+    if (length == 7) {
+        const int b = ppm_.DecodeChar(in);
+        if (b < 0) return Status::BadData;
+        length = uint32_t(b) + 7;
+    } else if (length == 8) {
+        const int b1 = ppm_.DecodeChar(in);
+        const int b2 = b1 < 0 ? -1 : ppm_.DecodeChar(in);
+        if (b2 < 0) return Status::BadData;
+        length = uint32_t(b1) * 256 + uint32_t(b2);
+    }
+    if (length == 0) return Status::BadData;
+    std::vector<uint8_t> code(length);
+    for (uint32_t i = 0; i < length; ++i) {
+        const int c = ppm_.DecodeChar(in);
+        if (c < 0) return Status::BadData;
+        code[i] = uint8_t(c);
+    }
+    return AddFilter(uint32_t(firstByte), code);
+}
+
+bool Rar3Unpacker::DecodePpm(BitReader& in, Status& status) {
+    // Any failure of the model ends the block; the member's checks decide.
+    auto next = [&]() {
+        const int c = ppm_.DecodeChar(in);
+        if (c < 0) {
+            ppm_.CleanUp();
+            ppmBlock_ = false;
+        }
+        return c;
+    };
+    const int ch = next();
+    if (ch < 0) return false;
+    if (ch == ppmEscChar_) {
+        const int code = next();
+        switch (code) {
+        case 0:  // end of the PPMd block: LZ tables follow
+            status = ReadTables(in);
+            return status == Status::Ok;
+        case 2:  // end of the file
+        case -1:
+            return false;
+        case 3:
+            status = ReadFilterFromPpm(in);
+            return status == Status::Ok;
+        case 4: {  // a match: three distance bytes, one length byte
+            uint32_t distance = 0, length = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int c = next();
+                if (c < 0) return false;
+                if (i == 3) length = uint32_t(c);
+                else distance = (distance << 8) + uint32_t(c);
+            }
+            CopyString(length + 32, distance + 2);
+            return true;
+        }
+        case 5: {  // a run of the last byte
+            const int length = next();
+            if (length < 0) return false;
+            CopyString(uint32_t(length) + 4, 1);
+            return true;
+        }
+        default:  // 1: the escape byte itself
+            break;
+        }
+    }
+    window_[unpPtr_] = uint8_t(ch);
+    unpPtr_ = (unpPtr_ + 1) & mask_;
+    return true;
 }
 
 Status Rar3Unpacker::AddFilter(uint32_t firstByte, const std::vector<uint8_t>& code) {
@@ -354,6 +434,10 @@ Status Rar3Unpacker::Unpack(BitReader& in, UnpackOutput& out, bool solid) {
             if (status != Status::Ok) return status;
             if (out.Failed()) return Status::WriteError;
             if (out.Exceeded()) return Status::Ok;
+        }
+        if (ppmBlock_) {
+            if (!DecodePpm(in, status)) break;
+            continue;
         }
         const uint32_t number = mainTable_.Decode(in);
         if (number < 256) {

@@ -1,6 +1,5 @@
 // Decompressor of RAR 2.9/3.x members (unpack versions 29 and 36): LZ with
-// Huffman tables and the standard filters. The PPMd blocks this format may
-// switch to are not supported and end the member with Status::Unsupported.
+// Huffman tables, PPMd blocks, and the standard filters.
 // One object serves a whole archive so that solid members continue the
 // dictionary, tables and filters of the member before them.
 #pragma once
@@ -11,6 +10,7 @@
 
 #include "outside/rundak/bit_reader.h"
 #include "outside/rundak/huffman_table.h"
+#include "outside/rundak/rar3_ppm.h"
 #include "outside/rundak/rar3_filters.h"
 #include "outside/rundak/status.h"
 #include "outside/rundak/unpack_output.h"
@@ -46,6 +46,9 @@ private:
     // False: the member's data ends here (or the stream is broken: `status`).
     bool ReadEndOfBlock(BitReader& in, Status& status);
     Status ReadFilter(BitReader& in);
+    Status ReadFilterFromPpm(BitReader& in);
+    // One step of a PPMd block: false ends the member (`status` says why).
+    bool DecodePpm(BitReader& in, Status& status);
     Status AddFilter(uint32_t firstByte, const std::vector<uint8_t>& code);
     void CopyString(uint32_t length, uint32_t distance);
     void InsertOldDist(uint32_t distance);
@@ -67,6 +70,10 @@ private:
     uint32_t lastFilter_ = 0;
     std::vector<std::optional<PendingFilter>> pending_;
     std::vector<uint8_t> filterMemory_;
+
+    Rar3Ppm ppm_;
+    bool ppmBlock_ = false;
+    int ppmEscChar_ = 2;
 };
 
 }  // namespace rundak

@@ -43,6 +43,11 @@ void Rar3StreamWriter::PpmBlock() {
     out_.Bits(0, 7);
 }
 
+void Rar3StreamWriter::RawBytes(const std::string& bytes) {
+    out_.AlignToByte();
+    for (unsigned char c : bytes) out_.Bits(c, 8);
+}
+
 void Rar3StreamWriter::Literals(const std::string& text) {
     for (unsigned char c : text) out_.Bits(c, 9);
 }

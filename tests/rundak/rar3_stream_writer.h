@@ -27,6 +27,7 @@ class Rar3StreamWriter {
 public:
     void Tables();
     void PpmBlock();  // the header of a PPMd block (not followed by PPMd data)
+    void RawBytes(const std::string& bytes);  // byte-aligned, as a PPMd block's data
     void Literals(const std::string& text);
     void EndOfFile(bool newTablesFollow = false);
     // A filter record with a program of `programSize` bytes that is not one

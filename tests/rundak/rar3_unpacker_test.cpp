@@ -83,7 +83,7 @@ TEST(Rar3Unpacker, MembersItCannotUnpackAreReportedAndSkipped) {
     emptyBlock.Literals("12345678");
     emptyBlock.EndOfFile();
     const std::vector<Case> cases = {
-        {"PPMd block", ppm.Finish(), "text", Status::Unsupported},
+        {"PPMd block without a model", ppm.Finish(), "text", Status::BadData},
         {"empty filter block", emptyBlock.Finish(), "data first12345678", Status::Unsupported},
         {"non-standard filter program", filter.Finish(), "12345678", Status::Unsupported},
         {"stream ends early", LiteralStream("short"), "short but claimed longer", Status::BadData},
