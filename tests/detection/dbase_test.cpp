@@ -100,6 +100,15 @@ TEST_F(SignatureDatabase, OpensReadOnlyWithItsPasswordOnly) {
               L"Trojan.Sample.A");
 }
 
+TEST_F(SignatureDatabase, FindComparesNumbersAsNumbers) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(db_.ReadDBSet(L"VIRSIGS", L"SIGNATURE,HLEN,NAME", L""));
+    EXPECT_TRUE(db_.ReadDBFindRecord(L"HLEN=20"));
+    EXPECT_EQ(db_.ReadDBSingleRecord(L"NAME"), L"Worm.Second");
+    EXPECT_TRUE(db_.ReadDBFindRecord(L"HLEN > 100"));  // 4096, not the text "10" that sorts after "100"
+    EXPECT_EQ(db_.ReadDBSingleRecord(L"NAME"), L"Trojan.Sample.A");
+}
+
 TEST_F(SignatureDatabase, ReadAllRecordsWalksUntilStopped) {
     ASSERT_TRUE(Open());
     EXPECT_FALSE(db_.ReadDBAllRecords({L"NAME"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
