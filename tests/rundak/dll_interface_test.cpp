@@ -29,6 +29,14 @@ bool FixturesPresent() { return std::filesystem::is_directory(FixtureFolder()); 
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
+// True when nobody else holds the file open: an exclusive open succeeds.
+bool NotHeldOpen(const std::filesystem::path& file) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 struct UnpackedMember {
     std::wstring name;
     unsigned attributes;
@@ -150,6 +158,9 @@ TEST_F(DllTest, ArchivesThatCannotBeOpenedReportWhy) {
         unsigned result = 0;
         EXPECT_TRUE(ScanLikeTheEngine(c.path, &result).empty()) << c.what;
         EXPECT_EQ(result, c.expected) << c.what;
+        if (std::filesystem::exists(c.path)) {
+            EXPECT_TRUE(NotHeldOpen(c.path)) << c.what;
+        }
     }
 }
 
@@ -222,10 +233,10 @@ TEST_F(DllTest, ForeignAndClosedHandlesAreRefused) {
     ASSERT_EQ(lib.ReadHeader(handle, header.get()), ERAR_SUCCESS);
     EXPECT_EQ(lib.ProcessFile(handle, RAR_TEST, nullptr, nullptr), ERAR_SUCCESS);
     EXPECT_EQ(lib.ReadHeader(handle, header.get()), ERAR_END_ARCHIVE);
+    EXPECT_FALSE(NotHeldOpen(name));
     EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
     EXPECT_EQ(lib.Close(handle), ERAR_ECLOSE);
-    // The archive file is no longer held open.
-    EXPECT_TRUE(std::filesystem::remove(name));
+    EXPECT_TRUE(NotHeldOpen(name));
 }
 
 }  // namespace
