@@ -76,7 +76,11 @@ void Rar3Unpacker::ResetState(bool solid) {
         lastLength_ = 0;
         std::memset(oldTable_, 0, sizeof(oldTable_));
         unpPtr_ = wrPtr_ = 0;
-        std::fill(window_.begin(), window_.end(), 0);
+        // Clear only what earlier members wrote: a damaged stream that
+        // reaches back before its start then reads zeros, as in a fresh window.
+        const size_t dirty = windowBytes_ >= kWindowSize ? kWindowSize : size_t(windowBytes_);
+        std::fill(window_.begin(), window_.begin() + dirty, 0);
+        windowBytes_ = 0;
         programs_.clear();
         oldFilterLengths_.clear();
         lastFilter_ = 0;
@@ -247,6 +251,7 @@ bool Rar3Unpacker::DecodePpm(BitReader& in, Status& status) {
             break;
         }
     }
+    windowBytes_++;
     window_[unpPtr_] = uint8_t(ch);
     unpPtr_ = (unpPtr_ + 1) & mask_;
     return true;
@@ -340,6 +345,7 @@ void Rar3Unpacker::InsertOldDist(uint32_t distance) {
 }
 
 void Rar3Unpacker::CopyString(uint32_t length, uint32_t distance) {
+    windowBytes_ += length;
     uint32_t src = unpPtr_ - distance;
     for (; length > 0; --length) {
         window_[unpPtr_] = window_[src & mask_];
@@ -441,6 +447,7 @@ Status Rar3Unpacker::Unpack(BitReader& in, UnpackOutput& out, bool solid) {
         }
         const uint32_t number = mainTable_.Decode(in);
         if (number < 256) {
+            windowBytes_++;
             window_[unpPtr_] = uint8_t(number);
             unpPtr_ = (unpPtr_ + 1) & mask_;
             continue;

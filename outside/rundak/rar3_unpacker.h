@@ -58,6 +58,7 @@ private:
     std::vector<uint8_t> window_;
     uint32_t mask_;
     uint32_t unpPtr_ = 0, wrPtr_ = 0;
+    uint64_t windowBytes_ = 0;  // bytes written into the window since it was last cleared
     uint32_t oldDist_[4] = {};
     uint32_t lastLength_ = 0;
     uint32_t prevLowDist_ = 0, lowDistRepCount_ = 0;
