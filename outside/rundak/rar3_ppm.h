@@ -14,7 +14,11 @@ namespace rundak {
 
 class Rar3Ppm {
 public:
-    static constexpr uint32_t kMaxMemoryMb = 256;
+#ifdef RUNDAK_FUZZ_LIMITS
+    static constexpr uint32_t kMaxMemoryMb = 8;  // keeps fuzzing fast
+#else
+    static constexpr uint32_t kMaxMemoryMb = 256;  // the format's largest model
+#endif
     static constexpr uint32_t kTotBits = 14, kBinScale = 1 << kTotBits;
     static constexpr uint32_t kTop = 1 << 24, kBot = 1 << 15;
 

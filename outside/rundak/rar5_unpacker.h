@@ -18,7 +18,11 @@ class Rar5Unpacker {
 public:
     // The largest dictionary this library allocates; members that need more
     // are reported unsupported.
+#ifdef RUNDAK_FUZZ_LIMITS
+    static constexpr uint64_t kMaxDictionary = 4ull << 20;  // keeps fuzzing fast
+#else
     static constexpr uint64_t kMaxDictionary = 256ull << 20;
+#endif
 
     // Unpacks one member. `windowSize` (a power of two) is the member's
     // dictionary; a solid member keeps the window of the member before it.
