@@ -30,7 +30,8 @@ ADULT_SITE_SECTIONS = ("easylist_adult/adult_specific_block.txt", "easylist_adul
 SECTION = re.compile(r"^! \*\*\* easylist:(\S+) \*\*\*$")
 HOST_RULE = re.compile(r"^\|\|([a-z0-9.-]+)\^(?:\$(.*))?$")
 SITE_RULE = re.compile(r"^\|\|([a-z0-9.-]+)[/^]")
-ALLOW_RULE = re.compile(r"^@@\|\|([a-z0-9.-]+)[/^]")
+# An exception for a whole host (not for some paths of it) keeps that host off the lists.
+ALLOW_RULE = re.compile(r"^@@\|\|([a-z0-9.-]+)\^(?:\$|$)")
 HIDE_RULE = re.compile(r"^([^#]+)#[@?$]?#")
 LABEL = re.compile(r"^[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?$")
 

@@ -1,5 +1,5 @@
-// Which drives answer: the system lists the letter and its volume answers
-// (a medium is present). A drive whose root holds only folders or hidden
+// Which drives answer: the letter is mapped to a drive and its volume
+// answers (a medium is present). A drive whose root holds only folders or hidden
 // files is as present as any other.
 #pragma once
 

@@ -1,0 +1,153 @@
+// Drovask.exe itself, started from a private program folder with the stub
+// engine and a private Windows folder: one instance, the ways it ends at
+// start-up, site blocking at start, and engines that follow the setting.
+// The program protects every drive that answers; the stub engine does
+// nothing with its drive, so the tests follow the engine of drive C.
+#include "app/core/processes/program_processes.h"
+#include "tests/background/background_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/message_box_finder.h"
+#include "tests/support/settings_key.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrane::testing {
+namespace {
+
+constexpr int kDriveC = 'c';
+
+HWND FormOf(DWORD processId) {
+    struct Search {
+        DWORD id;
+        HWND found;
+    } search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (owner == s->id && std::wstring(name) == L"Veltrane.Drovask.FrmMain") {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+class DrovaskProgramTest : public ::testing::Test {
+protected:
+    DrovaskProgramTest() : program_(true), windowsOverride_(windows_.path()) {
+        settings_.SetDword(L"RTProtection", 0);
+        settings_.SetDword(L"AdBlocker", 0);
+        settings_.SetDword(L"ParentalControl", 0);
+    }
+    ~DrovaskProgramTest() override { app::EndProgramProcesses(program_.wpath(), L"Engine.dll", 5000); }
+
+    std::unique_ptr<ChildProcess> Start() {
+        return std::make_unique<ChildProcess>(program_.path() / "Drovask.exe", L"-Embedding", program_.path());
+    }
+    // Started and its hidden form is up.
+    std::unique_ptr<ChildProcess> StartRunning() {
+        auto drovask = Start();
+        EXPECT_TRUE(drovask->started());
+        EXPECT_TRUE(WaitWhilePumping([&] { return FormOf(drovask->id()) != nullptr; }));
+        return drovask;
+    }
+    // Closed as the session end or a close request would: the form unloads.
+    void Close(ChildProcess& drovask) {
+        PostMessageW(FormOf(drovask.id()), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(drovask.WaitForExit(15000).has_value());
+    }
+    DWORD WaitForEngineOfC(DWORD other = 0) {
+        DWORD id = 0;
+        WaitWhilePumping([&] {
+            for (DWORD mark : program_.EngineMarks(kDriveC))
+                if (mark != other && ProcessRunning(mark)) id = mark;
+            return id != 0;
+        });
+        return id;
+    }
+
+    BackgroundProgramFolder program_;
+    PrivateWindowsFolder windows_;
+    WindowsFolderOverride windowsOverride_;
+    SettingsKey settings_;
+};
+
+TEST_F(DrovaskProgramTest, ASecondInstanceEndsAtOnceAndTheFirstRunsOn) {
+    auto first = StartRunning();
+    auto second = Start();
+    ASSERT_TRUE(second->started());
+    EXPECT_TRUE(second->WaitForExit(15000).has_value());
+    EXPECT_TRUE(first->Running());
+    Close(*first);
+}
+
+TEST_F(DrovaskProgramTest, WithoutTheConfigurationDatabaseItEndsSilently) {
+    std::filesystem::remove(program_.path() / "config.sys");
+    auto drovask = Start();
+    ASSERT_TRUE(drovask->started());
+    EXPECT_TRUE(drovask->WaitForExit(15000).has_value());
+}
+
+TEST_F(DrovaskProgramTest, WithoutTheQueueDatabaseItShowsOneErrorBoxAndEnds) {
+    std::filesystem::remove(program_.path() / "trtexp.sys");
+    auto drovask = Start();
+    ASSERT_TRUE(drovask->started());
+    const auto box = WaitForMessageBox(drovask->id(), 15000);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->title, L"Error!");
+    EXPECT_EQ(box->text, L"Error Loading Drovask!");
+    CloseMessageBox(*box);
+    EXPECT_TRUE(drovask->WaitForExit(15000).has_value());
+}
+
+TEST_F(DrovaskProgramTest, TheSiteBlockIsAppliedAtStartAndFollowsTheSetting) {
+    std::filesystem::remove(windows_.hosts());
+    settings_.SetDword(L"AdBlocker", 1);
+    auto drovask = StartRunning();
+    const std::string begin = "#--------------------------SiteBlockBoundEx_v51.2.1.256\r\n";
+    EXPECT_TRUE(WaitWhilePumping([&] {
+        return std::filesystem::exists(windows_.hosts()) && ReadWholeFile(windows_.hosts()).find(begin) == 2;
+    }));
+    settings_.SetDword(L"AdBlocker", 0);
+    EXPECT_TRUE(WaitWhilePumping([&] { return ReadWholeFile(windows_.hosts()).empty(); }));
+    Close(*drovask);
+}
+
+TEST_F(DrovaskProgramTest, EnginesFollowProtectionAndAKilledOneIsRestarted) {
+    settings_.SetDword(L"RTProtection", 1);
+    auto drovask = StartRunning();
+    const DWORD first = WaitForEngineOfC();
+    ASSERT_NE(first, 0u);
+    KillProcess(first);
+    const DWORD second = WaitForEngineOfC(first);
+    EXPECT_NE(second, 0u);
+
+    settings_.SetDword(L"RTProtection", 0);
+    EXPECT_TRUE(WaitWhilePumping([&] { return app::FindProgramProcesses(program_.wpath(), L"Engine.dll").empty(); }));
+
+    settings_.SetDword(L"RTProtection", 1);
+    const DWORD third = WaitForEngineOfC(second);
+    EXPECT_NE(third, 0u);
+    Close(*drovask);
+    EXPECT_TRUE(app::FindProgramProcesses(program_.wpath(), L"Engine.dll").empty());
+}
+
+// Engines left by an earlier run that was ended from outside are ended
+// before the first start.
+TEST_F(DrovaskProgramTest, EnginesOfAnEarlierRunAreEndedAtStart) {
+    ChildProcess leftover(program_.path() / "Engine.dll", L"-Embedding 121", program_.path());
+    ASSERT_TRUE(leftover.started());
+    ASSERT_TRUE(WaitWhilePumping([&] { return !program_.EngineMarks('y').empty(); }));
+    auto drovask = StartRunning();
+    EXPECT_TRUE(leftover.WaitForExit(15000).has_value());
+    Close(*drovask);
+}
+
+}  // namespace
+}  // namespace veltrane::testing

@@ -1,0 +1,171 @@
+// Site blocking on a hosts file in a private Windows folder, with the block
+// lists that the build embeds in the program (linked into this test too).
+#include "background/program/site_block.h"
+#include "tests/background/background_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace veltrane::background {
+namespace {
+
+using testing::PrivateWindowsFolder;
+using testing::ReadWholeFile;
+
+const std::string kBegin = "#--------------------------SiteBlockBoundEx_v51.2.1.256";
+const std::string kEnd = "#--------------------------SiteBlockBoundEx_v51.2.1.256[END]";
+const std::string kOriginal = "# Copyright (c) hosts\r\n127.0.0.1       localhost\r\n::1             localhost\r\n";
+
+class SiteBlockTest : public ::testing::Test {
+protected:
+    SiteBlocker Blocker() {
+        return SiteBlocker(windows_.wpath(), LoadProgramResource, [this] { ++flushes_; });
+    }
+    void WriteHosts(const std::string& bytes) {
+        std::ofstream(windows_.hosts(), std::ios::binary) << bytes;
+    }
+    std::string Hosts() const { return ReadWholeFile(windows_.hosts()); }
+    // Files the blocker may have left beside the hosts file.
+    std::set<std::string> EtcFiles() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(windows_.etc()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    // The list between the markers of a file that holds one block at its end
+    // after `before`; fails the test when the shape is wrong.
+    std::string ListIn(const std::string& file, const std::string& before) {
+        const std::string head = before + "\r\n" + kBegin + "\r\n";
+        const std::string tail = "\r\n" + kEnd + "\r\n";
+        EXPECT_EQ(file.substr(0, head.size()), head);
+        EXPECT_GE(file.size(), head.size() + tail.size());
+        if (file.size() < head.size() + tail.size()) return {};
+        EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+        return file.substr(head.size(), file.size() - head.size() - tail.size());
+    }
+
+    PrivateWindowsFolder windows_;
+    int flushes_ = 0;
+};
+
+// Host names of a list; every line is a comment, empty, or "127.0.0.1 host".
+std::set<std::string> HostsOf(const std::string& list) {
+    std::set<std::string> hosts;
+    EXPECT_TRUE(list.size() >= 2 && list.substr(list.size() - 2) == "\r\n");
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << "line without CR LF: " << line;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        EXPECT_EQ(line.rfind("127.0.0.1 ", 0), 0u) << line;
+        const std::string host = line.substr(10);
+        EXPECT_EQ(host.find_first_of(" \t"), std::string::npos) << line;
+        hosts.insert(host);
+    }
+    return hosts;
+}
+
+TEST_F(SiteBlockTest, EachCombinationWritesItsListInOneBlockAfterTheOriginal) {
+    std::set<std::string> ads, parental, combined;
+    const struct {
+        bool ad, parental;
+        std::set<std::string>* hosts;
+    } cases[] = {{true, false, &ads}, {false, true, &parental}, {true, true, &combined}};
+    for (const auto& c : cases) {
+        WriteHosts(kOriginal);
+        EXPECT_EQ(Blocker().ApplySiteBlock(c.ad, c.parental), SiteBlockResult::Written);
+        *c.hosts = HostsOf(ListIn(Hosts(), kOriginal));
+    }
+    EXPECT_GT(ads.size(), 1000u);
+    EXPECT_GT(parental.size(), 100u);
+    EXPECT_TRUE(ads.count("doubleclick.net") || ads.count("adnxs.com")) << "a well-known ad server";
+    std::set<std::string> both = ads;
+    both.insert(parental.begin(), parental.end());
+    EXPECT_EQ(combined, both);
+    EXPECT_EQ(flushes_, 3);
+}
+
+TEST_F(SiteBlockTest, ApplyingTheSameListAgainChangesNoByte) {
+    const struct {
+        const char* name;
+        std::optional<std::string> original;  // nothing: no hosts file
+    } starts[] = {{"missing", std::nullopt}, {"empty", ""}, {"non-empty", kOriginal}};
+    for (const auto& start : starts) {
+        std::filesystem::remove(windows_.hosts());
+        if (start.original) WriteHosts(*start.original);
+        EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::Written) << start.name;
+        const std::string once = Hosts();
+        ListIn(once, start.original.value_or(""));
+        EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::Unchanged) << start.name;
+        EXPECT_EQ(Hosts(), once) << start.name;
+        // Switching to the other list and back lands on the same bytes.
+        EXPECT_EQ(Blocker().ApplySiteBlock(false, true), SiteBlockResult::Written) << start.name;
+        EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::Written) << start.name;
+        EXPECT_EQ(Hosts(), once) << start.name;
+    }
+}
+
+TEST_F(SiteBlockTest, SwitchingBothOffGivesBackTheOriginalBytes) {
+    WriteHosts(kOriginal);
+    ASSERT_EQ(Blocker().ApplySiteBlock(true, true), SiteBlockResult::Written);
+    ASSERT_EQ(Blocker().ApplySiteBlock(false, true), SiteBlockResult::Written);
+    EXPECT_EQ(Blocker().ApplySiteBlock(false, false), SiteBlockResult::Written);
+    EXPECT_EQ(Hosts(), kOriginal);
+    // The previous content (with the block) stays as the backup.
+    ListIn(ReadWholeFile(windows_.etc() / "hosts.veltrane.bak"), kOriginal);
+}
+
+TEST_F(SiteBlockTest, NothingToRemoveWritesNothingButStillFlushes) {
+    WriteHosts(kOriginal);
+    EXPECT_EQ(Blocker().ApplySiteBlock(false, false), SiteBlockResult::Unchanged);
+    EXPECT_EQ(Hosts(), kOriginal);
+    EXPECT_EQ(EtcFiles(), std::set<std::string>{"hosts"});
+    std::filesystem::remove(windows_.hosts());
+    EXPECT_EQ(Blocker().ApplySiteBlock(false, false), SiteBlockResult::Unchanged);
+    EXPECT_FALSE(std::filesystem::exists(windows_.hosts())) << "a missing file is not created for nothing";
+    EXPECT_EQ(flushes_, 2);
+}
+
+// Another program holds the file: it keeps its content, and nothing of ours
+// is left beside it.
+TEST_F(SiteBlockTest, AFileHeldByAnotherProgramIsLeftIntact) {
+    WriteHosts(kOriginal);
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        HANDLE held = CreateFileW(windows_.hosts().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::FileBusy) << "share " << share;
+        CloseHandle(held);
+        EXPECT_EQ(Hosts(), kOriginal) << "share " << share;
+        EXPECT_EQ(EtcFiles(), std::set<std::string>{"hosts"}) << "share " << share;
+    }
+}
+
+TEST_F(SiteBlockTest, ADamagedListLeavesTheFileUntouched) {
+    WriteHosts(kOriginal);
+    SiteBlocker blocker(windows_.wpath(), [](const wchar_t*) { return std::vector<uint8_t>{'P', 'K', 5, 6}; },
+                        [this] { ++flushes_; });
+    EXPECT_EQ(blocker.ApplySiteBlock(true, true), SiteBlockResult::ListDamaged);
+    SiteBlocker without(windows_.wpath(), nullptr, nullptr);
+    EXPECT_EQ(without.ApplySiteBlock(true, false), SiteBlockResult::ListDamaged);
+    EXPECT_EQ(Hosts(), kOriginal);
+    EXPECT_EQ(flushes_, 1);
+}
+
+// A block that an older program wrote at the very start of an empty file
+// (and sometimes twice) is recognised and replaced by one.
+TEST_F(SiteBlockTest, OldBlocksAtTheStartOfTheFileAreReplaced) {
+    const std::string old = "\r\n" + kBegin + "\r\n127.0.0.1 old.example\r\n\r\n" + kEnd + "\r\n";
+    WriteHosts(old + old);
+    EXPECT_EQ(Blocker().ApplySiteBlock(false, true), SiteBlockResult::Written);
+    EXPECT_EQ(HostsOf(ListIn(Hosts(), "")).count("old.example"), 0u);
+    EXPECT_EQ(Blocker().ApplySiteBlock(false, false), SiteBlockResult::Written);
+    EXPECT_EQ(Hosts(), "");
+}
+
+}  // namespace
+}  // namespace veltrane::background

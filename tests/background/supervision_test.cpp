@@ -1,0 +1,185 @@
+// The engine supervision of the hidden form, run in this process with the
+// stub engine: the only drive it protects is a spare drive mapped to a
+// temporary folder, and the settings come from a table of this test.
+#include "background/program/background_form.h"
+#include "background/program/drive_presence.h"
+#include "tests/background/background_fixture.h"
+#include "tests/rtprotect/spare_drive.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace veltrane::background {
+namespace {
+
+using namespace veltrane::testing;
+
+class SupervisionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drive_ = std::make_unique<SpareDrive>();
+        ASSERT_TRUE(drive_->mapped());
+        index_ = drive_->letter() - L'A';
+        values_ = std::make_shared<std::map<std::wstring, int32_t>>();
+    }
+    void TearDown() override {
+        form_.reset();
+        for (int code = 'a'; code <= 'z'; ++code)
+            for (DWORD id : program_.EngineMarks(code)) KillProcess(id);
+    }
+
+    void Set(const wchar_t* name, int32_t value) { (*values_)[name] = value; }
+
+    void LoadForm() {
+        BackgroundFormOptions options;
+        options.programFolder = program_.wpath();
+        options.windowsFolder = windows_.wpath();
+        const int index = index_;
+        SpareDrive* drive = drive_.get();
+        // The real presence probe, restricted to the spare drive (Wine's Z:
+        // is the whole Linux root: no engine is ever started for it here).
+        options.drives = [this, index, drive] {
+            return drive_ && drive_.get() == drive ? PresentDrives() & DriveBit(index) : DriveMask{0};
+        };
+        options.readSetting = [values = values_](const wchar_t* name) -> std::optional<int32_t> {
+            const auto found = values->find(name);
+            if (found == values->end()) return std::nullopt;
+            return found->second;
+        };
+        options.quitOnDestroy = false;
+        form_ = std::make_unique<BackgroundForm>(std::move(options));
+        ASSERT_TRUE(form_->Load());
+    }
+
+    DWORD Engine() const { return form_->engines().EngineProcessId(index_); }
+    int DriveCode() const { return 'a' + index_; }
+    std::filesystem::path ArchiveFolder() const {
+        return windows_.path() / "Temp" / ("___avtemparch017" + std::to_string('A' + index_));
+    }
+    // The running engine once its mark is there (it has started its work).
+    DWORD WaitForEngine(DWORD other = 0) {
+        DWORD id = 0;
+        WaitWhilePumping([&] {
+            id = Engine();
+            return id != 0 && id != other && program_.EngineMarks(DriveCode()).count(id) != 0;
+        });
+        return id != other ? id : 0;
+    }
+
+    std::unique_ptr<SpareDrive> drive_;
+    int index_ = 0;
+    BackgroundProgramFolder program_;
+    PrivateWindowsFolder windows_;
+    // The engines read WINDIR, as the real one does.
+    WindowsFolderOverride windowsOverride_{windows_.path()};
+    std::shared_ptr<std::map<std::wstring, int32_t>> values_;
+    std::unique_ptr<BackgroundForm> form_;
+};
+
+// The spare drive's root is empty: a drive counts by its volume, not by
+// what its root holds.
+TEST_F(SupervisionTest, OneEngineRunsForThePresentDriveAndAKilledOneComesBack) {
+    Set(L"RTProtection", 1);
+    LoadForm();
+    EXPECT_TRUE(form_->enginesStarted());
+    const DWORD first = WaitForEngine();
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(form_->engines().RunningCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(ArchiveFolder() / "member.tmp"));
+
+    KillProcess(first);
+    const DWORD second = WaitForEngine(first);
+    EXPECT_NE(second, 0u);
+    EXPECT_EQ(form_->engines().RunningCount(), 1);
+    EXPECT_EQ(program_.EngineMarks(DriveCode()).size(), 2u);
+}
+
+TEST_F(SupervisionTest, ProtectionSwitchedOffEndsTheEnginesAndOnStartsThemAgain) {
+    Set(L"RTProtection", 1);
+    LoadForm();
+    const DWORD first = WaitForEngine();
+    ASSERT_NE(first, 0u);
+
+    Set(L"RTProtection", 0);
+    EXPECT_TRUE(WaitWhilePumping([&] { return !ProcessRunning(first) && !form_->enginesStarted(); }));
+    EXPECT_EQ(form_->engines().RunningCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(ArchiveFolder()));
+
+    Set(L"RTProtection", 1);
+    EXPECT_NE(WaitForEngine(first), 0u);
+}
+
+TEST_F(SupervisionTest, AChangedEngineSettingRestartsTheEngines) {
+    Set(L"RTProtection", 1);
+    Set(L"ScanAutoClean", 0);
+    LoadForm();
+    const DWORD first = WaitForEngine();
+    ASSERT_NE(first, 0u);
+    Set(L"ScanAutoClean", 1);
+    const DWORD second = WaitForEngine(first);
+    EXPECT_NE(second, 0u);
+    EXPECT_FALSE(ProcessRunning(first));
+}
+
+// With ParentalControl missing, protection follows RTProtection all the same.
+TEST_F(SupervisionTest, AMissingSettingDoesNotKeepProtectionOff) {
+    Set(L"RTProtection", 1);
+    ASSERT_EQ(values_->count(L"ParentalControl"), 0u);
+    LoadForm();
+    EXPECT_TRUE(form_->settings().RTProtection);
+    EXPECT_NE(WaitForEngine(), 0u);
+}
+
+TEST_F(SupervisionTest, ADriveThatGoesAwayLosesItsEngineAndItsWorkFolder) {
+    Set(L"RTProtection", 1);
+    LoadForm();
+    const DWORD first = WaitForEngine();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(std::filesystem::exists(ArchiveFolder()));
+
+    drive_.reset();
+    EXPECT_TRUE(WaitWhilePumping([&] { return !ProcessRunning(first); }));
+    EXPECT_EQ(form_->engines().RunningCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(ArchiveFolder()));
+}
+
+TEST_F(SupervisionTest, UnloadEndsEveryEngine) {
+    Set(L"RTProtection", 1);
+    LoadForm();
+    const DWORD first = WaitForEngine();
+    ASSERT_NE(first, 0u);
+    form_->Unload();
+    EXPECT_FALSE(ProcessRunning(first));
+    EXPECT_FALSE(form_->enginesStarted());
+}
+
+TEST_F(SupervisionTest, WithoutTheQueueDatabaseTheFormDoesNotLoad) {
+    std::filesystem::remove(program_.path() / "trtexp.sys");
+    Set(L"RTProtection", 1);
+    BackgroundFormOptions options;
+    options.programFolder = program_.wpath();
+    options.windowsFolder = windows_.wpath();
+    options.drives = [index = index_] { return DriveBit(index); };
+    options.quitOnDestroy = false;
+    BackgroundForm form(std::move(options));
+    EXPECT_FALSE(form.Load());
+    EXPECT_EQ(form.engines().RunningCount(), 0);
+    EXPECT_EQ(form.window(), nullptr);
+}
+
+TEST(DrivePresence, AnEmptyDriveLetterIsAbsentAndTheSystemDriveIsPresent) {
+    EXPECT_TRUE(PresentDrives() & DriveBit('C' - 'A'));
+    for (int index = 0; index < kDriveCount; ++index) {
+        const wchar_t root[] = {static_cast<wchar_t>(L'A' + index), L':', L'\\', 0};
+        if (GetFileAttributesW(root) == INVALID_FILE_ATTRIBUTES) {
+            EXPECT_FALSE(DriveAnswers(index)) << static_cast<char>('A' + index);
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::background
