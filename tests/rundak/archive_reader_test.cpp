@@ -94,6 +94,25 @@ TEST_P(BothFormats, UnknownCompressionIsReportedUnsupported) {
     EXPECT_EQ(listing.members[1].data, "ok");
 }
 
+TEST_P(BothFormats, ServiceHeadersAreNotMembers) {
+    WriterMember comment(u"CMT", "archive comment");
+    comment.service = true;
+    const Listing listing = ListArchive(Write(GetParam(), {comment, File(u"a.txt", "a"), comment}));
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_EQ(listing.members[0].name, "a.txt");
+    EXPECT_EQ(listing.end, Status::EndOfArchive);
+}
+
+TEST_P(BothFormats, MemberContinuedInAnotherVolumeIsNotUnpacked) {
+    WriterMember part = File(u"big.bin", "first part only");
+    part.splitAfter = true;
+    const Listing listing = ListArchive(Write(GetParam(), {part}));
+    ASSERT_EQ(listing.members.size(), 1u);
+    EXPECT_TRUE(listing.members[0].entry.splitAfter);
+    EXPECT_EQ(listing.members[0].extract, Status::SplitMember);
+    EXPECT_TRUE(listing.members[0].data.empty());
+}
+
 TEST_P(BothFormats, DamagedDataFailsTheCrcCheck) {
     auto bytes = Write(GetParam(), {File(u"a.txt", "hello world")});
     bytes[bytes.size() - 1 - (GetParam() == Format::Rar4 ? 7 : 8)] ^= 1;  // last data byte

@@ -67,9 +67,10 @@ std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool ad
         if (m.directory) flags |= 0xE0;
         if (m.encrypted) flags |= 0x04;
         if (m.solid) flags |= 0x10;
+        if (m.splitAfter) flags |= 0x02;
         const std::string& packed = m.packed.empty() ? m.data : m.packed;
         const uint32_t size = 32 + uint32_t(name.size());
-        std::vector<uint8_t> rest = {0x74};
+        std::vector<uint8_t> rest = {uint8_t(m.service ? 0x7A : 0x74)};
         Put16(rest, flags);
         Put16(rest, size);
         Put32(rest, uint32_t(packed.size()));
@@ -118,8 +119,8 @@ std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool ad
         }
         const std::string& packed = m.packed.empty() ? m.data : m.packed;
         std::vector<uint8_t> header;
-        PutVint(header, 2);  // file header
-        PutVint(header, 0x2 | (extra.empty() ? 0 : 0x1));
+        PutVint(header, m.service ? 3 : 2);  // service or file header
+        PutVint(header, 0x2 | (extra.empty() ? 0 : 0x1) | (m.splitAfter ? 0x10 : 0));
         if (!extra.empty()) PutVint(header, extra.size());
         PutVint(header, packed.size());
         PutVint(header, (m.directory ? 0x1 : 0) | 0x4);  // directory, CRC present

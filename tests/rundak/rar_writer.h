@@ -23,6 +23,8 @@ struct WriterMember {
     bool unicodeName = true;   // RAR 4: write the Unicode name encoding
     std::string packed;        // packed data when it differs from `data`
     bool solid = false;        // continues the previous member's dictionary
+    bool splitAfter = false;   // continues in the next volume
+    bool service = false;      // a service header (comment, stream) instead of a file
 };
 
 std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock = true,
