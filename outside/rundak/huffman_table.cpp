@@ -22,22 +22,40 @@ void HuffmanTable::Build(const uint8_t* lengths, uint32_t symbolCount) {
         const uint32_t length = lengths[i] & 0xF;
         if (length != 0) symbols_[next[length]++] = static_cast<uint16_t>(i);
     }
+    for (uint32_t q = 0; q < (1u << kQuickBits); ++q) {
+        uint32_t bits;
+        const uint32_t symbol = DecodeSlow(q << (16 - kQuickBits), bits);
+        quickLength_[q] = uint8_t(bits <= kQuickBits ? bits : 0);
+        quickSymbol_[q] = uint16_t(symbol);
+    }
 }
 
-uint32_t HuffmanTable::Decode(BitReader& in) const {
-    const uint32_t bitField = in.Peek16() & 0xFFFE;
-    uint32_t bits = 15;
+uint32_t HuffmanTable::DecodeSlow(uint32_t bitField, uint32_t& bits) const {
+    bitField &= 0xFFFE;
+    bits = 15;
     for (uint32_t i = 1; i < 15; ++i) {
         if (bitField < decodeLen_[i]) {
             bits = i;
             break;
         }
     }
-    in.Skip(bits);
     const uint32_t distance = bitField - decodeLen_[bits - 1];
     uint32_t pos = decodePos_[bits] + (distance >> (16 - bits));
     if (pos >= symbols_.size()) pos = 0;
     return symbols_[pos];
+}
+
+uint32_t HuffmanTable::Decode(BitReader& in) const {
+    const uint32_t bitField = in.Peek16();
+    const uint32_t quick = bitField >> (16 - kQuickBits);
+    if (quickLength_[quick] != 0) {
+        in.Skip(quickLength_[quick]);
+        return quickSymbol_[quick];
+    }
+    uint32_t bits;
+    const uint32_t symbol = DecodeSlow(bitField, bits);
+    in.Skip(bits);
+    return symbol;
 }
 
 }  // namespace rundak

@@ -17,9 +17,15 @@ public:
     uint32_t Decode(BitReader& in) const;
 
 private:
+    static constexpr uint32_t kQuickBits = 10;
+    uint32_t DecodeSlow(uint32_t bitField, uint32_t& bits) const;
+
     uint32_t decodeLen_[16] = {};
     uint32_t decodePos_[16] = {};
     std::vector<uint16_t> symbols_;
+    // Codes of up to kQuickBits bits, looked up by the next kQuickBits bits.
+    uint8_t quickLength_[1 << kQuickBits] = {};
+    uint16_t quickSymbol_[1 << kQuickBits] = {};
 };
 
 }  // namespace rundak
