@@ -30,11 +30,15 @@ bool FileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
 }
 
 bool FileSink::Create(const std::string& path) {
-    // A read-only file of the same name would refuse to be replaced.
+    // A file of the same name is deleted rather than truncated: a file
+    // truncated and rewritten is flushed to disk on close by some file
+    // systems, which costs a disk write for every member unpacked.
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    file_ = ScopedFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+    file_ = ScopedFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                    nullptr));
     return static_cast<bool>(file_);
 }
