@@ -1,0 +1,209 @@
+// A scan the way the main program runs it: the request file kept open, the
+// real engine started on a hooked BUTTON, its messages answered, pause,
+// resume and stop through the control word, and the AVSCAN rows listed.
+#include "app/core/classification/malware_type_table.h"
+#include "app/core/interproc/mod_interproc.h"
+#include "app/core/interproc/scan_session.h"
+#include "app/core/listview/list_view_control.h"
+#include "app/core/protocol/engine_messages.h"
+#include "app/core/scan/mod_scan.h"
+#include "app/core/scan/scan_params_file.h"
+#include "app/core/shared/timed_wait.h"
+#include "app/core/threats/threat_actions.h"
+#include "tests/appscan/hidden_button.h"
+#include "tests/appscan/recording_display.h"
+#include "tests/receiver/detection_rows.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/settings_key.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace veltrane;
+using namespace veltrane::app;
+using namespace veltrane::testing;
+
+namespace {
+
+// The industry's standard test file, assembled so this source is not one.
+std::string TestFileBytes() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+}
+
+std::wstring KeyText(const std::wstring& key) { return L"<" + key + L">"; }
+
+class EngineScanThroughTheHook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_.SetEngineDefaults();
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        ASSERT_TRUE(OpenScanParamsFile());
+        ASSERT_TRUE(hook_.hooked());
+        ResetScanParams();
+    }
+    void TearDown() override {
+        engine_.Terminate();
+        CloseScanParamsFile();
+    }
+
+    void MakeFiles(int clean, int threats) {
+        for (int i = 0; i < clean; ++i) data_.WriteFile(L"clean" + std::to_wstring(i) + L".txt", "nothing here");
+        for (int i = 0; i < threats; ++i) data_.WriteFile(L"sub\\threat" + std::to_wstring(i) + L".com", TestFileBytes());
+    }
+
+    // A custom scan of the data folder: every file, archives, no limits.
+    void PrepareCustomScan() {
+        AdvancedScanChoices choices;
+        choices.scanAllExtensions = true;
+        choices.scanArchives = true;
+        app::SetupAdvancedScan(CurrentScan().params, data_.wpath() + L"\\", choices, ScanPresetSources());
+    }
+
+    bool WaitForEngineEnd(DWORD timeoutMs = 60000) {
+        const DWORD start = GetTickCount();
+        while (engine_.Running() && GetTickCount() - start < timeoutMs) {
+            PumpPendingMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        return !engine_.Running();
+    }
+
+    int CountObjects(const std::wstring& text) const {
+        return static_cast<int>(std::count(display_.objects.begin(), display_.objects.end(), text));
+    }
+
+    ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
+    TempFolder windowsRoot_;
+    WindowsFolderOverride windows_{windowsRoot_.path()};
+    SettingsKey settings_;
+    TempFolder data_;
+    RecordingDisplay display_;
+    HiddenButton button_;
+    ScopedWindowHook hook_{button_.handle(), false, &display_};
+    ClassExec engine_;
+};
+
+TEST_F(EngineScanThroughTheHook, QuickPresetWritesTheExactRequest) {
+    ScanPresetSources sources;
+    sources.peExtensions = L"0.EXE***0.COM***";
+    sources.excluded = {L"C:\\skip\\|", true};
+    sources.essentialLocations = [] { return std::wstring(L"C:\\users\\*.*|C:\\windows\\Temp\\*.*|"); };
+    app::SetupQuickScan(CurrentScan().params, kEssentialLocations, L"", sources);
+    ASSERT_TRUE(WriteScanParams());
+
+    ScanRequest expected;
+    expected.header.LocationKind = 2;
+    expected.header.ScanProcesses = expected.header.ScanOnlyPEExtensions = expected.header.ScanArchives = -1;
+    expected.header.UseSizeLimit = -1;
+    expected.header.MaxFileSize = 5242880;
+    expected.header.MaxArchiveSize = 26214400;
+    expected.Targets = "C:\\users\\*.*|C:\\windows\\Temp\\*.*|";
+    expected.Extensions = "0.exe***0.com***";
+    expected.ExcludedLocations = "C:\\skip\\|";
+    // Readable by another process while this one keeps it open.
+    const std::string written = ReadWholeFile(ScanParamsFilePath());
+    const auto bytes = EncodeScanRequest(expected);
+    ASSERT_EQ(written.size(), 21578u);
+    EXPECT_EQ(written, std::string(bytes.begin(), bytes.end()));
+
+    // A request that cannot be written faithfully leaves the last one in place.
+    CurrentScan().params.Targets = L"C:\\" + std::wstring(5000, L'a') + L"\\*.*";
+    EXPECT_FALSE(WriteScanParams());
+    EXPECT_EQ(LastScanRequestError(), ScanRequestError::TargetsTooLong);
+    EXPECT_EQ(ReadWholeFile(ScanParamsFilePath()), written);
+
+    CloseScanParamsFile();
+    EXPECT_FALSE(std::filesystem::exists(ScanParamsFilePath()));
+    EXPECT_FALSE(WriteScanParams());
+}
+
+TEST_F(EngineScanThroughTheHook, RefusedRequestsAndAMissingEngineStartNothing) {
+    MakeFiles(1, 0);
+    PrepareCustomScan();
+    TempFolder empty;
+    EXPECT_FALSE(StartEngineScan(empty.wpath(), engine_, HookedWnd()));
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanIdle);
+
+    // A path the code page cannot hold and that has no short form.
+    CurrentScan().params.Targets = L"C:\\missing\u0436\u4e2d\\*.*";
+    EXPECT_FALSE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    EXPECT_EQ(LastScanRequestError(), ScanRequestError::TargetNotRepresentable);
+    EXPECT_FALSE(engine_.Running());
+}
+
+TEST_F(EngineScanThroughTheHook, ProgressAndDetectionsArriveAndBecomeListEntries) {
+    MakeFiles(5, 3);
+    PrepareCustomScan();
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanRunning);
+    EXPECT_TRUE(CurrentScan().receiver.HandshakeComplete());
+    ASSERT_TRUE(WaitForEngineEnd());
+
+    const ScanSession& scan = CurrentScan();
+    EXPECT_EQ(scan.params.ScanState, kScanFinished);
+    EXPECT_EQ(display_.scanDone, 1);
+    EXPECT_EQ(display_.threats, 3);
+    EXPECT_EQ(scan.params.ObjectsScanned, 8);
+    EXPECT_EQ(scan.params.ThreatsDetected, 3);
+    EXPECT_EQ(display_.scannedCaption, L"8");
+    EXPECT_EQ(display_.detectedCaption, L"3");
+    EXPECT_EQ(scan.receiver.scanProgressPermille, 1000);
+    ASSERT_FALSE(display_.objects.empty());
+    EXPECT_NE(display_.objects.front().find(data_.wpath()), std::wstring::npos);
+
+    db::DbAccess db;
+    ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+    classification::MalwareTypeTable types;
+    types.LoadMalwareTypeTable([](std::wstring_view key) { return L"<" + std::wstring(key) + L">"; });
+    ThreatActions actions(db, program_.path().wstring(), KeyText, types);
+    HiddenListWindow window;
+    ListViewControl list(window.list());
+    actions.FillThreatList(list, ThreatSource::ScanResults);
+    ASSERT_EQ(list.Count(), 3);
+    for (int32_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(list.Text(i), L"  EICAR.Test.File");
+        EXPECT_EQ(list.SubItem(i, 1), L"<TEXT_MALTYPEINFO_24>");
+        EXPECT_EQ(list.SubItem(i, 2), L"<TEXT_NORMAL>");
+        EXPECT_EQ(list.Tag(i), L"0" + list.SubItem(i, 3));
+        EXPECT_EQ(list.Icon(i), 0);
+    }
+}
+
+// The word answers every progress message after the hand-shake, so a pause
+// set before the start holds the engine at its first file.
+TEST_F(EngineScanThroughTheHook, PauseHoldsTheEngineUntilResume) {
+    MakeFiles(3, 1);
+    PrepareCustomScan();
+    CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
+    int idle = 0;
+    display_.onObject = [&](const std::wstring& text) {
+        int32_t& word = CurrentScan().receiver.scanControlWord;
+        if (text == L"..." && word == protocol::ScanCmdPause && ++idle == 5) word = protocol::ScanCmdResume;
+    };
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    ASSERT_TRUE(WaitForEngineEnd());
+    EXPECT_GE(idle, 5);  // the paused engine kept reporting "..." until resumed
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    EXPECT_EQ(CurrentScan().params.ObjectsScanned, 4);
+    EXPECT_EQ(ReadDetectionRows(program_.path(), L"AVSCAN").size(), 1u);
+}
+
+TEST_F(EngineScanThroughTheHook, StopLetsTheEngineEndByItself) {
+    MakeFiles(30, 2);
+    PrepareCustomScan();
+    CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    PumpPendingMessages();
+    EXPECT_TRUE(StopEngineScan(engine_, 10000)) << "the engine had to be terminated";
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);  // no final message after a stop
+    EXPECT_EQ(display_.scanDone, 0);
+    EXPECT_EQ(display_.objects.back(), L"...");
+    EXPECT_LT(CurrentScan().params.ObjectsScanned, 32);
+}
+
+}  // namespace
