@@ -38,10 +38,21 @@ private:
 
 }  // namespace
 
+std::wstring NativeSystemFolderName() {
+    // The 32-bit program on 64-bit Windows sees SysWOW64 under the name
+    // System32; the hosts file that the system reads is the one in the real
+    // System32, which such a program reaches as Sysnative.
+    BOOL wow64 = FALSE;
+    if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) return L"Sysnative";
+    return L"System32";
+}
+
 SiteBlocker::SiteBlocker(std::wstring windowsFolder, ResourceLoader resources, CacheFlusher flushCache)
     : windowsFolder_(std::move(windowsFolder)), resources_(std::move(resources)), flushCache_(std::move(flushCache)) {}
 
-std::wstring SiteBlocker::HostsPath() const { return windowsFolder_ + L"\\System32\\drivers\\etc\\hosts"; }
+std::wstring SiteBlocker::HostsPath() const {
+    return windowsFolder_ + L"\\" + NativeSystemFolderName() + L"\\drivers\\etc\\hosts";
+}
 
 std::wstring SiteBlocker::BackupPath() const { return HostsPath() + L".veltrane.bak"; }
 

@@ -41,6 +41,9 @@ private:
     CacheFlusher flushCache_;
 };
 
+// "System32", or "Sysnative" for a 32-bit process on 64-bit Windows.
+std::wstring NativeSystemFolderName();
+
 // The program's own resources (module of the running program).
 std::optional<std::vector<uint8_t>> LoadProgramResource(const wchar_t* name);
 
