@@ -1,0 +1,266 @@
+// The threat list over the detection tables: listing, quarantine, removal,
+// leave-for-later, single-entry actions and the clean-up pass, with real
+// files, a real "trtexp.sys" and a real list view.
+#include "app/core/listview/list_view_control.h"
+#include "app/core/threats/threat_actions.h"
+#include "outside/dbaccess/sql_text.h"
+#include "outside/fileactions/file_actions.h"
+#include "tests/receiver/detection_rows.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace veltrane;
+using namespace veltrane::app;
+using namespace veltrane::testing;
+
+namespace {
+
+std::wstring KeyText(const std::wstring& key) { return L"<" + key + L">"; }
+
+class ThreatList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        ASSERT_TRUE(db_.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+        types_.LoadMalwareTypeTable([](std::wstring_view key) { return L"<" + std::wstring(key) + L">"; });
+        actions_.SetReportWriter([this] { ++reportsWritten_; });
+    }
+
+    std::wstring File(const std::wstring& name, const std::string& bytes = "threat bytes") {
+        return files_.WriteFile(name, bytes).wstring();
+    }
+    void AddRow(const wchar_t* table, const std::wstring& name, const std::wstring& path,
+                const std::wstring& action = L"0") {
+        ASSERT_TRUE(db_.AddRecord(table, L"MALNAME,MALARCH,MALPATH,AVACTION",
+                                  db::SqlValueList({name, L"0", path, action})));
+    }
+    std::map<std::wstring, DetectionRow> Rows(const wchar_t* table) const {
+        std::map<std::wstring, DetectionRow> rows;
+        for (auto& row : ReadDetectionRows(program_.path(), table)) rows[row.path] = row;
+        return rows;
+    }
+    size_t QuarantineCount() const {
+        const auto folder = program_ / L"Quarantine";
+        if (!std::filesystem::is_directory(folder)) return 0;
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+    int32_t IndexOf(const std::wstring& path) const {
+        for (int32_t i = 1; i <= list_.Count(); ++i)
+            if (list_.SubItem(i, 3) == path) return i;
+        return 0;
+    }
+    int CountText(const std::wstring& text) const {
+        const std::wstring& all = actions_.ThreatListText();
+        int n = 0;
+        for (size_t at = all.find(text); at != std::wstring::npos; at = all.find(text, at + 1)) ++n;
+        return n;
+    }
+
+    ProgramFolder program_{L"trtexp.sys"};
+    TempFolder files_;
+    db::DbAccess db_;
+    classification::MalwareTypeTable types_;
+    ThreatActions actions_{db_, program_.path().wstring(), KeyText, types_};
+    HiddenListWindow window_;
+    ListViewControl list_{window_.list()};
+    int reportsWritten_ = 0;
+};
+
+TEST_F(ThreatList, EntriesShowNameTypeRiskObjectAndState) {
+    const std::wstring a = File(L"a.exe"), b = File(L"b.exe"), c = File(L"c.exe");
+    AddRow(L"AVSCAN", L"Trojan.JS.Agent", a);
+    AddRow(L"AVSCAN", L"Worm.B", b, L"1");
+    AddRow(L"AVSCAN", L"Eicar.Test.File", c, L"7");
+    AddRow(L"AVSCAN", L"Adware.Zip", L"C:\\box.zip^^^inner/x.com");
+    AddRow(L"AVSCAN", L"Lost", L"relative\\name.exe");
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    ASSERT_EQ(list_.Count(), 5);
+    struct Row {
+        int32_t index;
+        const wchar_t *text, *type, *risk;
+        std::wstring object, tag;
+        int32_t icon;
+    } rows[] = {
+        {1, L"  Trojan.JS.Agent", L"<TEXT_MALTYPEINFO_1>", L"<TEXT_CRITICAL>", a, L"0" + a, 0},
+        {2, L"  Worm.B", L"<TEXT_MALTYPEINFO_3>", L"<TEXT_CRITICAL>", b, L"X", 1},
+        {3, L"  Eicar.Test.File", L"<TEXT_MALTYPEINFO_24>", L"<TEXT_NORMAL>", c, L"Y", 1},
+        {4, L"  Adware.Zip", L"<TEXT_MALTYPEINFO_2>", L"<TEXT_HIGH>", L"C:\\box.zip | inner/x.com",
+         L"0C:\\box.zip^^^inner/x.com", 0},
+        {5, L"  Lost", L"Trojan", L"<TEXT_CRITICAL>", L"<TEXT_ERROR>", L"0relative\\name.exe", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.index);
+        EXPECT_EQ(list_.Text(r.index), r.text);
+        EXPECT_EQ(list_.SubItem(r.index, 1), r.type);
+        EXPECT_EQ(list_.SubItem(r.index, 2), r.risk);
+        EXPECT_EQ(list_.SubItem(r.index, 3), r.object);
+        EXPECT_EQ(list_.Tag(r.index), r.tag);
+        EXPECT_EQ(list_.Icon(r.index), r.icon);
+    }
+    // The queue view lists only rows on which no action was taken.
+    AddRow(L"MALQUEUE", L"Queued", a);
+    AddRow(L"MALQUEUE", L"Done", b, L"2");
+    actions_.FillThreatList(list_, ThreatSource::Queue);
+    ASSERT_EQ(list_.Count(), 1);
+    EXPECT_EQ(list_.Text(1), L"  Queued");
+}
+
+TEST_F(ThreatList, SkipQueuesEveryPendingResultAndWritesTheReport) {
+    const std::wstring a = File(L"a.exe"), quoted = File(L"it's here.com"), lost = L"not\\a full path.exe";
+    AddRow(L"AVSCAN", L"Worm.A", a);
+    AddRow(L"AVSCAN", L"O'Brien.Test", quoted);
+    AddRow(L"AVSCAN", L"Lost.Thing", lost);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    actions_.TakeActionOnThreats(list_, true, true, false, false);
+
+    EXPECT_EQ(list_.Count(), 0);
+    EXPECT_TRUE(Rows(L"AVSCAN").empty());
+    const auto queue = Rows(L"MALQUEUE");
+    ASSERT_EQ(queue.size(), 3u);  // the unresolvable one is kept under its stored path
+    EXPECT_EQ(queue.at(quoted).name, L"O'Brien.Test");
+    EXPECT_EQ(queue.at(lost).name, L"Lost.Thing");
+    for (const auto& [path, row] : queue) EXPECT_EQ(row.action, L"0") << path;
+    EXPECT_EQ(CountText(L"    <TEXT_ACTION2> <TEXT_REPORT_NO_ACTION>\r\n\r\n"), 3);
+    EXPECT_EQ(CountText(L"    <TEXT_TACTION_INFECTION>   O'Brien.Test\r\n"), 1);
+    EXPECT_EQ(reportsWritten_, 1);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_TRUE(std::filesystem::exists(quoted));
+
+    // Leaving the same object for later again does not list it twice.
+    AddRow(L"AVSCAN", L"Worm.A", a);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    actions_.TakeActionOnThreats(list_, true, true, false, false);
+    EXPECT_EQ(Rows(L"MALQUEUE").size(), 3u);
+}
+
+TEST_F(ThreatList, QuarantineOfTheMarkedEntryQueuesTheOthers) {
+    const std::wstring a = File(L"a.exe"), b = File(L"b's.exe"), c = File(L"c.exe");
+    for (const auto& path : {a, b, c}) AddRow(L"AVSCAN", L"Worm", path);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    const int32_t marked = IndexOf(b);
+    list_.SetTag(marked, PendingTag(b, true));
+    actions_.TakeActionOnThreats(list_, false, false, false, false);
+
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_EQ(QuarantineCount(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_TRUE(Rows(L"AVSCAN").empty());
+    const auto queue = Rows(L"MALQUEUE");
+    EXPECT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue.count(b), 0u);
+    EXPECT_EQ(CountText(L"<TEXT_REPORT_QUA>"), 1);
+}
+
+TEST_F(ThreatList, RemovalOfAllQueueEntriesDeletesFilesAndRowsWithoutAReport) {
+    const std::wstring a = File(L"a.exe"), zip = File(L"box.zip");
+    AddRow(L"MALQUEUE", L"Worm", a);
+    AddRow(L"MALQUEUE", L"Worm.Zip", zip + L"^^^inner/t.com");
+    AddRow(L"MALQUEUE", L"Old", L"C:\\old.exe", L"1");
+    actions_.FillThreatList(list_, ThreatSource::Queue);
+    ASSERT_EQ(list_.Count(), 2);
+    actions_.TakeActionOnThreats(list_, false, true, true, true);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(zip));  // a member is acted on through its archive
+    EXPECT_TRUE(Rows(L"MALQUEUE").empty());
+    EXPECT_EQ(reportsWritten_, 0);
+    EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), 2);
+}
+
+TEST_F(ThreatList, AFailedQuarantineKeepsTheFileAndTheEntryPending) {
+    const std::wstring a = File(L"a.exe");
+    program_.folder().WriteFile(L"Quarantine", "a file where the quarantine folder should be");
+    AddRow(L"AVSCAN", L"Worm", a);
+    AddRow(L"MALQUEUE", L"Worm", a);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, true, false));
+    EXPECT_EQ(list_.Tag(1), L"0" + a);
+    EXPECT_EQ(Rows(L"AVSCAN").at(a).action, L"0");
+    EXPECT_EQ(Rows(L"MALQUEUE").count(a), 1u);
+
+    actions_.TakeActionOnThreats(list_, false, true, false, false);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_EQ(CountText(L"<TEXT_REPORT_NO_ACTION>"), 1);
+    EXPECT_EQ(Rows(L"MALQUEUE").at(a).action, L"0");
+}
+
+TEST_F(ThreatList, AFileThatCannotBeRemovedIsNeverFiledAsRemoved) {
+    const std::wstring a = File(L"held.exe");
+    AddRow(L"AVSCAN", L"Worm", a);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    // Held open without delete sharing: neither removal nor the removal after
+    // a quarantine copy can succeed.
+    HANDLE held = CreateFileW(a.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, false, true));
+    EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, false, false));
+    EXPECT_EQ(QuarantineCount(), 0u);  // no stray copy of a file still in place
+    actions_.TakeActionOnThreats(list_, false, true, true, false);
+    CloseHandle(held);
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), 0);
+    EXPECT_EQ(Rows(L"MALQUEUE").at(a).action, L"0");
+}
+
+TEST_F(ThreatList, SingleEntryActionsRecordTheirResult) {
+    const std::wstring a = File(L"a.exe"), b = File(L"b.exe");
+    AddRow(L"AVSCAN", L"Worm", a);
+    AddRow(L"AVSCAN", L"Worm", b);
+    AddRow(L"MALQUEUE", L"Worm", a);
+    AddRow(L"MALQUEUE", L"Worm", b);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    EXPECT_TRUE(actions_.ApplySelectedAction(list_, IndexOf(a), true, false));
+    EXPECT_TRUE(actions_.ApplySelectedAction(list_, IndexOf(b), false, true));
+    EXPECT_EQ(list_.Tag(IndexOf(a)), L"Y");
+    EXPECT_EQ(list_.Tag(IndexOf(b)), L"X");
+    EXPECT_EQ(list_.Icon(IndexOf(a)), 1);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
+    EXPECT_EQ(QuarantineCount(), 1u);
+    const auto scan = Rows(L"AVSCAN");
+    EXPECT_EQ(scan.at(a).action, L"2");
+    EXPECT_EQ(scan.at(b).action, L"1");
+    const auto queue = Rows(L"MALQUEUE");
+    EXPECT_EQ(queue.count(a), 0u);
+    EXPECT_EQ(queue.count(b), 1u);
+    EXPECT_FALSE(actions_.ApplySelectedAction(list_, IndexOf(a), true, false));  // already handled
+}
+
+TEST_F(ThreatList, CleanUpMarksOnlyFilesThatAreReallyGone) {
+    wchar_t freeDrive = 0;
+    const DWORD drives = GetLogicalDrives();
+    for (wchar_t letter = L'Q'; letter <= L'Y' && !freeDrive; ++letter)
+        if (!(drives & (1u << (letter - L'A')))) freeDrive = letter;
+    ASSERT_NE(freeDrive, 0);
+    const std::wstring gone = File(L"gone.exe"), kept = File(L"kept.exe");
+    const std::wstring folderGone = File(L"sub\\deep.exe");
+    const std::wstring unplugged = std::wstring(1, freeDrive) + L":\\data\\x.exe";
+    for (const auto& path : {gone, kept, folderGone, unplugged}) AddRow(L"AVSCAN", L"Worm", path);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    std::filesystem::remove(gone);
+    std::filesystem::remove_all(files_.path() / L"sub");
+
+    actions_.MarkThreatsHandled(list_, false);
+    EXPECT_EQ(list_.Tag(IndexOf(gone)), L"X");
+    EXPECT_EQ(list_.Icon(IndexOf(gone)), 1);
+    EXPECT_EQ(list_.Tag(IndexOf(folderGone)), L"X");
+    EXPECT_EQ(list_.Tag(IndexOf(kept)), L"0" + kept);
+    EXPECT_EQ(list_.Tag(IndexOf(unplugged)), L"0" + unplugged);  // the drive may come back
+    const auto scan = Rows(L"AVSCAN");
+    EXPECT_EQ(scan.at(gone).action, L"1");
+    EXPECT_EQ(scan.at(unplugged).action, L"0");
+
+    AddRow(L"MALQUEUE", L"Worm", kept);
+    actions_.FillThreatList(list_, ThreatSource::Queue);
+    std::filesystem::remove(kept);
+    actions_.MarkThreatsHandled(list_, true);
+    EXPECT_EQ(list_.Tag(1), L"X");
+    EXPECT_TRUE(Rows(L"MALQUEUE").empty());
+}
+
+}  // namespace
