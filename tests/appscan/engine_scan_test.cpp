@@ -206,4 +206,35 @@ TEST_F(EngineScanThroughTheHook, StopLetsTheEngineEndByItself) {
     EXPECT_LT(CurrentScan().params.ObjectsScanned, 32);
 }
 
+// The context-menu road: a single-path scan on the scan window's hook files
+// its detections in the queue, where removal takes them out again.
+TEST_F(EngineScanThroughTheHook, SinglePathScanFillsTheQueueThroughTheScanWindow) {
+    MakeFiles(2, 2);
+    ASSERT_TRUE(HookWindow(button_.handle(), true, &display_));
+    app::SetupPathScan(CurrentScan().params, data_.wpath() + L"\\");
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    ASSERT_TRUE(WaitForEngineEnd());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    EXPECT_TRUE(display_.barShown);
+    EXPECT_EQ(display_.barValue, 992);  // never "full" before the scan window closes
+    EXPECT_TRUE(display_.objects.empty());
+    EXPECT_EQ(display_.threats, 2);
+    EXPECT_TRUE(ReadDetectionRows(program_.path(), L"AVSCAN").empty());
+    ASSERT_EQ(ReadDetectionRows(program_.path(), L"MALQUEUE").size(), 2u);
+
+    db::DbAccess db;
+    ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+    classification::MalwareTypeTable types;
+    ThreatActions actions(db, program_.path().wstring(), KeyText, types);
+    HiddenListWindow window;
+    ListViewControl list(window.list());
+    actions.FillThreatList(list, ThreatSource::Queue);
+    ASSERT_EQ(list.Count(), 2);
+    actions.TakeActionOnThreats(list, false, true, true, true);
+    EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+    EXPECT_FALSE(std::filesystem::exists(data_.path() / L"sub" / L"threat0.com"));
+    EXPECT_FALSE(std::filesystem::exists(data_.path() / L"sub" / L"threat1.com"));
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / L"clean0.txt"));
+}
+
 }  // namespace
