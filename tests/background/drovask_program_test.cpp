@@ -16,25 +16,26 @@ namespace {
 
 constexpr int kDriveC = 'c';
 
+struct FormSearch {
+    DWORD processId;
+    HWND found;
+};
+
+// A named stdcall callback: a lambda does not convert to one in 32-bit builds.
+BOOL CALLBACK MatchForm(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<FormSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner != search->processId || std::wstring(name) != L"Veltrane.Drovask.FrmMain") return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 HWND FormOf(DWORD processId) {
-    struct Search {
-        DWORD id;
-        HWND found;
-    } search{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (owner == s->id && std::wstring(name) == L"Veltrane.Drovask.FrmMain") {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    FormSearch search{processId, nullptr};
+    EnumWindows(MatchForm, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
