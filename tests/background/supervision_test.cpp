@@ -5,6 +5,7 @@
 #include "background/program/drive_presence.h"
 #include "tests/background/background_fixture.h"
 #include "tests/rtprotect/spare_drive.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,20 @@ TEST_F(SupervisionTest, UnloadEndsEveryEngine) {
     form_->Unload();
     EXPECT_FALSE(ProcessRunning(first));
     EXPECT_FALSE(form_->enginesStarted());
+}
+
+// Logging off ends the session's processes without closing our window
+// first: the engines must not outlive the supervision.
+TEST_F(SupervisionTest, TheEndOfTheSessionEndsEveryEngine) {
+    Set(L"RTProtection", 1);
+    LoadForm();
+    const DWORD first = WaitForEngine();
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(SendMessageW(form_->window(), WM_QUERYENDSESSION, 0, 0));
+    SendMessageW(form_->window(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(ProcessRunning(first));
+    PumpMessagesFor(1500);
+    EXPECT_EQ(form_->engines().RunningCount(), 0) << "no engine started again after the end";
 }
 
 TEST_F(SupervisionTest, WithoutTheQueueDatabaseTheFormDoesNotLoad) {
