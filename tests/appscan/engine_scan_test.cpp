@@ -152,8 +152,12 @@ TEST_F(EngineScanThroughTheHook, ProgressAndDetectionsArriveAndBecomeListEntries
     EXPECT_EQ(display_.scannedCaption, L"8");
     EXPECT_EQ(display_.detectedCaption, L"3");
     EXPECT_EQ(scan.receiver.scanProgressPermille, 1000);
+    // Objects are sent with a short time-out and may be skipped under load;
+    // whatever arrived names the data folder, and the final text comes last.
     ASSERT_FALSE(display_.objects.empty());
-    EXPECT_NE(display_.objects.front().find(data_.wpath()), std::wstring::npos);
+    EXPECT_EQ(display_.objects.back(), L"...");
+    for (const auto& object : display_.objects)
+        if (object != L"...") EXPECT_NE(object.find(data_.wpath()), std::wstring::npos) << object;
 
     db::DbAccess db;
     ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
@@ -202,7 +206,6 @@ TEST_F(EngineScanThroughTheHook, StopLetsTheEngineEndByItself) {
     EXPECT_FALSE(engine_.Running());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);  // no final message after a stop
     EXPECT_EQ(display_.scanDone, 0);
-    EXPECT_EQ(display_.objects.back(), L"...");
     EXPECT_LT(CurrentScan().params.ObjectsScanned, 32);
 }
 

@@ -151,6 +151,10 @@ TEST(ThreatEntry, TagsAndTargets) {
         EXPECT_EQ(t.file, r.file) << r.object;
         EXPECT_EQ(t.inArchive, r.inArchive) << r.object;
     }
+    EXPECT_TRUE(CleanUpWorksOnQueue(10, 21, 3));
+    EXPECT_TRUE(CleanUpWorksOnQueue(0, 10, 1));
+    EXPECT_FALSE(CleanUpWorksOnQueue(19, 21, 0));
+    EXPECT_FALSE(CleanUpWorksOnQueue(10, 10, 2));
     EXPECT_EQ(ObjectDisplayText(L"C:\\a.zip^^^x^^^y"), L"C:\\a.zip | x | y");
     EXPECT_EQ(ActionCodeValue(L" 2"), 2);
     EXPECT_EQ(ActionCodeValue(L"q"), 0);

@@ -146,6 +146,20 @@ TEST_F(ScanReports, ListingAndReadingTheThreeFolders) {
     EXPECT_EQ(ReadReport(install_.wpath(), L"20260101-999999", 1, Text()), error);
 }
 
+TEST_F(ScanReports, ThreatSectionFromTheListLeavesItUnchanged) {
+    HiddenListWindow window;
+    ListViewControl list(window.list());
+    const int32_t index = list.AddItem(L"  Worm.A");
+    list.SetSubItem(index, 1, L"Type");
+    list.SetSubItem(index, 2, L"Risk");
+    list.SetSubItem(index, 3, L"C:\\a.exe");
+    list.SetTag(index, L"Y");
+    EXPECT_EQ(BuildThreatListText(list, Text()),
+              L"Infected object: C:\\a.exe\r\nThreat:   Worm.A\r\nThreat type: Type\r\nRisk level: Risk\r\n"
+              L"Action: moved to quarantine\r\n\r\n");
+    EXPECT_EQ(list.Count(), 1);
+}
+
 TEST_F(ScanReports, MissingFoldersAreCreatedAndListNothing) {
     HiddenListWindow window;
     ListViewControl list(window.list());

@@ -130,6 +130,13 @@ void WriteScanReport(int32_t kind, const std::wstring& threatListText) {
     WriteScanReport(Config().programFolder(), BuildProgramScanReport(threatListText));
 }
 
+std::wstring BuildThreatListText(const ListViewControl& list, const ReportTextLookup& text) {
+    std::vector<ListedThreat> entries;
+    for (int32_t i = 1; i <= list.Count(); ++i)
+        entries.push_back({list.Text(i), list.SubItem(i, 1), list.SubItem(i, 2), list.SubItem(i, 3), list.Tag(i)});
+    return BuildThreatListText(entries, text);
+}
+
 void FillReportList(ListViewControl& list, const std::wstring& programFolder, bool showMain, bool showRtp,
                     bool showExp) {
     CreateReportFolders(programFolder);

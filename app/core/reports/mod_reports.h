@@ -33,6 +33,10 @@ ScanReport BuildProgramScanReport(const std::wstring& threatListText);
 // ModReports.WriteScanReport(kind): only kind 1 writes.
 void WriteScanReport(int32_t kind, const std::wstring& threatListText);
 
+// ModReports.BuildThreatListText: the threat section from the entries of the
+// list (the list is not changed).
+std::wstring BuildThreatListText(const ListViewControl& list, const ReportTextLookup& text);
+
 // Clears the list and adds the reports of the chosen folders: the name
 // without ".log", icon 0, 1 or 2 and tag "1", "2" or "3" by folder.
 void FillReportList(ListViewControl& list, const std::wstring& programFolder, bool showMain, bool showRtp,

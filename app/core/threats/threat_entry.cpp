@@ -20,6 +20,10 @@ int32_t HandledTagCode(const std::wstring& tag) {
     return kNoAction;
 }
 
+bool CleanUpWorksOnQueue(int32_t prevFrame, int32_t activeFrame, int32_t activeSubFrame) {
+    return (prevFrame == 10 && activeFrame == 21) || (activeFrame == 10 && (activeSubFrame == 0 || activeSubFrame == 1));
+}
+
 std::wstring TrimThreatText(const std::wstring& text) {
     const size_t first = text.find_first_not_of(L' ');
     if (first == std::wstring::npos) return {};

@@ -43,6 +43,11 @@ std::wstring ObjectDisplayText(const std::wstring& resolved);
 // The numeric value of a stored action code ("0", "1", "2", " 2" ...).
 int32_t ActionCodeValue(const std::wstring& stored);
 
+// Whether the clean-up pass works on the queue: on the queue screen reached
+// from the main page (PrevFrame 10, ActiveFrame 21), or on the main page's
+// first two tabs (ActiveFrame 10, ActiveSubFrame 0 or 1).
+bool CleanUpWorksOnQueue(int32_t prevFrame, int32_t activeFrame, int32_t activeSubFrame);
+
 // Blanks at both ends removed.
 std::wstring TrimThreatText(const std::wstring& text);
 
