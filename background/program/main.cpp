@@ -5,7 +5,7 @@
 #include "background/program/background_form.h"
 #include "background/program/drive_presence.h"
 #include "background/program/settings_registry.h"
-#include "background/program/single_instance.h"
+#include "app/core/exec/single_instance.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/schema.h"
 
@@ -14,7 +14,7 @@
 using namespace veltrane;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    background::SingleInstance instance;
+    app::SingleInstance instance({L"Local\\Veltrane.Drovask.Instance"});
     if (!instance.first()) return 0;
 
     const std::wstring programFolder = app::ProgramFolder();

@@ -1,6 +1,6 @@
 // The configuration rows (GetConfig, SetConfig) and the language texts of
 // the background process, on files of a private program folder.
-#include "background/program/config_entries.h"
+#include "app/core/config/config_entries.h"
 #include "background/program/mod_lng.h"
 #include "outside/dbaccess/connection.h"
 #include "outside/dbaccess/schema.h"
@@ -11,6 +11,8 @@
 
 namespace veltrane::background {
 namespace {
+using app::GetConfig;
+using app::SetConfig;
 
 using testing::TempFolder;
 

@@ -1,5 +1,6 @@
 #include "updater/program/config_entries.h"
 
+#include "app/core/config/config_entries.h"
 #include "app/core/shared/date_value.h"
 #include "outside/dbaccess/sql_text.h"
 #include "updater/core/numeric_text.h"
@@ -8,11 +9,6 @@
 #include <windows.h>
 
 namespace veltrane::updater {
-
-bool SetConfig(db::DbAccess& config, const std::wstring& id, const std::wstring& value) {
-    return config.UpdateRecord(L"PROGCONFIG", db::SqlEquals(L"ConfigID", id) + L"," + db::SqlEquals(L"ConfigData", value),
-                               db::SqlEquals(L"ConfigID", id));
-}
 
 int32_t GetConfigNumber(db::DbAccess& config, const std::wstring& id) {
     const auto value = config.ReadRecordInDirect(L"PROGCONFIG", L"ConfigData", db::SqlEquals(L"ConfigID", id),
@@ -24,11 +20,11 @@ int32_t RecordDatabaseVersion(db::DbAccess& config, int32_t version, const std::
     SYSTEMTIME now;
     GetLocalTime(&now);
     const app::CivilTime time{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-    SetConfig(config, L"LAST_UPDATE", app::FormatDateText(time));
+    app::SetConfig(config, L"LAST_UPDATE", app::FormatDateText(time));
     const int32_t recorded = GetConfigNumber(config, L"DATABASE_VERSION");
     if (version < recorded) return recorded;
-    SetConfig(config, L"DATABASE_VERSION", std::to_wstring(version));
-    SetConfig(config, L"DATABASE_VERSTR", FromAnsi(versionText));
+    app::SetConfig(config, L"DATABASE_VERSION", std::to_wstring(version));
+    app::SetConfig(config, L"DATABASE_VERSTR", FromAnsi(versionText));
     return version;
 }
 

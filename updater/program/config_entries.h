@@ -1,5 +1,5 @@
-// Rows of PROGCONFIG in the configuration database: the same writer as the
-// background process's (one UPDATE, no row created), with the values quoted.
+// The updater's version rows of PROGCONFIG, written with the shared row
+// writer (app/core/config/config_entries.h).
 #pragma once
 
 #include "outside/dbaccess/db_access.h"
@@ -9,7 +9,6 @@
 
 namespace veltrane::updater {
 
-bool SetConfig(db::DbAccess& config, const std::wstring& id, const std::wstring& value);
 // The row's leading number; 0 when the row is missing or holds no number.
 int32_t GetConfigNumber(db::DbAccess& config, const std::wstring& id);
 

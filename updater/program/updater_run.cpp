@@ -4,7 +4,7 @@
 #include "updater/core/command_line.h"
 #include "updater/core/numeric_text.h"
 #include "updater/program/run_environment.h"
-#include "updater/program/single_instance.h"
+#include "app/core/exec/single_instance.h"
 #include "updater/program/update_session.h"
 
 namespace veltrane::updater {
@@ -41,7 +41,9 @@ bool ReadInstalledVersions(UpdateContext& context) {
 }  // namespace
 
 void RunUpdater(const std::wstring& commandLine) {
-    SingleInstance instance;
+    // Machine-wide, since the files it replaces are; the session's own name
+    // when the global one may not be created.
+    app::SingleInstance instance({L"Global\\VeltraneUpdateRun", L"Local\\VeltraneUpdateRun"});
     if (!instance.first()) return;
 
     UpdateContext context;

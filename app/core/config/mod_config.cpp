@@ -1,5 +1,7 @@
 #include "app/core/config/mod_config.h"
 
+#include "app/core/config/config_entries.h"
+
 #include "app/core/config/background_start.h"
 #include "app/core/config/scan_params_seam.h"
 #include "app/core/shared/fatal_error_box.h"
@@ -71,24 +73,11 @@ bool ModConfig::CloseConfig() {
 }
 
 std::wstring ModConfig::GetConfig(const std::wstring& key) {
-    if (!configDb_) return {};
-    std::wstring value;
-    if (configDb_->ReadDBSet(kConfigTable, kConfigFields, L"")) {
-        configDb_->ReadDBMoveFirst();
-        if (configDb_->ReadDBFindRecord(db::SqlEquals(L"ConfigID", key)))
-            value = configDb_->ReadDBSingleRecord(L"ConfigData").value_or(L"");
-    }
-    configDb_->ReadDBFlush();
-    return value;
+    return configDb_ ? app::GetConfig(*configDb_, key) : std::wstring();
 }
 
 bool ModConfig::SetConfig(const std::wstring& key, const std::wstring& value) {
-    if (!configDb_) return false;
-    // Both texts are quoted: a value with an apostrophe is stored intact and
-    // can never change the statement.
-    return configDb_->UpdateRecord(kConfigTable,
-                                   db::SqlEquals(L"ConfigID", key) + L"," + db::SqlEquals(L"ConfigData", value),
-                                   db::SqlEquals(L"ConfigID", key));
+    return configDb_ && app::SetConfig(*configDb_, key, value);
 }
 
 int32_t ModConfig::CountPendingThreats() {

@@ -1,8 +1,8 @@
-#include "background/program/config_entries.h"
+#include "app/core/config/config_entries.h"
 
 #include "outside/dbaccess/sql_text.h"
 
-namespace veltrane::background {
+namespace veltrane::app {
 
 std::wstring GetConfig(db::DbAccess& configDb, const std::wstring& id) {
     std::wstring value;
@@ -17,4 +17,4 @@ bool SetConfig(db::DbAccess& configDb, const std::wstring& id, const std::wstrin
     return configDb.UpdateRecord(L"PROGCONFIG", db::SqlEquals(L"ConfigData", value), db::SqlEquals(L"ConfigID", id));
 }
 
-}  // namespace veltrane::background
+}  // namespace veltrane::app

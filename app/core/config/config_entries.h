@@ -1,13 +1,13 @@
-// Single rows of the configuration table PROGCONFIG ("config.sys"), read
-// and rewritten by their ConfigID. The updater writes its version rows with
-// the same SetConfig.
+// Single rows of the configuration table PROGCONFIG ("config.sys"), read and
+// rewritten by their ConfigID. The main program, the background process and
+// the updater all use these two.
 #pragma once
 
 #include "outside/dbaccess/db_access.h"
 
 #include <string>
 
-namespace veltrane::background {
+namespace veltrane::app {
 
 // ConfigData of the row, or an empty text when there is none.
 std::wstring GetConfig(db::DbAccess& configDb, const std::wstring& id);
@@ -17,4 +17,4 @@ std::wstring GetConfig(db::DbAccess& configDb, const std::wstring& id);
 // stored as it is.
 bool SetConfig(db::DbAccess& configDb, const std::wstring& id, const std::wstring& value);
 
-}  // namespace veltrane::background
+}  // namespace veltrane::app
