@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/rundak/md5.h"
+#include "tests/rundak/rar3_stream_writer.h"
 #include "tests/rundak/rar_writer.h"
 #include "tests/rundak/rundak_library.h"
 #include "tests/support/temp_folder.h"
@@ -214,6 +215,44 @@ TEST_F(DllTest, UnpackingToAFolderKeepsHostileNamesInside) {
     EXPECT_FALSE(std::filesystem::exists(target.path().parent_path() / "escape.txt"));
     EXPECT_EQ(ReadWholeFile(target.path() / "C_" / "abs" / "path.txt"), "2");
     EXPECT_EQ(ReadWholeFile(target.path() / "sub" / "fine.txt"), "3");
+}
+
+TEST_F(DllTest, SkippedMemberOfASolidArchiveStillLetsTheNextOneUnpack) {
+    // Two compressed members; the second continues the first's tables.
+    auto packed = [](const std::string& text, bool tables) {
+        Rar3StreamWriter w;
+        if (tables) w.Tables();
+        w.Literals(text);
+        w.EndOfFile();
+        return w.Finish();
+    };
+    WriterMember first(u"first.txt", "skipped text");
+    first.packed = packed("skipped text", true);
+    first.method = 0x33;
+    WriterMember second(u"second.txt", "wanted text");
+    second.packed = packed("wanted text", false);
+    second.method = 0x33;
+    second.solid = true;
+    std::wstring name = files_.WriteFile("solid.rar", Bytes(WriteRar4({first, second}, true, true))).wstring();
+    RAROpenArchiveDataEx open = {};
+    open.ArcNameW = name.data();
+    open.OpenMode = RAR_OM_EXTRACT;
+    void* handle = lib.Open(&open);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(open.Flags & ROADF_SOLID, unsigned(ROADF_SOLID));
+    auto header = std::make_unique<RARHeaderDataEx>();
+    ASSERT_EQ(lib.ReadHeader(handle, header.get()), ERAR_SUCCESS);
+    EXPECT_EQ(lib.ProcessFile(handle, RAR_SKIP, nullptr, nullptr), ERAR_SUCCESS);
+    ASSERT_EQ(lib.ReadHeader(handle, header.get()), ERAR_SUCCESS);
+    EXPECT_EQ(header->Flags & RHDF_SOLID, unsigned(RHDF_SOLID));
+    EXPECT_EQ(header->Method, 0x33u);
+    const std::wstring out = (work_.path() / L"0.tmp.scanobj").wstring();
+    std::vector<wchar_t> target(out.begin(), out.end());
+    target.push_back(L'\0');
+    EXPECT_EQ(lib.ProcessFile(handle, RAR_EXTRACT, nullptr, target.data()), ERAR_SUCCESS);
+    EXPECT_EQ(ReadWholeFile(out), "wanted text");
+    EXPECT_EQ(lib.ReadHeader(handle, header.get()), ERAR_END_ARCHIVE);
+    EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
 }
 
 TEST_F(DllTest, ForeignAndClosedHandlesAreRefused) {
