@@ -313,13 +313,15 @@ Status ArchiveReader::Unpack(const MemberEntry& entry, ByteSink& sink) {
     } else {
         const bool continues = entry.isSolid && rar5_ != nullptr;
         if (rar5_ == nullptr) rar5_ = std::make_unique<Rar5Unpacker>();
-        // A member of a non-solid archive needs no more window than its own size.
+        // A member of a non-solid archive needs no more window than its own
+        // size (with room for a filter block as long as the whole member).
         uint64_t window = entry.dictionarySize;
         if (!solid_ && entry.unpackedSizeKnown) {
             uint64_t enough = 0x40000;
-            while (enough < entry.unpackedSize && enough < window) enough <<= 1;
+            while (enough < entry.unpackedSize + 0x4000 && enough < window) enough <<= 1;
             window = std::min(window, enough);
         }
+        window = std::max<uint64_t>(window, 0x40000);  // the smallest window the format assumes
         status = rar5_->Unpack(in, out, window, continues);
     }
     if (status != Status::Ok) return status;

@@ -117,6 +117,18 @@ TEST(Rar5Unpacker, FiltersRestoreTheirBlocks) {
     }
 }
 
+TEST(Rar5Unpacker, FilterOverTheWholeMemberFitsItsWindow) {
+    // A member just under a power of two, filtered as one block.
+    std::string data(0x40000 - 0x100, '\x90');
+    Rar5StreamWriter w;
+    w.Filter(1, 0, uint32_t(data.size()));
+    for (size_t i = 0; i < data.size(); i += 0x1000) w.Literals(data.substr(i, 0x1000));
+    w.EndBlock(true, true);
+    const ListedMember m = UnpackOne(data, w.Finish());
+    EXPECT_EQ(m.extract, Status::Ok) << StatusName(m.extract);
+    EXPECT_TRUE(m.data == data);
+}
+
 TEST(Rar5Unpacker, SolidMemberReachesBackIntoThePreviousOne) {
     Rar5StreamWriter first;
     first.Literals("shared words here");

@@ -128,7 +128,8 @@ std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool ad
         PutVint(header, m.unixHost ? (m.directory ? 0x41ED : 0x81A4) : (m.directory ? 0x10 : 0x20));
         Put32(header, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()));
         const uint32_t algorithm = m.unpackVersion >= 50 ? m.unpackVersion - 50 : 0;
-        PutVint(header, (uint64_t(m.method - 0x30) << 7) | algorithm | (m.solid ? 0x40 : 0));
+        const uint64_t dictionary4Mb = 5 << 10;  // 128 KB << 5
+        PutVint(header, (uint64_t(m.method - 0x30) << 7) | algorithm | (m.solid ? 0x40 : 0) | dictionary4Mb);
         PutVint(header, m.unixHost ? 1 : 0);
         PutVint(header, name.size());
         header.insert(header.end(), name.begin(), name.end());
