@@ -156,8 +156,11 @@ TEST_F(EngineScanThroughTheHook, ProgressAndDetectionsArriveAndBecomeListEntries
     // whatever arrived names the data folder, and the final text comes last.
     ASSERT_FALSE(display_.objects.empty());
     EXPECT_EQ(display_.objects.back(), L"...");
-    for (const auto& object : display_.objects)
-        if (object != L"...") EXPECT_NE(object.find(data_.wpath()), std::wstring::npos) << object;
+    for (const auto& object : display_.objects) {
+        if (object != L"...") {
+            EXPECT_NE(object.find(data_.wpath()), std::wstring::npos) << object;
+        }
+    }
 
     db::DbAccess db;
     ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
