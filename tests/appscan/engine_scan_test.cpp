@@ -8,6 +8,7 @@
 #include "app/core/protocol/engine_messages.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
+#include "app/core/scan/windows_ansi_codec.h"
 #include "app/core/shared/timed_wait.h"
 #include "app/core/threats/threat_actions.h"
 #include "tests/appscan/hidden_button.h"
@@ -241,6 +242,21 @@ TEST_F(EngineScanThroughTheHook, SinglePathScanFillsTheQueueThroughTheScanWindow
     EXPECT_FALSE(std::filesystem::exists(data_.path() / L"sub" / L"threat0.com"));
     EXPECT_FALSE(std::filesystem::exists(data_.path() / L"sub" / L"threat1.com"));
     EXPECT_TRUE(std::filesystem::exists(data_.path() / L"clean0.txt"));
+}
+
+// A folder whose name the ANSI code page lacks is handed to the engine by its
+// short name, so the scan still covers it.
+TEST_F(EngineScanThroughTheHook, FolderOutsideTheCodePageIsScannedByItsShortName) {
+    const std::wstring folder = data_.wpath() + L"\\\u0436\u0436\u0436 \u4e2d\u6587 folder";
+    data_.WriteFile(L"\u0436\u0436\u0436 \u4e2d\u6587 folder\\threat.com", TestFileBytes());
+    ASSERT_TRUE(WindowsAnsiCodec().ShortPath(folder + L"\\").has_value()) << "no short names on this volume";
+    AdvancedScanChoices choices;
+    choices.scanAllExtensions = true;
+    app::SetupAdvancedScan(CurrentScan().params, folder + L"\\", choices, ScanPresetSources());
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    ASSERT_TRUE(WaitForEngineEnd());
+    EXPECT_EQ(CurrentScan().params.ObjectsScanned, 1);
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
 }
 
 }  // namespace
