@@ -126,6 +126,7 @@ TEST_F(EngineScanThroughTheHook, RefusedRequestsAndAMissingEngineStartNothing) {
     PrepareCustomScan();
     TempFolder empty;
     EXPECT_FALSE(StartEngineScan(empty.wpath(), engine_, HookedWnd()));
+    EXPECT_FALSE(StartEngineScan(program_.path().wstring(), engine_, nullptr));
     EXPECT_FALSE(engine_.Running());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanIdle);
 

@@ -80,6 +80,8 @@ std::wstring GetEssentialLocations() { return EssentialLocationsTargets(&Environ
 bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow) {
     ScanSession& scan = CurrentScan();
     scan.receiver.ClearHandshake();
+    // Without a window to answer it the engine would wait out its hand-shake.
+    if (!IsWindow(hookedWindow)) return false;
     if (!WriteScanParams(scan.params)) return false;
     const std::wstring commandLine = L"\"" + programFolder + L"\\Engine.dll\" -r" +
                                      std::to_wstring(reinterpret_cast<intptr_t>(hookedWindow));
