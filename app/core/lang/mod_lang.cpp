@@ -124,6 +124,7 @@ void ModLang::LoadTexts() {
             cache_[CacheKey(entry.key, entry.pieces[static_cast<size_t>(i)])] =
                 GetTextPart(entry.key, entry.pieces[static_cast<size_t>(i)]);
     }
+    if (textsLoaded_) textsLoaded_();
 }
 
 const std::wstring& ModLang::LangText(const std::wstring& key) const {

@@ -58,8 +58,10 @@ public:
     // not there.
     std::wstring GetTextPart(const std::wstring& key, int32_t piece) const;
 
-    // Refills the cache of page texts.
+    // Refills the cache of page texts, then runs the handler set here (the
+    // threat type and risk texts follow the language the same way).
     void LoadTexts();
+    void OnTextsLoaded(std::function<void()> handler) { textsLoaded_ = std::move(handler); }
     // A cached text: the whole text of the key, or one of its cached pieces.
     const std::wstring& LangText(const std::wstring& key) const;
     const std::wstring& LangText(const std::wstring& key, int32_t piece) const;
@@ -71,6 +73,7 @@ private:
     int32_t AskWithMessageBox(HWND owner) const;
 
     std::wstring programFolder_;
+    std::function<void()> textsLoaded_;
     FatalErrorSink fatalError_;
     MessageBoxShow showMessageBox_;
     LanguageWriter writeLanguage_;
