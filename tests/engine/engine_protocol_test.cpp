@@ -84,9 +84,9 @@ TEST_F(EngineProtocol, StopDuringAPauseEndsWithoutAFinalMessage) {
     ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_FALSE(receiver.finished());
-    ASSERT_FALSE(receiver.events().empty());
-    EXPECT_EQ(receiver.events().back().code, kTextCurrentObject);
-    EXPECT_EQ(receiver.events().back().text, L"...");
+    const auto objects = receiver.CurrentObjects();
+    ASSERT_FALSE(objects.empty());
+    EXPECT_EQ(objects.back(), L"...");
     EXPECT_LT(receiver.LastCounters().first, 3);  // the walk stopped at the first file
 }
 

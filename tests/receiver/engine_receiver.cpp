@@ -77,6 +77,9 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
             DWORD code = 0;
             GetExitCodeProcess(info.hProcess, &code);
             exitCode = code;
+            // A message whose short send timed out is still delivered: take it.
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             break;
         }
         MSG msg;
