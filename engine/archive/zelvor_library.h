@@ -2,6 +2,7 @@
 // full path (never searched for), freed when the binding goes.
 #pragma once
 
+#include "engine/archive/scoped_module.h"
 #include "outside/zelvor/zelvor_api.h"
 
 #include <windows.h>
@@ -12,29 +13,6 @@
 #include <vector>
 
 namespace veltrane::archive {
-
-class ScopedModule {
-public:
-    ScopedModule() = default;
-    explicit ScopedModule(HMODULE module) : module_(module) {}
-    ~ScopedModule() {
-        if (module_) FreeLibrary(module_);
-    }
-    ScopedModule(ScopedModule&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-    ScopedModule& operator=(ScopedModule&& other) noexcept {
-        if (this != &other) {
-            if (module_) FreeLibrary(module_);
-            module_ = std::exchange(other.module_, nullptr);
-        }
-        return *this;
-    }
-    ScopedModule(const ScopedModule&) = delete;
-    ScopedModule& operator=(const ScopedModule&) = delete;
-    HMODULE get() const { return module_; }
-
-private:
-    HMODULE module_ = nullptr;
-};
 
 class ZelvorLibrary {
 public:

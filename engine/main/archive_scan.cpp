@@ -1,5 +1,6 @@
 #include "engine/main/archive_scan.h"
 
+#include "engine/archive/rar_scan.h"
 #include "engine/archive/zip_scan.h"
 #include "engine/main/scan_loop.h"
 
@@ -43,7 +44,30 @@ bool ScanZipArchive(Engine& engine, const std::wstring& path) {
 }
 
 bool ScanRarArchive(Engine& engine, const std::wstring& path) {
-    return false;
+    EngineState& state = engine.State;
+    if (!engine.Resources.Rundak) return false;
+    const int32_t threatsBefore = state.ThreatsFound;
+    state.CurrentArchivePath = path;
+    state.PendingMemberDetections.clear();
+
+    archive::RarScanRequest request;
+    request.archivePath = path;
+    // Numbered by the members scanned so far (always 0 in real-time mode).
+    request.nextTempFile = [&] {
+        return state.ArchiveWorkFolder + std::to_wstring(state.ArchiveMemberCount) + L".tmp.scanobj";
+    };
+    request.sizeCap = MemberSizeCap(state);
+    request.stopFlag = &state.StopRequested;
+    request.scanMember = [&](const std::wstring& unpacked, const std::wstring& member, uint64_t size) {
+        state.CurrentMemberName = member;
+        int32_t abort = 0;
+        ScanFile(engine, unpacked, static_cast<double>(size), true, abort);
+        return abort == 1;
+    };
+    const archive::RarScanResult result = archive::ScanRarArchive(*engine.Resources.Rundak, request);
+    if (!result.opened) return false;
+    FileArchiveDetections(engine, path, threatsBefore);
+    return true;
 }
 
 }  // namespace veltrane::engine

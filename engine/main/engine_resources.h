@@ -3,6 +3,7 @@
 // file actions, the archive libraries and the language texts.
 #pragma once
 
+#include "engine/archive/rundak_library.h"
 #include "engine/archive/zelvor_library.h"
 #include "engine/database/dbase.h"
 #include "engine/detection/byte_pattern_matcher.h"
@@ -30,6 +31,7 @@ struct EngineResources {
     FileActions DetectionFiles;
     FileActions ActionFiles;
     std::optional<archive::ZelvorLibrary> Zelvor;
+    std::optional<archive::RundakLibrary> Rundak;
     EngineLanguage Language;
     DetectionList ReportBlocks;  // the detections of a single-path scan
     std::unique_ptr<Walker> Walk;

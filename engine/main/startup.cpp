@@ -173,6 +173,7 @@ void PrepareScan(Engine& engine) {
     // Members a killed engine left behind are removed before anything else.
     archive::PrepareWorkFolder(state.ArchiveWorkFolder);
     if (!engine.Resources.Zelvor) engine.Resources.Zelvor = archive::ZelvorLibrary::Load(state.InstallFolder);
+    if (!engine.Resources.Rundak) engine.Resources.Rundak = archive::RundakLibrary::Load(state.InstallFolder);
     state.FilesScanned = 0;
     state.ThreatsFound = 0;
     state.DoneBytes = 0;

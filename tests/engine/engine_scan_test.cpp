@@ -7,6 +7,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/rundak/rar_writer.h"
 
 #include <algorithm>
 #include <map>
@@ -75,8 +76,23 @@ protected:
         data_.WriteFile(L"bin\\clean.exe", BuildPeFile("an innocent program"));
         pattern_ = data_.WriteFile(L"docs\\it's here.com", TestFileBytes());
         // Larger than the byte-pattern test reads, so only its members can match.
+        // An archive inside an archive is scanned as a file only: the threat
+        // in nested/inner.zip is never reached.
+        const std::string inner = StoredZip({{"deep.com", TestFileBytes()}, {"pad.bin", std::string(40000, 'i')}});
         zip_ = data_.WriteFile(L"archive.zip", StoredZip({{"inner/test.com", TestFileBytes()},
+                                                          {"nested/inner.zip", inner},
                                                           {"padding.bin", std::string(40000, 'p')}}));
+        {
+            // Folder entries are passed over; members are filtered by their own
+            // names (notes.txt is not scanned); a member larger than the
+            // pattern test reads keeps the archive itself from matching.
+            rundak::testing::WriterMember folder(u"tools", "");
+            folder.directory = true;
+            const auto rar = rundak::testing::WriteRar4(
+                {folder, {u"tools/test.com", TestFileBytes()}, {u"tools/notes.txt", TestFileBytes()},
+                 {u"tools/padding.bin", std::string(40000, 'r')}});
+            rar_ = data_.WriteFile(L"setup.rar", std::string(rar.begin(), rar.end()));
+        }
         excluded_ = data_.WriteFile(L"skip\\hidden.com", TestFileBytes());
         wrongExtension_ = data_.WriteFile(L"notes.txt", TestFileBytes());
         tooBig_ = data_.WriteFile(L"big.com", TestFileBytes() + std::string(3 * 1024 * 1024, ' '));
@@ -90,7 +106,7 @@ protected:
         request.header.UseSizeLimit = kRecordTrue;
         request.header.MaxFileSize = 2 * 1048576.0;
         request.header.MaxArchiveSize = 2 * 1048576.0;
-        request.Extensions = "0.exe***0.com***";
+        request.Extensions = "0.exe***0.com***";  // archives pass as candidates
         request.ExcludedLocations = (data_.path() / L"skip").string() + "\\|";
         return request;
     }
@@ -117,11 +133,13 @@ protected:
 
     void ExpectDetections(const wchar_t* action) {
         const auto rows = RowsByPath(L"AVSCAN");
-        ASSERT_EQ(rows.size(), 3u);
+        ASSERT_EQ(rows.size(), 4u);
         const auto member = zip_.wstring() + L"^^^inner/test.com";
         ASSERT_TRUE(rows.count(tool_.wstring()));
         ASSERT_TRUE(rows.count(pattern_.wstring()));
         ASSERT_TRUE(rows.count(member) || rows.count(zip_.wstring() + L"^^^test.com"));
+        ASSERT_TRUE(rows.count(rar_.wstring() + L"^^^tools\\test.com"));
+        EXPECT_EQ(rows.at(rar_.wstring() + L"^^^tools\\test.com").archive, L"1");
         EXPECT_EQ(rows.at(tool_.wstring()).name, L"Win32.Section.Test");
         EXPECT_EQ(rows.at(tool_.wstring()).archive, L"0");
         EXPECT_EQ(rows.at(pattern_.wstring()).name, L"EICAR.Test.File");
@@ -129,16 +147,16 @@ protected:
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
     }
 
-    std::filesystem::path tool_, pattern_, zip_, excluded_, wrongExtension_, tooBig_;
+    std::filesystem::path tool_, pattern_, zip_, rar_, excluded_, wrongExtension_, tooBig_;
 };
 
 TEST_F(EngineScan, ReportOnlyFilesEveryDetectionAndTouchesNothing) {
     EngineReceiver receiver;
     RunScan(receiver);
-    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 3);
-    EXPECT_EQ(receiver.LastCounters().second, 3);
+    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 4);
+    EXPECT_EQ(receiver.LastCounters().second, 4);
     ExpectDetections(L"0");
-    for (const auto& file : {tool_, pattern_, zip_, excluded_, wrongExtension_, tooBig_})
+    for (const auto& file : {tool_, pattern_, zip_, rar_, excluded_, wrongExtension_, tooBig_})
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_TRUE(QuarantineFiles().empty());
     // The archive's member is shown as "archive - member" while it is scanned.
@@ -156,6 +174,7 @@ TEST_F(EngineScan, RemoveModeDeletesDetectedFilesAndArchives) {
     EXPECT_FALSE(std::filesystem::exists(tool_));
     EXPECT_FALSE(std::filesystem::exists(pattern_));
     EXPECT_FALSE(std::filesystem::exists(zip_));  // the archive holding a threat goes as a whole
+    EXPECT_FALSE(std::filesystem::exists(rar_));
     for (const auto& file : {excluded_, wrongExtension_, tooBig_}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_TRUE(std::filesystem::exists(data_.path() / L"clean.txt"));
 }
@@ -169,7 +188,7 @@ TEST_F(EngineScan, QuarantineModeKeepsVerifiedCopiesBeforeRemoving) {
     EXPECT_FALSE(std::filesystem::exists(pattern_));
     EXPECT_FALSE(std::filesystem::exists(zip_));
     const auto copies = QuarantineFiles();
-    ASSERT_EQ(copies.size(), 3u);
+    ASSERT_EQ(copies.size(), 4u);
     std::vector<std::wstring> originals;
     for (const auto& copy : copies) {
         std::wstring original;
@@ -179,7 +198,7 @@ TEST_F(EngineScan, QuarantineModeKeepsVerifiedCopiesBeforeRemoving) {
         if (original == pattern_.wstring()) EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TestFileBytes());
     }
     std::sort(originals.begin(), originals.end());
-    std::vector<std::wstring> expected = {tool_.wstring(), pattern_.wstring(), zip_.wstring()};
+    std::vector<std::wstring> expected = {tool_.wstring(), pattern_.wstring(), zip_.wstring(), rar_.wstring()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(originals, expected);
 }
@@ -192,7 +211,7 @@ TEST_F(EngineScan, AFailedQuarantineKeepsTheFileAndIsFiledAsNoAction) {
     EngineReceiver receiver;
     RunScan(receiver);
     ExpectDetections(L"0");
-    for (const auto& file : {tool_, pattern_, zip_}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    for (const auto& file : {tool_, pattern_, zip_, rar_}) EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 }  // namespace

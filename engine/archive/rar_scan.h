@@ -1,0 +1,37 @@
+// Scanning the members of a RAR archive: each file member is unpacked into
+// the work folder under a numbered temporary name, handed to the per-file
+// scan under its own name and deleted again at once. The caller owns the
+// engine state; it passes in what this needs.
+#pragma once
+
+#include "engine/archive/rundak_library.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrane::archive {
+
+struct RarScanRequest {
+    std::wstring archivePath;
+    // The temporary file for the next member (work folder & number & ".tmp.scanobj").
+    std::function<std::wstring()> nextTempFile;
+    // Members larger than this are not unpacked; 0 means the default of 512 MiB.
+    uint64_t sizeCap = 0;
+    uint32_t maxMembers = 10000;
+    // The engine's stop flag (non-zero: stop); read before each member.
+    const volatile int32_t* stopFlag = nullptr;
+    // The per-file scan of one unpacked member under the member's own name
+    // (as stored, "\"-separated); true asks to stop the whole scan.
+    std::function<bool(const std::wstring& tempFile, const std::wstring& memberName, uint64_t size)> scanMember;
+};
+
+struct RarScanResult {
+    bool opened = false;  // the file was opened as a RAR archive
+    uint32_t membersScanned = 0;
+};
+
+// One archive at a time, on the calling thread. The archive is always closed.
+RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest& request);
+
+}  // namespace veltrane::archive

@@ -1,0 +1,28 @@
+// The binding to Libraries\Rundak.dll of the program folder: loaded by its
+// full path (never searched for), freed when the binding goes.
+#pragma once
+
+#include "engine/archive/scoped_module.h"
+#include "outside/rundak/rundak_api.h"
+
+#include <optional>
+#include <string>
+
+namespace veltrane::archive {
+
+class RundakLibrary {
+public:
+    // programFolder with or without a trailing "\"; nothing when the DLL is
+    // missing or lacks an entry.
+    static std::optional<RundakLibrary> Load(const std::wstring& programFolder);
+
+    decltype(&::RAROpenArchiveEx) Open = nullptr;
+    decltype(&::RARReadHeaderEx) ReadHeader = nullptr;
+    decltype(&::RARProcessFileW) ProcessFile = nullptr;
+    decltype(&::RARCloseArchive) Close = nullptr;
+
+private:
+    ScopedModule module_;
+};
+
+}  // namespace veltrane::archive
