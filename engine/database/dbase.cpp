@@ -13,7 +13,9 @@ bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n
 bool DBase::OpenDatabase(const std::wstring& database, const std::wstring&, const std::wstring& password,
                          const std::wstring&) {
     TerminateSignatureProcessing();
-    return access_.Open(database, password, db::Access::ReadOnly);
+    // One query runs per executable section scanned: hold the read lock for
+    // the whole run rather than taking it for every query.
+    return access_.Open(database, password, db::Access::ReadOnly) && access_.KeepReadLock();
 }
 
 bool DBase::OpenDatabase2(const std::wstring& database, const std::wstring&, const std::wstring& password,
