@@ -195,7 +195,9 @@ TEST_F(EngineScan, QuarantineModeKeepsVerifiedCopiesBeforeRemoving) {
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(FileActions::ReadQuarantineFile(copy.wstring(), original, bytes)) << copy;
         originals.push_back(original);
-        if (original == pattern_.wstring()) EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TestFileBytes());
+        if (original == pattern_.wstring()) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TestFileBytes());
+        }
     }
     std::sort(originals.begin(), originals.end());
     std::vector<std::wstring> expected = {tool_.wstring(), pattern_.wstring(), zip_.wstring(), rar_.wstring()};
