@@ -59,8 +59,8 @@ ZipWriter& ZipWriter::AddDeflated(std::string name, std::string data) {
     return Add({.name = std::move(name), .data = std::move(data), .deflate = true});
 }
 ZipWriter& ZipWriter::AddAlias(std::string name, size_t target) {
-    Entry alias{entries_.at(target).spec, target};
-    alias.spec.name = std::move(name);
+    Entry alias{entries_.at(target).member, target};
+    alias.member.name = std::move(name);
     entries_.push_back(std::move(alias));
     return *this;
 }
@@ -88,7 +88,7 @@ std::string ZipWriter::Build() const {
             w = written[*e.aliasOf];
             continue;
         }
-        const auto& s = e.spec;
+        const auto& s = e.member;
         w.payload = s.deflate ? RawDeflate(s.data) : s.data;
         w.method = s.method.value_or(s.deflate ? 8 : 0);
         w.crc = s.crc.value_or(Crc32Of(s.data));
@@ -116,7 +116,7 @@ std::string ZipWriter::Build() const {
     }
     const uint64_t directoryOffset = out.size() - base;
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const auto& s = entries_[i].spec;
+        const auto& s = entries_[i].member;
         const Written& w = written[i];
         Put32(out, 0x02014b50);
         Put16(out, 20);

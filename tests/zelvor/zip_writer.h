@@ -36,7 +36,7 @@ public:
 
 private:
     struct Entry {
-        ZipMemberSpec spec;
+        ZipMemberSpec member;
         std::optional<size_t> aliasOf;
     };
     std::vector<Entry> entries_;
