@@ -1,6 +1,6 @@
 #include "background/program/hosts_file.h"
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -11,17 +11,17 @@
 namespace veltrane::background {
 namespace {
 
-using app::ScopedHandle;
+using win32::ScopedHandle;
 
 // A new file beside the target under a name no one else uses: the name
 // holds our process id and a counter, and CREATE_NEW refuses a file that
 // someone planted under it.
-std::optional<std::pair<std::wstring, ScopedHandle>> CreateSiblingFile(const std::wstring& path) {
+std::optional<std::pair<std::wstring, win32::ScopedHandle>> CreateSiblingFile(const std::wstring& path) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 50; ++attempt) {
         const std::wstring name = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter) + L".new";
-        ScopedHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+        win32::ScopedHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                       nullptr));
         if (file) return std::make_pair(name, std::move(file));
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
@@ -69,7 +69,7 @@ bool Swap(const std::wstring& path, const std::wstring& fresh, const std::wstrin
 
 FileBytes ReadFileBytes(const std::wstring& path) {
     FileBytes result;
-    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();

@@ -1,7 +1,7 @@
 // Drovask.exe, the background protection process. Its starters pass
 // "-Embedding"; the command line is not read.
 #include "app/core/processes/program_processes.h"
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 #include "background/program/background_form.h"
 #include "background/program/drive_presence.h"
 #include "background/program/settings_registry.h"
@@ -17,14 +17,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app::SingleInstance instance({L"Local\\Veltrane.Drovask.Instance"});
     if (!instance.first()) return 0;
 
-    const std::wstring programFolder = app::ProgramFolder();
+    const std::wstring programFolder = win32::ProgramFolder();
     db::DbAccess configDb;
     if (!configDb.OpenDatabase2(programFolder + L"\\" + db::schema::kConfigFile, L"", db::schema::kConfigPassword))
         return 0;
 
     background::BackgroundFormOptions options;
     options.programFolder = programFolder;
-    options.windowsFolder = app::WindowsFolder();
+    options.windowsFolder = win32::WindowsFolder();
     options.drives = background::PresentDrives;
     options.readSetting = background::RegistrySettingReader();
     options.resources = background::LoadProgramResource;

@@ -1,6 +1,6 @@
 #include "background/program/site_block.h"
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 #include "background/core/block_lists.h"
 #include "background/core/hosts_block.h"
 #include "background/program/hosts_file.h"
@@ -32,7 +32,7 @@ public:
     bool owned() const { return owned_; }
 
 private:
-    app::ScopedHandle mutex_;
+    win32::ScopedHandle mutex_;
     bool owned_ = false;
 };
 
@@ -107,7 +107,7 @@ void FlushDnsCache() {
                         &startup, &info))
         return;
     // Not waited for: the handles go, the command runs on.
-    app::ScopedHandle process(info.hProcess), thread(info.hThread);
+    win32::ScopedHandle process(info.hProcess), thread(info.hThread);
 }
 
 }  // namespace veltrane::background

@@ -1,5 +1,7 @@
 #include "engine/archive/ansi_path.h"
 
+#include "libs/win32/ansi_text.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -32,14 +34,6 @@ std::optional<std::string> ToAnsiPath(const std::wstring& path) {
     return Lossless(shortPath);
 }
 
-std::wstring FromAnsi(const char* text) {
-    if (!text || !*text) return std::wstring();
-    const int bytes = static_cast<int>(std::strlen(text));
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, bytes, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring out(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, bytes, out.data(), length);
-    return out;
-}
+std::wstring FromAnsi(const char* text) { return text ? win32::FromAnsi(text) : std::wstring(); }
 
 }  // namespace veltrane::archive

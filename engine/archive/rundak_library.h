@@ -2,7 +2,7 @@
 // full path (never searched for), freed when the binding goes.
 #pragma once
 
-#include "engine/archive/scoped_module.h"
+#include "libs/win32/scoped_handles.h"
 #include "outside/rundak/rundak_api.h"
 
 #include <optional>
@@ -22,7 +22,7 @@ public:
     decltype(&::RARCloseArchive) Close = nullptr;
 
 private:
-    ScopedModule module_;
+    win32::ScopedModule module_;
 };
 
 }  // namespace veltrane::archive

@@ -1,26 +1,13 @@
 #include "engine/archive/work_folder.h"
 
+#include "libs/win32/scoped_handles.h"
+
 #include <windows.h>
 
 #include <utility>
 
 namespace veltrane::archive {
 namespace {
-
-class ScopedFind {
-public:
-    explicit ScopedFind(HANDLE handle) : handle_(handle) {}
-    ~ScopedFind() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    ScopedFind(const ScopedFind&) = delete;
-    ScopedFind& operator=(const ScopedFind&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 std::wstring WithoutTrailingSeparator(std::wstring folder) {
     while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
@@ -35,7 +22,7 @@ bool IsDotEntry(const wchar_t* name) {
 bool EmptyFolder(const std::wstring& folder, int depth) {
     if (depth > 64) return false;
     WIN32_FIND_DATAW found{};
-    ScopedFind find(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    const win32::ScopedFind find((folder + L"\\*").c_str(), found);
     if (!find.valid()) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
     bool ok = true;
     do {
@@ -50,7 +37,7 @@ bool EmptyFolder(const std::wstring& folder, int depth) {
         } else {
             ok = DeleteFileW(path.c_str()) && ok;
         }
-    } while (FindNextFileW(find.get(), &found));
+    } while (find.Next(found));
     return ok;
 }
 

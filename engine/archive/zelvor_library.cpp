@@ -7,7 +7,7 @@ std::optional<ZelvorLibrary> ZelvorLibrary::Load(const std::wstring& programFold
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
     path += L"Libraries\\Zelvor.dll";
     ZelvorLibrary library;
-    library.module_ = ScopedModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    library.module_ = win32::ScopedModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     const HMODULE module = library.module_.get();
     if (!module) return std::nullopt;
     library.validate_ = reinterpret_cast<ValidateFn>(GetProcAddress(module, "Wiz_Validate"));

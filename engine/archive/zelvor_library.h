@@ -2,7 +2,7 @@
 // full path (never searched for), freed when the binding goes.
 #pragma once
 
-#include "engine/archive/scoped_module.h"
+#include "libs/win32/scoped_handles.h"
 #include "outside/zelvor/zelvor_api.h"
 
 #include <windows.h>
@@ -31,7 +31,7 @@ private:
     using UnzipFn = int(ZELVOR_CALL*)(int, char**, int, char**, DCL*, USERFUNCTIONS*);
     using UnzipLimitedFn = int(ZELVOR_CALL*)(int, char**, int, char**, DCL*, USERFUNCTIONS*, const ZelvorLimits*);
 
-    ScopedModule module_;
+    win32::ScopedModule module_;
     ValidateFn validate_ = nullptr;
     UnzipFn unzip_ = nullptr;
     UnzipLimitedFn unzipLimited_ = nullptr;

@@ -16,14 +16,28 @@ uint64_t MemberSizeCap(const EngineState& state) {
     return limit >= kLargest ? 0 : static_cast<uint64_t>(limit);
 }
 
+// The state a new top-level archive starts with; returns the threat count
+// before it, against which its detections are judged.
+int32_t BeginArchive(EngineState& state, const std::wstring& path) {
+    state.CurrentArchivePath = path;
+    state.PendingMemberDetections.clear();
+    return state.ThreatsFound;
+}
+
+// One unpacked member through the per-file scan; true when the scan must stop.
+bool ScanMember(Engine& engine, const std::wstring& unpacked, const std::wstring& memberName, uint64_t size) {
+    engine.State.CurrentMemberName = memberName;
+    int32_t abort = 0;
+    ScanFile(engine, unpacked, static_cast<double>(size), true, abort);
+    return abort == 1;
+}
+
 }  // namespace
 
 bool ScanZipArchive(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
     if (!engine.Resources.Zelvor) return false;
-    const int32_t threatsBefore = state.ThreatsFound;
-    state.CurrentArchivePath = path;
-    state.PendingMemberDetections.clear();
+    const int32_t threatsBefore = BeginArchive(state, path);
 
     archive::ZipScanRequest request;
     request.archivePath = path;
@@ -32,10 +46,7 @@ bool ScanZipArchive(Engine& engine, const std::wstring& path) {
     request.stopFlag = &state.StopRequested;
     request.scanMember = [&](const std::wstring& unpacked, const std::wstring& composed, uint64_t size) {
         const size_t prefix = path.size() + 3;  // archive & "^^^"
-        state.CurrentMemberName = composed.size() > prefix ? composed.substr(prefix) : L"NO NAME";
-        int32_t abort = 0;
-        ScanFile(engine, unpacked, static_cast<double>(size), true, abort);
-        return abort == 1;
+        return ScanMember(engine, unpacked, composed.size() > prefix ? composed.substr(prefix) : L"NO NAME", size);
     };
     const archive::ZipScanResult result = archive::ScanZipArchive(*engine.Resources.Zelvor, request);
     if (!result.isZip) return false;
@@ -46,9 +57,7 @@ bool ScanZipArchive(Engine& engine, const std::wstring& path) {
 bool ScanRarArchive(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
     if (!engine.Resources.Rundak) return false;
-    const int32_t threatsBefore = state.ThreatsFound;
-    state.CurrentArchivePath = path;
-    state.PendingMemberDetections.clear();
+    const int32_t threatsBefore = BeginArchive(state, path);
 
     archive::RarScanRequest request;
     request.archivePath = path;
@@ -59,10 +68,7 @@ bool ScanRarArchive(Engine& engine, const std::wstring& path) {
     request.sizeCap = MemberSizeCap(state);
     request.stopFlag = &state.StopRequested;
     request.scanMember = [&](const std::wstring& unpacked, const std::wstring& member, uint64_t size) {
-        state.CurrentMemberName = member;
-        int32_t abort = 0;
-        ScanFile(engine, unpacked, static_cast<double>(size), true, abort);
-        return abort == 1;
+        return ScanMember(engine, unpacked, member, size);
     };
     const archive::RarScanResult result = archive::ScanRarArchive(*engine.Resources.Rundak, request);
     if (!result.opened) return false;

@@ -1,7 +1,7 @@
 #include "engine/main/protocol_sender.h"
 
 #include "app/core/protocol/engine_messages.h"
-#include "engine/main/message_pump.h"
+#include "libs/win32/message_pump.h"
 
 #include <mmsystem.h>
 
@@ -48,13 +48,13 @@ bool Handshake(EngineState& state) {
     int32_t countersReply = 0, textReply = 0, bytesReply = 0;
     const std::wstring handshakeText = kHandshakeText;
     for (int cycle = 0; cycle < kHandshakeCycles; ++cycle) {
-        WaitPumping(kCycleMs);
+        win32::WaitWithMessages(kCycleMs);
         // A main program that died takes its window with it: give up at once.
         if (!IsWindow(state.GuiWindow)) break;
         SendCounters(state.GuiWindow, -1, -1, countersReply);
         SendText(state.GuiWindow, kTextHandshake, handshakeText, kSendTimeoutMs, textReply);
         SendByteCount(state.GuiWindow, state.TotalBytes, bytesReply);
-        RunPendingMessages();
+        win32::DoEvents();
         if (countersReply == kEngineAck && textReply == kEngineAck && bytesReply == kEngineAck) {
             state.Connected = true;
             break;
@@ -95,7 +95,7 @@ void WaitWhilePaused(EngineState& state) {
     while (state.ScanCommand == ScanCmdPause) {
         SendProgress(state, kIdleText, ProgressFile);
         if (state.StopRequested) return;  // the receiver is gone
-        WaitPumping(kCycleMs);
+        win32::WaitWithMessages(kCycleMs);
     }
     if (state.ScanCommand == ScanCmdStop) state.StopRequested = 1;
 }
@@ -112,7 +112,7 @@ void SendFinalMessage(EngineState& state) {
         SendProgress(state, kIdleText, ProgressFinished);
         if (state.FinishReply == kEngineAck) return;
         if (GetTickCount() - start >= kFinalMessageMs || !IsWindow(state.GuiWindow)) return;
-        WaitPumping(10);
+        win32::WaitWithMessages(10);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/main/archive_scan.h"
 #include "engine/main/protocol_sender.h"
 #include "engine/main/walker.h"
+#include "libs/win32/ansi_text.h"
 #include "outside/dbaccess/sql_text.h"
 
 namespace veltrane::engine {
@@ -65,14 +66,6 @@ std::optional<std::wstring> SignatureName(Engine& engine, const std::string& dig
     return name;
 }
 
-std::wstring Widen(const std::string& ansi) {
-    if (ansi.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), out.data(), n);
-    return out;
-}
-
 }  // namespace
 
 void ScanTargets(Engine& engine, bool powerScan) {
@@ -103,13 +96,16 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
         return;
     }
     // A member is filtered by its own name: its unpacked copy has a made-up one.
-    const std::wstring filterName =
-        inArchive ? state.CurrentArchivePath + L"\\" + state.CurrentMemberName : path;
-    const FilterDecision decision = PassesFileFilter(state.Filter, filterName, size);
+    const std::wstring memberFilterName =
+        inArchive ? state.CurrentArchivePath + L"\\" + state.CurrentMemberName : std::wstring();
+    const FilterDecision decision = PassesFileFilter(state.Filter, inArchive ? memberFilterName : path, size);
     if (!decision.passes) return;
-    const std::wstring progressText =
-        inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath, state.CurrentMemberName) : path;
-    if (ProgressStep(state, progressText, inArchive ? ProgressArchiveMember : ProgressFile)) {
+    const bool stop = inArchive ? ProgressStep(state,
+                                               ArchiveMemberProgressText(state.CurrentArchivePath,
+                                                                         state.CurrentMemberName),
+                                               ProgressArchiveMember)
+                                : ProgressStep(state, path, ProgressFile);
+    if (stop) {
         abort = 1;
         return;
     }
@@ -128,7 +124,7 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
                                                            static_cast<uint32_t>(fileSize), *res.Patterns)) {
             state.ThreatsFound += 1;
             res.FileAccess.CloseScanFile();
-            ReportDetection(engine, path, Widen(res.Patterns->pattern(*hit).name), inArchive);
+            ReportDetection(engine, path, win32::FromAnsi(res.Patterns->pattern(*hit).name), inArchive);
             return;
         }
     }

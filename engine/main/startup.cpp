@@ -4,6 +4,8 @@
 #include "engine/database/byte_pattern_list.h"
 #include "engine/main/walker.h"
 #include "engine/policy/command_line.h"
+#include "libs/win32/ansi_text.h"
+#include "libs/win32/program_paths.h"
 #include "outside/regaccess/reg_access.h"
 
 #include <fstream>
@@ -15,28 +17,6 @@ namespace {
 
 constexpr wchar_t kConfigKey[] = L"SOFTWARE\\Veltrane\\Config";
 constexpr double kDefaultSizeLimit = 536870912.0;  // 512 MiB
-
-std::wstring EnvironmentValue(const wchar_t* name) {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
-    return n > 0 && n < buffer.size() ? std::wstring(buffer.data(), n) : std::wstring();
-}
-
-std::wstring ProgramFolder() {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    std::wstring path(buffer.data(), n);
-    const size_t slash = path.rfind(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring FromAnsi(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
 
 std::vector<std::wstring> SplitAtBar(const std::wstring& text) {
     std::vector<std::wstring> parts;
@@ -87,10 +67,10 @@ void SetDefaultScanParameters(EngineState& state, const std::wstring& targets) {
 
 bool ApplyScanRequest(EngineState& state, const ScanRequest& request) {
     state.Params = request.header;
-    state.Targets = FromAnsi(request.Targets);
-    state.Extensions = FromAnsi(request.Extensions);
-    state.ExcludedLocations = FromAnsi(request.ExcludedLocations);
-    state.PriorityLocations = FromAnsi(request.PriorityLocations);
+    state.Targets = win32::FromAnsi(request.Targets);
+    state.Extensions = win32::FromAnsi(request.Extensions);
+    state.ExcludedLocations = win32::FromAnsi(request.ExcludedLocations);
+    state.PriorityLocations = win32::FromAnsi(request.PriorityLocations);
     if (state.Params.ScanAllExtensions == 0) {
         if (state.Extensions == L"0.****")
             state.Params.ScanAllExtensions = kRecordTrue;
@@ -207,8 +187,8 @@ bool ReadSettings(EngineState& state) {
 bool InitEngine(Engine& engine, std::wstring_view arguments) {
     EngineState& state = engine.State;
     EngineResources& res = engine.Resources;
-    state.InstallFolder = ProgramFolder();
-    state.WindowsFolder = EnvironmentValue(L"WINDIR");
+    state.InstallFolder = win32::ProgramFolder();
+    state.WindowsFolder = win32::WindowsFolder();
     if (!ParseCommandLine(state, arguments)) return false;
     PrepareScan(engine);
     if (!ReadSettings(state)) return false;

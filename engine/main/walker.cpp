@@ -1,5 +1,7 @@
 #include "engine/main/walker.h"
 
+#include "libs/win32/scoped_handles.h"
+
 #include "engine/main/engine_resources.h"
 #include "engine/main/scan_loop.h"
 #include "engine/policy/command_line.h"
@@ -14,21 +16,6 @@ constexpr size_t kPathCapacity = 32768;
 constexpr size_t kNameLimit = 300;
 // A bound on nesting: deeper folders are not entered.
 constexpr int kMaxDepth = 256;
-
-class ScopedFind {
-public:
-    ScopedFind(const wchar_t* pattern, WIN32_FIND_DATAW& data) : handle_(FindFirstFileW(pattern, &data)) {}
-    ~ScopedFind() {
-        if (valid()) FindClose(handle_);
-    }
-    ScopedFind(const ScopedFind&) = delete;
-    ScopedFind& operator=(const ScopedFind&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAW& data) const { return FindNextFileW(handle_, &data) != FALSE; }
-
-private:
-    HANDLE handle_;
-};
 
 bool IsDotEntry(const wchar_t* name) {
     return (name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0);
@@ -69,7 +56,7 @@ void Walker::WalkTarget(std::wstring_view target, bool powerScan) {
 
 void Walker::WalkFolder(size_t namePosition, int depth) {
     WIN32_FIND_DATAW entry;
-    ScopedFind find(path_.data(), entry);
+    const win32::ScopedFind find(path_.data(), entry);
     if (!find.valid()) return;
     do {
         if (IsDotEntry(entry.cFileName)) continue;

@@ -1,5 +1,7 @@
 #include "engine/reports/report_writer.h"
 
+#include "libs/win32/scoped_handles.h"
+
 #include <algorithm>
 #include <string>
 
@@ -8,25 +10,6 @@ namespace {
 
 // Same-second reports beyond this many are dropped rather than looping on.
 constexpr int kMaxAttempts = 100;
-
-class ScopedFile {
-public:
-    explicit ScopedFile(HANDLE handle) : handle_(handle) {}
-    ~ScopedFile() { Close(); }
-    ScopedFile(const ScopedFile&) = delete;
-    ScopedFile& operator=(const ScopedFile&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    void Close() {
-        if (valid()) {
-            CloseHandle(handle_);
-            handle_ = INVALID_HANDLE_VALUE;
-        }
-    }
-
-private:
-    HANDLE handle_;
-};
 
 std::string ToCodePage(const std::wstring& text, UINT codePage) {
     if (text.empty()) {
@@ -86,9 +69,9 @@ std::optional<std::wstring> EngineReportWriter::WriteNewReport(EngineReportKind 
         const std::wstring path = folder + EngineReportFileName(kind, moment, attempt);
         // CREATE_NEW: the file is always new and whole, and an existing report
         // of the same name is never touched.
-        ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+        win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                     nullptr));
-        if (!file.valid()) {
+        if (!file) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
                 continue;

@@ -1,5 +1,7 @@
 #include "outside/fileactions/file_actions.h"
 
+#include "libs/win32/scoped_handles.h"
+
 #include "outside/fileactions/quarantine_format.h"
 
 #include <tlhelp32.h>
@@ -9,21 +11,6 @@
 namespace veltrane {
 
 namespace {
-
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-    ~ScopedHandle() {
-        if (valid()) CloseHandle(h_);
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
 
 constexpr DWORD kChunk = 1 << 20;
 
@@ -112,9 +99,9 @@ bool FileActions::RemoveFile(const std::wstring& path) const {
 bool FileActions::QuarantineFile(const std::wstring& path, const std::wstring& installFolder,
                                  std::wstring* quarantinePath) const {
     const std::wstring original = FileOnDisk(path);
-    ScopedHandle source(CreateFileW(original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    win32::ScopedHandle source(CreateFileW(original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!source.valid()) return false;
+    if (!source) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(source.get(), &size)) return false;
 
@@ -130,9 +117,9 @@ bool FileActions::QuarantineFile(const std::wstring& path, const std::wstring& i
 
     quarantine::Checksum checksum;
     {
-        ScopedHandle target(CreateFileW(workingPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        win32::ScopedHandle target(CreateFileW(workingPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!target.valid()) return false;
+        if (!target) return false;
         quarantine::Header header;
         header.originalSize = static_cast<uint64_t>(size.QuadPart);
         header.originalPath.assign(original.begin(), original.end());
@@ -174,9 +161,9 @@ bool FileActions::QuarantineFile(const std::wstring& path, const std::wstring& i
 
 bool FileActions::ReadQuarantineFile(const std::wstring& quarantinePath, std::wstring& originalPath,
                                      std::vector<uint8_t>& bytes) {
-    ScopedHandle file(CreateFileW(quarantinePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    win32::ScopedHandle file(CreateFileW(quarantinePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) return false;
+    if (!file) return false;
     std::vector<uint8_t> fixed(quarantine::kFixedHeaderSize);
     if (!ReadExactly(file.get(), fixed.data(), static_cast<DWORD>(fixed.size()))) return false;
     const uint32_t units = fixed[28] | (fixed[29] << 8) | (fixed[30] << 16) | (uint32_t{fixed[31]} << 24);
@@ -206,8 +193,8 @@ bool FileActions::ReadQuarantineFile(const std::wstring& quarantinePath, std::ws
 
 std::vector<ProcessEntry> FileActions::ListProcesses() const {
     std::vector<ProcessEntry> processes;
-    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid()) return processes;
+    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return processes;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
@@ -216,8 +203,8 @@ std::vector<ProcessEntry> FileActions::ListProcesses() const {
 }
 
 std::wstring FileActions::GetProcessPath(uint32_t processId) const {
-    ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process.valid()) return {};
+    win32::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return {};
     std::vector<wchar_t> buffer(32768);
     DWORD size = static_cast<DWORD>(buffer.size());
     if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size)) return {};
@@ -225,8 +212,8 @@ std::wstring FileActions::GetProcessPath(uint32_t processId) const {
 }
 
 bool FileActions::KillProcess(uint32_t processId) const {
-    ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
-    if (!process.valid()) return false;
+    win32::ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    if (!process) return false;
     if (!TerminateProcess(process.get(), 1)) return false;
     return WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0;
 }

@@ -1,45 +1,13 @@
 #include "outside/langstore/locale_files.h"
 
+#include "libs/win32/scoped_handles.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
 namespace veltrane::langstore {
 namespace {
-
-class ScopedFind {
-public:
-    explicit ScopedFind(HANDLE handle) : handle_(handle) {}
-    ~ScopedFind() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            FindClose(handle_);
-        }
-    }
-    ScopedFind(const ScopedFind&) = delete;
-    ScopedFind& operator=(const ScopedFind&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-class ScopedFile {
-public:
-    explicit ScopedFile(HANDLE handle) : handle_(handle) {}
-    ~ScopedFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-    }
-    ScopedFile(const ScopedFile&) = delete;
-    ScopedFile& operator=(const ScopedFile&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 std::wstring UpperCase(std::wstring text) {
     for (auto& c : text) {
@@ -60,7 +28,7 @@ std::vector<std::wstring> ListLanguageFiles(const std::wstring& folder) {
     }
     pattern += L"*.lang";
     WIN32_FIND_DATAW found;
-    ScopedFind find(FindFirstFileW(pattern.c_str(), &found));
+    const win32::ScopedFind find(pattern.c_str(), found);
     if (!find.valid()) {
         return names;
     }
@@ -71,16 +39,16 @@ std::vector<std::wstring> ListLanguageFiles(const std::wstring& folder) {
         if (isTable && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             names.emplace_back(found.cFileName);
         }
-    } while (FindNextFileW(find.get(), &found));
+    } while (find.Next(found));
     std::sort(names.begin(), names.end(),
               [](const std::wstring& a, const std::wstring& b) { return UpperCase(a) < UpperCase(b); });
     return names;
 }
 
 std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
-    ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    if (!file) {
         return std::nullopt;
     }
     LARGE_INTEGER size;

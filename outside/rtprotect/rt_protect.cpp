@@ -1,7 +1,8 @@
 #include "outside/rtprotect/rt_protect.h"
 
 #include "outside/rtprotect/notify_records.h"
-#include "outside/rtprotect/scoped_handle.h"
+#include "libs/win32/message_pump.h"
+#include "libs/win32/scoped_handles.h"
 #include "outside/rtprotect/tree_rescan.h"
 
 #include <vector>
@@ -9,7 +10,7 @@
 namespace veltrane {
 namespace {
 
-using rtprotect::ScopedHandle;
+using win32::ScopedHandle;
 
 constexpr DWORD kWatchedChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                   FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE |
@@ -89,20 +90,6 @@ private:
     bool issued_ = false;
 };
 
-// Runs every waiting message; false once WM_QUIT arrived (posted again).
-bool PumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return true;
-}
-
 }  // namespace
 
 RTProtect::RTProtect(std::size_t bufferBytes)
@@ -145,7 +132,7 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
         const DWORD woke = MsgWaitForMultipleObjectsEx(2, waits, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_OBJECT_0 + 2) {
-            if (!PumpMessages()) break;
+            if (!win32::DoEvents()) break;
             continue;
         }
         if (woke != WAIT_OBJECT_0 + 1) {

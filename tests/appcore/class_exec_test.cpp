@@ -8,7 +8,7 @@
 #include <string>
 
 using veltrane::app::ClassExec;
-using veltrane::app::ScopedHandle;
+using veltrane::win32::ScopedHandle;
 using veltrane::testing::PumpMessagesFor;
 
 namespace {

@@ -2,7 +2,7 @@
 #include "app/core/shared/app_sound.h"
 #include "app/core/shared/form_icon.h"
 #include "app/core/shared/help_page.h"
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 #include "app/core/shared/timed_wait.h"
 #include "app/core/shared/window_routines.h"
 
@@ -40,7 +40,7 @@ private:
     HWND window_ = nullptr;
 };
 
-std::filesystem::path TestProgramFolder() { return std::filesystem::path(ProgramFolder()); }
+std::filesystem::path TestProgramFolder() { return std::filesystem::path(veltrane::win32::ProgramFolder()); }
 
 TEST(WindowRoutines, TopMostWithoutMovingOrSizing) {
     PlainWindow window;

@@ -4,7 +4,7 @@
 // closes itself after a while (or at once with WM_CLOSE).
 #include "libs/forms/form.h"
 #include "libs/forms/font_object.h"
-#include "libs/forms/message_pump.h"
+#include "libs/win32/message_pump.h"
 #include "libs/forms/twips.h"
 
 #include "libs/comkit/bstr.h"
@@ -132,7 +132,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         }
         if (forms::HostedControl* autoSized = form.Control(L"CmdDemo", 7)) PutBool(autoSized, L"AutoSize", true);
         form.Show();
-        forms::WaitWithMessages(200);
+        veltrane::win32::WaitWithMessages(200);
         // The looks that need the mouse: hover under a resting cursor, a press held.
         if (forms::HostedControl* hover = form.Control(L"CmdDemo", 1)) {
             RECT r{};
@@ -144,7 +144,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             SendMessageW(pressed->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
         }
         // Stays until closed, at most a minute.
-        forms::WaitUntil([&] { return !form.Loaded(); }, 60000);
+        veltrane::win32::WaitUntil([&] { return !form.Loaded(); }, 60000);
         if (form.Loaded()) form.Unload();
     }
     CoUninitialize();

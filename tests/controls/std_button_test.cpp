@@ -6,7 +6,7 @@
 #include "libs/comkit/bstr.h"
 #include "libs/controls/mod_controls.h"
 #include "libs/forms/font_object.h"
-#include "libs/forms/message_pump.h"
+#include "libs/win32/message_pump.h"
 #include "libs/forms/property_bag.h"
 #include "libs/forms/twips.h"
 
@@ -193,7 +193,7 @@ TEST_F(StdButtonTest, HoverEndsAtTheTimerTickAfterTheCursorLeft) {
     Send(WM_MOUSEMOVE);
     ASSERT_EQ(Face(), Grey(210));
     CursorOutside();
-    EXPECT_TRUE(forms::WaitUntil([&] { return Face() == Grey(200); }, 3000));
+    EXPECT_TRUE(veltrane::win32::WaitUntil([&] { return Face() == Grey(200); }, 3000));
 }
 
 TEST_F(StdButtonTest, ReleasedOutsideKeepsThePressedLookUntilTheTick) {
@@ -203,7 +203,7 @@ TEST_F(StdButtonTest, ReleasedOutsideKeepsThePressedLookUntilTheTick) {
     CursorOutside();
     Send(WM_LBUTTONUP, 0, MAKELPARAM(500, 500));
     EXPECT_EQ(Face(), Grey(190));
-    EXPECT_TRUE(forms::WaitUntil([&] { return Face() == Grey(200); }, 3000));
+    EXPECT_TRUE(veltrane::win32::WaitUntil([&] { return Face() == Grey(200); }, 3000));
 }
 
 TEST_F(StdButtonTest, PictureBandInTheDrawColourPerState) {

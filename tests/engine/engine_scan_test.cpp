@@ -134,10 +134,12 @@ protected:
     void ExpectDetections(const wchar_t* action) {
         const auto rows = RowsByPath(L"AVSCAN");
         ASSERT_EQ(rows.size(), 4u);
-        const auto member = zip_.wstring() + L"^^^inner/test.com";
+        // Members are unpacked flat, so a ZIP member is named without its folders.
+        const auto member = zip_.wstring() + L"^^^test.com";
         ASSERT_TRUE(rows.count(tool_.wstring()));
         ASSERT_TRUE(rows.count(pattern_.wstring()));
-        ASSERT_TRUE(rows.count(member) || rows.count(zip_.wstring() + L"^^^test.com"));
+        ASSERT_TRUE(rows.count(member));
+        EXPECT_EQ(rows.at(member).archive, L"1");
         ASSERT_TRUE(rows.count(rar_.wstring() + L"^^^tools\\test.com"));
         EXPECT_EQ(rows.at(rar_.wstring() + L"^^^tools\\test.com").archive, L"1");
         EXPECT_EQ(rows.at(tool_.wstring()).name, L"Win32.Section.Test");

@@ -4,7 +4,7 @@
 #include "libs/forms/form.h"
 
 #include "libs/forms/font_object.h"
-#include "libs/forms/message_pump.h"
+#include "libs/win32/message_pump.h"
 #include "libs/forms/property_bag.h"
 #include "libs/forms/twips.h"
 
@@ -56,7 +56,7 @@ TEST_F(FormTest, EventsArriveInTheirOrder) {
     EXPECT_EQ(form.log.back(), L"Load");
     form.Show();
     SetForegroundWindow(form.Window());
-    forms::DoEvents();
+    veltrane::win32::DoEvents();
     form.log.clear();
     SetWindowPos(form.Window(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_TRUE(Contains(form.log, L"Resize"));
@@ -106,8 +106,8 @@ TEST_F(FormTest, TimersTickUntilKilled) {
     ASSERT_TRUE(form.SetTimer(7, 10, [&] {
         if (++ticks == 3) form.KillTimer(7);
     }));
-    EXPECT_TRUE(forms::WaitUntil([&] { return ticks >= 3; }, 5000));
-    forms::WaitWithMessages(60);
+    EXPECT_TRUE(veltrane::win32::WaitUntil([&] { return ticks >= 3; }, 5000));
+    veltrane::win32::WaitWithMessages(60);
     EXPECT_EQ(ticks, 3);
 }
 
@@ -136,10 +136,10 @@ TEST_F(FormTest, WaitKeepsMessagesFlowingAndStopsAtQuit) {
         posted = true;
         form.KillTimer(2);
     });
-    EXPECT_TRUE(forms::WaitWithMessages(100));
+    EXPECT_TRUE(veltrane::win32::WaitWithMessages(100));
     EXPECT_TRUE(posted);
     PostQuitMessage(3);
-    EXPECT_FALSE(forms::WaitWithMessages(1000));
+    EXPECT_FALSE(veltrane::win32::WaitWithMessages(1000));
     // The quit is put back for the loop that owns it.
     MSG message;
     ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

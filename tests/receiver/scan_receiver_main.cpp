@@ -3,6 +3,7 @@
 //   ScanReceiver.exe <folder> [--engine <Engine.dll>]
 #include "tests/receiver/detection_rows.h"
 #include "tests/receiver/engine_receiver.h"
+#include "libs/win32/ansi_text.h"
 
 #include <cstdio>
 #include <string>
@@ -13,13 +14,6 @@ std::string Narrow(const std::wstring& text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
     if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::string Ansi(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1) WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
     return out;
 }
 
@@ -47,7 +41,7 @@ int wmain(int argc, wchar_t** argv) {
     request.header.LocationKind = 1;
     request.header.ScanAllExtensions = veltrane::kRecordTrue;
     request.header.ScanArchives = veltrane::kRecordTrue;
-    request.Targets = Ansi(folder + L"\\*.*");
+    request.Targets = veltrane::win32::ToAnsi(folder + L"\\*.*");
 
     const auto programFolder = engine.parent_path();
     veltrane::testing::ClearDetectionRows(programFolder, L"AVSCAN");

@@ -64,8 +64,10 @@ SpareDrive::SpareDrive() {
         const std::wstring probeName = L"spare-drive-probe";
         folder_.WriteFile(probeName, "probe");
         const std::wstring probe = std::wstring(root) + probeName;
+        // The link is made by a host program started through Wine, which can
+        // take seconds on a busy machine: wait up to 10 s for it to show.
         bool ours = false;
-        for (int wait = 0; wait < 150 && !ours; ++wait) {
+        for (int wait = 0; wait < 500 && !ours; ++wait) {
             ours = GetFileAttributesW(probe.c_str()) != INVALID_FILE_ATTRIBUTES;
             if (!ours) Sleep(20);
         }

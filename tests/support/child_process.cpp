@@ -1,5 +1,7 @@
 #include "tests/support/child_process.h"
 
+#include "libs/win32/message_pump.h"
+
 namespace veltrane::testing {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::wstring& arguments,
@@ -48,16 +50,6 @@ std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) const {
     }
 }
 
-void PumpMessagesFor(DWORD milliseconds) {
-    const DWORD deadline = GetTickCount() + milliseconds;
-    while (static_cast<int32_t>(deadline - GetTickCount()) > 0) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline - GetTickCount(), QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}
+void PumpMessagesFor(DWORD milliseconds) { win32::WaitWithMessages(milliseconds); }
 
 }  // namespace veltrane::testing

@@ -1,5 +1,7 @@
 #include "updater/program/config_entries.h"
 
+#include "libs/win32/ansi_text.h"
+
 #include "app/core/config/config_entries.h"
 #include "app/core/shared/date_value.h"
 #include "outside/dbaccess/sql_text.h"
@@ -24,7 +26,7 @@ int32_t RecordDatabaseVersion(db::DbAccess& config, int32_t version, const std::
     const int32_t recorded = GetConfigNumber(config, L"DATABASE_VERSION");
     if (version < recorded) return recorded;
     app::SetConfig(config, L"DATABASE_VERSION", std::to_wstring(version));
-    app::SetConfig(config, L"DATABASE_VERSTR", FromAnsi(versionText));
+    app::SetConfig(config, L"DATABASE_VERSTR", win32::FromAnsi(versionText));
     return version;
 }
 

@@ -3,7 +3,7 @@
 // lengths kept so that a short download is never taken for a whole one.
 #pragma once
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ public:
     const std::wstring& path() const { return path_; }
 
 private:
-    app::ScopedHandle file_;
+    win32::ScopedHandle file_;
     std::wstring path_;
     int64_t announced_ = 0;
     int64_t received_ = 0;

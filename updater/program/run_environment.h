@@ -11,14 +11,9 @@
 
 namespace veltrane::updater {
 
-std::wstring ProgramFolder();  // without a trailing "\"
 std::wstring WorkFolder();     // without a trailing "\"
 
 // Sleeps the scaled time while letting this thread's messages run.
 void PausedWait(DWORD milliseconds);
-
-// The ANSI code page's reading of bytes, and back (update texts and the
-// pattern file are ANSI text).
-std::wstring FromAnsi(std::string_view bytes);
 
 }  // namespace veltrane::updater

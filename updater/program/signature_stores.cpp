@@ -1,6 +1,8 @@
 #include "updater/program/signature_stores.h"
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/ansi_text.h"
+
+#include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
@@ -24,7 +26,7 @@ bool ApplySignatureEntries(const std::wstring& databasePath, const std::wstring&
     if (!database.OpenDatabase2(databasePath, L"", db::schema::kSignaturePassword)) return false;
     // Opened before any row changes, so a missing pattern file leaves both
     // stores as they were.
-    app::ScopedHandle patterns(CreateFileW(patternPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+    win32::ScopedHandle patterns(CreateFileW(patternPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!patterns) return false;
 
@@ -36,7 +38,7 @@ bool ApplySignatureEntries(const std::wstring& databasePath, const std::wstring&
         if (!insert || !remove) return false;
         for (const auto& entry : entries) {
             if (entry.kind != SignatureEntry::Kind::Hash) continue;
-            const std::string name = db::ToUtf8(FromAnsi(entry.name));
+            const std::string name = db::ToUtf8(win32::FromAnsi(entry.name));
             auto& statement = entry.add ? *insert : *remove;
             statement.Reset();
             statement.BindText(1, entry.signature);

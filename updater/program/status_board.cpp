@@ -1,6 +1,6 @@
 #include "updater/program/status_board.h"
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ void StatusBoard::Write(const wchar_t* key, const wchar_t* name, int32_t value) 
 void StatusBoard::Status(int32_t code) const {
     Write(kUpdateKey, L"Status", code);
     if (statusLog_.empty()) return;
-    app::ScopedHandle log(CreateFileW(statusLog_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    win32::ScopedHandle log(CreateFileW(statusLog_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log) return;
     const std::string line = std::to_string(code) + "\r\n";

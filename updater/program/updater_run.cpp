@@ -5,6 +5,7 @@
 #include "updater/core/numeric_text.h"
 #include "updater/program/run_environment.h"
 #include "app/core/exec/single_instance.h"
+#include "libs/win32/program_paths.h"
 #include "updater/program/update_session.h"
 
 namespace veltrane::updater {
@@ -63,7 +64,7 @@ void RunUpdater(const std::wstring& commandLine) {
         context.status.Status(UpdStatusNoConnection);
         return;
     }
-    context.programFolder = ProgramFolder();
+    context.programFolder = win32::ProgramFolder();
     context.workFolder = WorkFolder();
     if (!context.configDb.OpenDatabase2(context.programFolder + L"\\" + db::schema::kConfigFile, L"",
                                         db::schema::kConfigPassword)) {

@@ -1,6 +1,6 @@
 #include "app/core/config/background_start.h"
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 #include "app/core/shared/quoted_program.h"
 
 #include <windows.h>
@@ -18,7 +18,7 @@ bool StartBackgroundProcess(const std::wstring& programFolder) {
                         nullptr, &startup, &info))
         return false;
     // Not watched: the handles go at once, the process lives on.
-    ScopedHandle process(info.hProcess), thread(info.hThread);
+    win32::ScopedHandle process(info.hProcess), thread(info.hThread);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "app/core/config/background_start.h"
 #include "app/core/config/scan_params_seam.h"
 #include "app/core/shared/fatal_error_box.h"
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 #include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
 
@@ -215,7 +215,7 @@ void ModConfig::RefreshSettings() {
 }
 
 ModConfig& Config() {
-    static ModConfig config(ProgramFolder());
+    static ModConfig config(win32::ProgramFolder());
     return config;
 }
 

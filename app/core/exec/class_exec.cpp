@@ -1,5 +1,7 @@
 #include "app/core/exec/class_exec.h"
 
+#include "libs/win32/ansi_text.h"
+
 #include "app/core/exec/command_line_split.h"
 #include "app/core/exec/console_text.h"
 
@@ -12,28 +14,9 @@ namespace veltrane::app {
 
 namespace {
 
-std::wstring AnsiToWide(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring text(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-    return text;
-}
-
-std::string WideToAnsi(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-    return bytes;
-}
-
 // A pipe whose child end is inheritable and whose runner end is not: a child
 // must never inherit the runner's end, or it would hold its own input open.
-bool CreateChildPipe(ScopedHandle& childEnd, ScopedHandle& runnerEnd, bool childReads) {
+bool CreateChildPipe(win32::ScopedHandle& childEnd, win32::ScopedHandle& runnerEnd, bool childReads) {
     SECURITY_ATTRIBUTES inheritable{};
     inheritable.nLength = sizeof inheritable;
     inheritable.bInheritHandle = TRUE;
@@ -114,12 +97,12 @@ std::wstring ClassExec::Read(int32_t count) {
     std::vector<char> buffer(wanted);
     DWORD got = 0;
     if (!ReadFile(stdOutRead_.get(), buffer.data(), wanted, &got, nullptr) && got == 0) return {};
-    return AnsiToWide(ConvertConsoleText(std::string_view(buffer.data(), got)));
+    return win32::FromAnsi(ConvertConsoleText(std::string_view(buffer.data(), got)));
 }
 
 int32_t ClassExec::Write_(const std::wstring& text) {
     if (!stdInWrite_) return 0;
-    const std::string bytes = WithLineEnd(WideToAnsi(text));
+    const std::string bytes = WithLineEnd(win32::ToAnsi(text));
     DWORD written = 0;
     if (!WriteFile(stdInWrite_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return 0;
     return static_cast<int32_t>(written);

@@ -8,7 +8,7 @@
 // shut-down.
 #pragma once
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
 
@@ -62,12 +62,12 @@ public:
     DWORD ProcessId() const { return processId_; }
 
 private:
-    ScopedHandle process_;
-    ScopedHandle thread_;
-    ScopedHandle stdInRead_;
-    ScopedHandle stdInWrite_;
-    ScopedHandle stdOutRead_;
-    ScopedHandle stdOutWrite_;
+    win32::ScopedHandle process_;
+    win32::ScopedHandle thread_;
+    win32::ScopedHandle stdInRead_;
+    win32::ScopedHandle stdInWrite_;
+    win32::ScopedHandle stdOutRead_;
+    win32::ScopedHandle stdOutWrite_;
     DWORD processId_ = 0;
     std::wstring commandLine_;
     bool started_ = false;

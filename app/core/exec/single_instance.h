@@ -2,7 +2,7 @@
 // its whole life; a later copy finds the name taken.
 #pragma once
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <initializer_list>
 
@@ -17,7 +17,7 @@ public:
     bool first() const { return first_; }
 
 private:
-    ScopedHandle mutex_;
+    win32::ScopedHandle mutex_;
     bool first_ = false;
 };
 

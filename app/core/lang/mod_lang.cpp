@@ -4,7 +4,7 @@
 #include "app/core/lang/cached_text_keys.h"
 #include "app/core/shared/fatal_error_box.h"
 #include "app/core/shared/message_box_params.h"
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 #include "outside/langstore/store_password.h"
 #include "outside/langstore/text_parts.h"
 
@@ -138,7 +138,7 @@ const std::wstring& ModLang::LangText(const std::wstring& key, int32_t piece) co
 }
 
 ModLang& Lang() {
-    static ModLang lang(ProgramFolder());
+    static ModLang lang(win32::ProgramFolder());
     return lang;
 }
 

@@ -1,6 +1,6 @@
 #include "app/core/processes/program_processes.h"
 
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <tlhelp32.h>
 
@@ -49,7 +49,7 @@ std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const
     if (namePrefix.empty()) return ids;
     const std::wstring folder = CanonicalFolder(programFolder);
     const std::wstring prefix = Lower(namePrefix);
-    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return ids;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
@@ -58,7 +58,7 @@ std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const
         if (entry.th32ProcessID == self || entry.th32ProcessID == 0) continue;
         // A cheap look at the file name first; the full path decides.
         if (Lower(entry.szExeFile).compare(0, prefix.size(), prefix) != 0) continue;
-        ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+        win32::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
         if (!process) continue;
         if (Matches(ImagePath(process.get()), folder, prefix)) ids.push_back(entry.th32ProcessID);
     }
@@ -70,9 +70,9 @@ EndProcessesResult EndProgramProcesses(const std::wstring& programFolder, const 
     EndProcessesResult result;
     const auto ids = FindProgramProcesses(programFolder, namePrefix);
     result.found = ids.size();
-    std::vector<ScopedHandle> ending;
+    std::vector<win32::ScopedHandle> ending;
     for (DWORD id : ids) {
-        ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
+        win32::ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION,
                                          FALSE, id));
         if (!process) {
             result.allGone = false;

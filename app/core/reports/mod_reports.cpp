@@ -1,7 +1,9 @@
 #include "app/core/reports/mod_reports.h"
 
+#include "libs/win32/ansi_text.h"
+
 #include "app/core/config/mod_config.h"
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/lang/mod_lang.h"
 
@@ -16,28 +18,9 @@ namespace {
 
 constexpr DWORD kMinimumReportBytes = 10;
 
-std::string ToAnsi(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    std::string ansi(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), ansi.data(), size, nullptr,
-                            nullptr);
-    return ansi;
-}
-
-std::wstring FromAnsi(const std::string& bytes) {
-    if (bytes.empty()) return {};
-    const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(size > 0 ? static_cast<size_t>(size) : 0, L'\0');
-    if (size > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
-}
-
 // Created empty (an older, longer file is truncated), then written whole.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     DWORD written = 0;
@@ -47,7 +30,7 @@ bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
 
 // The whole file when it has at least the minimum size.
 std::optional<std::string> ReadReportFile(const std::wstring& path) {
-    ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     LARGE_INTEGER size{};
@@ -101,7 +84,7 @@ void CreateReportFolders(const std::wstring& programFolder) {
 bool WriteScanReport(const std::wstring& programFolder, const ScanReport& report) {
     if (report.text.size() < 5) return false;
     CreateReportFolders(programFolder);
-    const std::string bytes = ToAnsi(report.text);
+    const std::string bytes = win32::ToAnsi(report.text);
     const bool last = WriteWholeFile(programFolder + L"\\Reports\\" + kLastScanFileName, bytes);
     const bool stamped = WriteWholeFile(programFolder + L"\\Reports\\" + report.fileName, bytes);
     return last && stamped;
@@ -154,7 +137,7 @@ void FillReportList(ListViewControl& list, const std::wstring& programFolder, bo
 std::wstring ShowLastScanReport(const std::wstring& programFolder, const ReportTextLookup& text) {
     CreateDirectoryW((programFolder + L"\\Reports").c_str(), nullptr);
     const auto bytes = ReadReportFile(programFolder + L"\\Reports\\" + kLastScanFileName);
-    return bytes ? FromAnsi(*bytes) : text(L"TEXT_LSCAN_IS_EMPTY");
+    return bytes ? win32::FromAnsi(*bytes) : text(L"TEXT_LSCAN_IS_EMPTY");
 }
 
 std::wstring ReadReport(const std::wstring& programFolder, const std::wstring& name, int32_t kind,
@@ -165,7 +148,7 @@ std::wstring ReadReport(const std::wstring& programFolder, const std::wstring& n
     if (folder.empty() || name.empty() || name.find_first_of(L"\\/:") != std::wstring::npos)
         return text(L"TEXT_REPORT_ERROR");
     const auto bytes = ReadReportFile(folder + name + L".log");
-    return bytes ? FromAnsi(*bytes) : text(L"TEXT_REPORT_ERROR");
+    return bytes ? win32::FromAnsi(*bytes) : text(L"TEXT_REPORT_ERROR");
 }
 
 }  // namespace veltrane::app

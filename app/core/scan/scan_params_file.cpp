@@ -1,10 +1,10 @@
 #include "app/core/scan/scan_params_file.h"
 
 #include "app/core/config/scan_params_seam.h"
-#include "app/core/exec/scoped_handle.h"
+#include "libs/win32/scoped_handles.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/scan/windows_ansi_codec.h"
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 #include "app/core/shared/timed_wait.h"
 
 #include <windows.h>
@@ -13,12 +13,12 @@ namespace veltrane::app {
 
 namespace {
 
-ScopedHandle g_file;
+win32::ScopedHandle g_file;
 ScanRequestError g_lastError = ScanRequestError::None;
 
 }  // namespace
 
-std::wstring ScanParamsFilePath() { return WindowsFolder() + L"\\Temp\\___avscanstruct.sys"; }
+std::wstring ScanParamsFilePath() { return win32::WindowsFolder() + L"\\Temp\\___avscanstruct.sys"; }
 
 bool OpenScanParamsFile() {
     g_file.Close();

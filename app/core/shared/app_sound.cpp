@@ -1,6 +1,6 @@
 #include "app/core/shared/app_sound.h"
 
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ std::wstring SoundFilePath(const std::wstring& programFolder, const std::wstring
 
 bool PlayAppSound(const std::wstring& name, int32_t appSounds) {
     if (appSounds == 0) return false;
-    const std::wstring file = SoundFilePath(ProgramFolder(), name);
+    const std::wstring file = SoundFilePath(win32::ProgramFolder(), name);
     // An asynchronous start does not tell about a missing file; ask first.
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;

@@ -1,12 +1,12 @@
 #include "app/core/shared/help_page.h"
 
 #include "app/core/exec/class_exec.h"
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 
 namespace veltrane::app {
 
 bool OpenHelpPage(ClassExec& helpProc, int32_t topic, const std::wstring& helpFolder) {
-    return OpenHelpPage(helpProc, ProgramFolder(), topic, helpFolder);
+    return OpenHelpPage(helpProc, win32::ProgramFolder(), topic, helpFolder);
 }
 
 bool OpenHelpPage(ClassExec& helpProc, const std::wstring& programFolder, int32_t topic,

@@ -1,23 +1,14 @@
 #include "app/core/shared/timed_wait.h"
 
+#include "libs/win32/message_pump.h"
+
 #include <windows.h>
 
 #include <mmsystem.h>
 
 namespace veltrane::app {
 
-void PumpPendingMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // A wait must not swallow the request to end the message loop.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void PumpPendingMessages() { win32::DoEvents(); }
 
 void WaitSeconds(int32_t seconds) {
     // Waits beyond the counter's range are cut to the longest it can measure.

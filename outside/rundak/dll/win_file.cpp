@@ -8,7 +8,7 @@ FileSource::FileSource(const std::wstring& path)
     : file_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
     LARGE_INTEGER size;
-    if (file_.Valid() && GetFileSizeEx(file_.Get(), &size)) size_ = uint64_t(size.QuadPart);
+    if (static_cast<bool>(file_) && GetFileSizeEx(file_.get(), &size)) size_ = uint64_t(size.QuadPart);
     else file_.Reset();
 }
 
@@ -21,7 +21,7 @@ size_t FileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t size) {
         at.Offset = DWORD(position);
         at.OffsetHigh = DWORD(position >> 32);
         DWORD got = 0;
-        if (!ReadFile(file_.Get(), buffer + done, chunk, &got, &at) || got == 0) break;
+        if (!ReadFile(file_.get(), buffer + done, chunk, &got, &at) || got == 0) break;
         done += got;
     }
     return done;
@@ -34,7 +34,7 @@ FileSink::FileSink(const std::wstring& path)
 
 FileSink::~FileSink() {
     if (committed_) return;
-    const bool created = file_.Valid();
+    const bool created = static_cast<bool>(file_);
     file_.Reset();
     if (created) DeleteFileW(path_.c_str());
 }
@@ -44,7 +44,7 @@ bool FileSink::Write(const uint8_t* data, size_t size) {
     while (done < size) {
         const DWORD chunk = DWORD(std::min<size_t>(size - done, 0x100000));
         DWORD written = 0;
-        if (!WriteFile(file_.Get(), data + done, chunk, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(file_.get(), data + done, chunk, &written, nullptr) || written == 0) return false;
         done += written;
     }
     return true;

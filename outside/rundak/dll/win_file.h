@@ -2,6 +2,8 @@
 // byte source, and an output file as a byte sink.
 #pragma once
 
+#include "libs/win32/scoped_handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,40 +13,16 @@
 
 namespace rundak::win {
 
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() { Reset(); }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE Get() const { return handle_; }
-    HANDLE Release() {
-        HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-    void Reset() {
-        if (Valid()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
 class FileSource final : public ByteSource {
 public:
     // Opens for reading; others may go on reading, writing and deleting.
     explicit FileSource(const std::wstring& path);
-    bool Valid() const { return file_.Valid(); }
+    bool Valid() const { return static_cast<bool>(file_); }
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) override;
 
 private:
-    ScopedHandle file_;
+    veltrane::win32::ScopedHandle file_;
     uint64_t size_ = 0;
 };
 
@@ -57,14 +35,14 @@ public:
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
-    bool Valid() const { return file_.Valid(); }
+    bool Valid() const { return static_cast<bool>(file_); }
     bool Write(const uint8_t* data, size_t size) override;
     // Keeps the file; false when closing it failed.
     bool Commit();
 
 private:
     std::wstring path_;
-    ScopedHandle file_;
+    veltrane::win32::ScopedHandle file_;
     bool committed_ = false;
 };
 

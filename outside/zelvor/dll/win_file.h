@@ -5,38 +5,14 @@
 #include "outside/zelvor/core/byte_source.h"
 #include "outside/zelvor/core/output_sink.h"
 
+#include "libs/win32/scoped_handles.h"
+
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
 namespace veltrane::zelvor {
-
-class ScopedFile {
-public:
-    ScopedFile() = default;
-    explicit ScopedFile(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~ScopedFile() { Close(); }
-    ScopedFile(ScopedFile&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    ScopedFile& operator=(ScopedFile&& other) noexcept {
-        if (this != &other) {
-            Close();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    ScopedFile(const ScopedFile&) = delete;
-    ScopedFile& operator=(const ScopedFile&) = delete;
-
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void Close() {
-        if (handle_) CloseHandle(std::exchange(handle_, nullptr));
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
 
 // The archive on disk, opened for reading by its ANSI path.
 class FileSource final : public ByteSource {
@@ -46,7 +22,7 @@ public:
     bool ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
 
 private:
-    ScopedFile file_;
+    win32::ScopedHandle file_;
     uint64_t size_ = 0;
 };
 
@@ -60,7 +36,7 @@ public:
     void Close() { file_.Close(); }
 
 private:
-    ScopedFile file_;
+    win32::ScopedHandle file_;
 };
 
 }  // namespace veltrane::zelvor

@@ -1,6 +1,6 @@
-#include "libs/forms/message_pump.h"
+#include "libs/win32/message_pump.h"
 
-namespace forms {
+namespace veltrane::win32 {
 namespace {
 
 // False once WM_QUIT was seen; it is put back for the loop that owns it.
@@ -19,7 +19,7 @@ bool HandlePending() {
 
 }  // namespace
 
-void DoEvents() { HandlePending(); }
+bool DoEvents() { return HandlePending(); }
 
 bool WaitWithMessages(DWORD milliseconds) {
     const ULONGLONG end = GetTickCount64() + milliseconds;
@@ -42,4 +42,4 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-}  // namespace forms
+}  // namespace veltrane::win32

@@ -1,10 +1,10 @@
-#include "app/core/shared/program_paths.h"
+#include "libs/win32/program_paths.h"
 
 #include <windows.h>
 
 #include <vector>
 
-namespace veltrane::app {
+namespace veltrane::win32 {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::wstring WindowsFolder() {
     return m > 0 && m < buffer.size() ? WithoutTrailingSlash(std::wstring(buffer.data(), m)) : std::wstring();
 }
 
-}  // namespace veltrane::app
+}  // namespace veltrane::win32

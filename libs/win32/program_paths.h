@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace veltrane::app {
+namespace veltrane::win32 {
 
 std::wstring ProgramFolder();
 std::wstring WindowsFolder();
 
-}  // namespace veltrane::app
+}  // namespace veltrane::win32

@@ -6,14 +6,15 @@
 
 #include <functional>
 
-namespace forms {
+namespace veltrane::win32 {
 
-// Handles every message waiting now, then returns.
-void DoEvents();
+// Handles every message waiting now, then returns. False when WM_QUIT
+// arrived (it is posted again, so the outer loop still ends).
+bool DoEvents();
 // Handles messages until the time has passed. False when WM_QUIT arrived
 // (it is posted again, so the outer loop still ends).
 bool WaitWithMessages(DWORD milliseconds);
 // Handles messages until the condition holds or the time-out passes.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
-}  // namespace forms
+}  // namespace veltrane::win32
