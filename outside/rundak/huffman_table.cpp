@@ -2,6 +2,24 @@
 
 namespace rundak {
 
+void ReadLengthCodes(BitReader& in, HuffmanTable& table) {
+    uint8_t bitLengths[20];
+    for (uint32_t i = 0; i < 20;) {
+        const uint32_t length = in.Read(4);
+        if (length == 15) {
+            uint32_t zeros = in.Read(4);
+            if (zeros == 0) {
+                bitLengths[i++] = 15;
+            } else {
+                for (zeros += 2; zeros > 0 && i < 20; --zeros) bitLengths[i++] = 0;
+            }
+        } else {
+            bitLengths[i++] = uint8_t(length);
+        }
+    }
+    table.Build(bitLengths, 20);
+}
+
 void HuffmanTable::Build(const uint8_t* lengths, uint32_t symbolCount) {
     uint32_t lengthCount[16] = {};
     for (uint32_t i = 0; i < symbolCount; ++i) lengthCount[lengths[i] & 0xF]++;

@@ -28,4 +28,8 @@ private:
     uint16_t quickSymbol_[1 << kQuickBits] = {};
 };
 
+// The 20 code lengths (4 bits each, 15 followed by a zero count standing for
+// a run of zeros) that both RAR 3 and RAR 5 send before their main tables.
+void ReadLengthCodes(BitReader& in, HuffmanTable& table);
+
 }  // namespace rundak

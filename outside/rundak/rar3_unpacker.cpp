@@ -105,22 +105,8 @@ Status Rar3Unpacker::ReadTables(BitReader& in) {
     if (!(header & 0x4000)) std::memset(oldTable_, 0, sizeof(oldTable_));
     in.Skip(2);
 
-    uint8_t bitLengths[20];
-    for (uint32_t i = 0; i < 20;) {
-        const uint32_t length = in.Read(4);
-        if (length == 15) {
-            uint32_t zeros = in.Read(4);
-            if (zeros == 0) {
-                bitLengths[i++] = 15;
-            } else {
-                for (zeros += 2; zeros > 0 && i < 20; --zeros) bitLengths[i++] = 0;
-            }
-        } else {
-            bitLengths[i++] = uint8_t(length);
-        }
-    }
     HuffmanTable lengthTable;
-    lengthTable.Build(bitLengths, 20);
+    ReadLengthCodes(in, lengthTable);
 
     uint8_t table[kTableSize];
     for (uint32_t i = 0; i < kTableSize;) {

@@ -61,22 +61,8 @@ bool Rar5Unpacker::BlockFinished(const BitReader& in) const {
 
 Status Rar5Unpacker::ReadTables(BitReader& in) {
     if (!block_.tables) return Status::Ok;
-    uint8_t bitLengths[20];
-    for (uint32_t i = 0; i < 20;) {
-        const uint32_t length = in.Read(4);
-        if (length == 15) {
-            uint32_t zeros = in.Read(4);
-            if (zeros == 0) {
-                bitLengths[i++] = 15;
-            } else {
-                for (zeros += 2; zeros > 0 && i < 20; --zeros) bitLengths[i++] = 0;
-            }
-        } else {
-            bitLengths[i++] = uint8_t(length);
-        }
-    }
     HuffmanTable lengthTable;
-    lengthTable.Build(bitLengths, 20);
+    ReadLengthCodes(in, lengthTable);
     uint8_t table[kTableSize];
     for (uint32_t i = 0; i < kTableSize;) {
         if (in.Overrun()) return Status::BadData;
