@@ -10,14 +10,17 @@ struct Line {
     size_t breakAt = 0;  // where the line break in front of this line begins
 };
 
-// The line at `start`; a CR before the LF belongs to the line break.
+// The line at `start`; a CR right before the LF belongs to the line break.
 Line LineAt(std::string_view text, size_t start) {
     Line line;
     line.start = start;
     const size_t lf = text.find('\n', start);
     line.next = lf == std::string_view::npos ? text.size() : lf + 1;
     line.end = lf == std::string_view::npos ? text.size() : lf;
-    if (line.end > start && text[line.end - 1] == '\r') --line.end;
+    // Only a CR right before an LF is part of a line break: a lone CR at the
+    // end of the text is text, or "marker\r" would read as the marker once
+    // what followed it was cut away.
+    if (lf != std::string_view::npos && line.end > start && text[line.end - 1] == '\r') --line.end;
     line.breakAt = start;
     if (start > 0 && text[start - 1] == '\n') {
         line.breakAt = start - 1;

@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"CrLfLines", "# hosts\r\n127.0.0.1 localhost\r\n"},
                       RoundTripCase{"LfLines", "# hosts\n127.0.0.1 localhost\n"},
                       RoundTripCase{"EndsWithBlankLine", "127.0.0.1 localhost\r\n\r\n"},
-                      RoundTripCase{"MarkerTextInsideALine", "# see " + kBegin + " here\r\n"}),
+                      RoundTripCase{"MarkerTextInsideALine", "# see " + kBegin + " here\r\n"},
+                      // A marker line ending in a lone CR, which is no line break.
+                      RoundTripCase{"MarkerWithTrailingCr", kBegin + "\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CutCase {
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostsBlock, MarkerTextThatIsNotAWholeLineIsNoBlock) {
-    for (const std::string text : {"x" + kBegin + "\r\n", kBegin + " \r\n", "  " + kBegin, kEnd + "\r\n"}) {
+    for (const std::string text :
+         {"x" + kBegin + "\r\n", kBegin + " \r\n", "  " + kBegin, kEnd + "\r\n", kBegin + "\r"}) {
         const HostsText cut = CutSiteBlocks(text);
         EXPECT_FALSE(cut.blockFound) << text;
         EXPECT_EQ(cut.outsideBlock, text);
