@@ -7,7 +7,9 @@ if(IS_DIRECTORY ${SEEDS})
     file(COPY ${seed_files} DESTINATION ${CORPUS})
   endif()
 endif()
-execute_process(COMMAND ${FUZZER} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
+# A fixed seed: each run explores the same inputs, so a failure in CI can be
+# reproduced; longer runs by hand (without the seed) explore further.
+execute_process(COMMAND ${FUZZER} -seed=1 -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048
                         -print_final_stats=1 ${CORPUS}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
