@@ -4,7 +4,7 @@
 // engine runs through its own ClassExec runner, one slot per drive letter.
 #pragma once
 
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 #include "background/core/drive_engines.h"
 
 #include <array>

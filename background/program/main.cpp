@@ -1,11 +1,11 @@
 // Drovask.exe, the background protection process. Its starters pass
 // "-Embedding"; the command line is not read.
-#include "app/core/processes/program_processes.h"
+#include "suite/processes/program_processes.h"
 #include "libs/win32/program_paths.h"
 #include "background/program/background_form.h"
 #include "background/program/drive_presence.h"
 #include "background/program/settings_registry.h"
-#include "app/core/exec/single_instance.h"
+#include "suite/exec/single_instance.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/schema.h"
 

@@ -1,6 +1,6 @@
 #include "background/program/settings_registry.h"
 
-#include "app/core/config/settings.h"
+#include "suite/config/settings.h"
 #include "outside/regaccess/reg_access.h"
 
 namespace veltrane::background {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/classification/malware_type_table.h"
+#include "suite/classification/malware_type_table.h"
 #include "outside/langstore/lang_store.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // and run flags. Every engine module works on the one instance main() owns.
 #pragma once
 
-#include "app/core/protocol/scan_request.h"
+#include "suite/protocol/scan_request.h"
 #include "engine/policy/file_filter.h"
 
 #include <windows.h>

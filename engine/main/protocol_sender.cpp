@@ -1,6 +1,6 @@
 #include "engine/main/protocol_sender.h"
 
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "libs/win32/message_pump.h"
 
 #include <mmsystem.h>

@@ -1,6 +1,6 @@
 #include "engine/main/scan_loop.h"
 
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "engine/detection/pe_sections.h"
 #include "engine/main/archive_scan.h"
 #include "engine/main/protocol_sender.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/classification/malware_type_table.h"
+#include "suite/classification/malware_type_table.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 // Routines the drawn controls share (the library module ModControls).
 #pragma once
 
+#include "suite/window/window_placement.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -13,12 +15,9 @@ struct SplitColour {
 };
 SplitColour SplitColor(uint32_t colour);
 
-// The desktop's work area (primary screen without docked bars) in twips.
-struct WorkArea {
-    LONG left = 0, top = 0, width = 0, height = 0;
-};
-WorkArea WorkAreaFromPixels(const RECT& pixels, float twipsPerPixelX, float twipsPerPixelY);
-bool GetWorkArea(WorkArea& area);
+using suite::GetWorkArea;
+using suite::WorkArea;
+using suite::WorkAreaFromPixels;
 
 // The cursor counts as over the window when it lies in its rectangle with
 // all four edges inside (right and bottom, one past the last pixel, too).

@@ -1,4 +1,4 @@
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 
 #include "tests/support/child_process.h"
 

@@ -1,5 +1,5 @@
-#include "app/core/exec/command_line_split.h"
-#include "app/core/exec/console_text.h"
+#include "suite/exec/command_line_split.h"
+#include "suite/exec/console_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/core/shared/age_text.h"
-#include "app/core/shared/date_value.h"
-#include "app/core/shared/help_command_line.h"
-#include "app/core/shared/list_text.h"
+#include "suite/text/date_value.h"
+#include "suite/window/help_command_line.h"
+#include "suite/text/list_text.h"
 #include "app/core/shared/message_box_params.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 #include "app/core/shared/app_sound.h"
-#include "app/core/shared/form_icon.h"
+#include "suite/window/form_icon.h"
 #include "app/core/shared/help_page.h"
 #include "libs/win32/program_paths.h"
 #include "app/core/shared/timed_wait.h"
@@ -103,7 +103,8 @@ TEST(WindowRoutines, WorkAreaInTwips) {
     HDC screen = GetDC(nullptr);
     const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    const WorkArea area = GetWorkArea();
+    WorkArea area;
+    ASSERT_TRUE(GetWorkArea(area));
     EXPECT_GT(area.width, 0);
     // Back to pixels, the twips give the work area the system reports.
     EXPECT_EQ((area.width * dpiX + 720) / 1440, pixels.right - pixels.left);

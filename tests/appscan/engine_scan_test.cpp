@@ -1,11 +1,11 @@
 // A scan the way the main program runs it: the request file kept open, the
 // real engine started on a hooked BUTTON, its messages answered, pause,
 // resume and stop through the control word, and the AVSCAN rows listed.
-#include "app/core/classification/malware_type_table.h"
+#include "suite/classification/malware_type_table.h"
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/listview/list_view_control.h"
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/scan/windows_ansi_codec.h"

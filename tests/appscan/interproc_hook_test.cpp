@@ -3,7 +3,7 @@
 // unhooking gives the button its own procedure back.
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "tests/appscan/hidden_button.h"
 #include "tests/appscan/recording_display.h"
 #include "tests/support/child_process.h"

@@ -1,6 +1,6 @@
 // What each engine message does and what it is answered, for both windows.
 #include "app/core/interproc/engine_message_receiver.h"
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "tests/appscan/recording_display.h"
 
 #include <gtest/gtest.h>

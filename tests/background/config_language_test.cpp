@@ -1,6 +1,6 @@
 // The configuration rows (GetConfig, SetConfig) and the language texts of
 // the background process, on files of a private program folder.
-#include "app/core/config/config_entries.h"
+#include "suite/config/config_entries.h"
 #include "background/program/mod_lng.h"
 #include "outside/dbaccess/connection.h"
 #include "outside/dbaccess/schema.h"

@@ -3,7 +3,7 @@
 // start-up, site blocking at start, and engines that follow the setting.
 // The program protects every drive that answers; the stub engine does
 // nothing with its drive, so the tests follow the engine of drive C.
-#include "app/core/processes/program_processes.h"
+#include "suite/processes/program_processes.h"
 #include "tests/background/background_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_box_finder.h"

@@ -1,4 +1,4 @@
-#include "app/core/processes/program_processes.h"
+#include "suite/processes/program_processes.h"
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"

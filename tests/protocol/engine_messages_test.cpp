@@ -1,4 +1,4 @@
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 
 #include <gtest/gtest.h>
 

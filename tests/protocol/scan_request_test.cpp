@@ -1,4 +1,4 @@
-#include "app/core/protocol/scan_request.h"
+#include "suite/protocol/scan_request.h"
 
 #include <gtest/gtest.h>
 

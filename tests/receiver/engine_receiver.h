@@ -3,8 +3,8 @@
 // the main window does and records every one of them.
 #pragma once
 
-#include "app/core/protocol/engine_messages.h"
-#include "app/core/protocol/scan_request.h"
+#include "suite/protocol/engine_messages.h"
+#include "suite/protocol/scan_request.h"
 
 #include <windows.h>
 

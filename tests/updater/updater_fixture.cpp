@@ -1,6 +1,6 @@
 #include "tests/updater/updater_fixture.h"
 
-#include "app/core/processes/program_processes.h"
+#include "suite/processes/program_processes.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"

@@ -2,8 +2,8 @@
 
 #include "libs/win32/ansi_text.h"
 
-#include "app/core/config/config_entries.h"
-#include "app/core/shared/date_value.h"
+#include "suite/config/config_entries.h"
+#include "suite/text/date_value.h"
 #include "outside/dbaccess/sql_text.h"
 #include "updater/core/numeric_text.h"
 #include "updater/program/run_environment.h"

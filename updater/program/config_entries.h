@@ -1,5 +1,5 @@
 // The updater's version rows of PROGCONFIG, written with the shared row
-// writer (app/core/config/config_entries.h).
+// writer (suite/config/config_entries.h).
 #pragma once
 
 #include "outside/dbaccess/db_access.h"

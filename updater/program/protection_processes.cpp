@@ -1,6 +1,6 @@
 #include "updater/program/protection_processes.h"
 
-#include "app/core/processes/program_processes.h"
+#include "suite/processes/program_processes.h"
 #include "updater/program/run_environment.h"
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 #include "updater/core/command_line.h"
 #include "updater/core/numeric_text.h"
 #include "updater/program/run_environment.h"
-#include "app/core/exec/single_instance.h"
+#include "suite/exec/single_instance.h"
 #include "libs/win32/program_paths.h"
 #include "updater/program/update_session.h"
 

@@ -1,7 +1,7 @@
 #include "app/core/config/background_start.h"
 
 #include "libs/win32/scoped_handles.h"
-#include "app/core/shared/quoted_program.h"
+#include "suite/window/quoted_program.h"
 
 #include <windows.h>
 

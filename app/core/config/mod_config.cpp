@@ -1,6 +1,6 @@
 #include "app/core/config/mod_config.h"
 
-#include "app/core/config/config_entries.h"
+#include "suite/config/config_entries.h"
 
 #include "app/core/config/background_start.h"
 #include "app/core/config/scan_params_seam.h"

@@ -6,7 +6,7 @@
 // the program.
 #pragma once
 
-#include "app/core/config/settings.h"
+#include "suite/config/settings.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/regaccess/reg_access.h"
 

@@ -1,6 +1,6 @@
 #include "app/core/interproc/engine_message_receiver.h"
 
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 
 #include <algorithm>
 #include <cmath>

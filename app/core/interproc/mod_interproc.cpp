@@ -1,7 +1,7 @@
 #include "app/core/interproc/mod_interproc.h"
 
 #include "app/core/interproc/scan_session.h"
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "app/core/shared/mod_shared.h"
 
 #include <algorithm>

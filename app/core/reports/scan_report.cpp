@@ -1,7 +1,7 @@
 #include "app/core/reports/scan_report.h"
 
 #include "app/core/shared/age_text.h"
-#include "app/core/shared/list_text.h"
+#include "suite/text/list_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/core/scan/scan_params.h"
-#include "app/core/shared/date_value.h"
+#include "suite/text/date_value.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "app/core/config/mod_config.h"
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
-#include "app/core/protocol/engine_messages.h"
+#include "suite/protocol/engine_messages.h"
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/timed_wait.h"

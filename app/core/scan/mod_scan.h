@@ -2,7 +2,7 @@
 // the engine start with its hand-shake wait, and the stop of a running scan.
 #pragma once
 
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 #include "app/core/scan/scan_params.h"
 
 #include <windows.h>

@@ -7,7 +7,7 @@
 // through an interface.
 #pragma once
 
-#include "app/core/protocol/scan_request.h"
+#include "suite/protocol/scan_request.h"
 #include "app/core/scan/scan_params.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/core/shared/age_text.h"
 
-#include "app/core/shared/date_value.h"
-#include "app/core/shared/list_text.h"
+#include "suite/text/date_value.h"
+#include "suite/text/list_text.h"
 
 namespace veltrane::app {
 

@@ -3,7 +3,7 @@
 // previous child; shut-down ends all three.
 #pragma once
 
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 
 namespace veltrane::app {
 

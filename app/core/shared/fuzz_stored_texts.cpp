@@ -2,8 +2,8 @@
 // stored date, a folder list and a count. None may overrun or loop; a date
 // that parses formats back to itself once normalised.
 #include "app/core/shared/age_text.h"
-#include "app/core/shared/date_value.h"
-#include "app/core/shared/list_text.h"
+#include "suite/text/date_value.h"
+#include "suite/text/list_text.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "app/core/shared/help_page.h"
 
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 #include "libs/win32/program_paths.h"
 
 namespace veltrane::app {

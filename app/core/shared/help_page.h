@@ -2,7 +2,7 @@
 // the help folder of the active language.
 #pragma once
 
-#include "app/core/shared/help_command_line.h"
+#include "suite/window/help_command_line.h"
 
 #include <cstdint>
 #include <string>

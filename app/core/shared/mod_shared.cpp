@@ -5,7 +5,7 @@
 #include "app/core/shared/age_text.h"
 #include "app/core/shared/app_sound.h"
 #include "app/core/shared/child_runners.h"
-#include "app/core/shared/date_value.h"
+#include "suite/text/date_value.h"
 #include "app/core/shared/help_page.h"
 #include "app/core/shared/timed_wait.h"
 

@@ -1,7 +1,7 @@
 #include "app/core/startup/command_line_scan.h"
 
-#include "app/core/exec/command_line_split.h"
-#include "app/core/shared/list_text.h"
+#include "suite/exec/command_line_split.h"
+#include "suite/text/list_text.h"
 
 #include <algorithm>
 

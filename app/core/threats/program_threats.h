@@ -3,7 +3,7 @@
 // "trtexp.sys" whose actions on scan results write the scan report.
 #pragma once
 
-#include "app/core/classification/malware_type_table.h"
+#include "suite/classification/malware_type_table.h"
 #include "app/core/threats/threat_actions.h"
 
 namespace veltrane::app {

@@ -10,7 +10,7 @@
 // (in the queue) and the report says that no action was taken.
 #pragma once
 
-#include "app/core/classification/malware_type_table.h"
+#include "suite/classification/malware_type_table.h"
 #include "app/core/listview/list_view_control.h"
 #include "app/core/threats/threat_entry.h"
 #include "outside/dbaccess/db_access.h"

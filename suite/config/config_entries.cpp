@@ -1,4 +1,4 @@
-#include "app/core/config/config_entries.h"
+#include "suite/config/config_entries.h"
 
 #include "outside/dbaccess/sql_text.h"
 

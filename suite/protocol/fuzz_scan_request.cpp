@@ -1,6 +1,6 @@
 // Decoding any bytes must stay inside the buffer; a decoded request must
 // encode back to a well-formed file.
-#include "app/core/protocol/scan_request.h"
+#include "suite/protocol/scan_request.h"
 
 #include <cstdlib>
 

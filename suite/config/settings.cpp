@@ -1,4 +1,4 @@
-#include "app/core/config/settings.h"
+#include "suite/config/settings.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/core/processes/program_processes.h"
+#include "suite/processes/program_processes.h"
 
 #include "libs/win32/scoped_handles.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/exec/command_line_split.h"
+#include "suite/exec/command_line_split.h"
 
 namespace veltrane::app {
 

@@ -1,6 +1,6 @@
 // Any bytes a console child writes: the conversion never grows the text,
 // drops every NUL and leaves no byte of 128..239 unmoved.
-#include "app/core/exec/console_text.h"
+#include "suite/exec/console_text.h"
 
 #include <cstdint>
 #include <cstdlib>

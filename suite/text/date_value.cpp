@@ -1,4 +1,4 @@
-#include "app/core/shared/date_value.h"
+#include "suite/text/date_value.h"
 
 #include <cmath>
 #include <cstdio>

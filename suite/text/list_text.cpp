@@ -1,4 +1,4 @@
-#include "app/core/shared/list_text.h"
+#include "suite/text/list_text.h"
 
 namespace veltrane::app {
 

@@ -1,6 +1,6 @@
-#include "app/core/shared/help_command_line.h"
+#include "suite/window/help_command_line.h"
 
-#include "app/core/shared/quoted_program.h"
+#include "suite/window/quoted_program.h"
 
 namespace veltrane::app {
 

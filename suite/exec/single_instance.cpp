@@ -1,4 +1,4 @@
-#include "app/core/exec/single_instance.h"
+#include "suite/exec/single_instance.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/core/shared/form_icon.h"
+#include "suite/window/form_icon.h"
 
 namespace veltrane::app {
 

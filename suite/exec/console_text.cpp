@@ -1,4 +1,4 @@
-#include "app/core/exec/console_text.h"
+#include "suite/exec/console_text.h"
 
 namespace veltrane::app {
 

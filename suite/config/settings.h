@@ -4,7 +4,7 @@
 // values, so their names, types and first-run defaults live here only.
 #pragma once
 
-#include "app/core/shared/list_text.h"
+#include "suite/text/list_text.h"
 
 #include <cstdint>
 #include <string>

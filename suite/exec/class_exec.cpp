@@ -1,9 +1,9 @@
-#include "app/core/exec/class_exec.h"
+#include "suite/exec/class_exec.h"
 
 #include "libs/win32/ansi_text.h"
 
-#include "app/core/exec/command_line_split.h"
-#include "app/core/exec/console_text.h"
+#include "suite/exec/command_line_split.h"
+#include "suite/exec/console_text.h"
 
 #include <shellapi.h>
 
