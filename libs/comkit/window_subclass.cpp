@@ -7,9 +7,13 @@
 namespace comkit {
 namespace {
 
-// One subclass id for all objects: a window carries at most one subclass
-// per (procedure, id) pair, and each object attaches to one window.
-constexpr UINT_PTR kSubclassId = 0x56454C54;  // "VELT"
+// A window carries one subclass per (procedure, id) pair. Every object gets
+// its own id (its address: live objects never share one, and an object
+// holds at most one link), so several objects on one window each keep their
+// own link and removing one, in any order, takes out only that link.
+UINT_PTR SubclassId(const WindowSubclass* object) {
+    return reinterpret_cast<UINT_PTR>(object);
+}
 
 }  // namespace
 
@@ -17,7 +21,7 @@ bool WindowSubclass::Attach(HWND window, Handler handler) {
     Detach();
     if (!window || !IsWindow(window)) return false;
     handler_ = std::move(handler);
-    if (!SetWindowSubclass(window, &WindowSubclass::Procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    if (!SetWindowSubclass(window, &WindowSubclass::Procedure, SubclassId(this), reinterpret_cast<DWORD_PTR>(this))) {
         handler_ = nullptr;
         return false;
     }
@@ -27,7 +31,7 @@ bool WindowSubclass::Attach(HWND window, Handler handler) {
 
 void WindowSubclass::Detach() {
     if (!window_) return;
-    RemoveWindowSubclass(window_, &WindowSubclass::Procedure, kSubclassId);
+    RemoveWindowSubclass(window_, &WindowSubclass::Procedure, SubclassId(this));
     window_ = nullptr;
 }
 

@@ -2,9 +2,11 @@
 // reference data instead of a generated window-procedure stub).
 //
 // The handler sees every message first; it returns a result to answer the
-// message itself, or nothing to pass it on to the previous procedure. The
-// subclass is removed when the object goes away or the window is destroyed,
-// so the platform never calls into a dead object. Attach, Detach and the
+// message itself, or nothing to pass it on to the previous procedure. Any
+// number of objects may subclass one window: each has its own link, and
+// detaching one (in any order) removes that link only. The link is removed
+// when the object goes away or the window is destroyed, so the platform
+// never calls into a dead object. Attach, Detach and the
 // destructor must run on the window's thread.
 #pragma once
 

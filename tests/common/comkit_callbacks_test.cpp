@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <vector>
 
 using comkit::ThreadTimer;
 using comkit::WindowSubclass;
@@ -136,6 +139,61 @@ TEST(WindowSubclassTest, AHandlerMayDestroyItsOwnObject) {
     });
     EXPECT_EQ(SendMessageW(window.get(), kAsk, 0, 0), 7);
     EXPECT_EQ(SendMessageW(window.get(), kAsk, 0, 0), 0);
+}
+
+// Counts the messages each object's handler sees, and answers none of them.
+WindowSubclass::Handler CountAsk(int* seen) {
+    return [seen](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == kAsk) ++*seen;
+        return std::nullopt;
+    };
+}
+
+TEST(WindowSubclassTest, ManyObjectsOnOneWindowComeOffInAnyOrder) {
+    constexpr int kObjects = 24;
+    for (unsigned seed : {1u, 7u, 1234u}) {
+        SCOPED_TRACE(seed);
+        TestWindow window;
+        std::vector<std::unique_ptr<WindowSubclass>> subclasses;
+        std::vector<int> seen(kObjects, 0);
+        for (int i = 0; i < kObjects; ++i) {
+            subclasses.push_back(std::make_unique<WindowSubclass>());
+            ASSERT_TRUE(subclasses.back()->Attach(window.get(), CountAsk(&seen[i])));
+        }
+        std::vector<int> order(kObjects);
+        for (int i = 0; i < kObjects; ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+        std::vector<bool> attached(kObjects, true);
+        for (int gone : order) {
+            subclasses[gone].reset();
+            attached[gone] = false;
+            std::vector<int> before = seen;
+            SendMessageW(window.get(), kAsk, 0, 0);
+            // Every link still attached hears the message once, a removed one never.
+            for (int i = 0; i < kObjects; ++i) EXPECT_EQ(seen[i] - before[i], attached[i] ? 1 : 0) << i;
+            // The window's own procedure is still at the end of the chain.
+            wchar_t text[16] = {};
+            EXPECT_EQ(SendMessageW(window.get(), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text)), 4);
+        }
+    }
+}
+
+TEST(WindowSubclassTest, AWindowDestroyedBeforeItsObjectsTakesAllLinksWithIt) {
+    auto window = std::make_unique<TestWindow>();
+    std::vector<std::unique_ptr<WindowSubclass>> subclasses;
+    std::vector<int> seen(5, 0);
+    for (int& count : seen) {
+        subclasses.push_back(std::make_unique<WindowSubclass>());
+        ASSERT_TRUE(subclasses.back()->Attach(window->get(), CountAsk(&count)));
+    }
+    window.reset();
+    for (const auto& subclass : subclasses) EXPECT_EQ(subclass->window(), nullptr);
+    // Going away afterwards, in any order, touches no window.
+    subclasses.erase(subclasses.begin() + 2);
+    subclasses.clear();
+    // A new window (possibly with the same handle value) is not affected.
+    TestWindow fresh;
+    EXPECT_EQ(SendMessageW(fresh.get(), kAsk, 0, 0), 0);
 }
 
 TEST(WindowSubclassTest, AnInvalidWindowIsRefused) {
