@@ -1,6 +1,6 @@
 #include "background/program/engine_supervisor.h"
 
-#include "background/program/folder_cleanup.h"
+#include "libs/win32/folder_tree.h"
 
 namespace veltrane::background {
 
@@ -23,7 +23,8 @@ void EngineSupervisor::EndEngine(int index) {
         WaitForSingleObject(process, 2000);
         CloseHandle(process);
     }
-    RemoveFolderTree(EngineArchiveFolder(windowsFolder_, index));
+    // What is still held here is emptied again when the engine next starts.
+    static_cast<void>(win32::RemoveFolderTree(EngineArchiveFolder(windowsFolder_, index)));
 }
 
 void EngineSupervisor::CheckDriveEngines() {

@@ -1,6 +1,6 @@
 #include "engine/archive/work_folder.h"
 
-#include "libs/win32/scoped_handles.h"
+#include "libs/win32/folder_tree.h"
 
 #include <windows.h>
 
@@ -14,38 +14,10 @@ std::wstring WithoutTrailingSeparator(std::wstring folder) {
     return folder;
 }
 
-bool IsDotEntry(const wchar_t* name) {
-    return (name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0);
-}
-
-// Empties a folder; the depth bound keeps a hostile tree from exhausting the stack.
-bool EmptyFolder(const std::wstring& folder, int depth) {
-    if (depth > 64) return false;
-    WIN32_FIND_DATAW found{};
-    const win32::ScopedFind find((folder + L"\\*").c_str(), found);
-    if (!find.valid()) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
-    bool ok = true;
-    do {
-        if (IsDotEntry(found.cFileName)) continue;
-        const std::wstring path = folder + L"\\" + found.cFileName;
-        const DWORD attributes = found.dwFileAttributes;
-        if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            // A folder link is removed as a link; its target is left alone.
-            if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) ok = EmptyFolder(path, depth + 1) && ok;
-            ok = RemoveDirectoryW(path.c_str()) && ok;
-        } else {
-            ok = DeleteFileW(path.c_str()) && ok;
-        }
-    } while (find.Next(found));
-    return ok;
-}
-
 }  // namespace
 
 bool EmptyWorkFolder(const std::wstring& folder) {
-    if (folder.empty()) return false;
-    return EmptyFolder(WithoutTrailingSeparator(folder), 0);
+    return win32::EmptyFolderTree(folder);
 }
 
 bool PrepareWorkFolder(const std::wstring& folder) {

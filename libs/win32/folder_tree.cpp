@@ -1,0 +1,80 @@
+#include "libs/win32/folder_tree.h"
+
+#include "libs/win32/scoped_handles.h"
+
+#include <windows.h>
+
+namespace veltrane::win32 {
+namespace {
+
+// Deeper trees than this are not emptied: a hostile tree must not exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+std::wstring WithoutTrailingSeparator(std::wstring folder) {
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    return folder;
+}
+
+bool IsDotEntry(const wchar_t* name) {
+    return (name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0);
+}
+
+void Report(const LeftEntry& left, const std::wstring& path, bool isFolder) {
+    if (left) left(path, isFolder);
+}
+
+bool EmptyFolder(const std::wstring& folder, int depth, const LeftEntry& left);
+
+// Removes one entry found in a listing; a folder link is removed as a link.
+bool RemoveEntry(const std::wstring& path, DWORD attributes, int depth, const LeftEntry& left) {
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    bool removed = false;
+    if (isFolder) {
+        const bool emptied = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || EmptyFolder(path, depth + 1, left);
+        removed = RemoveDirectoryW(path.c_str()) != FALSE;
+        if (!emptied) removed = false;
+    } else {
+        removed = DeleteFileW(path.c_str()) != FALSE;
+    }
+    if (!removed && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        Report(left, path, isFolder);
+        return false;
+    }
+    return true;
+}
+
+bool EmptyFolder(const std::wstring& folder, int depth, const LeftEntry& left) {
+    if (depth > kMaxDepth) return false;
+    WIN32_FIND_DATAW found{};
+    const ScopedFind find((folder + L"\\*").c_str(), found);
+    if (!find.valid()) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    bool ok = true;
+    do {
+        if (IsDotEntry(found.cFileName)) continue;
+        ok = RemoveEntry(folder + L"\\" + found.cFileName, found.dwFileAttributes, depth, left) && ok;
+    } while (find.Next(found));
+    return ok;
+}
+
+}  // namespace
+
+bool EmptyFolderTree(const std::wstring& folder, const LeftEntry& left) {
+    const std::wstring path = WithoutTrailingSeparator(folder);
+    if (path.empty()) return false;
+    const DWORD own = GetFileAttributesW(path.c_str());
+    if (own == INVALID_FILE_ATTRIBUTES) return true;
+    if (own & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    return EmptyFolder(path, 0, left);
+}
+
+bool RemoveFolderTree(const std::wstring& folder, const LeftEntry& left) {
+    const std::wstring path = WithoutTrailingSeparator(folder);
+    if (path.empty()) return false;
+    const DWORD own = GetFileAttributesW(path.c_str());
+    if (own == INVALID_FILE_ATTRIBUTES) return true;
+    if (!(own & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return RemoveEntry(path, own, -1, left);
+}
+
+}  // namespace veltrane::win32

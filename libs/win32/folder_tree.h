@@ -1,0 +1,28 @@
+// The suite's one removal of a folder tree. It never descends through a
+// reparse point: a link inside the tree is removed as a link (or left when
+// the system refuses), and what it points to is never touched. Programs that
+// run elevated delete trees with it, so nothing outside the named folder may
+// go with it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace veltrane::win32 {
+
+// Told about each entry that could not be removed, deepest first, so a caller
+// can schedule it for deletion at restart. The path is the entry itself,
+// never what a link points to.
+using LeftEntry = std::function<void(const std::wstring& path, bool isFolder)>;
+
+// Removes everything inside the folder (files of any attributes, subfolders)
+// and keeps the folder itself. A folder that is itself a link is not entered.
+// True when everything inside is gone; a missing folder counts as empty.
+[[nodiscard]] bool EmptyFolderTree(const std::wstring& folder, const LeftEntry& left = {});
+
+// Removes the folder with everything in it; a folder that is itself a link
+// is removed as a link. True when the folder is gone afterwards (also when it
+// never existed).
+[[nodiscard]] bool RemoveFolderTree(const std::wstring& folder, const LeftEntry& left = {});
+
+}  // namespace veltrane::win32

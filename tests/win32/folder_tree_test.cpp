@@ -1,0 +1,130 @@
+#include "libs/win32/folder_tree.h"
+
+#include "libs/win32/scoped_handles.h"
+#include "tests/support/linux_link.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+bool Exists(const fs::path& path) { return GetFileAttributesW(path.wstring().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A tree with the attributes that block a plain delete: read-only, hidden and
+// system files, a read-only subfolder, nesting.
+fs::path MakeTree(const TempFolder& temp, const wchar_t* name) {
+    const fs::path root = temp.path() / name;
+    temp.WriteFile(fs::path(name) / L"a.txt", "a");
+    const auto readOnly = temp.WriteFile(fs::path(name) / L"sub" / L"ro.txt", "ro");
+    const auto hidden = temp.WriteFile(fs::path(name) / L"sub" / L"deep" / L"hidden.sys", "h");
+    SetFileAttributesW(readOnly.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(hidden.wstring().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW((root / L"sub").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    return root;
+}
+
+struct Left {
+    std::vector<std::pair<std::wstring, bool>> entries;
+    win32::LeftEntry Collector() {
+        return [this](const std::wstring& path, bool isFolder) { entries.emplace_back(path, isFolder); };
+    }
+};
+
+TEST(FolderTree, RemovesWholeTreeWhateverTheAttributes) {
+    TempFolder temp;
+    const fs::path root = MakeTree(temp, L"tree");
+    Left left;
+    EXPECT_TRUE(win32::RemoveFolderTree(root.wstring() + L"\\", left.Collector()));
+    EXPECT_FALSE(Exists(root));
+    EXPECT_TRUE(left.entries.empty());
+}
+
+TEST(FolderTree, EmptyKeepsTheFolderItself) {
+    TempFolder temp;
+    const fs::path root = MakeTree(temp, L"work");
+    EXPECT_TRUE(win32::EmptyFolderTree(root.wstring()));
+    EXPECT_TRUE(fs::is_directory(root));
+    EXPECT_TRUE(fs::is_empty(root));
+}
+
+TEST(FolderTree, MissingFolderCountsAsRemovedAndEmptyPathAsFailure) {
+    TempFolder temp;
+    EXPECT_TRUE(win32::RemoveFolderTree((temp.path() / L"missing").wstring()));
+    EXPECT_TRUE(win32::EmptyFolderTree((temp.path() / L"missing").wstring()));
+    EXPECT_FALSE(win32::RemoveFolderTree(L""));
+    EXPECT_FALSE(win32::EmptyFolderTree(L""));
+    // A file is not a folder: it is left alone.
+    const auto file = temp.WriteFile(L"plain.txt", "x");
+    EXPECT_FALSE(win32::RemoveFolderTree(file.wstring()));
+    EXPECT_TRUE(Exists(file));
+}
+
+TEST(FolderTree, FileInUseIsReportedAndTheRestGoes) {
+    TempFolder temp;
+    const fs::path root = MakeTree(temp, L"busy");
+    const auto held = temp.WriteFile(L"busy\\sub\\held.bin", "held");
+    {
+        const win32::ScopedHandle open(
+            CreateFileW(held.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(open);
+        Left left;
+        EXPECT_FALSE(win32::RemoveFolderTree(root.wstring(), left.Collector()));
+        // Deepest first: the file, then each folder that still holds it.
+        const std::vector<std::pair<std::wstring, bool>> expected{
+            {held.wstring(), false}, {(root / L"sub").wstring(), true}, {root.wstring(), true}};
+        EXPECT_EQ(left.entries, expected);
+        EXPECT_TRUE(Exists(held));
+        EXPECT_FALSE(Exists(root / L"a.txt"));
+        EXPECT_FALSE(Exists(root / L"sub" / L"deep"));
+    }
+    EXPECT_TRUE(win32::RemoveFolderTree(root.wstring()));
+}
+
+// A folder link inside the tree is never descended: everything it points to
+// stays, whether the system lets the link itself go or not.
+TEST(FolderTree, NeverDescendsThroughAFolderLink) {
+    TempFolder temp;
+    const auto kept = temp.WriteFile(L"outside\\keep.txt", "keep");
+    temp.WriteFile(L"outside\\nested\\keep2.txt", "keep2");
+    const fs::path root = MakeTree(temp, L"product");
+    // Not inside the read-only folder: under Wine that one is read-only on the Linux side too.
+    const fs::path link = root / L"link";
+    ASSERT_TRUE(testing::MakeFolderLink(link, temp.path() / L"outside"));
+
+    for (const bool empty : {true, false}) {
+        Left left;
+        const bool done = empty ? win32::EmptyFolderTree(root.wstring(), left.Collector())
+                                : win32::RemoveFolderTree(root.wstring(), left.Collector());
+        EXPECT_TRUE(Exists(kept));
+        EXPECT_TRUE(Exists(temp.path() / L"outside" / L"nested" / L"keep2.txt"));
+        EXPECT_FALSE(Exists(root / L"a.txt"));
+        if (Exists(link)) {
+            // The system refused to remove the link: it is reported, and so is every folder above it.
+            EXPECT_FALSE(done);
+            ASSERT_FALSE(left.entries.empty());
+            EXPECT_EQ(left.entries.front(), std::make_pair(link.wstring(), true));
+        } else {
+            EXPECT_TRUE(done);
+        }
+    }
+    // Handed the link itself, the removal does not enter it either.
+    Left left;
+    static_cast<void>(win32::EmptyFolderTree(link.wstring(), left.Collector()));
+    static_cast<void>(win32::RemoveFolderTree(link.wstring(), left.Collector()));
+    EXPECT_TRUE(Exists(kept));
+    // Drop the link before the temporary folder goes, so its clean-up cannot follow it.
+    EXPECT_TRUE(testing::RemoveFolderLink(link));
+}
+
+}  // namespace
+}  // namespace veltrane
