@@ -3,8 +3,8 @@
 #include "libs/win32/scoped_handles.h"
 
 #include "outside/fileactions/quarantine_format.h"
+#include "suite/processes/process_control.h"
 
-#include <tlhelp32.h>
 
 #include <cstdio>
 
@@ -193,29 +193,15 @@ bool FileActions::ReadQuarantineFile(const std::wstring& quarantinePath, std::ws
 
 std::vector<ProcessEntry> FileActions::ListProcesses() const {
     std::vector<ProcessEntry> processes;
-    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return processes;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
-        processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.cntThreads, entry.szExeFile});
+    for (const app::ProcessEntry& entry : app::GetProcessList())
+        processes.push_back({entry.processId, entry.parentProcessId, entry.threadCount, entry.exeName});
     return processes;
 }
 
 std::wstring FileActions::GetProcessPath(uint32_t processId) const {
-    win32::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return {};
-    std::vector<wchar_t> buffer(32768);
-    DWORD size = static_cast<DWORD>(buffer.size());
-    if (!QueryFullProcessImageNameW(process.get(), 0, buffer.data(), &size)) return {};
-    return std::wstring(buffer.data(), size);
+    return app::GetProcessImagePath(processId, app::BuildDeviceTable());
 }
 
-bool FileActions::KillProcess(uint32_t processId) const {
-    win32::ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
-    if (!process) return false;
-    if (!TerminateProcess(process.get(), 1)) return false;
-    return WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0;
-}
+bool FileActions::KillProcess(uint32_t processId) const { return app::TerminateProcessById(processId, 1, 5000); }
 
 }  // namespace veltrane

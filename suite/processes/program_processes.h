@@ -6,6 +6,8 @@
 // updater and the uninstaller.
 #pragma once
 
+#include "suite/processes/process_control.h"
+
 #include <windows.h>
 
 #include <string>
@@ -15,12 +17,6 @@ namespace veltrane::app {
 
 // Ids of the running processes that match, without the calling process.
 std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const std::wstring& namePrefix);
-
-struct EndProcessesResult {
-    size_t found = 0;     // processes that matched
-    size_t ended = 0;     // of those, terminated by this call
-    bool allGone = true;  // every match has exited within the wait
-};
 
 // Terminates the matches (exit code 0) and waits up to waitMs for them to be
 // gone, so the caller can touch their files afterwards.

@@ -1,0 +1,113 @@
+#include "suite/processes/process_control.h"
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+namespace veltrane::app {
+namespace {
+
+// Room for the longest path the system hands out.
+constexpr DWORD kPathRoom = 32768;
+
+DWORD Remaining(DWORD start, DWORD waitMs) {
+    const DWORD spent = GetTickCount() - start;
+    return spent >= waitMs ? 0 : waitMs - spent;
+}
+
+}  // namespace
+
+std::wstring DriveToDevicePath(const std::wstring& root) {
+    std::wstring drive = root;
+    if (drive.size() > 1 && drive.back() == L'\\') drive.pop_back();
+    std::vector<wchar_t> names(2048);
+    const DWORD stored = QueryDosDeviceW(drive.c_str(), names.data(), static_cast<DWORD>(names.size()));
+    if (stored < 3) return {};
+    // The list holds NUL-ended names; the first is the one the image paths use.
+    return std::wstring(names.data());
+}
+
+DeviceTable BuildDeviceTable() {
+    DeviceTable table;
+    const DWORD length = GetLogicalDriveStringsW(0, nullptr);
+    if (length == 0) return table;
+    std::vector<wchar_t> roots(length + 1, L'\0');
+    const DWORD stored = GetLogicalDriveStringsW(length, roots.data());
+    if (stored == 0 || stored > length) return table;
+    for (const wchar_t* root = roots.data(); *root && table.size() < kMaxDeviceTableEntries;
+         root += wcslen(root) + 1)
+        table.push_back({root[0], DriveToDevicePath(root)});
+    return table;
+}
+
+std::vector<ProcessEntry> GetProcessList() {
+    std::vector<ProcessEntry> processes;
+    const win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return processes;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        processes.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.cntThreads, entry.szExeFile});
+    return processes;
+}
+
+DebugPrivilege::DebugPrivilege() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return;
+    token_.Reset(token);
+    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privilege_)) return;
+    TOKEN_PRIVILEGES change{};
+    change.PrivilegeCount = 1;
+    change.Privileges[0].Luid = privilege_;
+    change.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    // AdjustTokenPrivileges succeeds without assigning a privilege the token lacks.
+    enabled_ = AdjustTokenPrivileges(token_.get(), FALSE, &change, 0, nullptr, nullptr) &&
+               GetLastError() == ERROR_SUCCESS;
+}
+
+DebugPrivilege::~DebugPrivilege() {
+    if (!enabled_) return;
+    TOKEN_PRIVILEGES change{};
+    change.PrivilegeCount = 1;
+    change.Privileges[0].Luid = privilege_;
+    change.Privileges[0].Attributes = 0;
+    AdjustTokenPrivileges(token_.get(), FALSE, &change, 0, nullptr, nullptr);
+}
+
+std::wstring GetProcessImagePath(DWORD processId, const DeviceTable& table) {
+    if (processId == 0) return {};
+    const DebugPrivilege privilege;
+    const win32::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return {};
+    std::vector<wchar_t> path(kPathRoom, L'\0');
+    const DWORD length = GetProcessImageFileNameW(process.get(), path.data(), kPathRoom);
+    if (length == 0 || length >= kPathRoom) return {};
+    return ToDriveLetterPath(std::wstring(path.data(), length), table);
+}
+
+bool TerminateProcessById(DWORD processId, UINT exitCode, DWORD waitMs) {
+    if (processId == 0) return false;
+    const DebugPrivilege privilege;
+    const win32::ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId));
+    // A process that cannot be opened may already be gone; one that is still
+    // there but refuses us is not ended.
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    TerminateProcess(process.get(), exitCode);
+    return WaitForSingleObject(process.get(), waitMs) == WAIT_OBJECT_0;
+}
+
+EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable& table, DWORD waitMs) {
+    EndProcessesResult result;
+    const DWORD self = GetCurrentProcessId();
+    const DWORD start = GetTickCount();
+    for (const ProcessEntry& entry : GetProcessList()) {
+        if (entry.processId == self || !SamePath(GetProcessImagePath(entry.processId, table), path)) continue;
+        ++result.found;
+        if (TerminateProcessById(entry.processId, 0, Remaining(start, waitMs)))
+            ++result.ended;
+        else
+            result.allGone = false;
+    }
+    return result;
+}
+
+}  // namespace veltrane::app

@@ -1,0 +1,72 @@
+// The suite's one walk of the running processes, its one image-path lookup
+// and its one terminate-and-wait. Image paths are read in the system's
+// device form and turned into drive-letter paths with the drive device
+// table, so a process is matched by the whole path of its program file.
+#pragma once
+
+#include "libs/win32/scoped_handles.h"
+#include "suite/processes/device_paths.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace veltrane::app {
+
+// The device name of a drive root ("C:\" or "C:"): the first name the
+// system reports, "" when it reports none.
+std::wstring DriveToDevicePath(const std::wstring& root);
+
+// Every logical drive with its device name, in the system's order, at most
+// kMaxDeviceTableEntries.
+DeviceTable BuildDeviceTable();
+
+struct ProcessEntry {
+    DWORD processId = 0;
+    DWORD parentProcessId = 0;
+    DWORD threadCount = 0;
+    std::wstring exeName;  // file name only, as the snapshot gives it
+};
+
+// The running processes in the order of one system snapshot; empty when no
+// snapshot can be taken.
+std::vector<ProcessEntry> GetProcessList();
+
+// The debug privilege of this process, on for the object's lifetime: it lets
+// an elevated caller open processes of other users. Off again (and the
+// token closed) when the object goes.
+class DebugPrivilege {
+public:
+    DebugPrivilege();
+    ~DebugPrivilege();
+    DebugPrivilege(const DebugPrivilege&) = delete;
+    DebugPrivilege& operator=(const DebugPrivilege&) = delete;
+    bool enabled() const { return enabled_; }
+
+private:
+    win32::ScopedHandle token_;
+    LUID privilege_{};
+    bool enabled_ = false;
+};
+
+// The drive-letter path of the process's program file; "" when it cannot be
+// read (the idle and system processes, protected or ended processes).
+std::wstring GetProcessImagePath(DWORD processId, const DeviceTable& table);
+
+// Terminates the process with the exit code and waits up to waitMs for it to
+// be gone, so its files can be deleted afterwards. True when it is gone
+// (also when it had ended already).
+[[nodiscard]] bool TerminateProcessById(DWORD processId, UINT exitCode, DWORD waitMs);
+
+struct EndProcessesResult {
+    size_t found = 0;     // processes that matched
+    size_t ended = 0;     // of those, gone when the call returned
+    bool allGone = true;  // every match has exited within the wait
+};
+
+// Ends (exit code 0) every process, other than this one, whose program file
+// is exactly `path` (case ignored), and waits up to waitMs in all for them.
+EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable& table, DWORD waitMs);
+
+}  // namespace veltrane::app
