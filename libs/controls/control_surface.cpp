@@ -1,5 +1,6 @@
 #include "libs/controls/control_surface.h"
 
+#include "libs/controls/mod_controls.h"
 #include "libs/forms/font_object.h"
 
 #include <windowsx.h>
@@ -21,7 +22,7 @@ short ShiftState() {
 bool RegisterSurfaceClass() {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
+        windowClass.cbSize = sizeof(windowClass);
         windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -40,7 +41,7 @@ bool ControlSurface::Create(HWND parent, const RECT& pixels) {
     // The class is shared by every control of the process; the procedure is
     // set per window, with `this` kept in the window before any message of
     // its own arrives.
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, pixels.left,
+    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, pixels.left,
                               pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, parent, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (!window_) return false;
@@ -76,10 +77,12 @@ int ControlSurface::ClientHeight() const {
     return client.bottom;
 }
 
-void ControlSurface::SetForeColor(COLORREF colour) {
-    foreColor_ = colour;
-    if (buffer_.Dc()) SetTextColor(buffer_.Dc(), colour);
+void ControlSurface::SetForeColor(OLE_COLOR colour) {
+    foreColor_ = DrawingColour(colour);
+    if (buffer_.Dc()) SetTextColor(buffer_.Dc(), foreColor_);
 }
+
+void ControlSurface::SetBackColor(OLE_COLOR colour) { backColor_ = DrawingColour(colour); }
 
 void ControlSurface::SetFont(IFontDisp* font) {
     font_ = comkit::ComPtr<IFontDisp>(font);
@@ -113,6 +116,7 @@ void ControlSurface::Mouse(MouseEvent kind, WPARAM wParam, LPARAM lParam, short 
 LRESULT CALLBACK ControlSurface::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* surface = reinterpret_cast<ControlSurface*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!surface) return DefWindowProcW(window, message, wParam, lParam);
+    const comkit::ComPtr<IUnknown> hold = surface->listener_.SurfaceHold();
     return surface->Handle(window, message, wParam, lParam);
 }
 
@@ -125,6 +129,7 @@ LRESULT ControlSurface::Handle(HWND window, UINT message, WPARAM wParam, LPARAM 
         default: return 4;
         }
     };
+    if (std::optional<LRESULT> answer = listener_.SurfaceMessage(message, wParam, lParam)) return *answer;
     switch (message) {
     case WM_ERASEBKGND:
         return 1;

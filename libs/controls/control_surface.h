@@ -1,7 +1,9 @@
 // The drawing surface of a drawn control: a child window in pixels with a
 // persistent back buffer (auto-redraw), its own fore and back colour, font
 // and enabled state, and the standard input events turned into calls of
-// its listener.
+// its listener. Colours are OLE colours: a system colour (high bit set) is
+// translated here, once, before anything is drawn with it. Child windows of
+// the control (an edit box, child controls) are clipped out of its paint.
 #pragma once
 
 #include "libs/comkit/com_ptr.h"
@@ -10,6 +12,7 @@
 #include <windows.h>
 #include <ocidl.h>
 
+#include <optional>
 #include <string>
 
 namespace veltrane::controls {
@@ -26,6 +29,15 @@ public:
     virtual void SurfaceDblClick() = 0;
     virtual void SurfaceFocus(bool gained) = 0;
     virtual void SurfaceResized() = 0;
+    // Any message before the surface's own handling (a child's notices,
+    // WM_CTLCOLOR*); an answer ends the handling.
+    virtual std::optional<LRESULT> SurfaceMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        return std::nullopt;
+    }
+    // A reference that keeps the listener alive while one message is handled:
+    // a handler of an event may release the last other reference (a host
+    // that unloads its form from a click).
+    virtual comkit::ComPtr<IUnknown> SurfaceHold() { return {}; }
 
 protected:
     ~SurfaceListener() = default;
@@ -51,9 +63,9 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-    void SetForeColor(COLORREF colour);
+    void SetForeColor(OLE_COLOR colour);
     COLORREF ForeColor() const { return foreColor_; }
-    void SetBackColor(COLORREF colour) { backColor_ = colour; }
+    void SetBackColor(OLE_COLOR colour);
     COLORREF BackColor() const { return backColor_; }
     void SetFont(IFontDisp* font);
     void SetEnabled(bool enabled);

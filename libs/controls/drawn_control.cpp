@@ -1,7 +1,10 @@
 #include "libs/controls/drawn_control.h"
 
 #include "libs/comkit/bstr.h"
+#include "libs/controls/event_arguments.h"
 #include "libs/controls/mod_controls.h"
+#include "libs/controls/mouse_pointers.h"
+#include "libs/forms/font_object.h"
 #include "libs/forms/twips.h"
 
 namespace veltrane::controls {
@@ -15,6 +18,22 @@ DrawnControl::~DrawnControl() {
     hoverTimer_.Stop();
     surface_.Destroy();
 }
+
+HRESULT DrawnControl::CreateOwnedObjects() {
+    if (owned_ & kOwnsCanvas) {
+        HRESULT made = CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas,
+                                        canvas_.PutVoid());
+        if (FAILED(made)) return made;
+    }
+    if (owned_ & kOwnsPictures) {
+        HRESULT made = CoCreateInstance(CLSID_ResourceBag, nullptr, CLSCTX_INPROC_SERVER, IID__ResourceBag,
+                                        pictures_.PutVoid());
+        if (FAILED(made)) return made;
+    }
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- contract
 
 HRESULT DrawnControl::Create(IControlSite* site, LONG parentHwnd, LONG left, LONG top, LONG width, LONG height) {
     if (!site) return E_POINTER;
@@ -30,8 +49,9 @@ HRESULT DrawnControl::Create(IControlSite* site, LONG parentHwnd, LONG left, LON
                       forms::TwipsToPixelsX(left) + forms::TwipsToPixelsX(width),
                       forms::TwipsToPixelsY(top) + forms::TwipsToPixelsY(height)};
     if (!surface_.Create(parent_, pixels)) {
+        const HRESULT failure = HRESULT_FROM_WIN32(GetLastError());
         site_.Reset();
-        return HRESULT_FROM_WIN32(GetLastError());
+        return FAILED(failure) ? failure : E_FAIL;
     }
     return S_OK;
 }
@@ -64,8 +84,10 @@ HRESULT DrawnControl::GetPlacement(LONG* left, LONG* top, LONG* width, LONG* hei
 }
 
 HRESULT DrawnControl::SetVisible(VARIANT_BOOL visible) {
+    const bool wasVisible = visible_;
     visible_ = visible != VARIANT_FALSE;
     if (surface_.Window()) ShowWindow(surface_.Window(), visible_ ? SW_SHOWNA : SW_HIDE);
+    if (visible_ && !wasVisible) Shown();
     return S_OK;
 }
 
@@ -78,6 +100,12 @@ HRESULT DrawnControl::GetVisible(VARIANT_BOOL* visible) {
 HRESULT DrawnControl::ParentHwnd(LONG* parent) {
     if (!parent) return E_POINTER;
     *parent = static_cast<LONG>(reinterpret_cast<LONG_PTR>(parent_));
+    return S_OK;
+}
+
+HRESULT DrawnControl::Window(LONG* hwnd) {
+    if (!hwnd) return E_POINTER;
+    *hwnd = static_cast<LONG>(reinterpret_cast<LONG_PTR>(surface_.Window()));
     return S_OK;
 }
 
@@ -94,11 +122,89 @@ void DrawnControl::ReportChanged(const wchar_t* key) {
     site_->PropertyChanged(name.Get());
 }
 
+// ---------------------------------------------------------------- ambient values
+
+std::wstring DrawnControl::AmbientDisplayName() const {
+    comkit::Bstr name;
+    if (site_) site_->AmbientDisplayName(name.Put());
+    return name.Text();
+}
+
+OLE_COLOR DrawnControl::AmbientForeColor() const {
+    OLE_COLOR colour = 0;
+    if (site_) site_->AmbientForeColor(&colour);
+    return colour;
+}
+
+OLE_COLOR DrawnControl::AmbientBackColor() const {
+    OLE_COLOR colour = 0xFFFFFF;
+    if (site_) site_->AmbientBackColor(&colour);
+    return colour;
+}
+
+comkit::ComPtr<IFontDisp> DrawnControl::AmbientFont() const {
+    comkit::ComPtr<IFontDisp> font;
+    if (site_) site_->AmbientFont(font.Put());
+    if (!font) font = forms::MakeFont(L"Segoe UI", 9);
+    return font;
+}
+
+// ---------------------------------------------------------------- events
+
+void DrawnControl::RelayMouse(MouseEvent kind, short& button, short& shift, float& x, float& y) {
+    const DISPID id = kind == MouseEvent::Down ? events_.mouseDown : kind == MouseEvent::Move ? events_.mouseMove
+                                                                                              : events_.mouseUp;
+    if (!id) return;
+    EventArguments arguments{comkit::ShortRef(&button), comkit::ShortRef(&shift), comkit::SingleRef(&x),
+                             comkit::SingleRef(&y)};
+    RaiseEvent(id, arguments.Params());
+}
+
+void DrawnControl::RelayKey(KeyEvent kind, short& keyCode, short& shift) {
+    const DISPID id = kind == KeyEvent::Down ? events_.keyDown : events_.keyUp;
+    if (!id) return;
+    EventArguments arguments{comkit::ShortRef(&keyCode), comkit::ShortRef(&shift)};
+    RaiseEvent(id, arguments.Params());
+}
+
+void DrawnControl::RelayKeyPress(short& keyAscii) {
+    if (!events_.keyPress) return;
+    EventArguments arguments{comkit::ShortRef(&keyAscii)};
+    RaiseEvent(events_.keyPress, arguments.Params());
+}
+
+void DrawnControl::RelayClick() {
+    if (!events_.click) return;
+    DISPPARAMS none{};
+    RaiseEvent(events_.click, none);
+}
+
+void DrawnControl::RelayDblClick() {
+    if (!events_.dblClick) return;
+    DISPPARAMS none{};
+    RaiseEvent(events_.dblClick, none);
+}
+
+// ---------------------------------------------------------------- input rules
+
 void DrawnControl::ShowHandCursor() {
     if (!handCursor_) return;
     surface_.SetCursorShape(IDC_HAND);
     SetCursor(LoadCursorW(nullptr, IDC_HAND));
 }
+
+void DrawnControl::ApplyCursor() {
+    // The hand, once shown, stays the shape until the hand cursor is turned off.
+    if (!handCursor_) surface_.SetCursorShape(CursorOfMousePointer(mousePointer_));
+}
+
+bool DrawnControl::CursorInside() const { return CursorOverWindow(surface_.Window()); }
+
+void DrawnControl::StartHoverTimer() {
+    if (!hoverTimer_.Running()) hoverTimer_.Start(kHoverIntervalMs, [this] { HoverTick(); });
+}
+
+void DrawnControl::StopHoverTimer() { hoverTimer_.Stop(); }
 
 void DrawnControl::SurfaceMouse(MouseEvent kind, short button, short shift, float x, float y) {
     if (buttonLike_) {
@@ -116,7 +222,7 @@ void DrawnControl::SurfaceMouse(MouseEvent kind, short button, short shift, floa
             if (!keyHeld_) {
                 if (!mouseHeld_) Redraw(kHover);
                 ShowHandCursor();
-                if (!hoverTimer_.Running()) hoverTimer_.Start(kHoverIntervalMs, [this] { HoverTick(); });
+                StartHoverTimer();
             }
             break;
         case MouseEvent::Up:
@@ -124,7 +230,7 @@ void DrawnControl::SurfaceMouse(MouseEvent kind, short button, short shift, floa
             if (!keyHeld_) {
                 // Released outside: the pressed look stays until the next
                 // hover tick draws the normal state.
-                if (CursorOverWindow(surface_.Window())) Redraw(kHover);
+                if (CursorInside()) Redraw(kHover);
                 ShowHandCursor();
             }
             break;
@@ -144,7 +250,7 @@ void DrawnControl::SurfaceKey(KeyEvent kind, short keyCode, short shift) {
             }
         } else {
             keyHeld_ = false;
-            if (!mouseHeld_) Redraw(CursorOverWindow(surface_.Window()) ? kHover : kNormal);
+            if (!mouseHeld_) Redraw(CursorInside() ? kHover : kNormal);
         }
     }
     RelayKey(kind, keyCode, shift);
@@ -159,12 +265,21 @@ void DrawnControl::SurfaceDblClick() {
 }
 
 void DrawnControl::SurfaceFocus(bool gained) {
-    if (!gained) Redraw(kNormal);
+    switch (focusRedraw_) {
+    case FocusRedraw::OnLoss:
+        if (!gained) Redraw(kNormal);
+        break;
+    case FocusRedraw::Both:
+        Redraw(kNormal);
+        break;
+    case FocusRedraw::Never:
+        break;
+    }
 }
 
 void DrawnControl::HoverTick() {
     if (mouseHeld_ || keyHeld_) return;
-    if (!CursorOverWindow(surface_.Window())) {
+    if (!CursorInside()) {
         hoverTimer_.Stop();
         Redraw(kNormal);
     }

@@ -15,6 +15,11 @@ struct SplitColour {
 };
 SplitColour SplitColor(uint32_t colour);
 
+// A colour value as drawing needs it: a value with the high bit set names a
+// system colour (its low byte is the COLOR_ index) and becomes that colour
+// now; any other value is 0x00BBGGRR already.
+COLORREF DrawingColour(uint32_t colour);
+
 using suite::GetWorkArea;
 using suite::WorkArea;
 using suite::WorkAreaFromPixels;

@@ -8,10 +8,9 @@
 #include "libs/comkit/event_source.h"
 #include "libs/controls/drawn_control.h"
 #include "libs/controls/mod_controls.h"
+#include "libs/controls/tooltip_binding.h"
 
 #include "CControls.h"
-#include "Graph.h"
-#include "ResMgr.h"
 
 #include <string>
 
@@ -25,7 +24,7 @@ public:
 
     // The class factory's creation: fails when an owned object (the drawing
     // canvas or the picture store) cannot be created.
-    static HRESULT CreateInstance(REFIID iid, void** out);
+    static HRESULT CreateInstance(REFIID iid, void** out) { return DrawnControl::CreateInstance<StdButton>(iid, out); }
 
     StdButton();
 
@@ -79,28 +78,20 @@ public:
     RECT TextRectangle() const { return textRect_; }
 
 private:
+    template <class>
+    friend class PropertyTable;
+    static const PropertyTable<StdButton>& Table();
+
     void Redraw(int state) override;
     void Resized() override;
-    void RelayMouse(MouseEvent kind, short button, short shift, float x, float y) override;
-    void RelayKey(KeyEvent kind, short keyCode, short shift) override;
-    void RelayKeyPress(short keyAscii) override;
-    void RelayClick() override { Fire(kClick); }
-    void RelayDblClick() override { Fire(kDblClick); }
+    void RaiseEvent(DISPID id, DISPPARAMS& arguments) override { Fire(id, arguments); }
 
-    HRESULT CreateOwnedObjects();
     void AdjustSize();
+    void AdjustSizeIfAuto();
     void RefreshTooltip();
-    void HandToSurface();
-    // Stores nothing itself: reports the key, then redraws the normal look.
-    void Changed(const wchar_t* key, bool redraw = true);
-    std::wstring AmbientDisplayName() const;
-    OLE_COLOR AmbientForeColor() const;
-    OLE_COLOR AmbientBackColor() const;
-    comkit::ComPtr<IFontDisp> AmbientFont() const;
+    void SplitDrawColour() { drawSplit_ = SplitColor(drawColor_); }
 
-    comkit::ComPtr<_PaintCanvas> canvas_;
-    comkit::ComPtr<_ResourceBag> pictures_;
-    comkit::ComPtr<IDispatch> tooltip_;
+    TooltipBinding tooltip_;
     comkit::ComPtr<IFontDisp> font_;
 
     std::wstring caption_;

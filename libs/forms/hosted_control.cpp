@@ -1,6 +1,7 @@
 #include "libs/forms/hosted_control.h"
 
 #include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
 #include "libs/forms/font_object.h"
 #include "libs/forms/form.h"
 
@@ -10,17 +11,49 @@
 
 namespace forms {
 
+namespace {
+
+// A form as the container of its controls.
+class FormContainer final : public ControlContainer {
+public:
+    explicit FormContainer(Form& form) : form_(form) {}
+    HWND ContainerWindow() const override { return form_.Window(); }
+    std::wstring AmbientDisplayName(const HostedControl& control) const override {
+        return form_.AmbientDisplayName(control);
+    }
+    comkit::ComPtr<IFontDisp> AmbientFont() const override { return CloneFont(form_.Font()); }
+    OLE_COLOR AmbientBackColor() const override { return form_.BackColor(); }
+    OLE_COLOR AmbientForeColor() const override { return form_.ForeColor(); }
+    void ControlEvent(HostedControl& control, DISPID event, DISPPARAMS& arguments) override {
+        form_.ControlEvent(control, event, arguments);
+    }
+
+private:
+    Form& form_;
+};
+
+}  // namespace
+
 comkit::ComPtr<HostedControl> HostedControl::Create(Form& form, const std::wstring& progId, const std::wstring& name,
                                                     int index, RECT twips) {
+    auto adapter = std::make_unique<FormContainer>(form);
+    ControlContainer& container = *adapter;
+    comkit::ComPtr<HostedControl> site = Create(container, progId, name, index, twips);
+    if (site) site->formAdapter_ = std::move(adapter);
+    return site;
+}
+
+comkit::ComPtr<HostedControl> HostedControl::Create(ControlContainer& container, const std::wstring& progId,
+                                                    const std::wstring& name, int index, RECT twips) {
     CLSID clsid{};
     if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) return {};
-    comkit::ComPtr<HostedControl> site(std::make_unique<HostedControl>(form, name, index).release());
+    comkit::ComPtr<HostedControl> site(std::make_unique<HostedControl>(container, name, index).release());
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, site->object_.PutVoid())))
         return {};
     site->control_ = site->object_.As<IHostedControl>(IID_IHostedControl);
     if (!site->control_) return {};
     site->Connect();
-    const LONG parent = static_cast<LONG>(reinterpret_cast<LONG_PTR>(form.Window()));
+    const LONG parent = static_cast<LONG>(reinterpret_cast<LONG_PTR>(container.ContainerWindow()));
     if (FAILED(site->control_->Create(site.Get(), parent, twips.left, twips.top, twips.right, twips.bottom))) {
         site->Destroy();
         return {};
@@ -51,7 +84,7 @@ void HostedControl::Destroy() {
     if (control_) control_->Destroy();
     control_.Reset();
     object_.Reset();
-    form_ = nullptr;
+    container_ = nullptr;
 }
 
 HRESULT HostedControl::QueryInterface(REFIID iid, void** out) {
@@ -79,25 +112,25 @@ ULONG HostedControl::Release() {
 HRESULT HostedControl::AmbientDisplayName(BSTR* name) {
     if (!name) return E_POINTER;
     *name = nullptr;
-    return comkit::AssignBstr(name, form_ ? form_->AmbientDisplayName(*this) : name_);
+    return comkit::AssignBstr(name, container_ ? container_->AmbientDisplayName(*this) : name_);
 }
 
 HRESULT HostedControl::AmbientFont(IFontDisp** font) {
     if (!font) return E_POINTER;
     // A copy: a control that changes its font must not change the form's.
-    *font = form_ ? CloneFont(form_->Font()).Detach() : nullptr;
+    *font = container_ ? container_->AmbientFont().Detach() : nullptr;
     return *font ? S_OK : E_FAIL;
 }
 
 HRESULT HostedControl::AmbientBackColor(OLE_COLOR* colour) {
     if (!colour) return E_POINTER;
-    *colour = form_ ? form_->BackColor() : GetSysColor(COLOR_BTNFACE);
+    *colour = container_ ? container_->AmbientBackColor() : GetSysColor(COLOR_BTNFACE);
     return S_OK;
 }
 
 HRESULT HostedControl::AmbientForeColor(OLE_COLOR* colour) {
     if (!colour) return E_POINTER;
-    *colour = form_ ? form_->ForeColor() : GetSysColor(COLOR_BTNTEXT);
+    *colour = container_ ? container_->AmbientForeColor() : GetSysColor(COLOR_BTNTEXT);
     return S_OK;
 }
 
@@ -128,54 +161,29 @@ HRESULT HostedControl::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params,
     DISPPARAMS none{};
     DISPPARAMS& arguments = params ? *params : none;
     if (onEvent_) onEvent_(*this, id, arguments);
-    if (form_) form_->ControlEvent(*this, id, arguments);
+    if (container_) container_->ControlEvent(*this, id, arguments);
     return S_OK;
 }
 
 HWND HostedControl::Window() const {
-    comkit::Variant handle;
-    if (!object_) return nullptr;
-    DISPID id = const_cast<HostedControl*>(this)->IdOf(L"Handle");
-    DISPPARAMS none{};
-    if (id == DISPID_UNKNOWN ||
-        FAILED(object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &handle, nullptr, nullptr)))
-        return nullptr;
-    if (FAILED(VariantChangeType(&handle, &handle, 0, VT_I4))) return nullptr;
-    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(handle.get().lVal));
-}
-
-DISPID HostedControl::IdOf(const wchar_t* member) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR name = const_cast<LPOLESTR>(member);
-    if (!object_ || FAILED(object_->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) return DISPID_UNKNOWN;
-    return id;
+    LONG window = 0;
+    if (!control_ || FAILED(control_->Window(&window))) return nullptr;
+    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(window));
 }
 
 HRESULT HostedControl::Put(const wchar_t* property, VARIANT value) {
-    DISPID id = IdOf(property);
-    if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&value, &named, 1, 1};
-    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+    if (!object_) return E_UNEXPECTED;
+    return comkit::LatePut(object_.Get(), property, value);
 }
 
 HRESULT HostedControl::PutRef(const wchar_t* property, IDispatch* object) {
-    DISPID id = IdOf(property);
-    if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
-    VARIANT value;
-    value.vt = VT_DISPATCH;
-    value.pdispVal = object;
-    DISPID named = DISPID_PROPERTYPUT;
-    DISPPARAMS params{&value, &named, 1, 1};
-    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUTREF, &params, nullptr, nullptr,
-                           nullptr);
+    if (!object_) return E_UNEXPECTED;
+    return comkit::LatePutRef(object_.Get(), property, object);
 }
 
 HRESULT HostedControl::Get(const wchar_t* property, VARIANT* value) {
-    DISPID id = IdOf(property);
-    if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
-    DISPPARAMS none{};
-    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, value, nullptr, nullptr);
+    if (!object_) return E_UNEXPECTED;
+    return comkit::LateGet(object_.Get(), property, value);
 }
 
 void HostedControl::Move(LONG left, LONG top, LONG width, LONG height) {

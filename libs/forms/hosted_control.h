@@ -1,27 +1,47 @@
-// The container's side of one drawn control on a form: the site the control
-// asks for ambient values and reports property changes to, the sink its
-// events arrive at, and its stored properties.
+// The container's side of one drawn control: the site the control asks for
+// ambient values and reports property changes to, the sink its events
+// arrive at, and its stored properties. The container is a form, or any
+// other ControlContainer (a control that hosts controls of its own).
 #pragma once
 
 #include "libs/comkit/com_ptr.h"
 #include "libs/forms/property_bag.h"
 
-#include "CControls.h"
+#include "ControlHosting.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 namespace forms {
 
 class Form;
+class HostedControl;
+
+// What a container gives its controls: the parent window, the ambient values
+// and the place their events go.
+class ControlContainer {
+public:
+    virtual HWND ContainerWindow() const = 0;
+    virtual std::wstring AmbientDisplayName(const HostedControl& control) const = 0;
+    // A copy: a control that changes its font must not change the container's.
+    virtual comkit::ComPtr<IFontDisp> AmbientFont() const = 0;
+    virtual OLE_COLOR AmbientBackColor() const = 0;
+    virtual OLE_COLOR AmbientForeColor() const = 0;
+    virtual void ControlEvent(HostedControl& control, DISPID event, DISPPARAMS& arguments) = 0;
+    virtual ~ControlContainer() = default;
+};
 
 class HostedControl final : public IControlSite, public IDispatch {
 public:
     using EventHandler = std::function<void(HostedControl&, DISPID, DISPPARAMS&)>;
 
-    // Creates the control by ProgID and builds it on the form; empty when
-    // the class is not registered or refuses to be built.
+    // Creates the control by ProgID and builds it on the container's window;
+    // empty when the class is not registered or refuses to be built. The
+    // container must outlive the control (or Destroy it first).
+    static comkit::ComPtr<HostedControl> Create(ControlContainer& container, const std::wstring& progId,
+                                                const std::wstring& name, int index, RECT twips);
     static comkit::ComPtr<HostedControl> Create(Form& form, const std::wstring& progId, const std::wstring& name,
                                                 int index, RECT twips);
 
@@ -71,15 +91,16 @@ public:
     // Disconnects the events and removes the control's window.
     void Destroy();
 
-    HostedControl(Form& form, std::wstring name, int index) : form_(&form), name_(std::move(name)), index_(index) {}
+    HostedControl(ControlContainer& container, std::wstring name, int index)
+        : container_(&container), name_(std::move(name)), index_(index) {}
     ~HostedControl();
 
 private:
     bool Connect();
-    DISPID IdOf(const wchar_t* member);
 
     LONG refs_ = 0;
-    Form* form_;
+    std::unique_ptr<ControlContainer> formAdapter_;  // when the container is a form
+    ControlContainer* container_;
     std::wstring name_;
     int index_;
     comkit::ComPtr<IDispatch> object_;

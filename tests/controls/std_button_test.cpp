@@ -4,6 +4,7 @@
 #include "tests/controls/button_form.h"
 
 #include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
 #include "libs/controls/mod_controls.h"
 #include "libs/forms/font_object.h"
 #include "libs/win32/message_pump.h"
@@ -27,19 +28,8 @@ enum ButtonEvent : DISPID { kClick = 1, kDblClick, kSizeChanged, kMouseDown, kMo
 constexpr COLORREF kFormBack = RGB(230, 230, 230);
 constexpr COLORREF kFormFore = RGB(40, 40, 40);
 
-VARIANT Long(LONG value) {
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-}
-
-VARIANT Bool(bool value) {
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
+using comkit::BoolValue;
+using comkit::LongValue;
 
 uint32_t AsRgb(COLORREF colour) { return Rgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
 
@@ -155,6 +145,13 @@ TEST_F(StdButtonTest, NewButtonTakesTheContainersAmbientValues) {
     EXPECT_EQ(pixels.At(1, 1), Grey(200));
 }
 
+TEST_F(StdButtonTest, SystemColourIsTranslatedBeforeDrawing) {
+    // &H8000000F names the button face colour, not a near-black RGB.
+    Put(L"BackColor", LongValue(static_cast<LONG>(0x8000000F)));
+    EXPECT_EQ(static_cast<uint32_t>(GetLong(L"BackColor")), 0x8000000Fu) << "the property keeps the value as set";
+    EXPECT_EQ(WindowPixels(Window()).At(0, 0), AsRgb(GetSysColor(COLOR_BTNFACE)));
+}
+
 TEST_F(StdButtonTest, FaceFollowsTheMouseAndTheKeyboard) {
     CursorInside();
     struct Step {
@@ -179,7 +176,7 @@ TEST_F(StdButtonTest, FaceFollowsTheMouseAndTheKeyboard) {
 }
 
 TEST_F(StdButtonTest, DisabledButtonShowsOneFaceInEveryState) {
-    Put(L"Enabled", Bool(false));
+    Put(L"Enabled", BoolValue(false));
     CursorInside();
     EXPECT_EQ(Face(), Grey(212));
     for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_KEYDOWN}) {
@@ -208,9 +205,9 @@ TEST_F(StdButtonTest, ReleasedOutsideKeepsThePressedLookUntilTheTick) {
 
 TEST_F(StdButtonTest, PictureBandInTheDrawColourPerState) {
     const COLORREF draw = RGB(0, 120, 215);
-    Put(L"DrawColor", Long(static_cast<LONG>(draw)));
-    Put(L"ButtonActive", Bool(true));
-    Put(L"DrawIconBack", Bool(true));
+    Put(L"DrawColor", LongValue(static_cast<LONG>(draw)));
+    Put(L"ButtonActive", BoolValue(true));
+    Put(L"DrawIconBack", BoolValue(true));
     CursorInside();
     struct Case {
         UINT message;
@@ -223,14 +220,14 @@ TEST_F(StdButtonTest, PictureBandInTheDrawColourPerState) {
         ExpectNear(WindowPixels(Window()).At(2, 2), Blend(AsRgb(draw), Grey(c.grey), c.alpha));
     }
     Send(WM_LBUTTONUP);
-    Put(L"Enabled", Bool(false));
+    Put(L"Enabled", BoolValue(false));
     ExpectNear(WindowPixels(Window()).At(2, 2), Blend(0, Grey(212), 50));  // disabled: black at alpha 50
     // The band ends after 50 pixels.
     EXPECT_EQ(WindowPixels(Window()).At(52, 2), Grey(212));
 }
 
 TEST_F(StdButtonTest, DisabledCaptionIsGreyAndTheTextColourComesBack) {
-    Put(L"ForeColor", Long(static_cast<LONG>(RGB(255, 0, 0))));
+    Put(L"ForeColor", LongValue(static_cast<LONG>(RGB(255, 0, 0))));
     PutText(L"Caption", L"WWWWWW");
     auto darkestGrey = [&] {
         WindowPixels pixels(Window());
@@ -246,12 +243,12 @@ TEST_F(StdButtonTest, DisabledCaptionIsGreyAndTheTextColourComesBack) {
         return std::make_pair(darkest, red);
     };
     EXPECT_TRUE(darkestGrey().second) << "red caption";
-    Put(L"Enabled", Bool(false));
+    Put(L"Enabled", BoolValue(false));
     auto [darkest, red] = darkestGrey();
     EXPECT_FALSE(red);
     EXPECT_NEAR(static_cast<int>(darkest), 112, 4);
     EXPECT_EQ(static_cast<COLORREF>(GetLong(L"ForeColor")), RGB(255, 0, 0));
-    Put(L"Enabled", Bool(true));
+    Put(L"Enabled", BoolValue(true));
     EXPECT_TRUE(darkestGrey().second) << "the text colour is restored after a disabled paint";
 }
 
@@ -267,16 +264,16 @@ TEST_F(StdButtonTest, AutoSizeFollowsTheCaption) {
         {false, 1, text + 30}, {true, 1, text + 68}, {false, 300, 300}, {true, 300, 300},
     };
     for (const Case& c : cases) {
-        Put(L"ButtonActive", Bool(c.active));
-        Put(L"DefaultSize", Long(c.defaultSize));
+        Put(L"ButtonActive", BoolValue(c.active));
+        Put(L"DefaultSize", LongValue(c.defaultSize));
         const int before = form.Count(kSizeChanged);
-        Put(L"AutoSize", Bool(true));
+        Put(L"AutoSize", BoolValue(true));
         EXPECT_EQ(WindowPixels(Window()).width(), c.expected) << c.active << " " << c.defaultSize;
         EXPECT_EQ(form.Count(kSizeChanged), before + 1);
     }
     // Switching auto-size off still sizes once.
-    Put(L"DefaultSize", Long(1));
-    Put(L"AutoSize", Bool(false));
+    Put(L"DefaultSize", LongValue(1));
+    Put(L"AutoSize", BoolValue(false));
     EXPECT_EQ(WindowPixels(Window()).width(), text + 68);
     EXPECT_EQ(button->Placement().right, forms::PixelsToTwipsX(text + 68));
 }
@@ -290,11 +287,11 @@ TEST_F(StdButtonTest, NeverSmallerThanTwentyByTenPixels) {
 
 TEST_F(StdButtonTest, PropertiesPersistThroughAPropertyBag) {
     PutText(L"Caption", L"Scan now");
-    Put(L"HandCursor", Bool(true));
-    Put(L"ButtonIcon", Long(21));
-    Put(L"ButtonActive", Bool(true));
-    Put(L"DrawColor", Long(0x00D77800));
-    Put(L"TextAlign", Long(1));
+    Put(L"HandCursor", BoolValue(true));
+    Put(L"ButtonIcon", LongValue(21));
+    Put(L"ButtonActive", BoolValue(true));
+    Put(L"DrawColor", LongValue(0x00D77800));
+    Put(L"TextAlign", LongValue(1));
     PutText(L"ToolTip", L"Starts a scan");
     for (const wchar_t* key : {L"Caption", L"HandCur", L"ButtonIcon", L"ButtonActive", L"DrawColor", L"TextAlign",
                                L"ToolTip"}) {

@@ -1,0 +1,143 @@
+// The suite's one way to make VARIANT arguments and to call an object by
+// member name through IDispatch (late binding), for objects of other
+// libraries that are bound late (so a library loads without them) and for
+// hosts that address their controls by property name.
+//
+// Value makers return plain VARIANTs that own nothing: a text VARIANT
+// borrows its BSTR, which must outlive the call. Arguments are given in
+// their natural order (first argument first).
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace comkit {
+
+inline VARIANT LongValue(LONG value) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+inline VARIANT ShortValue(short value) {
+    VARIANT v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+inline VARIANT SingleValue(float value) {
+    VARIANT v;
+    v.vt = VT_R4;
+    v.fltVal = value;
+    return v;
+}
+
+inline VARIANT DoubleValue(double value) {
+    VARIANT v;
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return v;
+}
+
+inline VARIANT BoolValue(bool value) {
+    VARIANT v;
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+inline VARIANT TextValue(BSTR text) {
+    VARIANT v;
+    v.vt = VT_BSTR;
+    v.bstrVal = text;
+    return v;
+}
+
+inline VARIANT ObjectValue(IDispatch* object) {
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = object;
+    return v;
+}
+
+// By-reference arguments: a handler that assigns one changes the variable.
+inline VARIANT LongRef(LONG* slot) {
+    VARIANT v;
+    v.vt = VT_I4 | VT_BYREF;
+    v.plVal = slot;
+    return v;
+}
+
+inline VARIANT ShortRef(short* slot) {
+    VARIANT v;
+    v.vt = VT_I2 | VT_BYREF;
+    v.piVal = slot;
+    return v;
+}
+
+inline VARIANT SingleRef(float* slot) {
+    VARIANT v;
+    v.vt = VT_R4 | VT_BYREF;
+    v.pfltVal = slot;
+    return v;
+}
+
+inline VARIANT BoolRef(VARIANT_BOOL* slot) {
+    VARIANT v;
+    v.vt = VT_BOOL | VT_BYREF;
+    v.pboolVal = slot;
+    return v;
+}
+
+inline VARIANT TextRef(BSTR* slot) {
+    VARIANT v;
+    v.vt = VT_BSTR | VT_BYREF;
+    v.pbstrVal = slot;
+    return v;
+}
+
+// The dispatch id of a member; DISP_E_UNKNOWNNAME (or the object's error)
+// when it has none.
+inline HRESULT MemberId(IDispatch* object, const wchar_t* member, DISPID& id) {
+    if (!object) return E_POINTER;
+    LPOLESTR name = const_cast<LPOLESTR>(member);
+    return object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+}
+
+// One late-bound call: `kind` is DISPATCH_METHOD, DISPATCH_PROPERTYGET,
+// DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF.
+inline HRESULT LateInvoke(IDispatch* object, const wchar_t* member, WORD kind, std::initializer_list<VARIANT> arguments,
+                          VARIANT* result = nullptr) {
+    DISPID id = 0;
+    if (HRESULT found = MemberId(object, member, id); FAILED(found)) return found;
+    std::vector<VARIANT> ordered(arguments.begin(), arguments.end());
+    std::vector<VARIANT> reversed(ordered.rbegin(), ordered.rend());  // DISPPARAMS hold the last argument first
+    DISPID named = DISPID_PROPERTYPUT;
+    const bool put = kind == DISPATCH_PROPERTYPUT || kind == DISPATCH_PROPERTYPUTREF;
+    DISPPARAMS params{reversed.data(), put ? &named : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, put ? nullptr : result, nullptr, nullptr);
+}
+
+inline HRESULT LatePut(IDispatch* object, const wchar_t* member, VARIANT value) {
+    return LateInvoke(object, member, DISPATCH_PROPERTYPUT, {value});
+}
+
+inline HRESULT LatePutRef(IDispatch* object, const wchar_t* member, IDispatch* value) {
+    return LateInvoke(object, member, DISPATCH_PROPERTYPUTREF, {ObjectValue(value)});
+}
+
+inline HRESULT LateGet(IDispatch* object, const wchar_t* member, VARIANT* result) {
+    return LateInvoke(object, member, DISPATCH_PROPERTYGET, {}, result);
+}
+
+inline HRESULT LateCall(IDispatch* object, const wchar_t* member, std::initializer_list<VARIANT> arguments,
+                        VARIANT* result = nullptr) {
+    return LateInvoke(object, member, DISPATCH_METHOD, arguments, result);
+}
+
+}  // namespace comkit
