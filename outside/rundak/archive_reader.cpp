@@ -259,6 +259,7 @@ Status ArchiveReader::CheckExtractable() const {
     const MemberEntry& entry = *current_;
     if (entry.isDirectory) return Status::Ok;
     if (entry.isEncrypted) return Status::Encrypted;
+    if (entry.isLink) return Status::Unsupported;
     if (entry.splitBefore || entry.splitAfter) return Status::SplitMember;
     if (entry.dataOffset > source_.Size() || source_.Size() - entry.dataOffset < entry.packedSize)
         return Status::BadArchive;

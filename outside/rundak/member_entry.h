@@ -17,6 +17,7 @@ struct MemberEntry {
     bool nameIsRaw = false;       // name came from rawName and may need the OEM code page
     bool isDirectory = false;
     bool isEncrypted = false;
+    bool isLink = false;          // RAR 5 link or file copy: refers to other data, has none of its own
     bool splitBefore = false;
     bool splitAfter = false;
     bool isSolid = false;         // continues the previous member's dictionary

@@ -183,6 +183,17 @@ bool ParseRar5FileHeader(const uint8_t* body, size_t bodySize, const uint8_t* ex
         auto type = ReadVint(extra, end, at);
         if (!type) return false;
         if (*type == 1) entry.isEncrypted = true;
+        if (*type == 5) entry.isLink = true;  // symbolic link, junction, hard link or file copy
+        if (*type == 4) {
+            // A kept older version of a file: named as the RAR archiver
+            // extracts it, "name;N", so that it does not replace the current one.
+            auto versionFlags = ReadVint(extra, end, at);
+            auto version = versionFlags ? ReadVint(extra, end, at) : std::nullopt;
+            if (!version) return false;
+            const std::string number = std::to_string(*version);
+            entry.name += u';';
+            entry.name.append(number.begin(), number.end());
+        }
         at = end;
     }
     uint32_t flags = 0;
