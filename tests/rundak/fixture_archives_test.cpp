@@ -23,7 +23,7 @@ struct ExpectedFile {
 class FixtureFileTest : public ::testing::TestWithParam<ExpectedFile> {};
 
 TEST_P(FixtureFileTest, UnpacksMemberWithPublishedDigest) {
-    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    ASSERT_TRUE(FixturesPresent()) << RUNDAK_FIXTURES << " is missing: the real archives are part of this test";
     const ExpectedFile& expected = GetParam();
     const Listing listing = ListArchive(ReadFileBytes(FixturePath(expected.archive)));
     ASSERT_EQ(listing.open, Status::Ok);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                      41, "6727a7a3fddcf5b05c952f1d787a6a58"}));
 
 TEST(FixtureArchives, ListsFoldersAsDirectoriesWithoutData) {
-    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    ASSERT_TRUE(FixturesPresent()) << RUNDAK_FIXTURES << " is missing: the real archives are part of this test";
     const Listing listing = ListArchive(ReadFileBytes(FixturePath("stored-folders.rar")));
     ASSERT_EQ(listing.open, Status::Ok);
     std::vector<std::string> folders;
@@ -67,14 +67,14 @@ TEST(FixtureArchives, ListsFoldersAsDirectoriesWithoutData) {
 }
 
 TEST(FixtureArchives, ArchiveWithEncryptedHeadersIsNotOpened) {
-    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    ASSERT_TRUE(FixturesPresent()) << RUNDAK_FIXTURES << " is missing: the real archives are part of this test";
     // This archive encrypts its headers too: without the password not even
     // the names can be read.
     EXPECT_EQ(ListArchive(ReadFileBytes(FixturePath("encrypted.rar"))).open, Status::Encrypted);
 }
 
 TEST(FixtureArchives, CompressedMemberWithDamagedDataFailsItsCheck) {
-    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    ASSERT_TRUE(FixturesPresent()) << RUNDAK_FIXTURES << " is missing: the real archives are part of this test";
     std::vector<uint8_t> bytes = ReadFileBytes(FixturePath("lz-jpeg-text.rar"));
     const Listing clean = ListArchive(bytes, false);
     ASSERT_EQ(clean.members.size(), 2u);
