@@ -98,4 +98,26 @@ bool RegAccess::DeleteValue(uint32_t hive, const std::wstring& key, const std::w
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
+bool RegAccess::DeleteKeyIfNoSubkeys(uint32_t hive, const std::wstring& key) const {
+    // RegDeleteKeyW refuses a key that has subkeys.
+    const LONG rc = RegDeleteKeyW(HiveHandle(hive), key.c_str());
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+std::vector<std::wstring> RegAccess::SubkeyNames(uint32_t hive, const std::wstring& key) const {
+    std::vector<std::wstring> names;
+    ScopedKey k;
+    if (RegOpenKeyExW(HiveHandle(hive), key.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, k.receive()) != ERROR_SUCCESS)
+        return names;
+    // Key names are at most 255 characters.
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        const LONG rc = RegEnumKeyExW(k.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
 }  // namespace veltrane

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veltrane {
 
+constexpr uint32_t kHiveClassesRoot = 0x80000000u;
 constexpr uint32_t kHiveLocalMachine = 0x80000002u;
 constexpr uint32_t kRegValueText = 1;  // REG_SZ
 
@@ -24,6 +26,11 @@ public:
     // A missing key or value is no error.
     bool DeleteKey(uint32_t hive, const std::wstring& key) const;
     bool DeleteValue(uint32_t hive, const std::wstring& key, const std::wstring& valueName) const;
+    // Deletes the key only when it has no subkeys: what others keep below it
+    // stays, and the key with it. True when the key is gone afterwards.
+    bool DeleteKeyIfNoSubkeys(uint32_t hive, const std::wstring& key) const;
+    // The names of the key's direct subkeys; empty for a missing key.
+    std::vector<std::wstring> SubkeyNames(uint32_t hive, const std::wstring& key) const;
 };
 
 }  // namespace veltrane

@@ -1,0 +1,35 @@
+#include "uninstaller/program/restart_removal.h"
+
+#include <windows.h>
+
+namespace veltrane::uninstall {
+
+void RestartRemoval::Schedule(const std::wstring& path) {
+    ++count_;
+    // With no new name the entry is deleted at restart; the system removes
+    // a link as a link.
+    MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+win32::LeftEntry RestartRemoval::Collector() {
+    return [this](const std::wstring& path, bool) { Schedule(path); };
+}
+
+bool RemoveFileNowOrAtRestart(const std::wstring& path, RestartRemoval& later) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveTreeNowOrAtRestart(path, later);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    later.Schedule(path);
+    return false;
+}
+
+bool RemoveTreeNowOrAtRestart(const std::wstring& folder, RestartRemoval& later) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return RemoveFileNowOrAtRestart(folder, later);
+    return win32::RemoveFolderTree(folder, later.Collector());
+}
+
+}  // namespace veltrane::uninstall

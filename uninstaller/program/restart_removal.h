@@ -1,0 +1,36 @@
+// What the removal could not delete now (a file in use, a folder that still
+// holds one, a link the system refuses to remove) is handed to the system
+// for deletion at the next restart, so the run never claims more than it
+// did and still leaves nothing behind for good.
+#pragma once
+
+#include "libs/win32/folder_tree.h"
+
+#include <string>
+
+namespace veltrane::uninstall {
+
+class RestartRemoval {
+public:
+    // Schedules the entry itself (never what a link points to). Deepest
+    // entries must come first: the system deletes in the order given.
+    void Schedule(const std::wstring& path);
+    // For the tree removal: every entry it reports is scheduled.
+    win32::LeftEntry Collector();
+
+    // True when anything had to be left for the restart.
+    bool anyLeft() const { return count_ > 0; }
+    size_t count() const { return count_; }
+
+private:
+    size_t count_ = 0;
+};
+
+// Deletes one file now, whatever its attributes; when that fails, schedules
+// it for the restart. Nothing to do for a missing file. True when it is gone.
+bool RemoveFileNowOrAtRestart(const std::wstring& path, RestartRemoval& later);
+
+// The same for a folder tree (links inside removed as links).
+bool RemoveTreeNowOrAtRestart(const std::wstring& folder, RestartRemoval& later);
+
+}  // namespace veltrane::uninstall

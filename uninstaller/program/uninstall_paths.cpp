@@ -1,0 +1,41 @@
+#include "uninstaller/program/uninstall_paths.h"
+
+#include "uninstaller/core/environment_value.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace veltrane::uninstall {
+namespace {
+
+std::wstring ShellFolder(int which) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return CleanEnvironmentValue(L"", path);
+}
+
+}  // namespace
+
+std::wstring GetEnvVar(const std::wstring& name) {
+    const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+    if (size == 0) return {};
+    std::vector<wchar_t> value(size + 1, L'\0');
+    const DWORD stored = GetEnvironmentVariableW(name.c_str(), value.data(), size + 1);
+    if (stored == 0 || stored > size) return {};
+    return CleanEnvironmentValue(name, std::wstring_view(value.data(), stored));
+}
+
+UninstallPaths ReadUninstallPaths() {
+    UninstallPaths paths;
+    paths.productFolder = ProductFolderIn(ProgramFilesFolder(GetEnvVar(L"PROGRAMFILES(X86)"), GetEnvVar(L"PROGRAMFILES")));
+    paths.windowsFolder = GetEnvVar(L"WINDIR");
+    paths.allUsersProfile = GetEnvVar(L"ALLUSERSPROFILE");
+    paths.commonStartMenu = ShellFolder(CSIDL_COMMON_STARTMENU);
+    paths.commonPrograms = ShellFolder(CSIDL_COMMON_PROGRAMS);
+    paths.commonDesktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    return paths;
+}
+
+}  // namespace veltrane::uninstall

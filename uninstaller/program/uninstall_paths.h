@@ -1,0 +1,26 @@
+// The places the removal works on, read once from the environment and the
+// shell: the product folder under the program-files folder (never the
+// folder the uninstaller was started from), the Windows folder, and the
+// all-users Start Menu and Desktop both as older systems had them under
+// ALLUSERSPROFILE and where today's systems keep them.
+#pragma once
+
+#include <string>
+
+namespace veltrane::uninstall {
+
+// An environment value cleaned as the uninstaller reads every value ("" when unset).
+std::wstring GetEnvVar(const std::wstring& name);
+
+struct UninstallPaths {
+    std::wstring productFolder;    // "" when the program-files folder is unknown: nothing is removed
+    std::wstring windowsFolder;    // WINDIR
+    std::wstring allUsersProfile;  // ALLUSERSPROFILE
+    std::wstring commonStartMenu;  // today's all-users Start Menu
+    std::wstring commonPrograms;   // its "Programs" folder
+    std::wstring commonDesktop;    // today's all-users Desktop
+};
+
+UninstallPaths ReadUninstallPaths();
+
+}  // namespace veltrane::uninstall
