@@ -116,62 +116,6 @@ bool BoolOf(const comkit::Variant& value) {
     return V_VT(&value.get()) == VT_BOOL && V_BOOL(&value.get()) != VARIANT_FALSE;
 }
 
-comkit::ComPtr<EventSink> EventSink::Make(const IID& eventInterface) {
-    return comkit::ComPtr<EventSink>(std::make_unique<EventSink>(eventInterface).release());
-}
-
-HRESULT EventSink::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDispatch && iid != eventInterface_) return E_NOINTERFACE;
-    *out = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG EventSink::AddRef() { return static_cast<ULONG>(++refs_); }
-
-ULONG EventSink::Release() {
-    LONG left = --refs_;
-    if (left == 0) std::unique_ptr<EventSink> last(this);
-    return static_cast<ULONG>(left);
-}
-
-HRESULT EventSink::GetTypeInfoCount(UINT* count) {
-    *count = 0;
-    return S_OK;
-}
-HRESULT EventSink::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT EventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-
-HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
-    ++counts_[id];
-    times_.push_back(GetTickCount());
-    // Kept alive through a handler that drops the last outside reference.
-    comkit::ComPtr<EventSink> self(this);
-    Handler handler = handler_;
-    if (handler) handler(id, params);
-    return S_OK;
-}
-
-bool EventSink::Connect(IUnknown* source) {
-    auto container = comkit::ComPtr<IUnknown>(source).As<IConnectionPointContainer>(IID_IConnectionPointContainer);
-    if (!container) return false;
-    if (FAILED(container->FindConnectionPoint(eventInterface_, point_.Put()))) return false;
-    return SUCCEEDED(point_->Advise(static_cast<IDispatch*>(this), &cookie_));
-}
-
-void EventSink::Disconnect() {
-    if (point_ && cookie_) point_->Unadvise(cookie_);
-    cookie_ = 0;
-    point_.Reset();
-}
-
-int EventSink::Count(DISPID id) const {
-    auto found = counts_.find(id);
-    return found == counts_.end() ? 0 : found->second;
-}
-
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     while (!condition()) {

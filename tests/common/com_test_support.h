@@ -6,6 +6,7 @@
 
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/com_ptr.h"
+#include "libs/comkit/event_sink.h"
 
 #include <windows.h>
 #include <oaidl.h>
@@ -90,42 +91,8 @@ std::wstring TextOf(const comkit::Variant& value);
 LONG LongOf(const comkit::Variant& value);
 bool BoolOf(const comkit::Variant& value);
 
-// An event sink for one event dispinterface: counts the events by DISPID and
-// calls an optional handler for each. Connects on Connect and disconnects in
-// Disconnect or on destruction.
-class EventSink final : public IDispatch {
-public:
-    using Handler = std::function<void(DISPID, DISPPARAMS*)>;
-
-    static comkit::ComPtr<EventSink> Make(const IID& eventInterface);
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                     UINT*) override;
-
-    bool Connect(IUnknown* source);
-    void Disconnect();
-    int Count(DISPID id) const;
-    void SetHandler(Handler handler) { handler_ = std::move(handler); }
-    // The tick count at each event, in order.
-    const std::vector<DWORD>& Times() const { return times_; }
-
-    explicit EventSink(const IID& eventInterface) : eventInterface_(eventInterface) {}
-
-private:
-    IID eventInterface_;
-    LONG refs_ = 0;
-    std::map<DISPID, int> counts_;
-    std::vector<DWORD> times_;
-    Handler handler_;
-    comkit::ComPtr<IConnectionPoint> point_;
-    DWORD cookie_ = 0;
-};
+// The event sink of the programs, counting what it hears.
+using comkit::EventSink;
 
 // Pumps this thread's messages until the condition holds or the time-out
 // passes; returns the condition.

@@ -20,7 +20,7 @@ protected:
         CommonLibraryTest::SetUp();
         ASSERT_TRUE(timer.created()) << std::hex << timer.creation();
         sink = EventSink::Make(DIID___TimerClass);
-        ASSERT_TRUE(sink->Connect(timer.get()));
+        ASSERT_EQ(sink->Connect(timer.get()), S_OK);
     }
     void TearDown() override {
         sink->Disconnect();
@@ -47,7 +47,7 @@ TEST_F(TimerClassTest, TicksOnlyOnceBothIntervalAndEnabledAreSet) {
     for (bool intervalFirst : {true, false}) {
         LateBound other(L"CommonFuncs.TimerClass");
         auto otherSink = EventSink::Make(DIID___TimerClass);
-        ASSERT_TRUE(otherSink->Connect(other.get()));
+        ASSERT_EQ(otherSink->Connect(other.get()), S_OK);
         if (intervalFirst) {
             other.Put(L"Interval", LongArgument(20));
         } else {
@@ -110,16 +110,24 @@ TEST_F(TimerClassTest, DisablingStopsTheTicks) {
 
 TEST_F(TimerClassTest, PuttingEnabledAgainRestartsThePeriod) {
     constexpr LONG kInterval = 600;
+    // The platform timer may fire up to a tick's granularity early.
+    constexpr DWORD kEarliest = kInterval - 20;
     SetInterval(kInterval);
+    const DWORD firstPut = GetTickCount();
     SetEnabled(true);
     PumpUntil([] { return false; }, 300);
-    if (Ticks() > 0) GTEST_SKIP() << "the machine was too slow to put twice within one period";
+    if (Ticks() > 0) {
+        // A tick before the second put is sound only when a whole interval
+        // really passed (a busy machine); an earlier one is a wrong interval.
+        ASSERT_GE(sink->Times().front() - firstPut, kEarliest) << "the first tick came early";
+        GTEST_SKIP() << "the machine was too slow to put twice within one period";
+    }
     const DWORD secondPut = GetTickCount();
     SetEnabled(true);
     ASSERT_TRUE(WaitForTicks(1));
     // Without the restart the first tick would come about 300 ms after the
-    // second put; the platform timer may fire up to a tick's granularity early.
-    EXPECT_GE(sink->Times().front() - secondPut, static_cast<DWORD>(kInterval - 20));
+    // second put.
+    EXPECT_GE(sink->Times().front() - secondPut, kEarliest);
 }
 
 TEST_F(TimerClassTest, ReleasingARunningTimerStopsItAndFreesTheObject) {
@@ -149,7 +157,7 @@ TEST_F(TimerClassTest, AHandlerMayReleaseTheTimerDuringItsOwnEvent) {
 
 TEST_F(TimerClassTest, EveryConnectedSinkHearsEachTick) {
     auto second = EventSink::Make(DIID___TimerClass);
-    ASSERT_TRUE(second->Connect(timer.get()));
+    ASSERT_EQ(second->Connect(timer.get()), S_OK);
     SetInterval(15);
     SetEnabled(true);
     EXPECT_TRUE(PumpUntil([&] { return second->Count(kTimerEvent) >= 2 && Ticks() >= 2; }, 5000));
