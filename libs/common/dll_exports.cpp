@@ -2,6 +2,8 @@
 // kClasses; the type library is the one embedded from CommonFuncs.idl.
 #include "libs/comkit/server.h"
 #include "libs/common/common_object.h"
+#include "libs/common/elem_move_effect.h"
+#include "libs/common/taskbar_object.h"
 #include "libs/common/timer_object.h"
 #include "libs/common/tooltip_object.h"
 
@@ -11,12 +13,16 @@
 
 namespace {
 
-const std::array<comkit::ServedClass, 3> kClasses{{
+const std::array<comkit::ServedClass, 5> kClasses{{
     {CLSID_Common, L"CommonFuncs.Common", L"Veltrane shared functions", &comkit::CreateInstance<veltrane::common::CommonObject>},
     {CLSID_TimerClass, L"CommonFuncs.TimerClass", L"Veltrane window-less timer",
      &comkit::CreateInstance<veltrane::common::TimerObject>},
     {CLSID_TooltipObject, L"CommonFuncs.TooltipObject", L"Veltrane tooltip",
      &comkit::CreateInstance<veltrane::common::TooltipObject>},
+    {CLSID_ElemMoveEffect, L"CommonFuncs.ElemMoveEffect", L"Veltrane movement effects",
+     &comkit::CreateInstance<veltrane::common::ElemMoveEffect>},
+    {CLSID_TaskBarObject, L"CommonFuncs.TaskBarObject", L"Veltrane taskbar button",
+     &comkit::CreateInstance<veltrane::common::TaskBarObject>},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CommonFuncs, 1, 0};
