@@ -1,6 +1,9 @@
 #include "libs/forms/form.h"
 
 #include "libs/forms/font_object.h"
+#include "libs/forms/twips.h"
+
+#include <algorithm>
 
 namespace forms {
 
@@ -10,62 +13,74 @@ Form::~Form() {
     // A form destroyed without Unload still removes its window and controls,
     // but raises no events: the derived part is already gone.
     DestroyControls();
-    if (window_) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
+    DestroyQuietly();
 }
 
-bool Form::RegisterClassOnce() {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof(existing);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (GetClassInfoExW(instance, ClassName(), &existing)) return true;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = &Form::Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = ClassName();
-    return RegisterClassExW(&windowClass) != 0;
+template <typename Raise>
+void Form::Tell(Raise raise) {
+    // A listener may remove itself (or another) while it is told.
+    const std::vector<FormEvents*> listeners = listeners_;
+    for (FormEvents* listener : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) raise(*listener);
 }
 
-bool Form::Load(const std::wstring& caption, int width, int height, DWORD style) {
-    if (window_) return true;
-    if (!RegisterClassOnce()) return false;
+void Form::AddEventListener(FormEvents& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+}
+
+void Form::RemoveEventListener(FormEvents& listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+}
+
+bool Form::Load(const std::wstring& caption, int width, int height, const FormOptions& options) {
+    if (Window()) return true;
+    if (!RegisterWindowClass(ClassName(), CS_DBLCLKS)) return false;
     RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, style, FALSE, 0);
-    if (!CreateWindowExW(0, ClassName(), caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), this))
-        return false;
+    AdjustWindowRectEx(&frame, options.style, FALSE, options.exStyle);
+    WindowCreation creation;
+    creation.className = ClassName();
+    creation.caption = caption.c_str();
+    creation.style = options.style & ~WS_VISIBLE;
+    creation.exStyle = options.exStyle;
+    if (options.position) {
+        creation.left = options.position->x;
+        creation.top = options.position->y;
+    }
+    creation.width = frame.right - frame.left;
+    creation.height = frame.bottom - frame.top;
+    creation.parent = options.owner;
+    if (!CreateBoundWindow(creation)) return false;
     surface_.Resize(ScaleWidth(), ScaleHeight());
     Cls();
+    // Resize comes after Load, as the forms are written around; the sizes
+    // the window gets while it is created are already on the surface.
+    loadRaised_ = true;
     OnLoad();
-    return true;
+    Tell([this](FormEvents& listener) { listener.FormLoad(*this); });
+    return Window() != nullptr;
 }
 
 void Form::Show() {
-    if (!window_) return;
-    ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
+    if (!Window()) return;
+    ShowWindow(Window(), SW_SHOW);
+    UpdateWindow(Window());
 }
 
 void Form::Hide() {
-    if (window_) ShowWindow(window_, SW_HIDE);
+    if (Window()) ShowWindow(Window(), SW_HIDE);
 }
 
 void Form::ShowModal(HWND owner) {
-    if (!window_) return;
+    if (!Window()) return;
     if (owner) {
-        SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        SetWindowLongPtrW(Window(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
         EnableWindow(owner, FALSE);
     }
     Show();
     modalRunning_ = true;
     MSG message;
-    while (modalRunning_ && window_ && IsWindowVisible(window_)) {
+    // A minimized form stays modal: only hiding or unloading ends the show.
+    while (modalRunning_ && Window() && IsWindowVisible(Window())) {
         BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
@@ -75,7 +90,7 @@ void Form::ShowModal(HWND owner) {
         DispatchMessageW(&message);
     }
     modalRunning_ = false;
-    if (owner) {
+    if (owner && IsWindow(owner)) {
         // Enabled before this form goes, so the platform activates the owner.
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);
@@ -83,35 +98,103 @@ void Form::ShowModal(HWND owner) {
 }
 
 bool Form::Unload(UnloadMode mode) {
-    if (!window_) return true;
-    if (OnQueryUnload(mode)) return false;
+    if (!Window()) return true;
+    bool cancel = OnQueryUnload(mode);
+    Tell([&](FormEvents& listener) { listener.FormQueryUnload(*this, mode, cancel); });
+    if (cancel || !Window()) return false;
     OnUnload();
+    Tell([this](FormEvents& listener) { listener.FormUnload(*this); });
     modalRunning_ = false;
     DestroyControls();
-    for (auto& [id, handler] : timers_) ::KillTimer(window_, id);
+    for (auto& [id, handler] : timers_) ::KillTimer(Window(), id);
     timers_.clear();
-    HWND window = std::exchange(window_, nullptr);
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
+    DestroyQuietly();
+    loadRaised_ = false;
     return true;
+}
+
+bool Form::Visible() const { return Window() && IsWindowVisible(Window()); }
+
+namespace {
+
+RECT WindowRectOf(HWND window) {
+    RECT rect{};
+    if (window) GetWindowRect(window, &rect);
+    return rect;
+}
+
+}  // namespace
+
+LONG Form::Left() const { return PixelsToTwipsX(WindowRectOf(Window()).left); }
+LONG Form::Top() const { return PixelsToTwipsY(WindowRectOf(Window()).top); }
+LONG Form::Width() const {
+    const RECT rect = WindowRectOf(Window());
+    return PixelsToTwipsX(rect.right - rect.left);
+}
+LONG Form::Height() const {
+    const RECT rect = WindowRectOf(Window());
+    return PixelsToTwipsY(rect.bottom - rect.top);
+}
+
+void Form::Move(LONG left, LONG top, std::optional<LONG> width, std::optional<LONG> height) {
+    if (!Window()) return;
+    const RECT rect = WindowRectOf(Window());
+    const int widthPixels = width ? TwipsToPixelsX(*width) : rect.right - rect.left;
+    const int heightPixels = height ? TwipsToPixelsY(*height) : rect.bottom - rect.top;
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!width && !height) flags |= SWP_NOSIZE;
+    SetWindowPos(Window(), nullptr, TwipsToPixelsX(left), TwipsToPixelsY(top), (std::max)(widthPixels, 0),
+                 (std::max)(heightPixels, 0), flags);
+}
+
+WindowState Form::State() const {
+    if (!Window()) return WindowState::Normal;
+    if (IsIconic(Window())) return WindowState::Minimized;
+    if (IsZoomed(Window())) return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void Form::SetState(WindowState state) {
+    if (!Window() || state == State()) return;
+    const int command = state == WindowState::Minimized   ? SW_MINIMIZE
+                        : state == WindowState::Maximized ? SW_MAXIMIZE
+                                                          : SW_RESTORE;
+    ShowWindow(Window(), command);
+}
+
+bool Form::Enabled() const { return Window() && IsWindowEnabled(Window()); }
+
+void Form::SetEnabled(bool enabled) {
+    if (Window()) EnableWindow(Window(), enabled);
+}
+
+std::wstring Form::Caption() const {
+    if (!Window()) return {};
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Window())) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(Window(), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void Form::SetCaption(const std::wstring& caption) {
+    if (Window()) SetWindowTextW(Window(), caption.c_str());
 }
 
 int Form::ScaleWidth() const {
     RECT client{};
-    if (window_) GetClientRect(window_, &client);
+    if (Window()) GetClientRect(Window(), &client);
     return client.right;
 }
 
 int Form::ScaleHeight() const {
     RECT client{};
-    if (window_) GetClientRect(window_, &client);
+    if (Window()) GetClientRect(Window(), &client);
     return client.bottom;
 }
 
 void Form::Cls() { surface_.Clear(backColor_); }
 
 void Form::Refresh() {
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    if (Window()) InvalidateRect(Window(), nullptr, FALSE);
 }
 
 void Form::SetBackColor(COLORREF colour) {
@@ -148,7 +231,7 @@ int Form::TextHeight(const std::wstring& text) {
 
 HostedControl* Form::AddControl(const std::wstring& progId, const std::wstring& name, int index,
                                 RECT twipsPlacement, PropertyBag* stored) {
-    if (!window_ || controls_.count({name, index})) return nullptr;
+    if (!Window() || controls_.count({name, index})) return nullptr;
     comkit::ComPtr<HostedControl> control = HostedControl::Create(*this, progId, name, index, twipsPlacement);
     if (!control) return nullptr;
     const bool ready = stored ? control->Load(*stored) : SUCCEEDED(control->Control()->InitProperties());
@@ -179,13 +262,13 @@ void Form::DestroyControls() {
 }
 
 bool Form::SetTimer(UINT id, UINT intervalMs, std::function<void()> onTick) {
-    if (!window_ || !::SetTimer(window_, id, intervalMs, nullptr)) return false;
+    if (!Window() || !::SetTimer(Window(), id, intervalMs, nullptr)) return false;
     timers_[id] = std::move(onTick);
     return true;
 }
 
 void Form::KillTimer(UINT id) {
-    if (window_) ::KillTimer(window_, id);
+    if (Window()) ::KillTimer(Window(), id);
     timers_.erase(id);
 }
 
@@ -200,36 +283,82 @@ std::wstring Form::AmbientDisplayName(const HostedControl& control) const {
     return control.Index() < 0 ? control.Name() : control.Name() + L"(" + std::to_wstring(control.Index()) + L")";
 }
 
-LRESULT CALLBACK Form::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+void Form::Mouse(UINT message, WPARAM wParam, LPARAM lParam) {
+    MouseArgs args;
+    if (GetKeyState(VK_SHIFT) < 0) args.shift |= 1;
+    if (GetKeyState(VK_CONTROL) < 0) args.shift |= 2;
+    if (GetKeyState(VK_MENU) < 0) args.shift |= 4;
+    args.x = static_cast<float>(static_cast<short>(LOWORD(lParam)));
+    args.y = static_cast<float>(static_cast<short>(HIWORD(lParam)));
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: args.button = 1; break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: args.button = 2; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: args.button = 4; break;
+    default:
+        if (wParam & MK_LBUTTON) args.button |= 1;
+        if (wParam & MK_RBUTTON) args.button |= 2;
+        if (wParam & MK_MBUTTON) args.button |= 4;
+        break;
     }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(window, message, wParam, lParam);
-    return form->Handle(window, message, wParam, lParam);
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+        // Captured, so a drag that leaves the window still reports its moves
+        // and its release.
+        if (buttonsDown_ == 0) SetCapture(Window());
+        buttonsDown_ |= args.button;
+        OnMouseDown(args);
+        Tell([&](FormEvents& listener) { listener.FormMouseDown(*this, args); });
+        if (message == WM_LBUTTONDBLCLK) {
+            OnDblClick();
+            Tell([this](FormEvents& listener) { listener.FormDblClick(*this); });
+        }
+        break;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+        buttonsDown_ &= ~args.button;
+        if (buttonsDown_ == 0 && GetCapture() == Window()) ReleaseCapture();
+        OnMouseUp(args);
+        Tell([&](FormEvents& listener) { listener.FormMouseUp(*this, args); });
+        break;
+    default:
+        OnMouseMove(args);
+        Tell([&](FormEvents& listener) { listener.FormMouseMove(*this, args); });
+        break;
+    }
 }
 
-LRESULT Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (std::optional<LRESULT> answer = OnMessage(message, wParam, lParam)) return *answer;
     switch (message) {
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE) OnActivate();
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            OnActivate();
+            Tell([this](FormEvents& listener) { listener.FormActivate(*this); });
+        }
         break;
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) {
-            surface_.Resize(LOWORD(lParam), HIWORD(lParam));
-            OnResize();
-        }
+        // Resize comes for a minimized form too (its surface keeps its size).
+        if (wParam != SIZE_MINIMIZED) surface_.Resize(LOWORD(lParam), HIWORD(lParam));
+        if (!loadRaised_) return 0;
+        OnResize();
+        Tell([this](FormEvents& listener) { listener.FormResize(*this); });
         return 0;
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+        Mouse(message, wParam, lParam);
+        return 0;
+    case WM_CAPTURECHANGED:
+        buttonsDown_ = 0;
+        break;
     case WM_ERASEBKGND:
         return 1;  // the surface covers the whole client area
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window_, &paint);
+        HDC dc = BeginPaint(Window(), &paint);
         surface_.PaintTo(dc, paint.rcPaint);
-        EndPaint(window_, &paint);
+        EndPaint(Window(), &paint);
         return 0;
     }
     case WM_PRINTCLIENT: {
@@ -253,7 +382,7 @@ LRESULT Form::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Unload(UnloadMode::FormControlMenu);
         return 0;
     case WM_NCDESTROY:
-        window_ = nullptr;
+        loadRaised_ = false;
         break;
     default:
         break;

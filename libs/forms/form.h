@@ -4,13 +4,16 @@
 // colours, hosted drawn controls (in control arrays by name and index),
 // timers, the mouse pointer and modal showing with an owner.
 //
-// Each form class registers one window class; the window keeps `this`, and
-// one message switch turns the window's messages into the events.
+// Each form class registers one window class; the window keeps `this`
+// (WindowBase), and one message switch turns the window's messages into the
+// events. Besides the form itself, listeners (a window host, for one) hear
+// every event of the form.
 #pragma once
 
 #include "libs/comkit/com_ptr.h"
 #include "libs/forms/back_buffer.h"
 #include "libs/forms/hosted_control.h"
+#include "libs/forms/window_base.h"
 
 #include <windows.h>
 #include <ocidl.h>
@@ -21,32 +24,93 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace forms {
 
 // Why a form is being unloaded, as QueryUnload is told.
 enum class UnloadMode { FormControlMenu = 0, Code = 1, AppWindows = 2, TaskManager = 3 };
 
-class Form {
+// The window state of a form.
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// How a form's window is made. A skinned window is a borderless popup
+// (WS_POPUP); WS_EX_APPWINDOW gives an owned window its taskbar button.
+struct FormOptions {
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD exStyle = 0;
+    HWND owner = nullptr;
+    // Screen position in pixels; the platform's default when absent.
+    std::optional<POINT> position;
+};
+
+// A mouse event: button 1 left, 2 right, 4 middle (the buttons held during
+// a move); shift 1 Shift, 2 Ctrl, 4 Alt; x and y in pixels of the client area.
+struct MouseArgs {
+    short button = 0;
+    short shift = 0;
+    float x = 0;
+    float y = 0;
+};
+
+class Form;
+
+// Hears a form's events after the form's own handlers. QueryUnload's cancel
+// is shared: any handler may set it.
+class FormEvents {
+public:
+    virtual void FormLoad(Form&) {}
+    virtual void FormActivate(Form&) {}
+    virtual void FormResize(Form&) {}
+    virtual void FormQueryUnload(Form&, UnloadMode, bool& cancel) {}
+    virtual void FormUnload(Form&) {}
+    virtual void FormMouseDown(Form&, const MouseArgs&) {}
+    virtual void FormMouseMove(Form&, const MouseArgs&) {}
+    virtual void FormMouseUp(Form&, const MouseArgs&) {}
+    virtual void FormDblClick(Form&) {}
+
+protected:
+    ~FormEvents() = default;
+};
+
+class Form : public WindowBase {
 public:
     Form();
-    virtual ~Form();
-    Form(const Form&) = delete;
-    Form& operator=(const Form&) = delete;
+    ~Form() override;
 
     // Creates the window (hidden) and raises Load. Client size in pixels.
-    bool Load(const std::wstring& caption, int width, int height, DWORD style = WS_OVERLAPPEDWINDOW);
+    bool Load(const std::wstring& caption, int width, int height, const FormOptions& options = {});
     void Show();
     void Hide();
     // Shows the form with `owner` disabled and returns once the form is
     // hidden or unloaded; the owner is enabled and activated again.
     void ShowModal(HWND owner);
+    void ShowModal(Form& owner) { ShowModal(owner.Window()); }
     // Asks QueryUnload; when nobody cancels, raises Unload and destroys the
     // window. False when cancelled.
     bool Unload(UnloadMode mode = UnloadMode::Code);
 
-    HWND Window() const { return window_; }
-    bool Loaded() const { return window_ != nullptr; }
+    bool Loaded() const { return Window() != nullptr; }
+    bool Visible() const;
+
+    // Place and size of the window in twips (screen position).
+    LONG Left() const;
+    LONG Top() const;
+    LONG Width() const;
+    LONG Height() const;
+    // Moves and sizes in twips; an absent size keeps the current one.
+    void Move(LONG left, LONG top, std::optional<LONG> width = std::nullopt, std::optional<LONG> height = std::nullopt);
+
+    WindowState State() const;
+    void SetState(WindowState state);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& caption);
+
+    // Listeners besides the form itself; each must stay alive while added.
+    void AddEventListener(FormEvents& listener);
+    void RemoveEventListener(FormEvents& listener);
 
     // Size of the client area.
     int ScaleWidth() const;
@@ -86,6 +150,7 @@ public:
     // The mouse pointer over the form (a system cursor id such as IDC_HAND),
     // nullptr for the default arrow.
     void SetMousePointer(LPCWSTR cursor);
+    LPCWSTR MousePointer() const { return mousePointer_; }
 
     // Ambient values the hosted controls see.
     std::wstring AmbientDisplayName(const HostedControl& control) const;
@@ -97,18 +162,22 @@ protected:
     virtual void OnResize() {}
     virtual bool OnQueryUnload(UnloadMode mode) { return false; }
     virtual void OnUnload() {}
+    virtual void OnMouseDown(const MouseArgs&) {}
+    virtual void OnMouseMove(const MouseArgs&) {}
+    virtual void OnMouseUp(const MouseArgs&) {}
+    virtual void OnDblClick() {}
     // Other messages; return a result to answer the message.
     virtual std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return std::nullopt; }
     // The window class of this form; one per form class.
     virtual const wchar_t* ClassName() const = 0;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool RegisterClassOnce();
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void DestroyControls();
+    void Mouse(UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Raise>
+    void Tell(Raise raise);
 
-    HWND window_ = nullptr;
     BackBuffer surface_;
     COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);
     COLORREF foreColor_ = GetSysColor(COLOR_BTNTEXT);
@@ -117,6 +186,9 @@ private:
     bool modalRunning_ = false;
     std::map<std::pair<std::wstring, int>, comkit::ComPtr<HostedControl>> controls_;
     std::map<UINT, std::function<void()>> timers_;
+    std::vector<FormEvents*> listeners_;
+    short buttonsDown_ = 0;
+    bool loadRaised_ = false;
 };
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 // Owners of Win32 handles, one for each kind the programs open: a kernel
-// handle (file, process, event, mutex), a find handle and a loaded module.
+// handle (file, process, event, mutex), a find handle, a loaded module, GDI
+// objects, memory and window device contexts, and an object selected into a
+// device context.
 // Each closes what it holds when it goes; each can be moved, never copied.
 #pragma once
 
@@ -62,9 +64,78 @@ struct ModuleTraits {
     static void Close(HMODULE m) { FreeLibrary(m); }
 };
 
+struct GdiObjectTraits {
+    using Handle = HGDIOBJ;
+    static bool Valid(HGDIOBJ h) { return h != nullptr; }
+    static void Close(HGDIOBJ h) { DeleteObject(h); }
+};
+
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static bool Valid(HDC h) { return h != nullptr; }
+    static void Close(HDC h) { DeleteDC(h); }
+};
+
 // Files, processes, threads, events, mutexes; INVALID_HANDLE_VALUE counts as none.
 using ScopedHandle = ScopedOwner<KernelHandleTraits>;
 using ScopedModule = ScopedOwner<ModuleTraits>;
+// Bitmaps, pens, brushes, fonts (deleted, so never one still selected).
+using ScopedGdiObject = ScopedOwner<GdiObjectTraits>;
+// A device context from CreateCompatibleDC or CreateDC.
+using ScopedMemoryDc = ScopedOwner<MemoryDcTraits>;
+
+// A window's device context from GetDC, given back with ReleaseDC.
+class ScopedWindowDc {
+public:
+    explicit ScopedWindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~ScopedWindowDc() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    ScopedWindowDc(ScopedWindowDc&& other) noexcept
+        : window_(other.window_), dc_(std::exchange(other.dc_, nullptr)) {}
+    ScopedWindowDc& operator=(ScopedWindowDc&&) = delete;
+    ScopedWindowDc(const ScopedWindowDc&) = delete;
+    ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// An object selected into a device context; the previous one is selected
+// back when the selection goes (before the object itself may be deleted).
+class ScopedSelection {
+public:
+    ScopedSelection() = default;
+    ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {
+        if (!previous_) dc_ = nullptr;
+    }
+    ~ScopedSelection() { Restore(); }
+    ScopedSelection(ScopedSelection&& other) noexcept
+        : dc_(std::exchange(other.dc_, nullptr)), previous_(std::exchange(other.previous_, nullptr)) {}
+    ScopedSelection& operator=(ScopedSelection&& other) noexcept {
+        if (this != &other) {
+            Restore();
+            dc_ = std::exchange(other.dc_, nullptr);
+            previous_ = std::exchange(other.previous_, nullptr);
+        }
+        return *this;
+    }
+    ScopedSelection(const ScopedSelection&) = delete;
+    ScopedSelection& operator=(const ScopedSelection&) = delete;
+    explicit operator bool() const { return dc_ != nullptr; }
+    HGDIOBJ previous() const { return previous_; }
+    void Restore() {
+        if (dc_ && previous_) SelectObject(dc_, previous_);
+        dc_ = nullptr;
+        previous_ = nullptr;
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
 
 // A directory listing: the first entry is read on construction.
 class ScopedFind {

@@ -90,7 +90,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             registered.push_back(std::make_unique<Registration>(libraries / dll));
         }
         GalleryForm form;
-        if (!form.Load(L"Veltrane buttons", 560, 250, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU)) return 2;
+        if (!form.Load(L"Veltrane buttons", 560, 250, forms::FormOptions{WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU})) return 2;
         form.SetBackColor(RGB(243, 243, 243));
         form.SetForeColor(RGB(40, 40, 40));
         form.SetFont(forms::MakeFont(L"Segoe UI", 9));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,4 +206,137 @@ TEST(PropertyBag, StoredFontIsACopy) {
     EXPECT_TRUE(forms::SameFont(stored.Get(), forms::MakeFont(L"Tahoma", 12, true).Get()));
     EXPECT_FALSE(forms::SameFont(stored.Get(), font.Get()));
     VariantClear(&read);
+}
+
+namespace {
+
+// Hears another form's events, as a window host does.
+class Listener final : public forms::FormEvents {
+public:
+    std::vector<std::wstring> log;
+    bool cancel = false;
+    void FormLoad(forms::Form&) override { log.push_back(L"Load"); }
+    void FormResize(forms::Form& form) override {
+        log.push_back(form.State() == forms::WindowState::Minimized ? L"Resize(min)" : L"Resize");
+    }
+    void FormQueryUnload(forms::Form&, forms::UnloadMode, bool& cancelUnload) override {
+        log.push_back(L"QueryUnload");
+        cancelUnload = cancelUnload || cancel;
+    }
+    void FormUnload(forms::Form&) override { log.push_back(L"Unload"); }
+    void FormMouseDown(forms::Form&, const forms::MouseArgs& a) override {
+        log.push_back(L"Down " + std::to_wstring(a.button) + L" " + std::to_wstring(static_cast<int>(a.x)) + L"," +
+                      std::to_wstring(static_cast<int>(a.y)));
+    }
+    void FormMouseMove(forms::Form&, const forms::MouseArgs& a) override {
+        log.push_back(L"Move " + std::to_wstring(a.button) + L" " + std::to_wstring(static_cast<int>(a.x)));
+    }
+    void FormMouseUp(forms::Form&, const forms::MouseArgs& a) override { log.push_back(L"Up " + std::to_wstring(a.button)); }
+    void FormDblClick(forms::Form&) override { log.push_back(L"DblClick"); }
+};
+
+forms::FormOptions Popup(POINT at) {
+    forms::FormOptions options;
+    options.style = WS_POPUP;
+    options.position = at;
+    return options;
+}
+
+}  // namespace
+
+TEST_F(FormTest, ListenersHearTheEventsAfterTheFormAndMayCancel) {
+    RecordingForm form;
+    Listener listener;
+    form.AddEventListener(listener);
+    ASSERT_TRUE(form.Load(L"Heard", 200, 100, Popup({100, 100})));
+    EXPECT_EQ(listener.log, (std::vector<std::wstring>{L"Load"}));
+    form.Show();
+    listener.log.clear();
+    SendMessageW(form.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 34));
+    SendMessageW(form.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(15, 34));
+    SendMessageW(form.Window(), WM_LBUTTONUP, 0, MAKELPARAM(15, 34));
+    SendMessageW(form.Window(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(15, 34));
+    SendMessageW(form.Window(), WM_LBUTTONUP, 0, MAKELPARAM(15, 34));
+    EXPECT_EQ(listener.log, (std::vector<std::wstring>{L"Down 1 12,34", L"Move 1 15", L"Up 1", L"Down 1 15,34",
+                                                       L"DblClick", L"Up 1"}));
+    listener.log.clear();
+    listener.cancel = true;
+    EXPECT_FALSE(form.Unload());
+    EXPECT_EQ(form.log.back(), L"QueryUnload1");  // the form asked first
+    listener.cancel = false;
+    form.RemoveEventListener(listener);
+    EXPECT_TRUE(form.Unload());
+    EXPECT_EQ(listener.log, (std::vector<std::wstring>{L"QueryUnload"}));
+}
+
+TEST_F(FormTest, PlaceInTwipsStateEnabledAndCaption) {
+    RecordingForm form;
+    Listener listener;
+    form.AddEventListener(listener);
+    forms::FormOptions options = Popup({30, 40});
+    options.exStyle = WS_EX_APPWINDOW;
+    ASSERT_TRUE(form.Load(L"Placed", 200, 100, options));
+    EXPECT_TRUE(GetWindowLongPtrW(form.Window(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    const LONG twipsX = forms::PixelsToTwipsX(1), twipsY = forms::PixelsToTwipsY(1);
+    EXPECT_EQ(form.Left(), 30 * twipsX);
+    EXPECT_EQ(form.Top(), 40 * twipsY);
+    EXPECT_EQ(form.Width(), 200 * twipsX);
+    EXPECT_EQ(form.Height(), 100 * twipsY);
+    form.Move(50 * twipsX, 60 * twipsY, 300 * twipsX, 120 * twipsY);
+    RECT place{};
+    GetWindowRect(form.Window(), &place);
+    EXPECT_EQ(place.left, 50);
+    EXPECT_EQ(place.top, 60);
+    EXPECT_EQ(place.right - place.left, 300);
+    form.Move(70 * twipsX, 80 * twipsY);  // position only
+    GetWindowRect(form.Window(), &place);
+    EXPECT_EQ(place.left, 70);
+    EXPECT_EQ(place.bottom - place.top, 120);
+
+    form.Show();
+    listener.log.clear();
+    form.SetState(forms::WindowState::Minimized);
+    EXPECT_EQ(form.State(), forms::WindowState::Minimized);
+    EXPECT_TRUE(Contains(listener.log, L"Resize(min)"));  // Resize comes when minimized too
+    form.SetState(forms::WindowState::Normal);
+    EXPECT_EQ(form.State(), forms::WindowState::Normal);
+
+    form.SetEnabled(false);
+    EXPECT_FALSE(form.Enabled());
+    form.SetEnabled(true);
+    EXPECT_TRUE(form.Enabled());
+    form.SetCaption(L"Veltrane");
+    EXPECT_EQ(form.Caption(), L"Veltrane");
+    form.RemoveEventListener(listener);
+}
+
+TEST_F(FormTest, AnotherFormAsModalOwnerIsDisabledWhileShown) {
+    RecordingForm owner;
+    RecordingForm dialog;
+    ASSERT_TRUE(owner.Load(L"Owner", 200, 100, Popup({10, 10})));
+    ASSERT_TRUE(dialog.Load(L"Dialog", 100, 50, Popup({20, 20})));
+    owner.Show();
+    bool ownerDisabled = false;
+    HWND ownerSeen = nullptr;
+    dialog.SetTimer(1, 20, [&] {
+        ownerDisabled = !owner.Enabled();
+        ownerSeen = GetWindow(dialog.Window(), GW_OWNER);
+        dialog.Unload();
+    });
+    dialog.ShowModal(owner);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(ownerSeen, owner.Window());
+    EXPECT_TRUE(owner.Enabled());
+}
+
+TEST_F(FormTest, AFormDestroyedWithItsWindowLetsGoOfIt) {
+    auto form = std::make_unique<RecordingForm>();
+    ASSERT_TRUE(form->Load(L"Gone", 100, 50, Popup({10, 10})));
+    HWND window = form->Window();
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(form.get()));
+    // Destroyed from outside: the form hears its last message and forgets it.
+    DestroyWindow(window);
+    EXPECT_FALSE(form->Loaded());
+    form.reset();
+    EXPECT_FALSE(IsWindow(window));
 }
