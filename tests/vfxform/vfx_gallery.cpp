@@ -1,0 +1,141 @@
+// The skinned window in the states the README shows, for tools/screenshot
+// --layered: vfx_gallery.exe rest|midfade|resized|dialog|msgbox. When the
+// state is reached the program writes one line to the file named by
+// VELTRANE_LAYERED_INFO (a Unix path):
+//   <backdrop X window> <left> <top> <content X window> <left> <top> <content alpha>
+// and holds the state until it is ended. The script captures both X
+// windows and composes them over a plain desktop colour.
+#include "libs/forms/form.h"
+#include "libs/vfxform/frm_bg.h"
+#include "libs/vfxform/vfx_form.h"
+#include "libs/win32/message_pump.h"
+#include "tests/common/com_test_support.h"
+#include "tests/vfxform/modal_script.h"
+#include "tests/vfxform/test_content_form.h"
+#include "tests/vfxform/x_capture.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace veltrane;
+namespace vt = veltrane::testing;
+
+namespace {
+
+class OwnerForm final : public forms::Form {
+protected:
+    const wchar_t* ClassName() const override { return L"VeltraneGalleryOwner"; }
+};
+
+void Announce(vfx::VFXForm& host, forms::Form& content) {
+    const wchar_t* info = _wgetenv(L"VELTRANE_LAYERED_INFO");
+    if (!info) return;
+    std::wstring path = std::wstring(L"Z:") + info;
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    RECT back{}, front{};
+    GetWindowRect(host.BGForm()->Window(), &back);
+    GetWindowRect(content.Window(), &front);
+    BYTE alpha = 255;
+    GetLayeredWindowAttributes(content.Window(), nullptr, &alpha, nullptr);
+    FILE* file = _wfopen(path.c_str(), L"w");
+    if (!file) return;
+    fprintf(file, "%lu %ld %ld %lu %ld %ld %u\n", vt::XWindowOf(host.BGForm()->Window()), back.left, back.top,
+            vt::XWindowOf(content.Window()), front.left, front.top, static_cast<unsigned>(alpha));
+    fclose(file);
+}
+
+// Holds the picture: nothing changes any more until the program is ended.
+[[noreturn]] void Hold() {
+    for (;;) Sleep(1000);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const std::wstring state = argc > 1 ? argv[1] : L"rest";
+    vt::RegisteredLibrary common(vt::StagedLibrary(L"Libraries\\Common.dll"));
+    vt::RegisteredLibrary graph(vt::StagedLibrary(L"Libraries\\Graph.dll"));
+    if (FAILED(common.registration()) || FAILED(graph.registration())) return 2;
+
+    vt::TestContentForm content;
+    content.title = L"Veltrane";
+    vfx::VFXForm host;
+    if (FAILED(host.Created())) return 3;
+    host.SetBGForm(std::make_unique<vfx::FrmBG>(nullptr));
+    host.SetActiveForm(&content);
+    (void)host.SetWindowStruct2(1, 0, 4, 32, 68);
+    HWND contentWindow = nullptr;
+    auto shown = [&] { return content.Loaded() && !host.TimerRunning() && host.Closing(); };
+
+    OwnerForm owner;
+    forms::FormOptions ownerOptions;
+    ownerOptions.style = WS_POPUP;
+    ownerOptions.position = POINT{0, 0};
+    owner.Load(L"", 1, 1, ownerOptions);
+
+    if (state == L"midfade") {
+        host.SetWindowStruct(vfx::kTopLevel, 520, 340, 520, 340, L"Veltrane", 60, 0, false, true);
+        int ticks = 0;
+        host.SetTickObserver([&] {
+            if (++ticks == 3) {
+                Announce(host, content);
+                Hold();
+            }
+        });
+        host.ShowForm(nullptr);
+    } else if (state == L"resized") {
+        host.SetWindowStruct(vfx::kTopLevel, 520, 340, 420, 280, L"Veltrane", 60, 0, false, true);
+        vt::Script script({[&] {
+                                    contentWindow = content.Window();
+                                    if (!shown()) return false;
+                                    SendMessageW(content.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(518, 338));
+                                    SendMessageW(content.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(640, 420));
+                                    SendMessageW(content.Window(), WM_LBUTTONUP, 0, MAKELPARAM(640, 420));
+                                    win32::WaitWithMessages(300);
+                                    Announce(host, content);
+                                    Hold();
+                                }},
+                               &contentWindow, 60000);
+        host.ShowForm(nullptr);
+    } else if (state == L"dialog" || state == L"msgbox") {
+        host.SetWindowStruct(vfx::kDialog, 450, 300, 450, 300, L"", 60, 0, true, false);
+        content.title = state == L"dialog" ? L"Language" : L"Veltrane";
+        if (state == L"dialog") {
+            content.message = L"A fixed-size dialog: it is dragged by its caption zone and has no resize borders.";
+            content.buttons[0] = {L"Apply", true};
+            content.buttons[1] = {L"Cancel", true};
+        }
+        vt::Script script({[&] {
+                                    contentWindow = content.Window();
+                                    if (!shown()) return false;
+                                    win32::WaitWithMessages(300);
+                                    Announce(host, content);
+                                    Hold();
+                                }},
+                               &contentWindow, 60000);
+        if (state == L"dialog")
+            host.ShowForm(owner.Window());
+        else
+            host.ShowMsgBox(L"The file could not be quarantined. Delete it, try again, or leave it where it is?", 2,
+                            owner.Window(), L"Delete", L"Retry", L"Leave");
+    } else {
+        host.SetWindowStruct(vfx::kTopLevel, 520, 340, 520, 340, L"Veltrane", 60, 0, false, true);
+        vt::Script script({[&] {
+                                    contentWindow = content.Window();
+                                    if (!shown()) return false;
+                                    win32::WaitWithMessages(300);
+                                    Announce(host, content);
+                                    Hold();
+                                }},
+                               &contentWindow, 60000);
+        host.ShowForm(nullptr);
+    }
+    return 0;
+}
