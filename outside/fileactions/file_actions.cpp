@@ -199,8 +199,23 @@ std::vector<ProcessEntry> FileActions::ListProcesses() const {
 }
 
 std::wstring FileActions::GetProcessPath(uint32_t processId) const {
-    return app::GetProcessImagePath(processId, app::BuildDeviceTable());
+    return app::GetProcessImagePath(processId, devices_ ? *devices_ : app::BuildDeviceTable());
 }
+
+bool FileActions::GetProcessCount(ProcessTable& table) const {
+    table = ProcessTable{};
+    const std::vector<ProcessEntry> processes = ListProcesses();
+    if (processes.empty()) return false;
+    for (const ProcessEntry& process : processes) {
+        if (table.count == ProcessTable::kMaxProcesses) break;
+        table.records[static_cast<size_t>(++table.count)] = process;
+    }
+    return true;
+}
+
+void FileActions::RefreshProcesses() { devices_ = app::BuildDeviceTable(); }
+
+void FileActions::ReleaseProcesses() { devices_.reset(); }
 
 bool FileActions::KillProcess(uint32_t processId) const { return app::TerminateProcessById(processId, 1, 5000); }
 

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include "suite/processes/device_paths.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +28,15 @@ struct ProcessEntry {
     uint32_t parentId = 0;
     uint32_t threads = 0;
     std::wstring imageName;
+};
+
+// The process table the main window's process list is filled from: the
+// count (at most kMaxProcesses) and records numbered 0 to kMaxProcesses, of
+// which 1 to count are used (record 0 stays empty).
+struct ProcessTable {
+    static constexpr int32_t kMaxProcesses = 1024;
+    int32_t count = 0;
+    std::array<ProcessEntry, kMaxProcesses + 1> records{};
 };
 
 class FileActions {
@@ -55,7 +67,19 @@ public:
 
     std::vector<ProcessEntry> ListProcesses() const;
     std::wstring GetProcessPath(uint32_t processId) const;
+
+    // The process list's calls, in their order: GetProcessCount fills the
+    // table (false, and an empty table, when no process list can be read; a
+    // longer list is cut at kMaxProcesses); RefreshProcesses reads the drive
+    // table once for the GetProcessPath calls of every listed process;
+    // ReleaseProcesses lets it go, so later calls read the drives afresh.
+    bool GetProcessCount(ProcessTable& table) const;
+    void RefreshProcesses();
+    void ReleaseProcesses();
     bool KillProcess(uint32_t processId) const;
+
+private:
+    std::optional<app::DeviceTable> devices_;
 };
 
 }  // namespace veltrane

@@ -81,6 +81,31 @@ TEST(FileActions, RemoveReportsWhetherTheFileIsGone) {
     EXPECT_TRUE(std::filesystem::exists(locked));
 }
 
+TEST(FileActions, ProcessTableHoldsTheRunningProcessesFromRecordOne) {
+    FileActions actions;
+    ProcessTable table;
+    table.count = 77;  // whatever was there before is replaced
+    ASSERT_TRUE(actions.GetProcessCount(table));
+    ASSERT_GE(table.count, 1);
+    ASSERT_LE(table.count, ProcessTable::kMaxProcesses);
+    EXPECT_EQ(table.records[0].id, 0u);
+    EXPECT_TRUE(table.records[0].imageName.empty());
+    const DWORD self = GetCurrentProcessId();
+    int found = 0;
+    for (int32_t i = 1; i <= table.count; ++i) found += table.records[static_cast<size_t>(i)].id == self;
+    EXPECT_EQ(found, 1);
+    for (size_t i = static_cast<size_t>(table.count) + 1; i < table.records.size(); ++i)
+        ASSERT_EQ(table.records[i].id, 0u) << i;
+
+    // The paths of the listed processes, read with the drive table once.
+    wchar_t image[MAX_PATH];
+    GetModuleFileNameW(nullptr, image, MAX_PATH);
+    actions.RefreshProcesses();
+    EXPECT_EQ(_wcsicmp(actions.GetProcessPath(self).c_str(), image), 0);
+    actions.ReleaseProcesses();
+    EXPECT_EQ(_wcsicmp(actions.GetProcessPath(self).c_str(), image), 0);
+}
+
 TEST(FileActions, ListsFindsAndEndsProcesses) {
     const FileActions actions;
     const auto processes = actions.ListProcesses();

@@ -1,10 +1,12 @@
-// Veltrane.exe: the main program's entry. The skinned windows are installed
-// through the start-up seams as they become part of the program; without
-// them start-up ends where the first window would be shown.
+// Veltrane.exe: the main program's entry. The skinned windows are shown
+// through their hosts (form_hosts.h); a window whose form is not part of the
+// program yet is not shown, and start-up goes on to its shut-down.
+#include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/startup/command_line_scan.h"
+#include "app/core/startup/form_hosts.h"
 #include "app/core/startup/mod_main.h"
 #include "app/core/threats/program_threats.h"
 
@@ -12,6 +14,8 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace veltrane::app;
+    // The hosts' timers and drawing objects are COM objects of this thread.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The scan request file is opened with the configuration and closed with it.
     ConnectScanParamsFile();
     // The threat type and risk texts follow the active language.
@@ -19,5 +23,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     StartupSeams seams;
     seams.resetScanParams = [] { ResetScanParams(); };
     seams.setupPathScan = [](const std::wstring& path) { SetupPathScan(path); };
-    return RunApplication(ArgumentsOf(GetCommandLineW()), seams);
+    seams.createFormHosts = [] {
+        return Hosts().CreateFormHosts(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
+                                       Config().settings().CfgWindowHeight);
+    };
+    seams.releaseFormHosts = [] { Hosts().ReleaseFormHosts(); };
+    seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
+    seams.runMainWindow = [] {
+        (void)Hosts().ShowMainWindow(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
+                                     Config().settings().CfgWindowHeight);
+    };
+    const int exitCode = RunApplication(ArgumentsOf(GetCommandLineW()), seams);
+    Hosts().DestroyHosts();
+    if (SUCCEEDED(apartment)) CoUninitialize();
+    return exitCode;
 }
