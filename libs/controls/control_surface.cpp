@@ -19,61 +19,48 @@ short ShiftState() {
     return shift;
 }
 
-bool RegisterSurfaceClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    return registered;
-}
-
 }  // namespace
 
 ControlSurface::~ControlSurface() { Destroy(); }
 
 bool ControlSurface::Create(HWND parent, const RECT& pixels) {
-    if (window_ || !RegisterSurfaceClass()) return false;
-    // The class is shared by every control of the process; the procedure is
-    // set per window, with `this` kept in the window before any message of
-    // its own arrives.
-    window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, pixels.left,
-                              pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, parent, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    if (!window_) return false;
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlSurface::Procedure));
+    // One class per library, shared by its controls; `this` is kept in the
+    // window from its first message (WindowBase).
+    if (Window() || !RegisterWindowClass(kClassName, CS_DBLCLKS)) return false;
+    forms::WindowCreation creation;
+    creation.className = kClassName;
+    creation.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
+    creation.left = pixels.left;
+    creation.top = pixels.top;
+    creation.width = pixels.right - pixels.left;
+    creation.height = pixels.bottom - pixels.top;
+    creation.parent = parent;
+    if (!CreateBoundWindow(creation)) return false;
     buffer_.Resize(ClientWidth(), ClientHeight());
+    ready_ = true;
     return true;
 }
 
 void ControlSurface::Destroy() {
-    if (!window_) return;
-    HWND window = window_;
-    window_ = nullptr;
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
+    ready_ = false;
+    DestroyQuietly();
 }
 
 void ControlSurface::Clear() { buffer_.Clear(backColor_); }
 
 void ControlSurface::Refresh() {
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    if (Window()) InvalidateRect(Window(), nullptr, FALSE);
 }
 
 int ControlSurface::ClientWidth() const {
     RECT client{};
-    if (window_) GetClientRect(window_, &client);
+    if (Window()) GetClientRect(Window(), &client);
     return client.right;
 }
 
 int ControlSurface::ClientHeight() const {
     RECT client{};
-    if (window_) GetClientRect(window_, &client);
+    if (Window()) GetClientRect(Window(), &client);
     return client.bottom;
 }
 
@@ -90,7 +77,7 @@ void ControlSurface::SetFont(IFontDisp* font) {
 }
 
 void ControlSurface::SetEnabled(bool enabled) {
-    if (window_) EnableWindow(window_, enabled);
+    if (Window()) EnableWindow(Window(), enabled);
 }
 
 int ControlSurface::TextWidth(const std::wstring& text) const {
@@ -113,11 +100,12 @@ void ControlSurface::Mouse(MouseEvent kind, WPARAM wParam, LPARAM lParam, short 
                            static_cast<float>(GET_Y_LPARAM(lParam)));
 }
 
-LRESULT CALLBACK ControlSurface::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* surface = reinterpret_cast<ControlSurface*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!surface) return DefWindowProcW(window, message, wParam, lParam);
-    const comkit::ComPtr<IUnknown> hold = surface->listener_.SurfaceHold();
-    return surface->Handle(window, message, wParam, lParam);
+LRESULT ControlSurface::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The listener hears the window once it is made (not its creation messages).
+    if (!ready_) return DefWindowProcW(window, message, wParam, lParam);
+    // The control may be released by a handler of this message.
+    const comkit::ComPtr<IUnknown> hold = listener_.SurfaceHold();
+    return Handle(window, message, wParam, lParam);
 }
 
 LRESULT ControlSurface::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

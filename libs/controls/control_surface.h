@@ -8,6 +8,7 @@
 
 #include "libs/comkit/com_ptr.h"
 #include "libs/forms/back_buffer.h"
+#include "libs/forms/window_base.h"
 
 #include <windows.h>
 #include <ocidl.h>
@@ -43,16 +44,13 @@ protected:
     ~SurfaceListener() = default;
 };
 
-class ControlSurface {
+class ControlSurface final : public forms::WindowBase {
 public:
     explicit ControlSurface(SurfaceListener& listener) : listener_(listener) {}
-    ~ControlSurface();
-    ControlSurface(const ControlSurface&) = delete;
-    ControlSurface& operator=(const ControlSurface&) = delete;
+    ~ControlSurface() override;
 
     bool Create(HWND parent, const RECT& pixels);
     void Destroy();
-    HWND Window() const { return window_; }
 
     // Clears the image to the back colour.
     void Clear();
@@ -76,12 +74,13 @@ public:
     void SetCursorShape(LPCWSTR cursor) { cursor_ = cursor; }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool ready_ = false;
     void Mouse(MouseEvent kind, WPARAM wParam, LPARAM lParam, short button);
 
     SurfaceListener& listener_;
-    HWND window_ = nullptr;
     forms::BackBuffer buffer_;
     COLORREF foreColor_ = 0;
     COLORREF backColor_ = 0xFFFFFF;

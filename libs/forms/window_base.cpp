@@ -3,14 +3,31 @@
 #include <utility>
 
 namespace forms {
+namespace {
+
+// The module this code is linked into (a program or a component library):
+// each module registers its own classes, so a class never routes to the
+// procedure of another library, which may be unloaded.
+HINSTANCE ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+    return module;
+}
+
+}  // namespace
 
 WindowBase::~WindowBase() { DestroyQuietly(); }
 
 bool WindowBase::RegisterWindowClass(const wchar_t* className, UINT classStyle, HCURSOR cursor, HICON icon) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
+    HINSTANCE instance = ThisModule();
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(instance, className, &existing)) return existing.lpfnWndProc == &WindowBase::Procedure;
+    if (GetClassInfoExW(instance, className, &existing)) {
+        if (existing.lpfnWndProc == &WindowBase::Procedure) return true;
+        // Left by an earlier load of this library at another address.
+        UnregisterClassW(className, instance);
+    }
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = classStyle;
@@ -28,7 +45,7 @@ bool WindowBase::CreateBoundWindow(const WindowCreation& creation) {
     // during creation already reach the object.
     return CreateWindowExW(creation.exStyle, creation.className, creation.caption, creation.style, creation.left,
                            creation.top, creation.width, creation.height, creation.parent, creation.menuOrId,
-                           GetModuleHandleW(nullptr), this) != nullptr &&
+                           ThisModule(), this) != nullptr &&
            window_ != nullptr;
 }
 
