@@ -22,10 +22,10 @@ std::wstring LinuxPath(const std::filesystem::path& path) {
     return std::wstring(bytes.begin(), bytes.end());
 }
 
+}  // namespace
+
 // Wine starts a Linux program when CreateProcessW is given one.
-// Wine hands back no process handle that can be waited for, so callers
-// poll for what the command makes.
-bool RunLinux(std::wstring command) {
+bool StartLinuxCommand(std::wstring command) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -35,6 +35,8 @@ bool RunLinux(std::wstring command) {
     const win32::ScopedHandle thread(info.hThread);
     return true;
 }
+
+namespace {
 
 template <class Done>
 bool WaitFor(Done done) {
@@ -59,7 +61,7 @@ bool MakeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
     const std::wstring folder = LinuxPath(link.parent_path());
     if (from.empty() || folder.empty()) return false;
     const std::wstring to = folder + L"/" + link.filename().wstring();
-    if (!RunLinux(L"/bin/ln -s \"" + from + L"\" \"" + to + L"\"")) return false;
+    if (!StartLinuxCommand(L"/bin/ln -s \"" + from + L"\" \"" + to + L"\"")) return false;
     return WaitFor([&] { return IsFolderLink(link); });
 }
 
@@ -67,8 +69,22 @@ bool RemoveFolderLink(const std::filesystem::path& link) {
     if (!IsFolderLink(link)) return !std::filesystem::exists(link);
     const std::wstring path = LinuxPath(link);
     if (path.empty()) return false;
-    if (!RunLinux(L"/bin/rm -f \"" + path + L"\"")) return false;
+    if (!StartLinuxCommand(L"/bin/rm -f \"" + path + L"\"")) return false;
     return WaitFor([&] { return GetFileAttributesW(link.wstring().c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
+bool SaveWindowPicture(HWND window, const std::filesystem::path& png) {
+    // Wine keeps the X window of a top-level window in this property.
+    const auto id = reinterpret_cast<uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+    const std::wstring target = LinuxPath(png.parent_path());
+    if (!id || target.empty()) return false;
+    std::error_code ignored;
+    std::filesystem::remove(png, ignored);
+    const std::wstring file = target + L"/" + png.filename().wstring();
+    if (!StartLinuxCommand(L"/bin/sh -c \"xwd -silent -id " + std::to_wstring(id) + L" | convert xwd:- '" + file +
+                           L".part.png' && mv '" + file + L".part.png' '" + file + L"'\""))
+        return false;
+    return WaitFor([&] { return std::filesystem::exists(png); });
 }
 
 }  // namespace veltrane::testing

@@ -4,7 +4,10 @@
 // attribute, as a junction or folder link does on Windows.
 #pragma once
 
+#include <windows.h>
+
 #include <filesystem>
+#include <string>
 
 namespace veltrane::testing {
 
@@ -15,5 +18,13 @@ bool MakeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
 // Removes such a link from the Linux side (Wine refuses RemoveDirectoryW on
 // it); what it points to stays. True when the link is gone.
 bool RemoveFolderLink(const std::filesystem::path& link);
+
+// Starts a Linux command line from the Windows side, without waiting: Wine
+// hands back no handle to wait for, so callers poll for what it makes.
+bool StartLinuxCommand(std::wstring commandLine);
+
+// Saves the window as Wine shows it on the X display (its own X window, not
+// the screen) as a PNG; true when the file is there.
+bool SaveWindowPicture(HWND window, const std::filesystem::path& png);
 
 }  // namespace veltrane::testing

@@ -1,0 +1,264 @@
+// Uninstall.exe against a fake installation, and its steps in-process. Runs
+// only in a Wine prefix of its own (run-in-private-prefix).
+#include "outside/regaccess/reg_access.h"
+#include "suite/processes/process_control.h"
+#include "tests/support/child_process.h"
+#include "tests/support/linux_link.h"
+#include "tests/support/message_box_finder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/uninstall/fake_installation.h"
+#include "uninstaller/program/component_unregister.h"
+#include "uninstaller/program/registry_cleanup.h"
+#include "uninstaller/program/removal_sequence.h"
+#include "uninstaller/program/uninstall_paths.h"
+#include "uninstaller/program/uninstall_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace veltrane::uninstall {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildProcess;
+using testing::FakeInstallation;
+
+bool Exists(const fs::path& path) { return GetFileAttributesW(path.wstring().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool SameText(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+bool PendingAtRestart(const fs::path& path) {
+    const auto pending = testing::PendingRestartDeletions();
+    return std::any_of(pending.begin(), pending.end(), [&](const std::wstring& p) { return SameText(p, path.wstring()); });
+}
+
+std::vector<DWORD> CopyProcesses() {
+    std::vector<DWORD> ids;
+    for (const app::ProcessEntry& entry : app::GetProcessList())
+        if (SameText(entry.exeName, L"avuninst000.exe")) ids.push_back(entry.processId);
+    return ids;
+}
+
+// The copy that the first instance started; waits for it to appear.
+std::optional<DWORD> WaitForCopy(DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    do {
+        const auto ids = CopyProcesses();
+        if (!ids.empty()) return ids.front();
+        testing::PumpMessagesFor(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return std::nullopt;
+}
+
+bool WaitUntilNoCopyRuns(DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    do {
+        if (CopyProcesses().empty()) return true;
+        testing::PumpMessagesFor(100);
+    } while (GetTickCount() - start < timeoutMs);
+    return false;
+}
+
+// Pictures of the boxes go to VELTRANE_SHOT_DIR when it is set.
+void Picture(HWND box, const wchar_t* name) {
+    const std::wstring folder = GetEnvVar(L"VELTRANE_SHOT_DIR");
+    if (folder.empty()) return;
+    EXPECT_TRUE(testing::SaveWindowPicture(box, fs::path(folder) / name)) << fs::path(name).string();
+}
+
+void Answer(const testing::FoundMessageBox& box, int button) {
+    PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    for (int tries = 0; tries < 100 && IsWindow(box.window); ++tries) testing::PumpMessagesFor(50);
+}
+
+testing::FoundMessageBox ExpectBox(DWORD processId, const wchar_t* text, DWORD timeoutMs) {
+    const auto box = testing::WaitForMessageBox(processId, timeoutMs);
+    if (!box) {
+        ADD_FAILURE() << "no box";
+        return {};
+    }
+    EXPECT_EQ(box->title, kBoxTitle);
+    EXPECT_EQ(box->text, text);
+    return *box;
+}
+
+// Runs the first instance, which hands over to the copy; returns once the copy has ended.
+void RunSilently(const std::wstring& arguments = L"/SILENT") {
+    ChildProcess first(testing::ProductFolder() / L"Uninstall.exe", arguments);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.WaitForExit(30000));
+    ASSERT_TRUE(WaitUntilNoCopyRuns(180000));
+}
+
+void ExpectEverythingGone(const FakeInstallation& installation) {
+    EXPECT_FALSE(Exists(testing::ProductFolder()));
+    for (const fs::path& leftover : installation.leftovers()) EXPECT_FALSE(Exists(leftover)) << leftover.string();
+    for (const fs::path& folder :
+         {fs::path(GetEnvVar(L"ALLUSERSPROFILE")) / L"Start Menu" / L"Veltrane", testing::WindowsFolder() / L"Temp" / L"___avtemparch077"})
+        EXPECT_FALSE(Exists(folder)) << folder.string();
+    for (const RegistryKeyStep& step : RegistryKeySteps())
+        EXPECT_FALSE(testing::KeyExists(step.hive, step.key)) << fs::path(step.key).string();
+    for (const std::wstring& library : testing::RegisteredLibraryNames())
+        EXPECT_EQ(testing::ClassesServedFrom(library), 0u) << fs::path(library).string();
+    EXPECT_EQ(testing::ClassesServedFrom(L""), 0u);
+    EXPECT_EQ(testing::TypeLibrariesInProductFolder(), 0u);
+    EXPECT_EQ(testing::ReadWholeFile(testing::HostsFile()), testing::kUserHostsText);
+    EXPECT_FALSE(Exists(testing::HostsFile().wstring() + L".veltrane.bak"));
+    for (const auto& sleeper : installation.productSleepers()) EXPECT_FALSE(sleeper->Running());
+    EXPECT_TRUE(installation.outsideSleeper().Running()) << "the program of the same name elsewhere";
+}
+
+TEST(Uninstall, SilentRunRemovesTheWholeSuiteAndNothingElse) {
+    FakeInstallation installation;
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // Any case, blanks around it.
+    RunSilently(L"  /sIlEnT ");
+    ExpectEverythingGone(installation);
+    // The copy lies in a folder of its own, both left for the restart.
+    const auto pending = testing::PendingRestartDeletions();
+    const auto copy = std::find_if(pending.begin(), pending.end(), [](const std::wstring& p) {
+        return fs::path(p).filename() == L"avuninst000.exe";
+    });
+    ASSERT_NE(copy, pending.end());
+    EXPECT_TRUE(SameText(fs::path(*copy).parent_path().parent_path().wstring(),
+                         (testing::WindowsFolder() / L"Temp").wstring()));
+    EXPECT_EQ(fs::path(*copy).parent_path().filename().wstring().rfind(L"VeltraneUninstall-", 0), 0u);
+    EXPECT_TRUE(PendingAtRestart(fs::path(*copy).parent_path()));
+}
+
+TEST(Uninstall, FolderLinkInTheProductFolderLeavesItsTargetAlone) {
+    const fs::path target = L"C:\\LinkTarget";
+    fs::create_directories(target / L"sub");
+    for (const fs::path& file : {target / L"a.txt", target / L"sub" / L"b.txt"}) {
+        std::ofstream(file) << "keep";
+    }
+    const fs::path link = testing::ProductFolder() / L"Data";
+    {
+        FakeInstallation installation(false);
+        ASSERT_TRUE(testing::MakeFolderLink(link, target));
+        RunSilently();
+        EXPECT_TRUE(Exists(target / L"a.txt"));
+        EXPECT_TRUE(Exists(target / L"sub" / L"b.txt"));
+        EXPECT_FALSE(Exists(testing::ProductFolder() / L"Uninstall.exe"));
+        if (Exists(link)) {
+            // The system refused to remove the link now: it and the folder holding it go at the restart.
+            EXPECT_TRUE(PendingAtRestart(link));
+            EXPECT_TRUE(PendingAtRestart(testing::ProductFolder()));
+            EXPECT_TRUE(testing::RemoveFolderLink(link));
+        }
+    }
+    EXPECT_TRUE(Exists(target / L"a.txt"));
+    std::error_code ignored;
+    fs::remove_all(target, ignored);
+}
+
+TEST(Uninstall, ConfirmationAnsweredNoChangesNothing) {
+    FakeInstallation installation(false);
+    ChildProcess first(testing::ProductFolder() / L"Uninstall.exe", L"");
+    const auto box = ExpectBox(first.id(), kConfirmText, 20000);
+    ASSERT_TRUE(box.window);
+    Picture(box.window, L"uninstall-confirm.png");
+    Answer(box, IDNO);
+    ASSERT_TRUE(first.WaitForExit(10000));
+    EXPECT_TRUE(CopyProcesses().empty());
+    EXPECT_TRUE(Exists(testing::ProductFolder() / L"Uninstall.exe"));
+    EXPECT_TRUE(testing::KeyExists(0x80000002u, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltrane"));
+}
+
+// Yes: the copy warns, removes and reports; a file held open makes the
+// report say what is left for the restart.
+TEST(Uninstall, ConfirmedRunWarnsAndReportsPartialRemoval) {
+    for (const bool holdFile : {false, true}) {
+        FakeInstallation installation;
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        const fs::path held = testing::ProductFolder() / L"Locales" / L"01-english.lang";
+        win32::ScopedHandle open;
+        if (holdFile) {
+            open.Reset(CreateFileW(held.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+            ASSERT_TRUE(open);
+        }
+        ChildProcess first(testing::ProductFolder() / L"Uninstall.exe", L"");
+        Answer(ExpectBox(first.id(), kConfirmText, 20000), IDYES);
+        ASSERT_TRUE(first.WaitForExit(10000));
+        const auto copy = WaitForCopy(10000);
+        ASSERT_TRUE(copy);
+        const auto warning = ExpectBox(*copy, kWarningText, 20000);
+        if (!holdFile) Picture(warning.window, L"uninstall-warning.png");
+        Answer(warning, IDOK);
+        const auto result = ExpectBox(*copy, holdFile ? kPartialResultText : kResultText, 180000);
+        Picture(result.window, holdFile ? L"uninstall-partial-result.png" : L"uninstall-result.png");
+        Answer(result, IDOK);
+        ASSERT_TRUE(WaitUntilNoCopyRuns(20000));
+        if (holdFile) {
+            EXPECT_TRUE(Exists(held));
+            EXPECT_TRUE(PendingAtRestart(held));
+            EXPECT_TRUE(PendingAtRestart(held.parent_path()));
+            EXPECT_TRUE(PendingAtRestart(testing::ProductFolder()));
+            EXPECT_FALSE(Exists(testing::ProductFolder() / L"Uninstall.exe"));
+        } else {
+            ExpectEverythingGone(installation);
+        }
+    }
+}
+
+// The copy does nothing unless told exactly "/u" or "/u /s".
+TEST(Uninstall, CopyWithAnyOtherArgumentDoesNothing) {
+    FakeInstallation installation(false);
+    const fs::path folder = testing::WindowsFolder() / L"Temp" / L"VeltraneUninstall-argtest";
+    fs::create_directories(folder);
+    fs::copy_file(testing::ProductFolder() / L"Uninstall.exe", folder / L"avuninst000.exe",
+                  fs::copy_options::overwrite_existing);
+    for (const wchar_t* arguments : {L"/u  /s", L"", L"/SILENT", L"/s"}) {
+        ChildProcess copy(folder / L"avuninst000.exe", arguments);
+        EXPECT_TRUE(copy.WaitForExit(10000)) << fs::path(arguments).string();
+        EXPECT_TRUE(Exists(testing::ProductFolder() / L"Uninstall.exe")) << fs::path(arguments).string();
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+TEST(UninstallSteps, RegistryKeysGoUnlessOthersKeepSubkeysAndTasksAreDeleted) {
+    const RegAccess registry;
+    for (const RegistryKeyStep& step : RegistryKeySteps()) ASSERT_TRUE(registry.WriteText(step.hive, step.key, L"x", L"y"));
+    ASSERT_TRUE(registry.WriteText(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Other", L"x", L"y"));
+
+    std::vector<std::wstring> started;
+    const auto result = CleanRegistry([&](const std::wstring& command) { started.push_back(command); });
+    EXPECT_EQ(started, (std::vector<std::wstring>{L"schtasks /delete /tn \"Morvalsched\" /f",
+                                                  L"schtasks /delete /tn \"Morvalstart\" /f"}));
+    EXPECT_EQ(result.keysLeft, std::vector<std::wstring>{L"SOFTWARE\\Veltrane"});
+    EXPECT_TRUE(testing::KeyExists(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Other"));
+    EXPECT_FALSE(testing::KeyExists(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Config"));
+    EXPECT_FALSE(testing::KeyExists(kHiveClassesRoot, L"*\\shell\\Veltrane"));
+    EXPECT_FALSE(testing::KeyExists(kHiveLocalMachine, L"SOFTWARE\\zTmpVeltrane"));
+
+    ASSERT_TRUE(registry.DeleteKey(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Other"));
+    EXPECT_TRUE(CleanRegistry(nullptr).keysLeft.empty());
+    EXPECT_FALSE(testing::KeyExists(kHiveLocalMachine, L"SOFTWARE\\Veltrane"));
+}
+
+TEST(UninstallSteps, UnregistrationThatHangsIsLeftRunningAndGivesFalse) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path hanging = fs::path(self).parent_path() / L"hang_unregister.dll";
+    const DWORD start = GetTickCount();
+    const UnregisterResult result = UnregisterComponent(hanging.wstring());
+    const DWORD spent = GetTickCount() - start;
+    EXPECT_EQ(result.outcome, UnregisterOutcome::TimedOut);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_GE(spent, kUnregisterWaitMs - 100);
+    // The library stays loaded under its running worker.
+    EXPECT_NE(GetModuleHandleW(hanging.wstring().c_str()), nullptr);
+
+    EXPECT_EQ(UnregisterComponent(L"C:\\no\\such\\library.dll", 1000).outcome, UnregisterOutcome::Missing);
+    const fs::path noExport = testing::WindowsFolder() / L"System32" / L"version.dll";
+    EXPECT_EQ(UnregisterComponent(noExport.wstring(), 1000).outcome, UnregisterOutcome::NoExport);
+}
+
+}  // namespace
+}  // namespace veltrane::uninstall
