@@ -110,7 +110,8 @@ inline HRESULT MemberId(IDispatch* object, const wchar_t* member, DISPID& id) {
 }
 
 // One late-bound call: `kind` is DISPATCH_METHOD, DISPATCH_PROPERTYGET,
-// DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF.
+// DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF. A member that fails
+// returns its own HRESULT (taken from the exception information).
 inline HRESULT LateInvoke(IDispatch* object, const wchar_t* member, WORD kind, std::initializer_list<VARIANT> arguments,
                           VARIANT* result = nullptr) {
     DISPID id = 0;
@@ -120,7 +121,18 @@ inline HRESULT LateInvoke(IDispatch* object, const wchar_t* member, WORD kind, s
     DISPID named = DISPID_PROPERTYPUT;
     const bool put = kind == DISPATCH_PROPERTYPUT || kind == DISPATCH_PROPERTYPUTREF;
     DISPPARAMS params{reversed.data(), put ? &named : nullptr, static_cast<UINT>(reversed.size()), put ? 1u : 0u};
-    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, put ? nullptr : result, nullptr, nullptr);
+    EXCEPINFO exception{};
+    HRESULT invoked = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, put ? nullptr : result,
+                                     &exception, nullptr);
+    if (invoked == DISP_E_EXCEPTION) {
+        // The member failed: its own error says why, not the wrapper's.
+        if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
+        if (FAILED(exception.scode)) invoked = exception.scode;
+        SysFreeString(exception.bstrSource);
+        SysFreeString(exception.bstrDescription);
+        SysFreeString(exception.bstrHelpFile);
+    }
+    return invoked;
 }
 
 inline HRESULT LatePut(IDispatch* object, const wchar_t* member, VARIANT value) {

@@ -1,6 +1,12 @@
 // Entry points of Pallisk.dll. Each drawn control has one row in kClasses.
 #include "libs/comkit/server.h"
+#include "libs/controls/control_box.h"
+#include "libs/controls/framed_text.h"
 #include "libs/controls/std_button.h"
+#include "libs/controls/std_control_button.h"
+#include "libs/controls/std_hscroll.h"
+#include "libs/controls/std_progess_bar.h"
+#include "libs/controls/std_vscroll.h"
 
 #include "CControls.h"
 
@@ -8,9 +14,19 @@
 
 namespace {
 
-const std::array<comkit::ServedClass, 1> kClasses{{
-    {CLSID_StdButton, L"CControls.StdButton", L"Veltrane drawn push button",
-     &veltrane::controls::StdButton::CreateInstance},
+namespace c = veltrane::controls;
+
+const std::array<comkit::ServedClass, 8> kClasses{{
+    {CLSID_StdButton, L"CControls.StdButton", L"Veltrane drawn push button", &c::StdButton::CreateInstance},
+    {CLSID_StdControlButton, L"CControls.StdControlButton", L"Veltrane caption button",
+     &c::StdControlButton::CreateInstance},
+    {CLSID_ControlBox, L"CControls.ControlBox", L"Veltrane caption-bar box", &c::ControlBox::CreateInstance},
+    {CLSID_StdProgessBar, L"CControls.StdProgessBar", L"Veltrane level bar", &c::StdProgessBar::CreateInstance},
+    {CLSID_StdHScroll, L"CControls.StdHScroll", L"Veltrane horizontal level box", &c::StdHScroll::CreateInstance},
+    {CLSID_StdText, L"CControls.StdText", L"Veltrane framed text box", &c::StdText::CreateInstance},
+    {CLSID_StdMultilineText, L"CControls.StdMultilineText", L"Veltrane framed text box of several lines",
+     &c::StdMultilineText::CreateInstance},
+    {CLSID_StdVScroll, L"CControls.StdVScroll", L"Veltrane vertical scroll bar", &c::StdVScroll::CreateInstance},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CControls, 1, 0};

@@ -74,6 +74,18 @@ void DrawnControl::SetSizePixels(int width, int height) {
     if (surface_.Window()) SetWindowPos(surface_.Window(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+bool DrawnControl::KeepMinimumSize(int width, int height) {
+    const int current = surface_.ClientWidth(), currentHeight = surface_.ClientHeight();
+    if (current >= width && currentHeight >= height) return false;
+    SetSizePixels(current < width ? width : current, currentHeight < height ? height : currentHeight);
+    return true;
+}
+
+void DrawnControl::SizeToCaption(const std::wstring& caption, bool withPicture, LONG defaultSize) {
+    const int wanted = surface_.TextWidth(caption) + (withPicture ? 56 : 18) + 12;
+    SetSizePixels(wanted > defaultSize ? wanted : static_cast<int>(defaultSize), surface_.ClientHeight());
+}
+
 HRESULT DrawnControl::GetPlacement(LONG* left, LONG* top, LONG* width, LONG* height) {
     if (!left || !top || !width || !height) return E_POINTER;
     *left = left_;

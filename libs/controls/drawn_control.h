@@ -122,6 +122,12 @@ protected:
     // The control sets its own size in pixels (the container's placement
     // follows in twips).
     void SetSizePixels(int width, int height);
+    // Grows the surface to at least this size; true when it had to (the
+    // resize that follows repaints).
+    bool KeepMinimumSize(int width, int height);
+    // The auto-size rule of the push buttons: the caption's width plus the
+    // picture's room (56) or a margin (18), plus 12, at least `defaultSize`.
+    void SizeToCaption(const std::wstring& caption, bool withPicture, LONG defaultSize);
 
     IControlSite* Site() const { return site_.Get(); }
     ControlSurface& Surface() { return surface_; }

@@ -124,19 +124,11 @@ void StdButton::Redraw(int state) {
 }
 
 void StdButton::Resized() {
-    const int width = Surface().ClientWidth(), height = Surface().ClientHeight();
-    if (height < 10 || width < 20) {
-        SetSizePixels(width < 20 ? 20 : width, height < 10 ? 10 : height);
-        return;  // the resize that follows redraws
-    }
-    Redraw(kNormal);
+    if (!KeepMinimumSize(20, 10)) Redraw(kNormal);
 }
 
 void StdButton::AdjustSize() {
-    const int textWidth = Surface().TextWidth(caption_);
-    const int wanted = textWidth + (buttonActive_ ? 56 : 18) + 12;
-    const int width = wanted > defaultSize_ ? wanted : static_cast<int>(defaultSize_);
-    SetSizePixels(width, Surface().ClientHeight());
+    SizeToCaption(caption_, buttonActive_, defaultSize_);
     Fire(kSizeChanged);
 }
 

@@ -4,6 +4,7 @@
 #include "libs/forms/form.h"
 #include "tests/images/registered_libraries.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,29 @@ struct RecordedEvent {
     int index;
     DISPID id;
     std::vector<double> arguments;  // in their natural order, as numbers
+    std::vector<std::wstring> texts;  // the same as texts
 };
 
 class ButtonForm final : public forms::Form {
 public:
     void ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS& arguments) override {
-        RecordedEvent recorded{control.Name(), control.Index(), event, {}};
+        RecordedEvent recorded{control.Name(), control.Index(), event, {}, {}};
         for (UINT i = arguments.cArgs; i > 0; --i) {
             VARIANT number;
             VariantInit(&number);
             if (SUCCEEDED(VariantChangeType(&number, &arguments.rgvarg[i - 1], 0, VT_R8))) {
                 recorded.arguments.push_back(number.dblVal);
             }
+            VARIANT text;
+            VariantInit(&text);
+            if (SUCCEEDED(VariantChangeType(&text, &arguments.rgvarg[i - 1], 0, VT_BSTR))) {
+                recorded.texts.emplace_back(text.bstrVal, SysStringLen(text.bstrVal));
+                VariantClear(&text);
+            }
         }
         events.push_back(recorded);
+        // The test's own handler acts as the host's event procedure.
+        if (onEvent) onEvent(control, event, arguments);
     }
     int Count(DISPID id) const {
         int count = 0;
@@ -36,6 +46,7 @@ public:
     }
 
     std::vector<RecordedEvent> events;
+    std::function<void(forms::HostedControl&, DISPID, DISPPARAMS&)> onEvent;
 
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneTestButtonForm"; }
