@@ -1,7 +1,6 @@
 #include "suite/processes/process_control.h"
 
-#include "tests/support/child_process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/processes/sleepers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +12,6 @@
 
 namespace veltrane::app {
 namespace {
-
-using testing::ChildProcess;
-using testing::TempFolder;
 
 std::filesystem::path Self() {
     wchar_t self[MAX_PATH * 2];
@@ -50,31 +46,16 @@ TEST(ProcessList, HoldsThisProcessAndImagePathIsDriveLetterForm) {
     EXPECT_EQ(GetProcessImagePath(0, BuildDeviceTable()), L"") << "the idle process";
 }
 
-// Copies of one long-running helper, named like the suite's programs.
-class KillByPath : public ::testing::Test {
-protected:
-    ChildProcess& Start(const TempFolder& folder, const wchar_t* name) {
-        const auto program = folder.path() / name;
-        if (!std::filesystem::exists(program))
-            std::filesystem::copy_file(Self().parent_path() / L"updater_standin.exe", program);
-        children_.push_back(std::make_unique<ChildProcess>(program, L""));
-        EXPECT_TRUE(children_.back()->started());
-        return *children_.back();
-    }
-
-    TempFolder product_;
-    TempFolder elsewhere_;
-    std::vector<std::unique_ptr<ChildProcess>> children_;
-};
+using KillByPath = Sleepers;
 
 TEST_F(KillByPath, EndsOnlyTheWholePathCaseIgnored) {
-    auto& first = Start(product_, L"Update.exe");
-    auto& second = Start(product_, L"Update.exe");
-    auto& longer = Start(product_, L"Update.exe.exe");
+    auto& first = Start(program_, L"Update.exe");
+    auto& second = Start(program_, L"Update.exe");
+    auto& longer = Start(program_, L"Update.exe.exe");
     auto& stranger = Start(elsewhere_, L"Update.exe");
     const DeviceTable table = BuildDeviceTable();
 
-    const auto result = KillProcessByPath(Upper((product_.path() / L"Update.exe").wstring()), table, 10000);
+    const auto result = KillProcessByPath(Upper((program_.path() / L"Update.exe").wstring()), table, 10000);
     EXPECT_EQ(result.found, 2u);
     EXPECT_EQ(result.ended, 2u);
     EXPECT_TRUE(result.allGone);
@@ -85,14 +66,14 @@ TEST_F(KillByPath, EndsOnlyTheWholePathCaseIgnored) {
 }
 
 TEST_F(KillByPath, WithoutTheDriveInTheTableNothingMatches) {
-    auto& program = Start(product_, L"Veltrane.exe");
-    const auto result = KillProcessByPath((product_.path() / L"Veltrane.exe").wstring(), {}, 1000);
+    auto& program = Start(program_, L"Veltrane.exe");
+    const auto result = KillProcessByPath((program_.path() / L"Veltrane.exe").wstring(), {}, 1000);
     EXPECT_EQ(result.found, 0u);
     EXPECT_TRUE(program.Running());
 }
 
 TEST_F(KillByPath, TerminateWaitsUntilGone) {
-    auto& program = Start(product_, L"Drovask.exe");
+    auto& program = Start(program_, L"Drovask.exe");
     EXPECT_TRUE(TerminateProcessById(program.id(), 0, 10000));
     EXPECT_FALSE(program.Running());
     EXPECT_TRUE(TerminateProcessById(program.id(), 0, 1000)) << "an ended process is gone";

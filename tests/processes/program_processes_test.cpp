@@ -1,7 +1,6 @@
 #include "suite/processes/program_processes.h"
 
-#include "tests/support/child_process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/processes/sleepers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +10,7 @@
 namespace veltrane::app {
 namespace {
 
-using testing::ChildProcess;
-using testing::TempFolder;
-
-std::filesystem::path Helper() {
-    wchar_t self[MAX_PATH * 2];
-    GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
-    return std::filesystem::path(self).parent_path() / L"updater_standin.exe";
-}
-
-// Copies of one long-running helper under given names in two folders.
-class ProgramProcesses : public ::testing::Test {
-protected:
-    ChildProcess& Start(const TempFolder& folder, const wchar_t* name) {
-        const auto program = folder.path() / name;
-        if (!std::filesystem::exists(program)) std::filesystem::copy_file(Helper(), program);
-        children_.push_back(std::make_unique<ChildProcess>(program, L""));
-        EXPECT_TRUE(children_.back()->started());
-        return *children_.back();
-    }
-
-    TempFolder program_;
-    TempFolder elsewhere_;
-    std::vector<std::unique_ptr<ChildProcess>> children_;
-};
+using ProgramProcesses = Sleepers;
 
 TEST_F(ProgramProcesses, EndsOnlyTheFoldersProcessesWithThePrefix) {
     auto& engineC = Start(program_, L"Engine.dll");
