@@ -5,64 +5,39 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
-#include <utility>
+#include <cwctype>
 
 namespace veltrane::background {
 namespace {
 
-using win32::ScopedHandle;
+using files::FileExists;
 
-// A new file beside the target under a name no one else uses: the name
-// holds our process id and a counter, and CREATE_NEW refuses a file that
-// someone planted under it.
-std::optional<std::pair<std::wstring, win32::ScopedHandle>> CreateSiblingFile(const std::wstring& path) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const std::wstring name = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter) + L".new";
-        win32::ScopedHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
-        if (file) return std::make_pair(name, std::move(file));
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
-    }
-    return std::nullopt;
-}
+constexpr wchar_t kTemporarySuffix[] = L".tmp";
 
-bool WriteAll(HANDLE file, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return FlushFileBuffers(file) != FALSE;
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool Retryable(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED ||
-           error == ERROR_USER_MAPPED_FILE || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
-
-// One try at putting the new file in place.
-bool Swap(const std::wstring& path, const std::wstring& fresh, const std::wstring& backupPath, DWORD& error) {
-    if (!Exists(path)) {
-        if (MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-        error = GetLastError();
+// Earlier versions wrote the new content as "<file>.<pid>-<tick>-<n>.new".
+bool IsOldFreshName(const std::wstring& name, const std::wstring& fileName) {
+    const std::wstring head = fileName + L".";
+    const std::wstring tail = L".new";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         return false;
-    }
-    if (ReplaceFileW(path.c_str(), fresh.c_str(), backupPath.empty() ? nullptr : backupPath.c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return true;
-    error = GetLastError();
-    // The old file was moved to the backup but the new one could not follow:
-    // put the old one back.
-    if (!Exists(path) && !backupPath.empty() && Exists(backupPath))
-        MoveFileExW(backupPath.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
-    return false;
+    const std::wstring middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return std::all_of(middle.begin(), middle.end(), [](wchar_t c) { return std::iswdigit(c) || c == L'-'; });
+}
+
+void DeleteOldFreshFiles(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return;
+    const std::wstring folder = path.substr(0, slash + 1);
+    const std::wstring fileName = path.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = path + L".*.new";
+    const win32::ScopedFind find(pattern.c_str(), found);
+    if (!find.valid()) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsOldFreshName(found.cFileName, fileName))
+            files::DeleteFileQuietly(folder + found.cFileName);
+    } while (find.Next(found));
 }
 
 }  // namespace
@@ -97,24 +72,43 @@ FileBytes ReadFileBytes(const std::wstring& path) {
     return result;
 }
 
+std::wstring FreshPathOf(const std::wstring& path) { return path + L".veltrane.new"; }
+
 bool ReplaceFileBytes(const std::wstring& path, const std::string& bytes, const std::wstring& backupPath,
-                      const ReplaceOptions& options) {
-    auto fresh = CreateSiblingFile(path);
-    if (!fresh) return false;
-    const std::wstring freshPath = fresh->first;
-    const bool written = WriteAll(fresh->second.get(), bytes);
-    fresh->second.Close();
-    bool replaced = false;
-    if (written) {
-        for (int attempt = 0; attempt < options.attempts && !replaced; ++attempt) {
-            if (attempt > 0) Sleep(options.pauseMs);
-            DWORD error = 0;
-            replaced = Swap(path, freshPath, backupPath, error);
-            if (!replaced && !Retryable(error)) break;
-        }
+                      const std::string* previous, const files::RenameRetry& retry) {
+    // The backup first, itself replaced in one rename: a kill while it is
+    // written leaves the earlier backup whole.
+    if (previous && !backupPath.empty() && !files::WriteFileAtomically(backupPath, *previous, retry)) return false;
+    // The new content becomes "<file>.veltrane.new" only once it is complete,
+    // so a leftover under that name is always whole.
+    const std::wstring fresh = FreshPathOf(path);
+    if (!files::WriteFileAtomically(fresh, bytes, retry)) return false;
+    if (files::RenameOver(fresh, path, retry)) return true;
+    files::DeleteFileQuietly(fresh);
+    return false;
+}
+
+Recovery RecoverReplacedFile(const std::wstring& path, const std::wstring& backupPath) {
+    const std::wstring fresh = FreshPathOf(path);
+    // Cut short by definition: they take a name only once complete.
+    files::DeleteFileQuietly(fresh + kTemporarySuffix);
+    if (!backupPath.empty()) files::DeleteFileQuietly(backupPath + kTemporarySuffix);
+    DeleteOldFreshFiles(path);
+
+    if (FileExists(path)) {
+        // Killed before the rename: the file still holds the user's content
+        // and the settings are applied again from it.
+        files::DeleteFileQuietly(fresh);
+        return Recovery::Intact;
     }
-    if (!replaced) DeleteFileW(freshPath.c_str());
-    return replaced;
+    if (FileExists(fresh)) return files::RenameOver(fresh, path) ? Recovery::FromFresh : Recovery::Failed;
+    if (backupPath.empty() || !FileExists(backupPath)) return Recovery::Missing;
+    // Copied, not moved: the backup stays until a later replacement renews it.
+    const std::wstring copy = path + kTemporarySuffix;
+    if (CopyFileW(backupPath.c_str(), copy.c_str(), FALSE) && files::RenameOver(copy, path))
+        return Recovery::FromBackup;
+    files::DeleteFileQuietly(copy);
+    return Recovery::Failed;
 }
 
 }  // namespace veltrane::background

@@ -72,13 +72,24 @@ SiteBlockResult SiteBlocker::Apply(bool adBlocker, bool parentalControl) {
 
     MutexLock lock(kHostsMutexName);
     if (!lock.owned()) return SiteBlockResult::FileBusy;
+    // A file that a kill left missing is put back before it is read: taken
+    // for an empty one, the user's lines would be gone for good.
+    if (RecoverReplacedFile(HostsPath(), BackupPath()) == Recovery::Failed) return SiteBlockResult::FileBusy;
     const FileBytes current = ReadFileBytes(HostsPath());
     // A file that cannot be read is never taken for an empty one.
     if (current.result == ReadResult::Failed) return SiteBlockResult::FileBusy;
     const std::string wanted =
         HostsTextWithList(current.bytes, list ? std::optional<std::string_view>(*list) : std::nullopt);
     if (wanted == current.bytes) return SiteBlockResult::Unchanged;
-    return ReplaceFileBytes(HostsPath(), wanted, BackupPath()) ? SiteBlockResult::Written : SiteBlockResult::FileBusy;
+    const std::string* previous = current.result == ReadResult::Read ? &current.bytes : nullptr;
+    return ReplaceFileBytes(HostsPath(), wanted, BackupPath(), previous) ? SiteBlockResult::Written
+                                                                         : SiteBlockResult::FileBusy;
+}
+
+Recovery SiteBlocker::RecoverHostsFile() {
+    MutexLock lock(kHostsMutexName);
+    if (!lock.owned()) return Recovery::Failed;
+    return RecoverReplacedFile(HostsPath(), BackupPath());
 }
 
 std::optional<std::vector<uint8_t>> LoadProgramResource(const wchar_t* name) {

@@ -4,6 +4,8 @@
 // resources, unpacked in memory.
 #pragma once
 
+#include "background/program/hosts_file.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,7 +30,14 @@ public:
 
     SiteBlocker(std::wstring windowsFolder, ResourceLoader resources, CacheFlusher flushCache);
 
+    // Recovers the hosts file first (RecoverHostsFile), then brings it in
+    // line with the two settings.
     SiteBlockResult ApplySiteBlock(bool adBlocker, bool parentalControl);
+
+    // Puts back a hosts file that a kill inside a replacement left missing
+    // (from the complete new content, else from the backup) and removes the
+    // replacement's leftovers. Holds the same lock as ApplySiteBlock.
+    Recovery RecoverHostsFile();
 
     std::wstring HostsPath() const;
     std::wstring BackupPath() const;

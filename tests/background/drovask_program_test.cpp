@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 namespace veltrane::testing {
 namespace {
 
@@ -118,6 +121,50 @@ TEST_F(DrovaskProgramTest, TheSiteBlockIsAppliedAtStartAndFollowsTheSetting) {
     settings_.SetDword(L"AdBlocker", 0);
     EXPECT_TRUE(WaitWhilePumping([&] { return ReadWholeFile(windows_.hosts()).empty(); }));
     Close(*drovask);
+}
+
+// Drovask killed at every step of the hosts-file replacement it makes at
+// start: the next start leaves a complete hosts file with the user's lines
+// and the block the settings call for, and nothing of the swap beside it.
+TEST_F(DrovaskProgramTest, AKillAtAnyStepOfTheHostsSwapLosesNoLine) {
+    const std::string user = "# the user's own\r\n10.0.0.7 intranet.example\r\n";
+    const std::string begin = "\r\n#--------------------------SiteBlockBoundEx_v51.2.1.256\r\n";
+    const std::string end = "\r\n#--------------------------SiteBlockBoundEx_v51.2.1.256[END]\r\n";
+    for (const wchar_t* point :
+         {L"half:hosts.veltrane.bak.tmp", L"rename:hosts.veltrane.bak.tmp", L"renamed:hosts.veltrane.bak.tmp",
+          L"half:hosts.veltrane.new.tmp", L"rename:hosts.veltrane.new.tmp", L"renamed:hosts.veltrane.new.tmp",
+          L"rename:hosts.veltrane.new", L"renamed:hosts.veltrane.new"}) {
+        SCOPED_TRACE(std::filesystem::path(point).string());
+        for (const auto& entry : std::filesystem::directory_iterator(windows_.etc()))
+            std::filesystem::remove(entry.path());
+        std::ofstream(windows_.hosts(), std::ios::binary) << user;
+        settings_.SetDword(L"AdBlocker", 1);
+        SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", point);
+        {
+            auto killed = Start();
+            SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", nullptr);
+            ASSERT_TRUE(killed->started());
+            ASSERT_TRUE(killed->WaitForExit(15000).has_value()) << "never reached the point";
+        }
+        // The other list: the restart writes the file again.
+        settings_.SetDword(L"AdBlocker", 0);
+        settings_.SetDword(L"ParentalControl", 1);
+        auto drovask = StartRunning();
+        EXPECT_TRUE(WaitWhilePumping([&] {
+            const std::string hosts = ReadWholeFile(windows_.hosts());
+            return hosts.size() > user.size() + begin.size() + end.size() &&
+                   hosts.compare(hosts.size() - end.size(), end.size(), end) == 0;
+        }));
+        Close(*drovask);
+        settings_.SetDword(L"ParentalControl", 0);
+        const std::string hosts = ReadWholeFile(windows_.hosts());
+        EXPECT_EQ(hosts.substr(0, user.size() + begin.size()), user + begin);
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(windows_.etc()))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"hosts", "hosts.veltrane.bak"}));
+        EXPECT_EQ(ReadWholeFile(windows_.etc() / "hosts.veltrane.bak").substr(0, user.size()), user);
+    }
 }
 
 TEST_F(DrovaskProgramTest, EnginesFollowProtectionAndAKilledOneIsRestarted) {

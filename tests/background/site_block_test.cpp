@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -141,8 +142,75 @@ TEST_F(SiteBlockTest, AFileHeldByAnotherProgramIsLeftIntact) {
         EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::FileBusy) << "share " << share;
         CloseHandle(held);
         EXPECT_EQ(Hosts(), kOriginal) << "share " << share;
-        EXPECT_EQ(EtcFiles(), std::set<std::string>{"hosts"}) << "share " << share;
+        // At most the backup of the user's own content stays beside it.
+        auto files = EtcFiles();
+        if (files.erase("hosts.veltrane.bak")) {
+            EXPECT_EQ(ReadWholeFile(windows_.etc() / "hosts.veltrane.bak"), kOriginal);
+        }
+        EXPECT_EQ(files, std::set<std::string>{"hosts"}) << "share " << share;
     }
+}
+
+// What a kill inside a replacement can leave: before anything reads the
+// hosts file, a missing one is put back from the complete new content or
+// from the backup, and the leftovers go. A file cut short is never used.
+TEST_F(SiteBlockTest, AMissingHostsFileIsPutBackBeforeItIsRead) {
+    const std::string withBlock = kOriginal + "\r\n" + kBegin + "\r\n127.0.0.1 x.example\r\n\r\n" + kEnd + "\r\n";
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> leftovers;  // beside a missing hosts file
+        Recovery recovery;
+        std::string hosts;  // after the recovery; "-" none
+    } cases[] = {
+        {"backup of an older two-rename swap", {{"hosts.veltrane.bak", kOriginal}, {"hosts.1234-5678-1.new", withBlock}},
+         Recovery::FromBackup, kOriginal},
+        {"complete new content", {{"hosts.veltrane.bak", kOriginal}, {"hosts.veltrane.new", withBlock}},
+         Recovery::FromFresh, withBlock},
+        {"new content cut short", {{"hosts.veltrane.bak", kOriginal}, {"hosts.veltrane.new.tmp", "127.0"}},
+         Recovery::FromBackup, kOriginal},
+        {"nothing whole", {{"hosts.veltrane.new.tmp", "127.0"}, {"hosts.veltrane.bak.tmp", "# Co"}},
+         Recovery::Missing, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& name : EtcFiles()) std::filesystem::remove(windows_.etc() / name);
+        for (const auto& [name, bytes] : c.leftovers) std::ofstream(windows_.etc() / name, std::ios::binary) << bytes;
+
+        EXPECT_EQ(Blocker().RecoverHostsFile(), c.recovery);
+        if (c.hosts == "-") {
+            EXPECT_TRUE(EtcFiles().empty());
+            continue;
+        }
+        EXPECT_EQ(Hosts(), c.hosts);
+        auto files = EtcFiles();
+        EXPECT_EQ(files.erase("hosts"), 1u);
+        files.erase("hosts.veltrane.bak");
+        EXPECT_TRUE(files.empty()) << "leftovers: " << *files.begin();
+        // The settings are applied on top of the user's lines.
+        EXPECT_EQ(Blocker().ApplySiteBlock(false, true), SiteBlockResult::Written);
+        ListIn(Hosts(), kOriginal);
+    }
+}
+
+// A kill before the rename leaves the user's file as it was; the leftovers
+// of the unfinished replacement go and the backup is never taken from them.
+TEST_F(SiteBlockTest, LeftoversBesideAnIntactFileGoAndTheBackupStaysTheUsers) {
+    WriteHosts(kOriginal);
+    std::ofstream(windows_.etc() / "hosts.veltrane.new", std::ios::binary) << "127.0.0.1 stray.example\r\n";
+    std::ofstream(windows_.etc() / "hosts.veltrane.new.tmp", std::ios::binary) << "127";
+    std::ofstream(windows_.etc() / "hosts.77-88-9.new", std::ios::binary) << "127";
+    std::ofstream(windows_.etc() / "hosts.notes.new", std::ios::binary) << "the user's own file";
+    EXPECT_EQ(Blocker().RecoverHostsFile(), Recovery::Intact);
+    EXPECT_EQ(Hosts(), kOriginal);
+    EXPECT_EQ(EtcFiles(), (std::set<std::string>{"hosts", "hosts.notes.new"}));
+
+    ASSERT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::Written);
+    EXPECT_EQ(ReadWholeFile(windows_.etc() / "hosts.veltrane.bak"), kOriginal);
+    // A hosts file that is simply missing (no backup either) is taken as
+    // empty, and no backup is written from it.
+    for (const auto& name : EtcFiles()) std::filesystem::remove(windows_.etc() / name);
+    EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::Written);
+    EXPECT_EQ(EtcFiles(), std::set<std::string>{"hosts"});
 }
 
 TEST_F(SiteBlockTest, ADamagedListLeavesTheFileUntouched) {
