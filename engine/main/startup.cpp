@@ -7,6 +7,7 @@
 #include "libs/win32/ansi_text.h"
 #include "libs/win32/program_paths.h"
 #include "outside/regaccess/reg_access.h"
+#include "suite/files/signature_store_swap.h"
 
 #include <fstream>
 #include <vector>
@@ -192,6 +193,10 @@ bool InitEngine(Engine& engine, std::wstring_view arguments) {
     if (!ParseCommandLine(state, arguments)) return false;
     PrepareScan(engine);
     if (!ReadSettings(state)) return false;
+    // A database install that a kill cut off is finished (or undone) before
+    // the stores are read; during an install the updater holds the lock and
+    // the stores are left to it.
+    (void)files::RecoverSignatureStoresLocked(state.InstallFolder, 2000);
     if (!LoadDatabases(engine)) return false;
     res.Walk = std::make_unique<Walker>(engine);
     // These report their own trouble; the scan then finds what it still can.

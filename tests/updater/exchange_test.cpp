@@ -120,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                      ResponseAction::TakeUpdate},
         DecisionCase{"resp 4", kKindUpdate, 1, 2, 5, "4", "2", "7", ResponseAction::FailUnknown},
         DecisionCase{"resp not a number", kKindUpdate, 1, 2, 5, "x", "2", "7", ResponseAction::FailUnknown},
-        DecisionCase{"resp 2.6 rounds to 3", kKindUpdate, 1, 2, 5, " 2.6", "2", "7", ResponseAction::TakeUpdate}));
+        DecisionCase{"resp 2.6 rounds to 3", kKindUpdate, 1, 2, 5, " 2.6", "2", "7", ResponseAction::TakeUpdate},
+        // A version beyond its 32-bit field is never recorded clamped.
+        DecisionCase{"db beyond 32 bits", kKindUpdate, 1, 2, 5, "1", "2", "2147483648", ResponseAction::FailUnknown},
+        DecisionCase{"app beyond 32 bits", kKindVersionCheck, 2, 2, 5, "1", "99999999999", "7",
+                     ResponseAction::FailUnknown},
+        DecisionCase{"db at the 32-bit limit", kKindVersionCheck, 2, 2, 5, "1", "2", "2147483647",
+                     ResponseAction::RecordLatest}));
 
 TEST(Decision, FeedbackAnswerAsksForNothing) {
     RunValues values;

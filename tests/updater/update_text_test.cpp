@@ -121,14 +121,49 @@ TEST(UpdateText, PartsWithoutTheirHeaderAreSkipped) {
     }
 }
 
-TEST(UpdateText, VersionComesFromTheLastValidPart) {
+// The version recorded is the last one read, also from a part skipped for
+// its <sigcount> of 0, so that an update ending in such a part is not
+// offered again forever; a text without a valid part records nothing.
+TEST(UpdateText, VersionIsTheLastOneReadOnceAPartIsValid) {
     const std::string entry = Entry(0, 0, "1", kHash + ":N");
     const auto text = ParseUpdateText(Part("5", "1.5", "1", entry) + Part("6", "1.6", "1", entry) +
-                                      Part("2", "bad", "0", entry));
+                                      Part("8", " 1.8 ", "0", entry));
     ASSERT_TRUE(text.hasValidPart);
-    EXPECT_EQ(text.versionNumber, 6);
-    EXPECT_EQ(text.versionText, "1.6");
-    EXPECT_EQ(text.entries.size(), 2u);
+    EXPECT_EQ(text.versionNumber, 8);
+    EXPECT_EQ(text.versionText, "1.8");
+    EXPECT_EQ(text.entries.size(), 2u) << "the skipped part's entries are not applied";
+    EXPECT_FALSE(ParseUpdateText(Part("8", "1.8", "0", entry)).hasValidPart);
+}
+
+// An <id> that does not fit its 32-bit field makes its part invalid: it
+// would be recorded clamped to the largest version and hide every later
+// update. Entry numbers that do not fit make their entry void.
+TEST(UpdateText, NumbersBeyondTheirFieldsAreNeverTakenClamped) {
+    const std::string entry = Entry(0, 0, "1", kHash + ":N");
+    const struct {
+        const char* id;
+        bool valid;
+        int32_t number;
+    } ids[] = {
+        {"2147483647", true, 2147483647},  {"2147483647.4", true, 2147483647}, {"2147483647.5", false, 0},
+        {"2147483648", false, 0},          {"99999999999999999999", false, 0}, {"1e400", true, 1},
+        {"-2147483648", true, INT32_MIN},  {"-2147483649", false, 0},
+    };
+    for (const auto& c : ids) {
+        const auto alone = ParseUpdateText(Part(c.id, "big", "1", entry));
+        EXPECT_EQ(alone.hasValidPart, c.valid) << c.id;
+        EXPECT_EQ(alone.versionNumber, c.number) << c.id;
+        EXPECT_EQ(alone.entries.size(), c.valid ? 1u : 0u) << c.id;
+        // After a valid part: that part's version stands, nothing of the other is read.
+        const auto after = ParseUpdateText(Part("5", "1.5", "1", entry) + Part(c.id, "big", "1", entry));
+        EXPECT_EQ(after.versionNumber, c.valid ? c.number : 5) << c.id;
+        EXPECT_EQ(after.versionText, c.valid ? "big" : "1.5") << c.id;
+    }
+    for (const char* size : {"2147483648", "-2147483649", "4294967296"}) {
+        const auto text = ParseUpdateText(Part("5", "1.5", "1", Entry(0, 0, size, kHash + ":N")));
+        EXPECT_TRUE(text.entries.empty()) << size;
+        EXPECT_EQ(text.rejectedEntries, 1u) << size;
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "tests/support/child_process.h"
 
 #include <cctype>
+#include <cwctype>
 #include <fstream>
 #include <regex>
+#include <set>
 
 namespace veltrane::testing {
 namespace {
@@ -224,6 +226,66 @@ TEST_F(UpdaterRun, TextWithoutAValidPartChangesNothingAndFails) {
     }
 }
 
+// The last <id> and <version> read are recorded, also from a part skipped
+// for its <sigcount> of 0, once a part of the text is valid: the same update
+// is then not offered again.
+TEST_F(UpdaterRun, VersionOfAPartWithoutEntriesIsRecorded) {
+    SetVersions({.dbVar = 5});
+    server_.Control({{"db", "8"}});
+    server_.UpdateText(Text(7, "1.0.7", Entry(0, 0, 1, "cccccccccccccccccccccccccccccccc:Row")) +
+                       "<updb><id>8</id><version>1.0.8</version><sigcount>0</sigcount></updb>");
+    RunUpdater(L"--execdb");
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 91, 99}));
+    EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "8");
+    EXPECT_EQ(ConfigRow(L"DATABASE_VERSTR"), "1.0.8");
+    EXPECT_EQ(VersionValue(L"DBVar"), 8);
+    DeleteFileW((scratch_.path() / L"status.log").wstring().c_str());
+    RunUpdater(L"--execdb");
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 30})) << "offered again";
+}
+
+// An <id> beyond 32 bits would be recorded as the largest version and make
+// every later database "up to date": its part is invalid and nothing of it
+// is recorded; a later genuine update still installs.
+TEST_F(UpdaterRun, AnOversizedIdIsNeverRecorded) {
+    SetVersions({.dbVar = 5});
+    server_.Control({{"db", "7"}});
+    server_.UpdateText("<updb><id>99999999999</id><version>9.9</version><sigcount>1</sigcount>" +
+                       Entry(0, 0, 1, "cccccccccccccccccccccccccccccccc:Row") + "</updb>");
+    RunUpdater(L"--execdb");
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 9}));
+    EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "1");
+    EXPECT_EQ(VersionValue(L"DBVar"), 5);
+    EXPECT_EQ(SignatureRows().count("cccccccccccccccccccccccccccccccc"), 0u);
+
+    server_.UpdateText(Text(7, "1.0.7", Entry(0, 0, 1, "dddddddddddddddddddddddddddddddd:Row")));
+    DeleteFileW((scratch_.path() / L"status.log").wstring().c_str());
+    RunUpdater(L"--execdb");
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 91, 99}));
+    EXPECT_EQ(VersionValue(L"DBVar"), 7);
+}
+
+// Whatever a run's outcome, the work folder is empty at its end: the
+// members of a refused package and an earlier run's leftovers go.
+TEST_F(UpdaterRun, TheWorkFolderIsEmptiedByEveryRun) {
+    for (const char* mode : {"no-member", "not-database", "good"}) {
+        SCOPED_TRACE(mode);
+        SetVersions({.dbVar = 0});
+        server_.Control({{"db", "7"}, {"package", mode}});
+        std::filesystem::create_directories(WorkFolder() / L"sub");
+        std::ofstream(WorkFolder() / L"stray.bin") << "left";
+        std::ofstream(WorkFolder() / L"sub" / L"member.exe") << "left";
+        RunUpdater(L"--execdb");
+        EXPECT_FALSE(std::filesystem::exists(WorkFolder()) && !std::filesystem::is_empty(WorkFolder()));
+    }
+    // Also a run that requests nothing.
+    SetVersions({.dbVar = 7});
+    std::filesystem::create_directories(WorkFolder());
+    std::ofstream(WorkFolder() / L"other.db") << "left";
+    RunUpdater(L"--execdb");
+    EXPECT_FALSE(std::filesystem::exists(WorkFolder()) && !std::filesystem::is_empty(WorkFolder()));
+}
+
 TEST_F(UpdaterRun, OlderTextVersionDoesNotLowerTheRecord) {
     SetVersions({.dbVar = 5});
     server_.Control({{"db", "7"}});
@@ -238,11 +300,24 @@ TEST_F(UpdaterRun, OlderTextVersionDoesNotLowerTheRecord) {
 TEST_F(UpdaterRun, StoresThatDoNotOpenEndInAFailureStatus) {
     SetVersions({.dbVar = 5});
     server_.Control({{"db", "7"}});
-    std::filesystem::remove(program_ / L"System" / L"bytexf.db");
+    std::filesystem::remove(program_ / L"System" / L"sigexf.db");
     RunUpdater(L"--execdb");
     EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 9}));
     EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "1");
-    EXPECT_EQ(SignatureRows().count(kTextRow), 0u) << "no row without the pattern file either";
+}
+
+// A missing pattern list is created, as the list's binary open does.
+TEST_F(UpdaterRun, AMissingPatternListIsCreated) {
+    SetVersions({.dbVar = 5});
+    server_.Control({{"db", "7"}});
+    server_.UpdateText(Text(7, "1.0.7", Entry(0, 0, 1, "cccccccccccccccccccccccccccccccc:Row") +
+                                            Entry(1, 0, 0, "4d5a900003000000:Pattern.One")));
+    std::filesystem::remove(program_ / L"System" / L"bytexf.db");
+    RunUpdater(L"--execdb");
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 91, 99}));
+    EXPECT_EQ(PatternFile(), "\r\n4D5A900003000000|Pattern.One");
+    EXPECT_EQ(SignatureRows().count("cccccccccccccccccccccccccccccccc"), 1u);
+    EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "7");
 }
 
 // A store that cannot be replaced (another handle holds it without delete
@@ -342,6 +417,82 @@ TEST_F(UpdaterRun, SecondFullUpdateAfterAnInstallIsIncremental) {
     RunUpdater(L" 0/0/0/0");
     EXPECT_EQ(StatusSequence(), (Sequence{1})) << "the check finds the installed version current";
     EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+// The updater killed at every step of a full install: the next start either
+// completes the install (killed after its commit record) or undoes it and
+// installs again; either way a complete, loadable pair of stores with the
+// new version, and nothing of the swap left beside them.
+struct KillCase {
+    const wchar_t* point;
+    bool committed;  // killed after the commit record was in place
+};
+
+class UpdaterKills : public UpdaterFixture, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(UpdaterKills, TheNextStartLeavesACompleteDatabaseSet) {
+    const auto& c = GetParam();
+    SetVersions({.dbVar = 0});
+    server_.Control({{"db", "7"}});
+    const std::filesystem::path system = program_ / L"System";
+    SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", c.point);
+    RunUpdater(L"--execdb");
+    SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", nullptr);
+    ASSERT_EQ(StatusSequence().back(), 91) << "killed while replacing";
+    ASSERT_TRUE(std::filesystem::exists(system / L"sigexf.db.new") ||
+                std::filesystem::exists(system / L"bytexf.db.new") || !c.committed)
+        << "the point comes before the renames";
+    DeleteFileW((scratch_.path() / L"status.log").wstring().c_str());
+
+    RunUpdater(L"--execdb");
+
+    if (c.committed) {
+        EXPECT_EQ(StatusSequence(), (Sequence{1, 30})) << "completed at start: the database is current";
+    } else {
+        EXPECT_EQ(StatusSequence(), (Sequence{1, 31, 25, 90, 91, 92, 99})) << "undone, then installed again";
+    }
+    const auto rows = SignatureRows();
+    EXPECT_TRUE(rows.count("DB_UPDATE"));
+    EXPECT_EQ(rows.count(kPackageRow), 1u);
+    EXPECT_EQ(rows.count(kTextRow), 1u);
+    EXPECT_EQ(ConfigRow(L"DATABASE_VERSION"), "7");
+    EXPECT_EQ(ConfigRow(L"DATABASE_VERSTR"), "1.0.7");
+    EXPECT_EQ(VersionValue(L"DBVar"), 7);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(system))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"bytexf.db", "sigexf.db"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, UpdaterKills,
+    ::testing::Values(KillCase{L"rename:sigexf.db.old.tmp", false}, KillCase{L"rename:bytexf.db.old.tmp", false},
+                      KillCase{L"half:sigexf.db.commit.tmp", false}, KillCase{L"rename:sigexf.db.commit.tmp", false},
+                      KillCase{L"renamed:sigexf.db.commit.tmp", true}, KillCase{L"renamed:sigexf.db.new", true},
+                      KillCase{L"rename:bytexf.db.new", true}),
+    [](const ::testing::TestParamInfo<KillCase>& info) {
+        std::string name;
+        for (const wchar_t* p = info.param.point; *p; ++p) name += std::iswalnum(*p) ? static_cast<char>(*p) : '_';
+        return name;
+    });
+
+// What an older updater's two-rename swap left when killed between its
+// renames: no signature database, its whole ".old" copy and the new one.
+// The updater and the engine put the old one back before anything reads it.
+TEST_F(UpdaterRun, AStoreAnOlderSwapLeftMissingIsPutBack) {
+    SetVersions({.dbVar = 7});
+    server_.Control({{"db", "7"}});
+    const std::filesystem::path system = program_ / L"System";
+    const auto rowsBefore = SignatureRows();
+    std::filesystem::copy_file(system / L"sigexf.db", system / L"sigexf.db.new");
+    std::filesystem::rename(system / L"sigexf.db", system / L"sigexf.db.old");
+    RunUpdater(L"--execdb");
+    EXPECT_EQ(StatusSequence(), (Sequence{1, 30}));
+    EXPECT_EQ(SignatureRows(), rowsBefore);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(system))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"bytexf.db", "sigexf.db"}));
 }
 
 }  // namespace

@@ -71,10 +71,21 @@ ResponseDecision DecideResponse(std::string_view answer, const RunValues& values
     }
     if (values.requestType != kRequestFirst) return decision;
 
-    const double app = LeadingNumber(field("app", answer));
-    const double db = LeadingNumber(field("db", answer));
-    decision.serverProgVer = RoundToInt32(app);
-    decision.serverDbVer = RoundToInt32(db);
+    const std::string appText = field("app", answer);
+    const std::string dbText = field("db", answer);
+    // A version beyond its 32-bit field would be recorded clamped (TmpVar,
+    // LstDB, the installed version) and hide every later one: the answer is
+    // not understood.
+    const auto appVersion = FittingWholeNumber(appText);
+    const auto dbVersion = FittingWholeNumber(dbText);
+    if (!appVersion || !dbVersion) {
+        decision.action = ResponseAction::FailUnknown;
+        return decision;
+    }
+    const double app = LeadingNumber(appText);
+    const double db = LeadingNumber(dbText);
+    decision.serverProgVer = *appVersion;
+    decision.serverDbVer = *dbVersion;
     const bool newerProgram = app > values.installedProgVer;
     const bool databaseCurrent = values.installedDbVer != 0 && !(db > values.installedDbVer);
 

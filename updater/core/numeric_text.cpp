@@ -67,4 +67,16 @@ int32_t RoundToInt32(double value) {
 
 int32_t LeadingWholeNumber(std::string_view text) { return RoundToInt32(LeadingNumber(text)); }
 
+std::optional<int32_t> FittingWholeNumber(std::string_view text) {
+    const double value = LeadingNumber(text);
+    // Half to even can only move a value by one half: anything in this range
+    // rounds to a 32-bit number, anything outside it does not.
+    if (!(value >= std::numeric_limits<int32_t>::min() - 0.5 && value <= std::numeric_limits<int32_t>::max() + 0.5))
+        return std::nullopt;
+    const int64_t rounded = static_cast<int64_t>(std::nearbyint(value));
+    if (rounded < std::numeric_limits<int32_t>::min() || rounded > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return RoundToInt32(value);
+}
+
 }  // namespace veltrane::updater

@@ -18,6 +18,9 @@ double LeadingNumber(std::string_view text);
 int32_t RoundToInt32(double value);
 // RoundToInt32(LeadingNumber(text)).
 int32_t LeadingWholeNumber(std::string_view text);
+// The leading number rounded (0 when there is none), or nothing when it does
+// not fit a 32-bit field: a value that would be clamped is refused instead.
+std::optional<int32_t> FittingWholeNumber(std::string_view text);
 
 std::string_view TrimBlanks(std::string_view text);
 

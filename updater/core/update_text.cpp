@@ -104,14 +104,20 @@ UpdateText ParseUpdateText(std::string_view text) {
         if (part.size() < 6) continue;
         const auto id = GetTagValue(part, "<id>");
         if (!id) continue;
+        // A version beyond its 32-bit field would be clamped to the largest
+        // one and lock out every later update: such a part is invalid, and
+        // nothing of it is recorded.
+        const auto number = FittingWholeNumber(*id);
+        if (!number) continue;
+        // A part skipped after this still leaves what it had read, so that an
+        // update whose last part lists nothing is recorded as installed.
+        result.versionNumber = *number;
         const auto version = GetTagValue(part, "<version>");
         if (!version) continue;
+        result.versionText = std::string(TrimBlanks(*version));
         const auto count = GetTagValue(part, "<sigcount>");
         if (!count || !(LeadingNumber(*count) > 0)) continue;
-
         result.hasValidPart = true;
-        result.versionNumber = LeadingWholeNumber(*id);
-        result.versionText = std::string(TrimBlanks(*version));
 
         auto pieces = SplitAll(part, kEntryStart);
         for (size_t i = 1; i < pieces.size(); ++i) {
@@ -124,8 +130,13 @@ UpdateText ParseUpdateText(std::string_view text) {
                 ++result.rejectedEntries;
                 continue;
             }
-            auto entry = MakeSignatureEntry(TrimBlanks(*sig), LeadingWholeNumber(*size), LeadingWholeNumber(*action),
-                                            LeadingWholeNumber(*type));
+            const auto sizeValue = FittingWholeNumber(*size);
+            const auto actionValue = FittingWholeNumber(*action);
+            const auto typeValue = FittingWholeNumber(*type);
+            // Numbers beyond their fields are never taken as clamped values.
+            auto entry = sizeValue && actionValue && typeValue
+                             ? MakeSignatureEntry(TrimBlanks(*sig), *sizeValue, *actionValue, *typeValue)
+                             : std::nullopt;
             if (entry) {
                 result.entries.push_back(std::move(*entry));
             } else {

@@ -31,9 +31,12 @@ struct SignatureEntry {
 };
 
 struct UpdateText {
-    // At least one part carried <id>, <version> and a <sigcount> above 0.
+    // At least one part carried <id>, <version> and a <sigcount> above 0,
+    // with an <id> that fits its 32-bit field.
     bool hasValidPart = false;
-    // From the last valid part.
+    // The last ones read, also from a part skipped after them (its
+    // <sigcount> 0, say); recorded only when a part is valid. 0 and empty
+    // when no part gave them.
     int32_t versionNumber = 0;
     std::string versionText;
     // In text order; void and malformed entries are left out.

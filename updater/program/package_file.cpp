@@ -1,22 +1,16 @@
 #include "updater/program/package_file.h"
 
+#include "engine/archive/work_folder.h"
+
 #include <windows.h>
 
 namespace veltrane::updater {
 
-namespace {
-
-void DeleteQuietly(const std::wstring& path) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(path.c_str());
-}
-
-}  // namespace
-
 void ResetWorkFolder(const std::wstring& workFolder) {
-    for (const wchar_t* name : {L"1.tmp", L"2.tmp", L"___sdata", L"___appdata.tmp"})
-        DeleteQuietly(workFolder + L"\\" + name);
-    RemoveDirectoryW(workFolder.c_str());  // fails harmlessly while anything else is in it
+    // Everything, not only the names a run expects: the members of a refused
+    // package have names of their own, and a killed run leaves its files.
+    (void)archive::EmptyWorkFolder(workFolder);
+    RemoveDirectoryW(workFolder.c_str());  // fails harmlessly while anything is left in it
 }
 
 std::wstring PackageFileName(int32_t packageTarget) { return packageTarget == 2 ? L"2.tmp" : L"1.tmp"; }

@@ -11,8 +11,9 @@
 
 namespace veltrane::updater {
 
-// Deletes the leftovers of an earlier run (1.tmp, 2.tmp, ___sdata,
-// ___appdata.tmp) and the folder itself when nothing else is in it.
+// Empties the work folder (links inside are removed, never followed) and
+// removes it. Run when a package connection opens and at the start and the
+// end of every run, whatever its outcome.
 void ResetWorkFolder(const std::wstring& workFolder);
 
 std::wstring PackageFileName(int32_t packageTarget);  // "1.tmp" / "2.tmp"

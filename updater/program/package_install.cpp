@@ -2,6 +2,8 @@
 // text, and swapped in for the signature stores while the protection
 // processes are down.
 #include "engine/archive/zip_unpack.h"
+#include "suite/files/file_swap.h"
+#include "suite/files/signature_store_swap.h"
 #include "updater/program/protection_processes.h"
 #include "updater/program/run_environment.h"
 #include "updater/program/signature_stores.h"
@@ -13,9 +15,6 @@ namespace {
 
 constexpr const wchar_t* kDatabaseMember = L"___sdata";
 constexpr const wchar_t* kApplicationMember = L"___appdata";
-constexpr const wchar_t* kNewSuffix = L".new";
-constexpr const wchar_t* kOldSuffix = L".old";
-
 void DeleteQuietly(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(path.c_str());
@@ -24,18 +23,6 @@ void DeleteQuietly(const std::wstring& path) {
 std::wstring FileNameOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-// Puts the prepared file in place of the installed one, keeping the
-// installed one as "<name>.old" to put back if a later step fails.
-bool SwapIn(const std::wstring& installed, const std::wstring& prepared) {
-    const std::wstring backup = installed + kOldSuffix;
-    DeleteQuietly(backup);
-    SetFileAttributesW(installed.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (GetFileAttributesW(installed.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return MoveFileExW(prepared.c_str(), installed.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    return ReplaceFileW(installed.c_str(), prepared.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
-                        nullptr, nullptr) != 0;
 }
 
 // A pattern list that does not exist yet starts empty.
@@ -49,11 +36,9 @@ bool CopyOrCreateEmpty(const std::wstring& from, const std::wstring& to) {
     return true;
 }
 
-void RestoreBackup(const std::wstring& installed) {
-    const std::wstring backup = installed + kOldSuffix;
-    if (GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
-        MoveFileExW(backup.c_str(), installed.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
+// The updater waits long for the lock: an engine holds it only for the
+// moment of its own recovery.
+constexpr DWORD kStoreLockWaitMs = 60000;
 
 }  // namespace
 
@@ -93,19 +78,20 @@ bool UpdateSession::FetchUpdateText(UpdateText& text) {
 }
 
 bool UpdateSession::ReplaceSignatureStores(const UpdateText& text) {
-    const std::wstring database = SignatureDatabasePath();
-    const std::wstring patterns = PatternFilePath();
-    const std::wstring newDatabase = database + kNewSuffix;
-    const std::wstring newPatterns = patterns + kNewSuffix;
+    const files::SignatureStorePaths stores = files::SignatureStoresOf(context_.programFolder);
+    const std::wstring newDatabase = files::NewPathOf(stores.database);
+    const std::wstring newPatterns = files::NewPathOf(stores.patterns);
     const std::wstring member = context_.workFolder + L"\\" + kDatabaseMember;
 
+    files::StoreSwapLock lock(kStoreLockWaitMs);
+    if (!lock.owned()) return false;
     // Built and checked beside the installed files while the protection
-    // still runs; the swap itself is two renames.
+    // still runs; nothing installed changes before the commit record.
     DeleteQuietly(newDatabase);
     DeleteQuietly(newPatterns);
     SetFileAttributesW(member.c_str(), FILE_ATTRIBUTE_NORMAL);
     const bool prepared = CopyFileW(member.c_str(), newDatabase.c_str(), FALSE) &&
-                          CopyOrCreateEmpty(patterns, newPatterns) &&
+                          CopyOrCreateEmpty(stores.patterns, newPatterns) &&
                           ApplySignatureEntries(newDatabase, newPatterns, text.entries) &&
                           IsUsableSignatureDatabase(newDatabase);
     if (!prepared) {
@@ -119,30 +105,48 @@ bool UpdateSession::ReplaceSignatureStores(const UpdateText& text) {
     context_.status.Status(UpdStatusStopping);
     PausedWait(5000);
     context_.status.Status(UpdStatusReplacing);
-    bool swapped = SwapIn(database, newDatabase);
-    PausedWait(5000);
-    if (swapped && !SwapIn(patterns, newPatterns)) {
-        RestoreBackup(database);
-        swapped = false;
-    }
-    PausedWait(5000);
-    if (!swapped || !IsUsableSignatureDatabase(database)) {
-        RestoreBackup(database);
-        RestoreBackup(patterns);
+    if (!files::CommitStoreSwap(stores, VersionOf(text))) {
+        files::FinishStoreSwap(stores);
         DeleteQuietly(newDatabase);
         DeleteQuietly(newPatterns);
         return false;  // the protection starts again as the guard goes
     }
-    RecordInstalledVersion(text);
+    // From here the install completes, now or at the next start of the
+    // updater or an engine; a failure now puts the old stores back.
+    bool swapped = files::CompleteStoreSwap(stores);
+    PausedWait(5000);
+    swapped = swapped && IsUsableSignatureDatabase(stores.database);
+    PausedWait(5000);
+    if (!swapped) {
+        // Should even that fail, the record stays and the next start
+        // completes the install instead.
+        (void)files::RollBackStoreSwap(stores);
+        return false;
+    }
+    RecordInstalledVersion(VersionOf(text));
+    files::FinishStoreSwap(stores);
     context_.status.Status(UpdStatusCleaning);
     DeleteQuietly(member);
-    DeleteQuietly(database + kOldSuffix);
-    DeleteQuietly(patterns + kOldSuffix);
     PausedWait(5000);
     context_.status.Status(UpdStatusFinished);
     PausedWait(5000);
     protection.RestartIfStopped();
     return true;
+}
+
+void UpdateSession::RecoverInterruptedInstall() {
+    const files::SignatureStorePaths stores = files::SignatureStoresOf(context_.programFolder);
+    files::StoreSwapLock lock(kStoreLockWaitMs);
+    if (!lock.owned()) return;
+    const files::StoreRecovery recovery = files::RecoverSignatureStores(stores);
+    if (recovery.failed || !files::FileExists(stores.commit)) return;
+    // Complete now: its version goes on record as the install would have
+    // put it, and this run asks the server from that version on.
+    if (recovery.pendingVersion) {
+        RecordInstalledVersion(*recovery.pendingVersion);
+        context_.values.installedDbVer = context_.status.ReadVersion(L"DBVar").value_or(context_.values.installedDbVer);
+    }
+    files::FinishStoreSwap(stores);
 }
 
 void UpdateSession::InstallPackage() {

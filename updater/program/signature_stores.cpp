@@ -24,10 +24,11 @@ bool ApplySignatureEntries(const std::wstring& databasePath, const std::wstring&
                            const std::vector<SignatureEntry>& entries) {
     db::DbAccess database;
     if (!database.OpenDatabase2(databasePath, L"", db::schema::kSignaturePassword)) return false;
-    // Opened before any row changes, so a missing pattern file leaves both
-    // stores as they were.
+    // Opened before any row changes, so a pattern file that cannot be opened
+    // leaves both stores as they were; a missing one is created (empty), as
+    // a fresh install without byte patterns has none.
     win32::ScopedHandle patterns(CreateFileW(patternPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!patterns) return false;
 
     {

@@ -14,10 +14,10 @@ namespace veltrane::updater {
 bool IsUsableSignatureDatabase(const std::wstring& path);
 
 // Applies the entries: hash signatures to the database, byte patterns
-// appended to the pattern file (each line preceded by CR LF). False, with the
-// database unchanged, when either store cannot be opened or the table
-// changes fail; the pattern file is written only after the table changes
-// have been committed.
+// appended to the pattern file (each line preceded by CR LF; a missing file
+// is created). False, with the database unchanged, when either store cannot
+// be opened or the table changes fail; the pattern file is written only
+// after the table changes have been committed.
 bool ApplySignatureEntries(const std::wstring& databasePath, const std::wstring& patternPath,
                            const std::vector<SignatureEntry>& entries);
 

@@ -174,14 +174,16 @@ void UpdateSession::InstallIncremental() {
         context_.status.Status(UpdStatusUnknownResponse);
         return;
     }
-    RecordInstalledVersion(text);
+    RecordInstalledVersion(VersionOf(text));
     context_.status.Status(UpdStatusReplacing);
     PausedWait(5000);
     context_.status.Status(UpdStatusFinished);
 }
 
-void UpdateSession::RecordInstalledVersion(const UpdateText& text) {
-    const int32_t recorded = RecordDatabaseVersion(context_.configDb, text.versionNumber, text.versionText);
+files::InstalledVersion VersionOf(const UpdateText& text) { return {text.versionNumber, text.versionText}; }
+
+void UpdateSession::RecordInstalledVersion(const files::InstalledVersion& version) {
+    const int32_t recorded = RecordDatabaseVersion(context_.configDb, version.number, version.text);
     // The next version check compares against DBVar: without this it would
     // find the database missing and take the full package on every check.
     const int32_t onRecord = context_.status.ReadVersion(L"DBVar").value_or(0);

@@ -8,6 +8,7 @@
 #include "outside/dbaccess/db_access.h"
 #include "outside/netcon/net_con.h"
 #include "outside/netcon/update_server.h"
+#include "suite/files/signature_store_swap.h"
 #include "updater/core/exchange.h"
 #include "updater/core/run_values.h"
 #include "updater/core/update_text.h"
@@ -29,11 +30,19 @@ struct UpdateContext {
     std::wstring workFolder;
 };
 
+// The version an update text installs.
+files::InstalledVersion VersionOf(const UpdateText& text);
+
 class UpdateSession : private net::NetConEvents {
 public:
     explicit UpdateSession(UpdateContext& context) : context_(context), network_(this) {}
 
     void ExecuteUpdate();
+
+    // A full install that a kill ended after its commit point is completed
+    // and its version recorded; one ended before it is rolled back. Run
+    // before the first request.
+    void RecoverInterruptedInstall();
 
 private:
     // NetConEvents
@@ -52,7 +61,7 @@ private:
     bool UnpackPackage();
     bool FetchUpdateText(UpdateText& text);
     bool ReplaceSignatureStores(const UpdateText& text);
-    void RecordInstalledVersion(const UpdateText& text);
+    void RecordInstalledVersion(const files::InstalledVersion& version);
 
     std::wstring SignatureDatabasePath() const;
     std::wstring PatternFilePath() const;

@@ -6,6 +6,8 @@
 #include "updater/program/run_environment.h"
 #include "suite/exec/single_instance.h"
 #include "libs/win32/program_paths.h"
+#include "suite/files/signature_store_swap.h"
+#include "updater/program/package_file.h"
 #include "updater/program/update_session.h"
 
 namespace veltrane::updater {
@@ -39,15 +41,7 @@ bool ReadInstalledVersions(UpdateContext& context) {
     return true;
 }
 
-}  // namespace
-
-void RunUpdater(const std::wstring& commandLine) {
-    // Machine-wide, since the files it replaces are; the session's own name
-    // when the global one may not be created.
-    app::SingleInstance instance({L"Global\\VeltraneUpdateRun", L"Local\\VeltraneUpdateRun"});
-    if (!instance.first()) return;
-
-    UpdateContext context;
+void RunUpdate(UpdateContext& context, const std::wstring& commandLine) {
     context.status.Status(UpdStatusStarted);
     context.values.userId = "default";
 
@@ -72,8 +66,26 @@ void RunUpdater(const std::wstring& commandLine) {
         return;
     }
     UpdateSession session(context);
+    session.RecoverInterruptedInstall();
     session.ExecuteUpdate();
     context.configDb.CloseDatabase();
+}
+
+}  // namespace
+
+void RunUpdater(const std::wstring& commandLine) {
+    // Machine-wide, since the files it replaces are; the session's own name
+    // when the global one may not be created.
+    app::SingleInstance instance({L"Global\\VeltraneUpdateRun", L"Local\\VeltraneUpdateRun"});
+    if (!instance.first()) return;
+
+    UpdateContext context;
+    ResetWorkFolder(WorkFolder());
+    // A database install that a kill cut off is finished or undone first;
+    // its version is recorded before the first request (RecoverInterruptedInstall).
+    (void)files::RecoverSignatureStoresLocked(win32::ProgramFolder(), 60000);
+    RunUpdate(context, commandLine);
+    ResetWorkFolder(WorkFolder());
 }
 
 }  // namespace veltrane::updater
