@@ -3,8 +3,9 @@
 // state is reached the program writes one line to the file named by
 // VELTRANE_LAYERED_INFO (a Unix path):
 //   <backdrop X window> <left> <top> <content X window> <left> <top> <content alpha>
-// and holds the state until it is ended. The script captures both X
-// windows and composes them over a plain desktop colour.
+// and the backdrop's layer pixels to the same name with ".layer" added, and
+// holds the state until it is ended. The script captures the content's X
+// window and composes both over a plain desktop colour.
 #include "libs/forms/form.h"
 #include "libs/vfxform/frm_bg.h"
 #include "libs/vfxform/vfx_form.h"
@@ -17,8 +18,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace veltrane;
 namespace vt = veltrane::testing;
@@ -41,6 +44,33 @@ void Announce(vfx::VFXForm& host, forms::Form& content) {
     GetWindowRect(content.Window(), &front);
     BYTE alpha = 255;
     GetLayeredWindowAttributes(content.Window(), nullptr, &alpha, nullptr);
+    // The backdrop's own pixels: its layer bitmap (premultiplied) at the
+    // constant alpha it was last pushed with. (Xvfb keeps no separate image
+    // of overlapped windows, so an X capture of the backdrop would hold the
+    // content's pixels where they overlap.)
+    const vfx::LayerBitmap& layer = host.Layer();
+    const int w = back.right - back.left, h = back.bottom - back.top;
+    BITMAPINFO bitmapInfo{};
+    bitmapInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bitmapInfo.bmiHeader.biWidth = w;
+    bitmapInfo.bmiHeader.biHeight = -h;
+    bitmapInfo.bmiHeader.biPlanes = 1;
+    bitmapInfo.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    GetDIBits(layer.dc.get(), static_cast<HBITMAP>(layer.bitmap.get()), 0, h, pixels.data(), &bitmapInfo,
+              DIB_RGB_COLORS);
+    const uint32_t constant = host.Blend().SourceConstantAlpha;
+    for (uint32_t& pixel : pixels) {
+        uint32_t scaled = 0;
+        for (int shift = 0; shift < 32; shift += 8) scaled |= (((pixel >> shift) & 0xFF) * constant / 255) << shift;
+        pixel = scaled;
+    }
+    if (FILE* raw = _wfopen((path + L".layer").c_str(), L"wb")) {
+        const int32_t size[2] = {w, h};
+        fwrite(size, sizeof size, 1, raw);
+        fwrite(pixels.data(), sizeof(uint32_t), pixels.size(), raw);
+        fclose(raw);
+    }
     FILE* file = _wfopen(path.c_str(), L"w");
     if (!file) return;
     fprintf(file, "%lu %ld %ld %lu %ld %ld %u\n", vt::XWindowOf(host.BGForm()->Window()), back.left, back.top,
@@ -78,7 +108,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     forms::FormOptions ownerOptions;
     ownerOptions.style = WS_POPUP;
     ownerOptions.position = POINT{0, 0};
-    owner.Load(L"", 1, 1, ownerOptions);
+    // The dialogs centre on their owner: a main window's place, not shown.
+    owner.Load(L"", 700, 500, ownerOptions);
 
     if (state == L"midfade") {
         host.SetWindowStruct(vfx::kTopLevel, 520, 340, 520, 340, L"Veltrane", 60, 0, false, true);
