@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -132,11 +133,56 @@ TEST_F(ThreatList, SkipQueuesEveryPendingResultAndWritesTheReport) {
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_TRUE(std::filesystem::exists(quoted));
 
-    // Leaving the same object for later again does not list it twice.
+    // Leaving the same detection for later again does not list it twice.
     AddRow(L"AVSCAN", L"Worm.A", a);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
     actions_.TakeActionOnThreats(list_, true, true, false, false);
-    EXPECT_EQ(Rows(L"MALQUEUE").size(), 3u);
+    EXPECT_EQ(ReadDetectionRows(program_.path(), L"MALQUEUE").size(), 3u);
+}
+
+// A real-time engine may have queued the same file under another name: adding
+// a row for the path deletes nothing that was queued before.
+TEST_F(ThreatList, QueueingADetectionKeepsOtherRowsOfThePath) {
+    const std::wstring a = File(L"a.exe");
+    AddRow(L"MALQUEUE", L"Realtime.Name", a);
+    AddRow(L"MALQUEUE", L"Handled.Before", a, L"2");
+    ASSERT_TRUE(actions_.AddToActionQueue(L"Scan.Name", 0, a, 0));
+    std::multiset<std::pair<std::wstring, std::wstring>> rows;
+    for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE")) rows.insert({row.name, row.action});
+    EXPECT_EQ(rows, (std::multiset<std::pair<std::wstring, std::wstring>>{
+                        {L"Realtime.Name", L"0"}, {L"Handled.Before", L"2"}, {L"Scan.Name", L"0"}}));
+}
+
+// A target that is already gone needs no action: the second detection of one
+// archive after the first took the archive, or a file deleted since the scan.
+TEST_F(ThreatList, ATargetThatIsAlreadyGoneCountsAsDone) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "remove" : "quarantine");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        const std::wstring zip = File(L"box.zip"), deleted = File(L"deleted.exe");
+        AddRow(L"AVSCAN", L"Worm.One", zip + L"^^^one.com");
+        AddRow(L"AVSCAN", L"Worm.Two", zip + L"^^^two.com");
+        AddRow(L"AVSCAN", L"Worm.Gone", deleted);
+        actions_.FillThreatList(list_, ThreatSource::ScanResults);
+        std::filesystem::remove(deleted);
+        actions_.TakeActionOnThreats(list_, false, true, remove, false);
+        EXPECT_FALSE(std::filesystem::exists(zip));
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty()) << "nothing is left pending";
+        EXPECT_EQ(CountText(L"<TEXT_REPORT_NO_ACTION>"), 0);
+        // Both members report the action on their archive; the deleted file counts as removed.
+        EXPECT_EQ(CountText(L"<TEXT_REPORT_QUA>"), remove ? 0 : 2);
+        EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), remove ? 3 : 1);
+    }
+    // One entry whose file has gone since the scan.
+    const std::wstring gone = File(L"gone.exe");
+    AddRow(L"AVSCAN", L"Worm", gone);
+    AddRow(L"MALQUEUE", L"Worm", gone);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    std::filesystem::remove(gone);
+    EXPECT_TRUE(actions_.ApplySelectedAction(list_, 1, true, false));
+    EXPECT_EQ(list_.Tag(1), L"X");
+    EXPECT_EQ(Rows(L"AVSCAN").at(gone).action, L"1");
+    EXPECT_EQ(Rows(L"MALQUEUE").count(gone), 0u);
 }
 
 TEST_F(ThreatList, QuarantineOfTheMarkedEntryQueuesTheOthers) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 namespace veltrane::app {
@@ -79,6 +80,7 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
 void ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove,
                                         bool queue) {
     threatListText_.clear();
+    ActedTargets actedOn;
     while (list.Count() >= 1) {
         const std::wstring tag = list.Tag(1);
         const ThreatBlockFields fields{list.SubItem(1, 3), list.Text(1), list.SubItem(1, 1), list.SubItem(1, 2)};
@@ -92,8 +94,8 @@ void ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLate
             const auto resolved = files_.ResolveObjectPath(stored);
             const ActionTarget target = TargetOfObject(resolved ? *resolved : stored);
             const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
-            if (resolved && actOn && (remove ? RemoveFile(target.file) : QuarantineFile(target.file))) {
-                code = remove ? kRemoved : kQuarantined;
+            if (resolved && actOn) code = ActOnTarget(target.file, remove, actedOn);
+            if (code != kNoAction) {
                 db_.DeleteRecord(queue ? kQueueTable : kScanTable, PathCondition(stored));
             } else if (!queue) {
                 // Left for later, not acted on, failed or not resolvable now:
@@ -119,10 +121,12 @@ bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bo
     const auto resolved = files_.ResolveObjectPath(stored);
     if (!resolved) return false;
     const ActionTarget target = TargetOfObject(*resolved);
-    if (!(remove ? RemoveFile(target.file) : QuarantineFile(target.file))) return false;
-    list.SetTag(index, remove ? kTagRemoved : kTagHandled);
+    ActedTargets none;
+    const int32_t code = ActOnTarget(target.file, remove, none);
+    if (code == kNoAction) return false;
+    list.SetTag(index, code == kRemoved ? kTagRemoved : kTagHandled);
     list.SetIcon(index, 1);
-    db_.UpdateRecord(kScanTable, ActionAssignment(remove ? kRemoved : kQuarantined), PathCondition(stored));
+    db_.UpdateRecord(kScanTable, ActionAssignment(code), PathCondition(stored));
     if (dropFromQueue) db_.DeleteRecord(kQueueTable, PathCondition(stored));
     return true;
 }
@@ -162,12 +166,31 @@ bool ThreatActions::RemoveFile(const std::wstring& path) { return files_.RemoveF
 
 bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive, const std::wstring& path,
                                      int32_t action) {
+    const std::wstring archive = std::to_wstring(inArchive), code = std::to_wstring(action);
+    // Other rows of the path stay: a real-time engine may have queued the same
+    // file under another name. Only the very same row is not written twice.
     auto transaction = db_.BeginTransaction();
-    db_.DeleteRecord(kQueueTable, PathCondition(path) + L" AND AVACTION='0'");
-    const bool added = db_.AddRecord(kQueueTable, kRowFields,
-                                     db::SqlValueList({name, std::to_wstring(inArchive), path, std::to_wstring(action)}));
+    const auto same = db_.ReadRecordInDirect(
+        kQueueTable, L"MALPATH",
+        PathCondition(path) + L" AND " + db::SqlEquals(L"MALNAME", name) + L" AND " +
+            db::SqlEquals(L"MALARCH", archive) + L" AND " + db::SqlEquals(L"AVACTION", code),
+        L"MALPATH");
+    if (same && !same->empty()) return transaction ? transaction->Commit() : true;
+    const bool added = db_.AddRecord(kQueueTable, kRowFields, db::SqlValueList({name, archive, path, code}));
     if (transaction && added) return transaction->Commit();
     return added;
+}
+
+int32_t ThreatActions::ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn) {
+    // Two detections in one archive share their target: the first action took it.
+    if (const auto earlier = actedOn.find(file); earlier != actedOn.end()) return earlier->second;
+    int32_t code = kNoAction;
+    if (CheckFilePresence(file) == FilePresence::Gone)
+        code = kRemoved;  // deleted since the scan: nothing is left to act on
+    else if (remove ? RemoveFile(file) : QuarantineFile(file))
+        code = remove ? kRemoved : kQuarantined;
+    if (code != kNoAction) actedOn.emplace(file, code);
+    return code;
 }
 
 }  // namespace veltrane::app

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace veltrane::app {
@@ -59,14 +60,19 @@ public:
     bool QuarantineFile(const std::wstring& path);
     bool RemoveFile(const std::wstring& path);
 
-    // ModScan.AddToActionQueue: one pending queue row (an older row of the same
-    // path is replaced, so the queue never lists one object twice).
+    // ModScan.AddToActionQueue: one queue row. Rows already queued for the
+    // path stay (they may carry another name); an identical row is not added twice.
     bool AddToActionQueue(const std::wstring& name, int32_t inArchive, const std::wstring& path, int32_t action);
 
     // The threat section of the next scan report (built by TakeActionOnThreats).
     const std::wstring& ThreatListText() const { return threatListText_; }
 
 private:
+    // Targets acted on in one pass, with the code achieved.
+    using ActedTargets = std::map<std::wstring, int32_t>;
+    // Removes or quarantines one target; the code achieved, kNoAction when the
+    // file is still in place. A target that no longer exists counts as done.
+    int32_t ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn);
     void Pump();
     std::wstring ObjectText(const std::wstring& storedPath) const;
 
