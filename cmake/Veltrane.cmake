@@ -125,11 +125,13 @@ function(veltrane_test name)
   endif()
 endfunction()
 
-# veltrane_fuzz_target(name SOURCES ... LIBS ...): a libFuzzer target of the
-# native clang build; ctest runs each for VELTRANE_FUZZ_SECONDS on a fresh corpus
-# seeded from the folder "fuzz-seeds/<name>" beside its source, when it exists.
+# veltrane_fuzz_target(name [MAX_LEN bytes] SOURCES ... LIBS ...): a libFuzzer
+# target of the native clang build; ctest runs each for VELTRANE_FUZZ_SECONDS on a
+# fresh corpus seeded from the folder "fuzz-seeds/<name>" beside its source, when
+# it exists. MAX_LEN is the largest input the real program can meet (without it
+# libFuzzer guesses from the seeds, 4096 bytes at least).
 function(veltrane_fuzz_target name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(VELTRANE_WIN32 OR NOT VELTRANE_FUZZ)
     return()
   endif()
@@ -143,6 +145,6 @@ function(veltrane_fuzz_target name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ${CMAKE_COMMAND}
       -DFUZZER=$<TARGET_FILE:${name}> -DCORPUS=${corpus} -DSEEDS=${seeds}
-      -DSECONDS=${VELTRANE_FUZZ_SECONDS} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
+      -DSECONDS=${VELTRANE_FUZZ_SECONDS} -DMAX_LEN=${F_MAX_LEN} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

@@ -6,7 +6,10 @@
 namespace rundak {
 
 BitReader::BitReader(ByteSource& source, uint64_t offset, uint64_t size)
-    : source_(&source), offset_(offset), size_(size), buffer_(kWindow + kPadding, 0) {
+    // A small member needs no more than its own length: the buffer is
+    // allocated and cleared once per member, and most members are small.
+    : source_(&source), offset_(offset), size_(size),
+      buffer_(static_cast<size_t>(std::min<uint64_t>(size, kWindow)) + kPadding, 0) {
     Refill();
 }
 
@@ -24,7 +27,8 @@ void BitReader::Refill() {
     base_ += dropped;
     pos_ -= dropped;
     filled_ = keep;
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow - filled_, size_ - loaded_));
+    const size_t capacity = buffer_.size() - kPadding;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(capacity - filled_, size_ - loaded_));
     const size_t got = source_->ReadAt(offset_ + loaded_, buffer_.data() + filled_, want);
     if (got < want) readFailed_ = true;
     filled_ += got;

@@ -14,7 +14,9 @@
 
 namespace {
 
-constexpr uint64_t kStreamOutputLimit = 1 << 18;
+// Enough to pass every decoder state many times over; more only repeated
+// them (a PPM stream of a few bytes can name hundreds of kilobytes).
+constexpr uint64_t kStreamOutputLimit = 1 << 14;
 
 void FuzzArchive(const uint8_t* data, size_t size) {
     rundak::MemorySource source(data, size);
@@ -31,16 +33,22 @@ void FuzzArchive(const uint8_t* data, size_t size) {
 void FuzzStream(bool rar5, const uint8_t* data, size_t size) {
     rundak::MemorySource source(data, size);
     rundak::DiscardSink sink;
+    // One unpacker of each kind for the whole run: a fresh one allocated and
+    // cleared its 4 MB window for every input, most of the run's time. The
+    // first, non-solid member resets every state a member can see (the
+    // fuzzing build also drops the PPM model there).
+    static rundak::Rar3Unpacker rar3;
+    static rundak::Rar5Unpacker rar5Unpacker;
     // Two members in a row, the second solid, to reach the solid paths too.
     if (rar5) {
-        rundak::Rar5Unpacker unpacker;
+        rundak::Rar5Unpacker& unpacker = rar5Unpacker;
         for (bool solid : {false, true}) {
             rundak::BitReader in(source, 0, size);
             rundak::UnpackOutput out(sink, kStreamOutputLimit);
             unpacker.Unpack(in, out, 0x40000, solid);
         }
     } else {
-        rundak::Rar3Unpacker unpacker;
+        rundak::Rar3Unpacker& unpacker = rar3;
         for (bool solid : {false, true}) {
             rundak::BitReader in(source, 0, size);
             rundak::UnpackOutput out(sink, kStreamOutputLimit);

@@ -1,5 +1,7 @@
 #include "outside/rundak/huffman_table.h"
 
+#include <cstring>
+
 namespace rundak {
 
 void ReadLengthCodes(BitReader& in, HuffmanTable& table) {
@@ -40,12 +42,27 @@ void HuffmanTable::Build(const uint8_t* lengths, uint32_t symbolCount) {
         const uint32_t length = lengths[i] & 0xF;
         if (length != 0) symbols_[next[length]++] = static_cast<uint16_t>(i);
     }
-    for (uint32_t q = 0; q < (1u << kQuickBits); ++q) {
-        uint32_t bits;
-        const uint32_t symbol = DecodeSlow(q << (16 - kQuickBits), bits);
-        quickLength_[q] = uint8_t(bits <= kQuickBits ? bits : 0);
-        quickSymbol_[q] = uint16_t(symbol);
+    // The quick table in one pass, with DecodeSlow's result for every slot
+    // of a short code: the slots' bit fields rise and decodeLen_ never falls,
+    // so the code length found for a slot is never shorter than the one
+    // before; the search resumes where it stopped, and once the codes are
+    // longer than the table they stay so. (A table is built per block: the
+    // search per slot was most of the work on small members.)
+    constexpr uint32_t kSlots = 1u << kQuickBits;
+    uint32_t bits = 1;
+    uint32_t q = 0;
+    for (; q < kSlots; ++q) {
+        const uint32_t bitField = (q << (16 - kQuickBits)) & 0xFFFE;
+        while (bits < 15 && bitField >= decodeLen_[bits]) ++bits;
+        if (bits > kQuickBits) break;
+        uint32_t pos = decodePos_[bits] + ((bitField - decodeLen_[bits - 1]) >> (16 - bits));
+        if (pos >= symbols_.size()) pos = 0;
+        quickLength_[q] = uint8_t(bits);
+        quickSymbol_[q] = symbols_[pos];
     }
+    // The rest decode the slow way.
+    std::memset(quickLength_ + q, 0, kSlots - q);
+    std::memset(quickSymbol_ + q, 0, (kSlots - q) * sizeof quickSymbol_[0]);
 }
 
 uint32_t HuffmanTable::DecodeSlow(uint32_t bitField, uint32_t& bits) const {

@@ -687,7 +687,9 @@ bool Rar3Ppm::Allocate(uint32_t megabytes) {
 
 void Rar3Ppm::CleanUp() {
     heap_.clear();
+#ifndef RUNDAK_FUZZ_LIMITS
     heap_.shrink_to_fit();
+#endif
     size_ = 0;
     minContext_ = 0;
 }

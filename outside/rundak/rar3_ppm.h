@@ -15,7 +15,7 @@ namespace rundak {
 class Rar3Ppm {
 public:
 #ifdef RUNDAK_FUZZ_LIMITS
-    static constexpr uint32_t kMaxMemoryMb = 8;  // keeps fuzzing fast
+    static constexpr uint32_t kMaxMemoryMb = 2;  // keeps fuzzing fast
 #else
     static constexpr uint32_t kMaxMemoryMb = 256;  // the format's largest model
 #endif
@@ -28,7 +28,9 @@ public:
     bool Init(BitReader& in, int& escChar);
     // The next byte, or -1 at the end of the data or when it is damaged.
     int DecodeChar(BitReader& in);
-    // Frees the model; a later block must start a new one.
+    // Frees the model; a later block must start a new one. (The fuzzing
+    // build keeps the memory for the next model, which is cleared all the
+    // same: allocating it afresh for every input took most of the run.)
     void CleanUp();
 
 protected:

@@ -86,6 +86,11 @@ void Rar3Unpacker::ResetState(bool solid) {
         lastFilter_ = 0;
         ppmEscChar_ = 2;
         ppmBlock_ = false;
+#ifdef RUNDAK_FUZZ_LIMITS
+        // The fuzz target keeps one unpacker for every input: no model may
+        // reach from one input into the next.
+        ppm_.CleanUp();
+#endif
     }
     pending_.clear();
     prevLowDist_ = 0;
