@@ -1,13 +1,19 @@
-// A window of StdButtons in their looks, for screenshots: normal, hover,
-// pressed, disabled, with picture and band, auto-sized. Registers the
-// drawing libraries of the staged program folder for as long as it runs and
-// closes itself after a while (or at once with WM_CLOSE).
+// A window of drawn controls in their looks, for screenshots. Without an
+// argument: StdButtons normal, hover, pressed, disabled, with picture and
+// band, auto-sized. With a page name: "caption" (caption buttons and the
+// caption-bar box), "bars" (the five bar types at several values and the
+// horizontal box), "text" (text boxes at rest, focused, disabled, several
+// lines), "scroll" (scroll bars normal, hover, pressed, disabled). Each page
+// shows one hover: the cursor rests on one control. Registers the drawing
+// libraries of the staged program folder for as long as it runs and closes
+// itself after a while (or at once with WM_CLOSE).
 #include "libs/forms/form.h"
 #include "libs/forms/font_object.h"
 #include "libs/win32/message_pump.h"
 #include "libs/forms/twips.h"
 
 #include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
 
 #include <windows.h>
 
@@ -78,9 +84,223 @@ RECT Twips(int x, int y, int width, int height) {
             forms::PixelsToTwipsY(height)};
 }
 
+// The cursor rests on the control's point (x, y), which it then hears moving.
+void Hover(forms::HostedControl* control, int x, int y) {
+    if (!control) return;
+    RECT r{};
+    GetWindowRect(control->Window(), &r);
+    SetCursorPos(r.left + x, r.top + y);
+    SendMessageW(control->Window(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    // The platform's own move arrives later: let it land before anything
+    // captures the mouse.
+    veltrane::win32::WaitWithMessages(300);
+}
+
+void Press(forms::HostedControl* control, int x, int y) {
+    if (control) SendMessageW(control->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+}
+
+// Draws a label onto the form's surface.
+void Label(GalleryForm& form, int x, int y, const wchar_t* text) {
+    HGDIOBJ previous = SelectObject(form.Dc(), forms::GdiFontOf(form.Font()));
+    SetBkMode(form.Dc(), TRANSPARENT);
+    TextOutW(form.Dc(), x, y, text, static_cast<int>(wcslen(text)));
+    SelectObject(form.Dc(), previous);
+}
+
+// Caption buttons: picture and caption, normal, hover, pressed, disabled;
+// the caption-bar box full and close-only.
+void CaptionPage(GalleryForm& form) {
+    const wchar_t* looks[] = {L"normal", L"hover", L"pressed", L"disabled"};
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 4; ++i) {
+            forms::HostedControl* button = form.AddControl(L"CControls.StdControlButton", L"BtnDemo", row * 4 + i,
+                                                           Twips(110 + i * 90, 20 + row * 40, row ? 70 : 32, 25));
+            if (!button) continue;
+            PutLong(button, L"DrawColor", static_cast<LONG>(RGB(243, 243, 243)));
+            PutBool(button, L"ButtonActive", row == 0);
+            PutLong(button, L"ButtonIcon", 39 + i % 3);
+            PutText(button, L"Caption", L"Close");
+            PutLong(button, L"TextAlign", 1);
+            PutBool(button, L"Enabled", i != 3);
+        }
+    }
+    for (int i = 0; i < 4; ++i) Label(form, 110 + i * 90, 90, looks[i]);
+    Label(form, 20, 24, L"picture");
+    Label(form, 20, 64, L"caption");
+    form.AddControl(L"CControls.ControlBox", L"CBoxFull", forms::Form::kNoIndex, Twips(110, 130, 96, 25));
+    if (forms::HostedControl* closeOnly =
+            form.AddControl(L"CControls.ControlBox", L"CBoxClose", forms::Form::kNoIndex, Twips(300, 130, 32, 25)))
+        PutBool(closeOnly, L"CloseOnly", true);
+    Label(form, 20, 134, L"box");
+    form.Refresh();
+    Hover(form.Control(L"BtnDemo", 1), 16, 12);
+    Press(form.Control(L"BtnDemo", 2), 10, 10);
+    Press(form.Control(L"BtnDemo", 6), 10, 10);
+}
+
+// The five bar types at several values, and the horizontal box.
+void BarsPage(GalleryForm& form) {
+    const wchar_t* names[] = {L"GreenBar", L"RedBar", L"YellowBar", L"BlackBar", L"BlueBar"};
+    const LONG values[] = {0, 33, 76, 100};
+    for (int type = 0; type < 5; ++type) {
+        Label(form, 20, 20 + type * 28, names[type]);
+        for (int v = 0; v < 4; ++v) {
+            forms::HostedControl* bar = form.AddControl(L"CControls.StdProgessBar", L"ProgrDemo", type * 4 + v,
+                                                        Twips(110 + v * 165, 22 + type * 28, 153, 14));
+            if (!bar) continue;
+            comkit::LateCall(bar->Object(), L"SetBackColorEx", {comkit::LongValue(static_cast<LONG>(RGB(243, 243, 243)))});
+            PutLong(bar, L"BarType", type);
+            PutLong(bar, L"Value", values[v]);
+        }
+    }
+    for (int v = 0; v < 4; ++v) {
+        const std::wstring text = std::to_wstring(values[v]) + L"%";
+        Label(form, 110 + v * 165, 160, text.c_str());
+    }
+    Label(form, 20, 196, L"StdHScroll");
+    form.AddControl(L"CControls.StdHScroll", L"HScrollDemo", forms::Form::kNoIndex, Twips(110, 190, 622, 42));
+    form.Refresh();
+}
+
+// Text boxes at rest, focused, disabled, and one of several lines.
+void TextPage(GalleryForm& form) {
+    struct Box {
+        const wchar_t* progId;
+        const wchar_t* label;
+        const wchar_t* text;
+        int y, height;
+        bool enabled;
+    };
+    const Box boxes[] = {
+        {L"CControls.StdText", L"at rest", L"*.exe; *.dll; *.scr", 20, 28, true},
+        {L"CControls.StdText", L"focused", L"C:\\Users\\Public", 60, 28, true},
+        {L"CControls.StdText", L"disabled", L"1024", 100, 28, false},
+        {L"CControls.StdMultilineText", L"several lines", L"First line\r\nSecond line\r\nThird line", 140, 60, true},
+    };
+    int index = 0;
+    for (const Box& b : boxes) {
+        Label(form, 20, b.y + 6, b.label);
+        forms::HostedControl* box =
+            form.AddControl(b.progId, L"TxtDemo", index++, Twips(130, b.y, 260, b.height));
+        if (!box) continue;
+        std::wstring text = b.text;
+        for (size_t at; (at = text.find(L"\\r\\n")) != std::wstring::npos;) text.replace(at, 4, L"\r\n");
+        PutText(box, L"Text", text.c_str());
+        PutBool(box, L"Enabled", b.enabled);
+    }
+    form.Refresh();
+    if (forms::HostedControl* focused = form.Control(L"TxtDemo", 1)) SetFocus(focused->Window());
+}
+
+// Scroll bars: normal, hover, pressed, disabled.
+void ScrollPage(GalleryForm& form) {
+    const wchar_t* looks[] = {L"normal", L"hover", L"pressed", L"disabled"};
+    for (int i = 0; i < 4; ++i) {
+        forms::HostedControl* bar =
+            form.AddControl(L"CControls.StdVScroll", L"VScrollDemo", i, Twips(40 + i * 90, 20, 16, 200));
+        if (!bar) continue;
+        PutLong(bar, L"Value", 20 + i * 20);
+        PutBool(bar, L"Enabled", i != 3);
+        Label(form, 30 + i * 90, 230, looks[i]);
+    }
+    form.Refresh();
+    // The thumb top is 3 + value / 100 x 114: hover and press inside it. The
+    // press comes last: the pressed bar captures the mouse and would follow
+    // the cursor to the other bar.
+    Hover(form.Control(L"VScrollDemo", 1), 8, 3 + 46 + 40);
+    Press(form.Control(L"VScrollDemo", 2), 8, 3 + 68 + 40);
+}
+
+// StdButtons: normal, hover, pressed, with picture and band, disabled, auto-sized.
+void ButtonsPage(GalleryForm& form) {
+    struct Button {
+        const wchar_t* caption;
+        int x, y, width, height;
+        bool active, band, enabled;
+        LONG icon;
+        COLORREF draw;
+    };
+    const Button buttons[] = {
+        {L"Normal", 20, 20, 160, 40, false, false, true, 1, 0},
+        {L"Hover", 200, 20, 160, 40, false, false, true, 1, 0},
+        {L"Pressed", 380, 20, 160, 40, false, false, true, 1, 0},
+        {L"Scan now", 20, 90, 160, 44, true, true, true, 21, RGB(43, 123, 214)},
+        {L"Settings", 200, 90, 160, 44, true, true, true, 23, RGB(35, 179, 28)},
+        {L"Disabled", 380, 90, 160, 44, true, true, false, 32, RGB(217, 64, 64)},
+        {L"OK", 20, 160, 100, 36, true, false, true, 1, 0},
+        {L"An auto-sized button", 140, 160, 100, 36, false, false, true, 1, 0},
+    };
+    int index = 0;
+    for (const Button& b : buttons) {
+        forms::HostedControl* control =
+            form.AddControl(L"CControls.StdButton", L"CmdDemo", index++, Twips(b.x, b.y, b.width, b.height));
+        if (!control) {
+            break;
+        }
+        PutText(control, L"Caption", b.caption);
+        PutLong(control, L"BackColor", static_cast<LONG>(RGB(160, 160, 160)));
+        PutLong(control, L"DrawColor", static_cast<LONG>(b.draw));
+        PutLong(control, L"ButtonIcon", b.icon);
+        PutBool(control, L"DrawIconBack", b.band);
+        PutBool(control, L"ButtonActive", b.active);
+        PutBool(control, L"Enabled", b.enabled);
+        PutLong(control, L"TextAlign", 1);
+    }
+    if (forms::HostedControl* autoSized = form.Control(L"CmdDemo", 7)) PutBool(autoSized, L"AutoSize", true);
+    form.Refresh();
+    // The looks that need the mouse: hover under a resting cursor, a press held.
+    if (forms::HostedControl* hover = form.Control(L"CmdDemo", 1)) {
+        RECT r{};
+        GetWindowRect(hover->Window(), &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(hover->Window(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 20));
+    }
+    if (forms::HostedControl* pressed = form.Control(L"CmdDemo", 2)) {
+        SendMessageW(pressed->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
+    }
+}
+
+// One page of controls, until closed (at most a minute); 4 for an unknown page.
+int ShowPage(const std::wstring& page) {
+    struct Page {
+        const wchar_t* name;
+        const wchar_t* title;
+        int width, height;
+        void (*build)(GalleryForm&);
+    };
+    const Page pages[] = {
+        {L"", L"Veltrane buttons", 560, 250, &ButtonsPage},
+        {L"caption", L"Veltrane caption buttons", 480, 175, &CaptionPage},
+        {L"bars", L"Veltrane level bars", 790, 250, &BarsPage},
+        {L"text", L"Veltrane text boxes", 420, 220, &TextPage},
+        {L"scroll", L"Veltrane scroll bars", 400, 260, &ScrollPage},
+    };
+    const Page* chosen = nullptr;
+    for (const Page& p : pages) {
+        if (page == p.name) chosen = &p;
+    }
+    if (!chosen) return 4;
+    GalleryForm form;
+    forms::FormOptions options;
+    options.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    if (!form.Load(chosen->title, chosen->width, chosen->height, options)) return 2;
+    form.SetBackColor(RGB(243, 243, 243));
+    form.SetForeColor(RGB(40, 40, 40));
+    form.SetFont(forms::MakeFont(L"Segoe UI", 9));
+    SetWindowPos(form.Window(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    form.Show();
+    SetForegroundWindow(form.Window());
+    chosen->build(form);
+    veltrane::win32::WaitUntil([&] { return !form.Loaded(); }, 60000);
+    if (form.Loaded()) form.Unload();
+    return 0;
+}
+
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+    const std::wstring page = arguments ? arguments : L"";
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
     int exitCode = 0;
     {
@@ -89,63 +309,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         for (const wchar_t* dll : {L"Graph.dll", L"Mirrask.dll", L"Common.dll", L"Pallisk.dll"}) {
             registered.push_back(std::make_unique<Registration>(libraries / dll));
         }
-        GalleryForm form;
-        if (!form.Load(L"Veltrane buttons", 560, 250, forms::FormOptions{WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU})) return 2;
-        form.SetBackColor(RGB(243, 243, 243));
-        form.SetForeColor(RGB(40, 40, 40));
-        form.SetFont(forms::MakeFont(L"Segoe UI", 9));
-        SetWindowPos(form.Window(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-
-        struct Button {
-            const wchar_t* caption;
-            int x, y, width, height;
-            bool active, band, enabled;
-            LONG icon;
-            COLORREF draw;
-        };
-        const Button buttons[] = {
-            {L"Normal", 20, 20, 160, 40, false, false, true, 1, 0},
-            {L"Hover", 200, 20, 160, 40, false, false, true, 1, 0},
-            {L"Pressed", 380, 20, 160, 40, false, false, true, 1, 0},
-            {L"Scan now", 20, 90, 160, 44, true, true, true, 21, RGB(43, 123, 214)},
-            {L"Settings", 200, 90, 160, 44, true, true, true, 23, RGB(35, 179, 28)},
-            {L"Disabled", 380, 90, 160, 44, true, true, false, 32, RGB(217, 64, 64)},
-            {L"OK", 20, 160, 100, 36, true, false, true, 1, 0},
-            {L"An auto-sized button", 140, 160, 100, 36, false, false, true, 1, 0},
-        };
-        int index = 0;
-        for (const Button& b : buttons) {
-            forms::HostedControl* control =
-                form.AddControl(L"CControls.StdButton", L"CmdDemo", index++, Twips(b.x, b.y, b.width, b.height));
-            if (!control) {
-                exitCode = 3;
-                break;
-            }
-            PutText(control, L"Caption", b.caption);
-            PutLong(control, L"BackColor", static_cast<LONG>(RGB(160, 160, 160)));
-            PutLong(control, L"DrawColor", static_cast<LONG>(b.draw));
-            PutLong(control, L"ButtonIcon", b.icon);
-            PutBool(control, L"DrawIconBack", b.band);
-            PutBool(control, L"ButtonActive", b.active);
-            PutBool(control, L"Enabled", b.enabled);
-            PutLong(control, L"TextAlign", 1);
-        }
-        if (forms::HostedControl* autoSized = form.Control(L"CmdDemo", 7)) PutBool(autoSized, L"AutoSize", true);
-        form.Show();
-        veltrane::win32::WaitWithMessages(200);
-        // The looks that need the mouse: hover under a resting cursor, a press held.
-        if (forms::HostedControl* hover = form.Control(L"CmdDemo", 1)) {
-            RECT r{};
-            GetWindowRect(hover->Window(), &r);
-            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            SendMessageW(hover->Window(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 20));
-        }
-        if (forms::HostedControl* pressed = form.Control(L"CmdDemo", 2)) {
-            SendMessageW(pressed->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
-        }
-        // Stays until closed, at most a minute.
-        veltrane::win32::WaitUntil([&] { return !form.Loaded(); }, 60000);
-        if (form.Loaded()) form.Unload();
+        exitCode = ShowPage(page);
     }
     CoUninitialize();
     return exitCode;
