@@ -92,6 +92,21 @@ function(veltrane_helper_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_TEST_BIN_DIR})
 endfunction()
 
+# How ctest judges a GoogleTest program run under Wine. Wine may report exit
+# code 0 for a program that crashed, so a run passes only on GoogleTest's own
+# summary; it fails on a failed test, on an unhandled exception, on a
+# non-zero exit code (tools/wine-run prints the marker, e.g. for abort() after
+# the summary) and when no test passed (every test skipped, or none ran).
+set(VELTRANE_GTEST_PASS_PATTERN "\\[  PASSED  \\]")
+set(VELTRANE_GTEST_FAIL_PATTERNS
+  "\\[  FAILED  \\]" "Unhandled exception" "wine-run: exit code" "\\[  PASSED  \\] 0 tests")
+
+function(veltrane_gtest_verdict name)
+  set_tests_properties(${name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${VELTRANE_GTEST_PASS_PATTERN}"
+    FAIL_REGULAR_EXPRESSION "${VELTRANE_GTEST_FAIL_PATTERNS}")
+endfunction()
+
 # veltrane_test(name SOURCES ... LIBS ... [PORTABLE] [LOCKS lock...] [TIMEOUT s] [DEPENDS target...])
 # A GoogleTest program. The Windows build runs it under Wine; the native build
 # builds and runs it only when it is PORTABLE (under the sanitizers).
@@ -114,11 +129,7 @@ function(veltrane_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(VELTRANE_WIN32)
-    # Wine may report exit code 0 for a program that crashed: a test program
-    # passes only when GoogleTest says so.
-    set_tests_properties(${name} PROPERTIES
-      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
-      FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception")
+    veltrane_gtest_verdict(${name})
   endif()
   if(T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")

@@ -19,9 +19,8 @@ function(veltrane_server_test name)
   endif()
   add_test(NAME ${name} COMMAND bash ${VELTRANE_UPDATE_SERVER_RUNNER} $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${VELTRANE_TEST_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\]"
-    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  veltrane_gtest_verdict(${name})
   if(T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
