@@ -152,6 +152,18 @@ protected:
     std::filesystem::path tool_, pattern_, zip_, rar_, excluded_, wrongExtension_, tooBig_;
 };
 
+// The row reader the "no rows" checks rest on: a database it cannot read is
+// an error, never an empty table.
+TEST_F(EngineScan, AnUnreadableThreatDatabaseIsAnErrorNotNoRows) {
+    EXPECT_TRUE(ReadDetectionRows(program_.path(), L"AVSCAN").empty());  // emptied by SetUp
+    EXPECT_THROW(ReadDetectionRows(program_.path(), L"NOSUCHTABLE"), DetectionRowsError);
+    TempFolder elsewhere;
+    EXPECT_THROW(ReadDetectionRows(elsewhere.path(), L"AVSCAN"), DetectionRowsError);  // no database
+    elsewhere.WriteFile(L"trtexp.sys", "not a database");
+    EXPECT_THROW(ReadDetectionRows(elsewhere.path(), L"AVSCAN"), DetectionRowsError);
+    EXPECT_THROW(ClearDetectionRows(elsewhere.path(), L"AVSCAN"), DetectionRowsError);
+}
+
 TEST_F(EngineScan, ReportOnlyFilesEveryDetectionAndTouchesNothing) {
     EngineReceiver receiver;
     RunScan(receiver);
@@ -161,11 +173,18 @@ TEST_F(EngineScan, ReportOnlyFilesEveryDetectionAndTouchesNothing) {
     for (const auto& file : {tool_, pattern_, zip_, rar_, excluded_, wrongExtension_, tooBig_})
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_TRUE(QuarantineFiles().empty());
-    // The archive's member is shown as "archive - member" while it is scanned.
-    const auto objects = receiver.CurrentObjects();
-    EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [&](const std::wstring& text) {
-        return text.find(L"skip") != std::wstring::npos;
-    }));
+    // No current-object text names the excluded folder, and one that names an
+    // archive shows it as "archive - member". Whether a member's text is sent
+    // at all depends on the 200 ms spacing of progress groups and on its 1 ms
+    // send: only the texts that arrived can be checked.
+    for (const std::wstring& text : receiver.CurrentObjects()) {
+        EXPECT_EQ(text.find(L"skip"), std::wstring::npos) << text;
+        for (const auto& archive : {zip_.wstring(), rar_.wstring()}) {
+            if (text.compare(0, archive.size(), archive) != 0 || text == archive) continue;
+            EXPECT_EQ(text.compare(archive.size(), 3, L" - "), 0) << text;
+            EXPECT_GT(text.size(), archive.size() + 3) << text;
+        }
+    }
 }
 
 TEST_F(EngineScan, RemoveModeDeletesDetectedFilesAndArchives) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include "tests/engine/engine_fixture.h"
+#include "tests/receiver/detection_rows.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_box_finder.h"
 
@@ -16,10 +17,21 @@ class EngineStartup : public EngineProcessTest {};
 TEST_F(EngineStartup, BadCommandLinesEndTheEngineSilently) {
     for (const wchar_t* arguments : {L"-r0", L"-rabc", L"-r", L"-Embedding 96", L"-Embedding 123", L"-Embedding x",
                                      L"ab", L"C:\\no\\such\\path.exe"}) {
+        const std::string shown = ::testing::PrintToString(std::wstring(arguments));
         ChildProcess engine(this->engine(), arguments);
         ASSERT_TRUE(engine.started());
-        EXPECT_TRUE(engine.WaitForExit(10000)) << "still running with " << ::testing::PrintToString(std::wstring(arguments));
-        EXPECT_FALSE(WaitForMessageBox(engine.id(), 0));
+        // Watched while the engine runs: a box can only be seen before it ends.
+        std::optional<FoundMessageBox> box;
+        const DWORD start = GetTickCount();
+        while (!box && engine.Running() && GetTickCount() - start < 10000) {
+            box = WaitForMessageBox(engine.id(), 0);
+            PumpMessagesFor(10);
+        }
+        EXPECT_FALSE(box) << "a message box with " << shown;
+        if (box) CloseMessageBox(*box);
+        EXPECT_TRUE(engine.WaitForExit(10000)) << "still running with " << shown;
+        for (const wchar_t* table : {L"AVSCAN", L"MALQUEUE"})
+            EXPECT_TRUE(ReadDetectionRows(program_.path(), table).empty()) << table << " rows written with " << shown;
     }
 }
 

@@ -1,31 +1,51 @@
 #include "tests/receiver/detection_rows.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "outside/dbaccess/db_access.h"
 
 namespace veltrane::testing {
 
 namespace {
+
 constexpr wchar_t kThreatDbPassword[] = L"KWDvirlx4";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& file) {
+    throw DetectionRowsError(what + " (" + Narrow(file.wstring()) + ")");
 }
 
+std::filesystem::path ThreatDatabase(const std::filesystem::path& programFolder) {
+    return programFolder / L"trtexp.sys";
+}
+
+}  // namespace
+
 std::vector<DetectionRow> ReadDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table) {
-    std::vector<DetectionRow> rows;
+    const auto file = ThreatDatabase(programFolder);
     db::DbAccess db;
-    if (!db.OpenDatabase2((programFolder / L"trtexp.sys").wstring(), L"", kThreatDbPassword)) return rows;
-    if (!db.ReadDBSet(table, L"MALNAME,MALARCH,MALPATH,AVACTION")) return rows;
-    for (; !db.IsEndOfSet(); db.ReadDBMoveNext()) {
-        rows.push_back({db.ReadDBSingleRecord(L"MALNAME").value_or(L""), db.ReadDBSingleRecord(L"MALARCH").value_or(L""),
-                        db.ReadDBSingleRecord(L"MALPATH").value_or(L""),
-                        db.ReadDBSingleRecord(L"AVACTION").value_or(L"")});
-    }
+    if (!db.OpenDatabase2(file.wstring(), L"", kThreatDbPassword)) Fail("cannot open the threat database", file);
+    if (!db.ReadDBSet(table, L"MALNAME,MALARCH,MALPATH,AVACTION"))
+        Fail("cannot read table " + Narrow(table) + " of the threat database", file);
+    auto field = [&](const wchar_t* name) {
+        auto value = db.ReadDBSingleRecord(name);
+        if (!value) Fail("cannot read field " + Narrow(name) + " of table " + Narrow(table), file);
+        return *value;
+    };
+    std::vector<DetectionRow> rows;
+    for (; !db.IsEndOfSet(); db.ReadDBMoveNext())
+        rows.push_back({field(L"MALNAME"), field(L"MALARCH"), field(L"MALPATH"), field(L"AVACTION")});
     db.ReadDBFlush();
     return rows;
 }
 
-bool ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table) {
+void ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table) {
+    const auto file = ThreatDatabase(programFolder);
     db::DbAccess db;
-    if (!db.OpenDatabase2((programFolder / L"trtexp.sys").wstring(), L"", kThreatDbPassword)) return false;
-    return db.DeleteRecord(table, L"1=1");
+    if (!db.OpenDatabase2(file.wstring(), L"", kThreatDbPassword)) Fail("cannot open the threat database", file);
+    if (!db.DeleteRecord(table, L"1=1")) Fail("cannot empty table " + Narrow(table) + " of the threat database", file);
 }
 
 }  // namespace veltrane::testing

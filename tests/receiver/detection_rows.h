@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,16 @@ struct DetectionRow {
     std::wstring action;   // "0" none, "1" removed, "2" quarantined
 };
 
+// A threat database that cannot be opened or read. Thrown rather than
+// returned: an unreadable database must fail the test (GoogleTest reports the
+// exception), never pass as "no rows".
+class DetectionRowsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The rows of MALQUEUE or AVSCAN of the program folder's "trtexp.sys".
 std::vector<DetectionRow> ReadDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table);
-bool ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table);
+void ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table);
 
 }  // namespace veltrane::testing
