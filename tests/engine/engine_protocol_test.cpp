@@ -1,5 +1,8 @@
 #include "tests/engine/engine_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace veltrane;
 using namespace veltrane::protocol;
 using namespace veltrane::testing;
@@ -14,6 +17,13 @@ protected:
             data_.WriteFile(L"sub" + std::to_wstring(i % 3) + L"\\file" + std::to_wstring(i) + L".bin",
                             std::string(size, 'v'));
         return static_cast<double>(count) * static_cast<double>(size);
+    }
+    // The counters of a progress group (not of the hand-shake). They go with
+    // a 1000 ms time-out, so a busy receiver still gets every one; the tests
+    // steer the engine by them rather than by the current-object text, which
+    // goes with 1 ms and may be missed.
+    static bool IsProgressCounters(const EngineEvent& e) {
+        return e.kind == EngineEvent::Counters && !(e.code == -1 && e.second == -1);
     }
 };
 
@@ -35,10 +45,16 @@ TEST_F(EngineProtocol, HandshakeProgressAndFinalMessage) {
     EXPECT_EQ(events[1].text, L"Veltrane");
     EXPECT_EQ(events[2].kind, EngineEvent::Bytes);
 
-    // The first file is reported at once; later ones at most every 200 ms.
-    const auto objects = receiver.CurrentObjects();
-    ASSERT_FALSE(objects.empty());
-    EXPECT_NE(objects.front().find(data_.wpath()), std::wstring::npos);
+    // The first file is reported at once: the first progress group after the
+    // hand-shake counts one file.
+    const auto firstGroup = std::find_if(events.begin() + 3, events.end(), IsProgressCounters);
+    ASSERT_NE(firstGroup, events.end());
+    EXPECT_EQ(firstGroup->code, 1);
+    // The file's name goes with a 1 ms time-out and is not sent again: a busy
+    // receiver may miss it (Wine drops a message not taken within its
+    // time-out). Each name that arrives is one of the scanned files.
+    for (const std::wstring& object : receiver.CurrentObjects())
+        EXPECT_NE(object.find(data_.wpath()), std::wstring::npos) << object;
     EXPECT_EQ(receiver.CountTexts(kTextScanFinished), 1);  // acknowledged at once
     EXPECT_EQ(events.back().kind, EngineEvent::Text);
     EXPECT_EQ(events.back().code, kTextScanFinished);
@@ -56,18 +72,30 @@ TEST_F(EngineProtocol, HandshakeProgressAndFinalMessage) {
 TEST_F(EngineProtocol, PauseResumesOnTheNextReply) {
     MakeFiles(3, 10);
     EngineReceiver receiver;
-    int idleWhilePaused = 0;
+    // Paused on the first file's progress group; resumed after five groups of
+    // the pause loop, once at least one of its "..." texts has arrived.
+    int groupsWhilePaused = 0, idleTexts = 0;
+    std::vector<int32_t> filesWhilePaused;
     receiver.onEvent = [&](EngineReceiver& r, const EngineEvent& e) {
-        if (e.kind != EngineEvent::Text || e.code != kTextCurrentObject) return;
-        if (r.controlWord == ScanCmdNone && idleWhilePaused == 0) {
-            r.controlWord = ScanCmdPause;  // pause on the first file
-        } else if (r.controlWord == ScanCmdPause && e.text == L"..." && ++idleWhilePaused == 5) {
-            r.controlWord = ScanCmdResume;
+        if (e.kind == EngineEvent::Text && e.code == kTextCurrentObject && r.controlWord == ScanCmdPause &&
+            groupsWhilePaused > 0) {
+            EXPECT_EQ(e.text, L"...");
+            ++idleTexts;
+        }
+        if (!IsProgressCounters(e)) return;
+        if (r.controlWord == ScanCmdNone && filesWhilePaused.empty()) {
+            r.controlWord = ScanCmdPause;
+        } else if (r.controlWord == ScanCmdPause) {
+            filesWhilePaused.push_back(e.code);
+            if (++groupsWhilePaused >= 5 && idleTexts > 0) r.controlWord = ScanCmdResume;
         }
     };
     ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
-    EXPECT_EQ(idleWhilePaused, 5);  // the paused engine kept reporting "..." until resumed
+    // The paused engine kept reporting, and scanned nothing, until resumed.
+    EXPECT_GE(groupsWhilePaused, 5);
+    EXPECT_GT(idleTexts, 0);
+    EXPECT_EQ(filesWhilePaused, std::vector<int32_t>(filesWhilePaused.size(), 1));
     EXPECT_TRUE(receiver.finished());
     EXPECT_EQ(receiver.LastCounters().first, 3);
 }
@@ -75,18 +103,28 @@ TEST_F(EngineProtocol, PauseResumesOnTheNextReply) {
 TEST_F(EngineProtocol, StopDuringAPauseEndsWithoutAFinalMessage) {
     MakeFiles(3, 10);
     EngineReceiver receiver;
-    int idle = 0;
+    bool paused = false;
+    int groupsWhilePaused = 0;
+    size_t stoppedAt = 0;
     receiver.onEvent = [&](EngineReceiver& r, const EngineEvent& e) {
-        if (e.kind != EngineEvent::Text || e.code != kTextCurrentObject) return;
-        if (r.controlWord == ScanCmdNone) r.controlWord = ScanCmdPause;
-        else if (e.text == L"..." && ++idle == 3) r.controlWord = ScanCmdStop;
+        if (!IsProgressCounters(e)) return;
+        if (!paused) {
+            paused = true;
+            r.controlWord = ScanCmdPause;  // on the first file
+        } else if (r.controlWord == ScanCmdPause && ++groupsWhilePaused == 3) {
+            r.controlWord = ScanCmdStop;
+            stoppedAt = r.events().size();
+        }
     };
     ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_FALSE(receiver.finished());
-    const auto objects = receiver.CurrentObjects();
-    ASSERT_FALSE(objects.empty());
-    EXPECT_EQ(objects.back(), L"...");
+    ASSERT_EQ(groupsWhilePaused, 3);
+    // One progress group ("..." as its text) after the stop, then the end.
+    const auto& events = receiver.events();
+    EXPECT_EQ(std::count_if(events.begin() + stoppedAt, events.end(), IsProgressCounters), 1);
+    for (const std::wstring& object : receiver.CurrentObjects())
+        EXPECT_TRUE(object == L"..." || object.find(data_.wpath()) != std::wstring::npos) << object;
     EXPECT_LT(receiver.LastCounters().first, 3);  // the walk stopped at the first file
 }
 
@@ -106,13 +144,15 @@ TEST_F(EngineProtocol, EngineEndsWhenTheWindowGoesAwayDuringAPause) {
     MakeFiles(3, 10);
     EngineReceiver receiver;
     ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
-    bool destroyed = false;
+    bool paused = false, destroyed = false;
     receiver.onEvent = [&](EngineReceiver& r, const EngineEvent& e) {
-        if (e.kind == EngineEvent::Text && e.code == kTextCurrentObject && e.text == L"..." && !destroyed) {
-            destroyed = true;
-            PostMessageW(r.window(), WM_CLOSE, 0, 0);  // DefWindowProc destroys it
-        } else if (e.kind == EngineEvent::Text && e.code == kTextCurrentObject) {
+        if (!IsProgressCounters(e)) return;
+        if (!paused) {
+            paused = true;
             r.controlWord = ScanCmdPause;
+        } else if (!destroyed) {
+            destroyed = true;  // in the pause loop
+            PostMessageW(r.window(), WM_CLOSE, 0, 0);  // DefWindowProc destroys it
         }
     };
     EXPECT_TRUE(receiver.RunEngine(engine(), 20000)) << "the engine outlived its window";
