@@ -130,9 +130,13 @@ TEST(TimedWait, MessagesRunWhileWaiting) {
     EXPECT_GT(passed, 1000u);  // the wait lasts at least its time
     EXPECT_GT(g_ticks, 0);     // and the timer ran inside it
 
-    const DWORD zeroStart = timeGetTime();
-    WaitSeconds(0);
-    EXPECT_NE(timeGetTime(), zeroStart - 1);  // returns at all
+    // No wait at all for zero or less: far less than the second that one
+    // unit takes, even on a busy machine.
+    for (const int32_t seconds : {0, -1}) {
+        const DWORD zeroStart = timeGetTime();
+        WaitSeconds(seconds);
+        EXPECT_LT(timeGetTime() - zeroStart, 500u) << seconds;
+    }
 }
 
 TEST(AppSound, SilentWhenSoundsAreOffOrFileMissing) {
