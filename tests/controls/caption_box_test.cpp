@@ -18,6 +18,13 @@ namespace {
 constexpr DISPID kWindowResize = 1, kWindowUnload = 2;
 constexpr COLORREF kDraw = RGB(96, 96, 96);
 
+BOOL CALLBACK CountTooltipWindow(HWND window, LPARAM counter) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (_wcsicmp(name, L"tooltips_class32") == 0) ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
 class CaptionButtonTest : public ControlTest {
 protected:
     void SetUp() override {
@@ -223,15 +230,7 @@ TEST_F(ControlBoxTest, UnloadRefusedAndAcceptedByAHostThatUnloadsItsForm) {
 TEST_F(ControlBoxTest, KeysWithDefaultsAndTooltipsOnlyForALoadedBox) {
     auto tooltipWindows = [] {
         int count = 0;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM counter) {
-                wchar_t name[64] = {};
-                GetClassNameW(window, name, 64);
-                if (_wcsicmp(name, L"tooltips_class32") == 0) ++*reinterpret_cast<int*>(counter);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&count));
+        EnumThreadWindows(GetCurrentThreadId(), &CountTooltipWindow, reinterpret_cast<LPARAM>(&count));
         return count;
     };
     const int before = tooltipWindows();
