@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(DllTest, UnpacksTheFixtureArchivesLikeTheEngineDoes) {
-    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    ASSERT_TRUE(FixturesPresent()) << RUNDAK_FIXTURES << " is missing: the real archives are part of this test";
     struct Case {
         const char* archive;
         std::wstring name;
@@ -121,8 +121,63 @@ TEST_F(DllTest, UnpacksTheFixtureArchivesLikeTheEngineDoes) {
     }
 }
 
+// Every real archive of libarchive's test suite (sound, encrypted, split over
+// volumes, made to crash readers) unpacked by member names into a target
+// folder: each ends cleanly and nothing lands outside the folder.
+TEST_F(DllTest, RealArchivesUnpackOnlyInsideTheTargetFolder) {
+    const std::filesystem::path folder = FixtureFolder() / "libarchive";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing: the real archives are part of this test";
+    const std::filesystem::path targets = files_.path() / "targets";
+    int archives = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::path archive = file.path();
+        if (archive.extension() != ".rar" && archive.extension() != ".exe") continue;
+        ++archives;
+        SCOPED_TRACE(archive.filename().string());
+        const std::filesystem::path target = targets / archive.stem();
+        std::filesystem::create_directories(target);
+        std::string ansiName = archive.string();
+        RAROpenArchiveDataEx open = {};
+        open.ArcName = ansiName.data();
+        open.OpenMode = RAR_OM_EXTRACT;
+        open.OpenResult = 0xFFFF;
+        void* handle = lib.Open(&open);
+        if (open.OpenResult != ERAR_SUCCESS) {
+            EXPECT_EQ(handle, nullptr);
+            EXPECT_TRUE(open.OpenResult == ERAR_BAD_ARCHIVE || open.OpenResult == ERAR_MISSING_PASSWORD)
+                << open.OpenResult;
+            continue;
+        }
+        ASSERT_NE(handle, nullptr);
+        auto header = std::make_unique<RARHeaderDataEx>();
+        std::wstring destination = target.wstring();
+        std::vector<wchar_t> destPath(destination.begin(), destination.end());
+        destPath.push_back(L'\0');
+        int unpackedFiles = 0;
+        int read = ERAR_SUCCESS;
+        while ((read = lib.ReadHeader(handle, header.get())) == ERAR_SUCCESS) {
+            const int result = lib.ProcessFile(handle, RAR_EXTRACT, destPath.data(), nullptr);
+            if (result == ERAR_SUCCESS && !(header->Flags & RHDF_DIRECTORY)) ++unpackedFiles;
+        }
+        EXPECT_TRUE(read == ERAR_END_ARCHIVE || read == ERAR_BAD_ARCHIVE || read == ERAR_BAD_DATA) << read;
+        EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
+        EXPECT_TRUE(NotHeldOpen(archive));
+        // A member that failed leaves no file behind.
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, unpackedFiles);
+    }
+    EXPECT_FALSE(archives == 0) << "no archive in " << folder;
+    // Nothing beside the target folders.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(files_.path())) {
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), targets);
+        EXPECT_FALSE(relative.empty() || *relative.begin() == "..") << entry.path() << " is outside the targets";
+    }
+}
+
 TEST_F(DllTest, FolderEntriesCarryTheDirectoryAttribute) {
-    if (!FixturesPresent()) GTEST_SKIP() << "fixture archives not present";
+    ASSERT_TRUE(FixturesPresent()) << RUNDAK_FIXTURES << " is missing: the real archives are part of this test";
     std::string name = (FixtureFolder() / "stored-folders.rar").string();
     RAROpenArchiveDataEx open = {};
     open.ArcName = name.data();
@@ -152,9 +207,8 @@ TEST_F(DllTest, ArchivesThatCannotBeOpenedReportWhy) {
         {"missing file", files_.path() / "missing.rar", ERAR_EOPEN},
         {"not an archive", files_.WriteFile("text.rar", "just some text"), ERAR_BAD_ARCHIVE},
         {"empty file", files_.WriteFile("empty.rar", ""), ERAR_BAD_ARCHIVE},
+        {"encrypted headers", FixtureFolder() / "encrypted.rar", ERAR_MISSING_PASSWORD},
     };
-    if (FixturesPresent())
-        cases.push_back({"encrypted headers", FixtureFolder() / "encrypted.rar", ERAR_MISSING_PASSWORD});
     for (const Case& c : cases) {
         unsigned result = 0;
         EXPECT_TRUE(ScanLikeTheEngine(c.path, &result).empty()) << c.what;

@@ -59,15 +59,15 @@ std::string CaseName(const ::testing::TestParamInfo<RealArchive>& info) {
 const std::vector<RealArchive> kArchives = {
     // RAR 2.9/3.x.
     {"rar.rar", Status::Ok, {}},
-    {"rar_binary_data.rar", Status::Ok, {}},                   // PPMd
+    {"rar_binary_data.rar", Status::Ok, {}},                    // LZ, 1 MB of random bytes
     {"rar_compress_normal.rar", Status::Ok, {}},                // LZ
-    {"rar_filter.rar", Status::Ok, {}},                         // LZ with the E8 filter
+    {"rar_filter.rar", Status::Ok, {}},                         // LZ with the E8E9 and delta filters
     {"rar_noeof.rar", Status::Ok, {}},
     {"rar_subblock.rar", Status::Ok, {}},
     {"rar_unicode.rar", Status::Ok, {}},
     // The reference extractor stopped early on these two; the members are
-    // whole and pass their CRC-32 (20 MB of LZ in many blocks; 230 MB of
-    // PPMd blocks switching to LZ and back).
+    // whole and pass their CRC-32 (20 MB of LZ in many blocks; 230 MB in
+    // PPMd blocks and LZ blocks by turns).
     {"rar_multi_lzss_blocks.rar", Status::Ok, {}},
     {"rar_ppmd_lzss_conversion.rar", Status::Ok, {}},
     {"rar_encryption_data.rar", Status::Ok, {{"*", Status::Encrypted}}},
@@ -78,15 +78,16 @@ const std::vector<RealArchive> kArchives = {
     {"rar_multivolume.part0001.rar", Status::Ok, {{"*", Status::SplitMember}}},
     {"rar_multivolume.part0002.rar", Status::Ok, {{"*", Status::SplitMember}}},
     {"rar_multivolume.part0003.rar", Status::Ok, {{"*", Status::SplitMember}}},
-    // The last volume's whole members are the files of rar_compress_normal.rar.
+    // The last volume's whole members (PPMd) are the files of
+    // rar_compress_normal.rar.
     {"rar_multivolume.part0004.rar", Status::Ok, {{"LibarchiveAddingTest.html", Status::SplitMember}},
      "rar_compress_normal.rar"},
     // RAR 5.
     {"rar5_stored.rar", Status::Ok, {}},
     {"rar5_stored_manyfiles.rar", Status::Ok, {}},
-    {"rar5_compressed.rar", Status::Ok, {}},
+    {"rar5_compressed.rar", Status::Ok, {}},                    // LZ with the delta filter
     {"rar5_multiple_files.rar", Status::Ok, {}},
-    {"rar5_arm.rar", Status::Ok, {}},                           // ARM filter
+    {"rar5_arm.rar", Status::Ok, {}},                           // ARM and delta filters
     {"rar5_blake2.rar", Status::Ok, {}},                        // BLAKE2 instead of CRC-32
     {"rar5_extra_field_version.rar", Status::Ok, {}},           // file versions ("name;1")
     {"rar5_fileattr.rar", Status::Ok, {}},
@@ -291,7 +292,9 @@ TEST_P(RealArchiveTest, UnpacksWhatItSupportsAndRefusesTheRestCleanly) {
         if (member.entry.isDirectory) continue;
         unpacked.insert(member.name);
         EXPECT_EQ(member.sink.total, member.entry.unpackedSize);
-        if (member.entry.hasCrc) EXPECT_EQ(member.sink.crc, member.entry.crc);
+        if (member.entry.hasCrc) {
+            EXPECT_EQ(member.sink.crc, member.entry.crc);
+        }
         if (!byteReference) {
             // Without a byte reference the archive's own CRC-32 must vouch.
             EXPECT_TRUE(member.entry.hasCrc);
