@@ -1,6 +1,8 @@
 // A content form for the window host's tests and screenshots: a white page
-// with a title strip, whose per-form values the test sets, and the members
-// of the message-box kind (a message and up to three buttons, drawn).
+// with a title strip and, when asked for, the caption box (ControlBox "CBox"
+// of Pallisk.dll) in its top-right corner, translated into the per-form
+// values as every hosted form does; and the members of the message-box kind
+// (a message and up to three buttons, drawn).
 #pragma once
 
 #include "libs/vfxform/hosted_form.h"
@@ -27,9 +29,7 @@ public:
     void SetButton(int index, const std::wstring& caption, bool visible) override {
         buttons.at(static_cast<size_t>(index)) = {caption, visible};
     }
-    void SetCaptionButtons(bool minimize, bool maximize, bool close) override {
-        captionButtons = minimize || maximize || close;
-    }
+    void SetCaptionButtons(bool minimize, bool maximize, bool close) override;
     LONG MsgBoxResult() const override { return pressed; }
 
     // What the caption box would report: ask to minimize (the form then asks
@@ -53,6 +53,9 @@ public:
     };
     std::vector<Button> buttons = std::vector<Button>(3);
     bool captionButtons = true;
+    // Load the caption box with the form (Pallisk.dll must be registered).
+    bool withCaptionBox = false;
+    forms::HostedControl* CaptionBox() const { return Control(L"CBox"); }
 
     // Posted by tests between two ticks of the host's timer (posted messages
     // come before the next WM_TIMER): a close request, and a minimize request.
@@ -62,6 +65,7 @@ public:
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneTestContentForm"; }
     void OnLoad() override;
+    void ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS& arguments) override;
     std::optional<LRESULT> OnMessage(UINT message, WPARAM, LPARAM) override {
         if (message == kCloseMessage) Unload(forms::UnloadMode::Code);
         else if (message == kMinimizeMessage) RequestMinimize();

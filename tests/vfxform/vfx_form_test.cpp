@@ -353,6 +353,81 @@ TEST_F(HostTest, FixedSizeDialogOnlyDragsByItsCaption) {
     EXPECT_TRUE(IsWindowEnabled(owner.Window()));
 }
 
+// The caption box of Pallisk.dll drives the host as in the program: its
+// close button fades the window out and ends the show; its minimize button
+// fades it out into the minimized state; a restore fades it in again; a
+// close while minimized passes at once.
+TEST_F(HostTest, CaptionBoxClosesAndMinimizesThroughTheHost) {
+    vt::RegisteredLibrary mirrask(vt::StagedLibrary(L"Libraries\\Mirrask.dll"));
+    vt::RegisteredLibrary pallisk(vt::StagedLibrary(L"Libraries\\Pallisk.dll"));
+    ASSERT_HRESULT_SUCCEEDED(pallisk.registration());
+    TopLevel();
+    content.withCaptionBox = true;
+    auto click = [&](int x) {
+        forms::HostedControl* box = content.CaptionBox();
+        if (!box) return false;
+        HWND button = ChildWindowFromPointEx(box->Window(), POINT{x, 10}, CWP_SKIPINVISIBLE);
+        if (!button || button == box->Window()) return false;
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        return true;
+    };
+    bool boxLoaded = false, minimizeClicked = false, closeClicked = false, closeWhileMinimized = false;
+    size_t ticksWhenMinimized = 0;
+    Script script(
+        {
+            [&] {
+                contentWindow = content.Window();
+                if (!FadedIn()) return false;
+                boxLoaded = content.CaptionBox() != nullptr;
+                minimizeClicked = click(10);
+                return true;
+            },
+            [&] {
+                if (!IsIconic(content.Window())) return false;
+                ticksWhenMinimized = ticks.size();
+                ShowWindow(content.Window(), SW_RESTORE);
+                return true;
+            },
+            [&] {
+                if (!FadedIn()) return false;
+                closeClicked = click(80);
+                return true;
+            },
+        },
+        &contentWindow);
+    EXPECT_TRUE(host->ShowForm(nullptr));
+    ASSERT_FALSE(script.TimedOut());
+    EXPECT_TRUE(boxLoaded);
+    EXPECT_TRUE(minimizeClicked);
+    EXPECT_TRUE(closeClicked);
+    EXPECT_EQ(ticksWhenMinimized, 14u);  // fade-in, then the minimize fade-out
+    EXPECT_EQ(ticks.size(), 28u);         // the restore's fade-in, then the close's fade-out
+    EXPECT_EQ(content.resets, 1);
+
+    // Minimized again by the box, then closed by the box while minimized.
+    ticks.clear();
+    Script again(
+        {
+            [&] {
+                contentWindow = content.Window();
+                if (!FadedIn()) return false;
+                return click(10);
+            },
+            [&] {
+                if (!IsIconic(content.Window())) return false;
+                closeWhileMinimized = click(80);
+                return true;
+            },
+        },
+        &contentWindow);
+    EXPECT_TRUE(host->ShowForm(nullptr));
+    ASSERT_FALSE(again.TimedOut());
+    EXPECT_TRUE(closeWhileMinimized);
+    EXPECT_EQ(ticks.size(), 14u);  // no animation for the close while minimized
+    EXPECT_FALSE(content.Loaded());
+}
+
 struct MessageCase {
     LONG style;
     LONG pressed;

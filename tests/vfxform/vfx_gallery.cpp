@@ -92,10 +92,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring state = argc > 1 ? argv[1] : L"rest";
     vt::RegisteredLibrary common(vt::StagedLibrary(L"Libraries\\Common.dll"));
     vt::RegisteredLibrary graph(vt::StagedLibrary(L"Libraries\\Graph.dll"));
-    if (FAILED(common.registration()) || FAILED(graph.registration())) return 2;
+    vt::RegisteredLibrary mirrask(vt::StagedLibrary(L"Libraries\\Mirrask.dll"));
+    vt::RegisteredLibrary pallisk(vt::StagedLibrary(L"Libraries\\Pallisk.dll"));
+    if (FAILED(common.registration()) || FAILED(graph.registration()) || FAILED(pallisk.registration())) return 2;
 
     vt::TestContentForm content;
     content.title = L"Veltrane";
+    content.withCaptionBox = true;
     vfx::VFXForm host;
     if (FAILED(host.Created())) return 3;
     host.SetBGForm(std::make_unique<vfx::FrmBG>(nullptr));
