@@ -70,6 +70,12 @@ void Picture(HWND box, const wchar_t* name) {
     EXPECT_TRUE(testing::SaveWindowPicture(box, fs::path(folder) / name)) << fs::path(name).string();
 }
 
+std::wstring WindowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
 void Answer(const testing::FoundMessageBox& box, int button) {
     PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     for (int tries = 0; tries < 100 && IsWindow(box.window); ++tries) testing::PumpMessagesFor(50);
@@ -162,6 +168,15 @@ TEST(Uninstall, ConfirmationAnsweredNoChangesNothing) {
     const auto box = ExpectBox(first.id(), kConfirmText, 20000);
     ASSERT_TRUE(box.window);
     Picture(box.window, L"uninstall-confirm.png");
+    // The form that owns the box is never shown. (Its icons are not checked
+    // here: Wine answers no WM_GETICON from another process.)
+    const HWND form = GetWindow(box.window, GW_OWNER);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(WindowText(form), kFormCaption);
+    EXPECT_FALSE(IsWindowVisible(form));
+    // A second start while the first still asks ends at once.
+    ChildProcess second(testing::ProductFolder() / L"Uninstall.exe", L"");
+    EXPECT_TRUE(second.WaitForExit(10000));
     Answer(box, IDNO);
     ASSERT_TRUE(first.WaitForExit(10000));
     EXPECT_TRUE(CopyProcesses().empty());
@@ -220,6 +235,37 @@ TEST(Uninstall, CopyWithAnyOtherArgumentDoesNothing) {
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+std::wstring VersionText(const std::vector<char>& block, const wchar_t* name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+    if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || !value) return {};
+    return static_cast<const wchar_t*>(value);
+}
+
+TEST(UninstallProgram, CarriesItsVersionBlockAndAskingForAdministratorRights) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const fs::path program = fs::path(self).parent_path().parent_path() / L"Veltrane" / L"Uninstall.exe";
+    const DWORD size = GetFileVersionInfoSizeW(program.wstring().c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.wstring().c_str(), 0, size, block.data()));
+    EXPECT_EQ(VersionText(block, L"FileDescription"), L"Veltrane Uninstaller");
+    EXPECT_EQ(VersionText(block, L"InternalName"), L"Uninstall");
+    EXPECT_EQ(VersionText(block, L"OriginalFilename"), L"Uninstall.exe");
+
+    const win32::ScopedModule module(LoadLibraryExW(program.wstring().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(module);
+    EXPECT_TRUE(FindResourceW(module.get(), L"APPICON", RT_GROUP_ICON));
+    const HRSRC manifest = FindResourceW(module.get(), MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_TRUE(manifest);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(module.get(), manifest)));
+    const std::string xml(text, SizeofResource(module.get(), manifest));
+    EXPECT_NE(xml.find("level=\"requireAdministrator\""), std::string::npos);
+    EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
 }
 
 TEST(UninstallSteps, RegistryKeysGoUnlessOthersKeepSubkeysAndTasksAreDeleted) {

@@ -30,12 +30,22 @@ void InitialiseCommonControls() {
     if (!InitCommonControlsEx(&controls)) InitCommonControls();
 }
 
-// FrmMain: a hidden top-level window that owns the boxes and carries the icon.
+constexpr wchar_t kFormClass[] = L"VeltraneUninstallerForm";
+
+// FrmMain: a hidden top-level window that owns the boxes and carries the
+// icon. It handles no message of its own: the system's default procedure
+// does all (it keeps the icons).
 class HiddenForm {
 public:
-    HiddenForm()
-        : window_(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", kFormCaption, WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr)) {
+    HiddenForm() {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kFormClass;
+        RegisterClassExW(&windowClass);
+        window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kFormClass, kFormCaption, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
         if (window_) app::SetFormIcon(window_, L"APPICON");
     }
     ~HiddenForm() {
@@ -47,7 +57,7 @@ public:
     int Box(const wchar_t* text, UINT style) const { return MessageBoxW(window_, text, kBoxTitle, style); }
 
 private:
-    HWND window_;
+    HWND window_ = nullptr;
 };
 
 void HandOver(const std::wstring& self, const std::wstring& windowsFolder, const wchar_t* arguments) {
