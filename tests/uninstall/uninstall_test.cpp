@@ -121,6 +121,10 @@ void ExpectEverythingGone(const FakeInstallation& installation) {
 TEST(Uninstall, SilentRunRemovesTheWholeSuiteAndNothingElse) {
     FakeInstallation installation;
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    // A registered library whose file is gone cannot unregister itself: its
+    // classes must go all the same.
+    const fs::path missing = testing::ProductFolder() / L"Libraries" / testing::RegisteredLibraryNames().back();
+    ASSERT_TRUE(fs::remove(missing));
     // Any case, blanks around it.
     RunSilently(L"  /sIlEnT ");
     ExpectEverythingGone(installation);
@@ -143,10 +147,23 @@ TEST(Uninstall, FolderLinkInTheProductFolderLeavesItsTargetAlone) {
         std::ofstream(file) << "keep";
     }
     const fs::path link = testing::ProductFolder() / L"Data";
+    // A library whose unregistration hangs: the run gives up on it after its
+    // wait, removes the class that points at it and ends.
+    const fs::path hanging = testing::ProductFolder() / L"Libraries" / L"Kaldur.dll";
+    const std::wstring hangingClass = L"CLSID\\{0B0E5D2C-6A1F-4C1B-9E57-3D2A1C0F9E11}";
     {
         FakeInstallation installation(false);
         ASSERT_TRUE(testing::MakeFolderLink(link, target));
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        fs::create_directories(hanging.parent_path());
+        fs::copy_file(fs::path(self).parent_path() / L"hang_unregister.dll", hanging);
+        const RegAccess registry;
+        ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, hangingClass + L"\\InprocServer32", L"", hanging.wstring()));
         RunSilently();
+        EXPECT_FALSE(testing::KeyExists(kHiveClassesRoot, hangingClass));
+        // The copy kept it loaded under its hung worker: it may be left for the restart.
+        if (Exists(hanging)) EXPECT_TRUE(PendingAtRestart(hanging));
         EXPECT_TRUE(Exists(target / L"a.txt"));
         EXPECT_TRUE(Exists(target / L"sub" / L"b.txt"));
         EXPECT_FALSE(Exists(testing::ProductFolder() / L"Uninstall.exe"));
