@@ -9,16 +9,6 @@ constexpr UINT_PTR kTimer1 = 1;  // engine check
 constexpr UINT_PTR kTimer2 = 2;  // settings watch
 constexpr UINT kTimerIntervalMs = 1000;
 
-bool RegisterFormClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = BackgroundForm::kWindowClass;
-    windowClass.hIcon = LoadIconW(instance, L"APPICON");
-    return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 }  // namespace
 
 BackgroundForm::BackgroundForm(BackgroundFormOptions options)
@@ -30,13 +20,18 @@ BackgroundForm::BackgroundForm(BackgroundFormOptions options)
 BackgroundForm::~BackgroundForm() { Unload(); }
 
 bool BackgroundForm::Load() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!RegisterFormClass(instance, WindowProc)) return false;
+    if (!RegisterWindowClass(kWindowClass, 0, nullptr, LoadIconW(GetModuleHandleW(nullptr), L"APPICON")))
+        return false;
     // Never shown: a top-level window (not message-only) so that it hears
     // the end of the session like every other program window.
-    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"Drovask", WS_POPUP, -32000, -32000, 1, 1, nullptr,
-                              nullptr, instance, this);
-    if (!window_) return false;
+    forms::WindowCreation creation;
+    creation.className = kWindowClass;
+    creation.caption = L"Drovask";
+    creation.style = WS_POPUP;
+    creation.exStyle = WS_EX_TOOLWINDOW;
+    creation.left = creation.top = -32000;
+    creation.width = creation.height = 1;
+    if (!CreateBoundWindow(creation)) return false;
     if (FormLoad()) {
         loaded_ = true;
         return true;
@@ -46,27 +41,11 @@ bool BackgroundForm::Load() {
 }
 
 void BackgroundForm::Unload() {
-    if (window_) DestroyWindow(window_);  // WM_DESTROY runs Form_Unload
-    window_ = nullptr;
+    // WM_DESTROY runs Form_Unload; the window base forgets the window.
+    if (Window()) DestroyWindow(Window());
 }
 
-LRESULT CALLBACK BackgroundForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<BackgroundForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->window_ = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (!form->window_) form->window_ = window;
-    return form->HandleMessage(message, wParam, lParam);
-}
-
-LRESULT BackgroundForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BackgroundForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Tick();
@@ -79,7 +58,7 @@ LRESULT BackgroundForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (wParam) FormUnload();
         return 0;
     case WM_CLOSE:
-        DestroyWindow(window_);
+        DestroyWindow(window);
         return 0;
     case WM_DESTROY:
         FormUnload();
@@ -88,16 +67,16 @@ LRESULT BackgroundForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         if (options_.quitOnDestroy && loaded_) PostQuitMessage(0);
         return 0;
     default:
-        return DefWindowProcW(window_, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 void BackgroundForm::EnableTimer(UINT_PTR id, bool on) {
-    if (!window_) return;
+    if (!Window()) return;
     if (on)
-        SetTimer(window_, id, kTimerIntervalMs, nullptr);
+        SetTimer(Window(), id, kTimerIntervalMs, nullptr);
     else
-        KillTimer(window_, id);
+        KillTimer(Window(), id);
 }
 
 void BackgroundForm::ReadSettings() {

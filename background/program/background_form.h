@@ -9,6 +9,7 @@
 #include "background/program/engine_supervisor.h"
 #include "background/program/mod_lng.h"
 #include "background/program/site_block.h"
+#include "libs/forms/window_base.h"
 #include "outside/dbaccess/db_access.h"
 
 #include <windows.h>
@@ -34,12 +35,10 @@ struct BackgroundFormOptions {
     bool quitOnDestroy = true;
 };
 
-class BackgroundForm {
+class BackgroundForm final : public forms::WindowBase {
 public:
     explicit BackgroundForm(BackgroundFormOptions options);
-    ~BackgroundForm();
-    BackgroundForm(const BackgroundForm&) = delete;
-    BackgroundForm& operator=(const BackgroundForm&) = delete;
+    ~BackgroundForm() override;
 
     // Creates the hidden window and runs Form_Load. False when the queue
     // database does not open (the caller shows the one error box and ends).
@@ -47,7 +46,7 @@ public:
     // Destroys the window; Form_Unload runs once.
     void Unload();
 
-    HWND window() const { return window_; }
+    HWND window() const { return Window(); }
 
     void StartShells();
     void TerminateShells();
@@ -64,8 +63,7 @@ public:
     static constexpr wchar_t kWindowClass[] = L"Veltrane.Drovask.FrmMain";
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     bool FormLoad();
     void FormUnload();
@@ -85,7 +83,6 @@ private:
     bool unloaded_ = false;
     bool loaded_ = false;
     std::optional<SiteBlockResult> lastSiteBlock_;
-    HWND window_ = nullptr;
 };
 
 }  // namespace veltrane::background
