@@ -1,12 +1,14 @@
 #include "libs/vfxform/layer_geometry.h"
 
+#include <cstddef>
+
 namespace veltrane::vfx {
 
 std::array<ShadowRect, 32> ShadowRects(int32_t W, int32_t H) {
     std::array<ShadowRect, 32> rects{};
-    size_t next = 0;
+    std::size_t next = 0;
     for (int32_t k = 0; k < 4; ++k) {
-        const uint8_t alpha = kShadowAlphas[static_cast<size_t>(k)];
+        const uint8_t alpha = kShadowAlphas[static_cast<std::size_t>(k)];
         const int32_t side = 4 - k;
         rects[next++] = {alpha, k, k, side, side};          // top-left
         rects[next++] = {alpha, k, H - 4, side, side};      // bottom-left
@@ -14,7 +16,7 @@ std::array<ShadowRect, 32> ShadowRects(int32_t W, int32_t H) {
         rects[next++] = {alpha, W - 4, H - 4, side, side};  // bottom-right
     }
     for (int32_t k = 0; k < 4; ++k) {
-        const uint8_t alpha = kShadowAlphas[static_cast<size_t>(k)];
+        const uint8_t alpha = kShadowAlphas[static_cast<std::size_t>(k)];
         const int32_t depth = 4 - k;
         rects[next++] = {alpha, k, 4, depth, H - 8};      // left edge
         rects[next++] = {alpha, W - 4, 4, depth, H - 8};  // right edge
