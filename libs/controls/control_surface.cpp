@@ -191,6 +191,12 @@ LRESULT ControlSurface::Handle(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_CHAR:
         listener_.SurfaceKeyPress(static_cast<short>(wParam));
         return 0;
+    case WM_SYSCHAR:
+        // Alt with a key is the form's: it routes access keys to its controls.
+        if (HWND form = GetAncestor(window, GA_ROOT); form && form != window) {
+            return SendMessageW(form, message, wParam, lParam);
+        }
+        break;
     case WM_SETFOCUS:
         listener_.SurfaceFocus(true);
         return 0;

@@ -60,6 +60,10 @@ public:
     HRESULT STDMETHODCALLTYPE ParentHwnd(LONG* parent) override;
     HRESULT STDMETHODCALLTYPE Destroy() override;
     HRESULT STDMETHODCALLTYPE Window(LONG* hwnd) override;
+    // Controls that show the default look or have access keys answer these;
+    // the others ignore them.
+    HRESULT STDMETHODCALLTYPE AmbientChanged(BSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE AccessKeyPressed(SHORT) override { return S_OK; }
 
     // The paint state the control last drew (for tests and the container).
     int LastPaintState() const { return lastState_; }

@@ -46,6 +46,15 @@ comkit::ComPtr<IFontDisp> PropertyReader::Font(const wchar_t* key, IFontDisp* fa
     return font;
 }
 
+comkit::ComPtr<IPictureDisp> PropertyReader::Picture(const wchar_t* key) {
+    comkit::Variant value;
+    comkit::ComPtr<IPictureDisp> picture;
+    if (Read(key, VT_DISPATCH, value.get()) && value.get().pdispVal) {
+        value.get().pdispVal->QueryInterface(IID_IPictureDisp, picture.PutVoid());
+    }
+    return picture;
+}
+
 HRESULT PropertyWriter::Text(const wchar_t* key, const std::wstring& value, const std::optional<std::wstring>& fallback) {
     if (!bag_) return E_POINTER;
     if (fallback && *fallback == value) return S_OK;
@@ -77,6 +86,15 @@ HRESULT PropertyWriter::Bool(const wchar_t* key, bool value, std::optional<bool>
 HRESULT PropertyWriter::Font(const wchar_t* key, IFontDisp* value, IFontDisp* fallback) {
     if (!bag_) return E_POINTER;
     if (forms::SameFont(value, fallback)) return S_OK;
+    VARIANT v;
+    v.vt = VT_DISPATCH;
+    v.pdispVal = value;
+    return bag_->Write(key, &v);
+}
+
+HRESULT PropertyWriter::Picture(const wchar_t* key, IPictureDisp* value) {
+    if (!bag_) return E_POINTER;
+    if (!value) return S_OK;
     VARIANT v;
     v.vt = VT_DISPATCH;
     v.pdispVal = value;

@@ -22,6 +22,8 @@ public:
     LONG Long(const wchar_t* key, std::optional<LONG> fallback = std::nullopt);
     bool Bool(const wchar_t* key, std::optional<bool> fallback = std::nullopt);
     comkit::ComPtr<IFontDisp> Font(const wchar_t* key, IFontDisp* fallback);
+    // The stored picture object itself; none when absent.
+    comkit::ComPtr<IPictureDisp> Picture(const wchar_t* key);
 
 private:
     // False when the key is absent or cannot be turned into the type.
@@ -37,6 +39,8 @@ public:
     HRESULT Long(const wchar_t* key, LONG value, std::optional<LONG> fallback = std::nullopt);
     HRESULT Bool(const wchar_t* key, bool value, std::optional<bool> fallback = std::nullopt);
     HRESULT Font(const wchar_t* key, IFontDisp* value, IFontDisp* fallback);
+    // The picture object (its default is none, which is not stored).
+    HRESULT Picture(const wchar_t* key, IPictureDisp* value);
 
 private:
     IPropertyBag* bag_;

@@ -27,6 +27,7 @@
 #include "libs/forms/font_object.h"
 
 #include <ocidl.h>
+#include <olectl.h>
 
 #include <initializer_list>
 #include <optional>
@@ -39,7 +40,7 @@ namespace veltrane::controls {
 
 // Where an initial value or a key default comes from.
 struct Preset {
-    enum class Kind { None, Number, Text, AmbientName, AmbientFore, AmbientBack, AmbientFont };
+    enum class Kind { None, Number, Text, AmbientName, AmbientFore, AmbientBack, AmbientFont, SystemColour };
     Kind kind = Kind::None;
     LONG number = 0;
     const wchar_t* text = L"";
@@ -47,12 +48,17 @@ struct Preset {
 constexpr Preset Number(LONG value) { return {Preset::Kind::Number, value, L""}; }
 constexpr Preset Flag(bool value) { return Number(value ? 1 : 0); }
 constexpr Preset Text(const wchar_t* value) { return {Preset::Kind::Text, 0, value}; }
+// A colour as RGB at the moment it is needed (a system colour translated then).
+constexpr Preset SystemColour(OLE_COLOR colour) {
+    return {Preset::Kind::SystemColour, static_cast<LONG>(colour), L""};
+}
 inline constexpr Preset kAmbientName{Preset::Kind::AmbientName};
 inline constexpr Preset kAmbientFore{Preset::Kind::AmbientFore};
 inline constexpr Preset kAmbientBack{Preset::Kind::AmbientBack};
 inline constexpr Preset kAmbientFont{Preset::Kind::AmbientFont};
 // As a key default: the key is always stored and reads as empty when absent.
 // As an initial value: empty (0, False, "", the ambient font for a font).
+// A picture's default is always none: none is not stored, an absent key reads as none.
 inline constexpr Preset kNoDefault{};
 
 // What a write does besides storing the value and reporting the key.
@@ -69,7 +75,7 @@ enum PropertyEffect : unsigned {
 template <class Control>
 struct PropertyRow {
     using Field = std::variant<std::wstring Control::*, LONG Control::*, bool Control::*, OLE_COLOR Control::*,
-                               comkit::ComPtr<IFontDisp> Control::*>;
+                               comkit::ComPtr<IFontDisp> Control::*, comkit::ComPtr<IPictureDisp> Control::*>;
     const wchar_t* key;
     Field field;
     Preset initial;
@@ -83,6 +89,9 @@ class PropertyTable {
 public:
     using Row = PropertyRow<Control>;
     PropertyTable(std::initializer_list<Row> rows) : rows_(rows) {}
+    // Keys written in an order of their own (every row's key once).
+    PropertyTable(std::initializer_list<Row> rows, std::initializer_list<const wchar_t*> writeOrder)
+        : rows_(rows), writeOrder_(writeOrder) {}
 
     // A newly placed control: every member from its initial value, then the
     // surface hand-off. Nothing is reported; the control redraws itself.
@@ -104,14 +113,25 @@ public:
         return S_OK;
     }
 
-    // Every key, in table order; a value equal to its key default is left out.
+    // Every key, in table order (or the write order); a value equal to its
+    // key default is left out.
     HRESULT Write(Control& control, IPropertyBag* bag) const {
         if (!bag) return E_POINTER;
         PropertyWriter write(bag);
-        for (const Row& row : rows_) {
-            const HRESULT written =
-                std::visit([&](auto member) { return WriteField(control, write, row, control.*member); }, row.field);
-            if (FAILED(written)) return written;
+        auto writeRow = [&](const Row& row) {
+            return std::visit([&](auto member) { return WriteField(control, write, row, control.*member); },
+                              row.field);
+        };
+        if (writeOrder_.empty()) {
+            for (const Row& row : rows_) {
+                if (const HRESULT written = writeRow(row); FAILED(written)) return written;
+            }
+            return S_OK;
+        }
+        for (const wchar_t* key : writeOrder_) {
+            const Row* row = Find(key);
+            if (!row) return E_UNEXPECTED;
+            if (const HRESULT written = writeRow(*row); FAILED(written)) return written;
         }
         return S_OK;
     }
@@ -166,6 +186,11 @@ private:
         case Preset::Kind::Number: return preset.number;
         case Preset::Kind::AmbientFore: return static_cast<LONG>(control.AmbientForeColor());
         case Preset::Kind::AmbientBack: return static_cast<LONG>(control.AmbientBackColor());
+        case Preset::Kind::SystemColour: {
+            COLORREF rgb = 0;
+            if (FAILED(OleTranslateColor(static_cast<OLE_COLOR>(preset.number), nullptr, &rgb))) return -1;
+            return static_cast<LONG>(rgb);
+        }
         default: return std::nullopt;
         }
     }
@@ -177,6 +202,8 @@ private:
             slot = TextOf(base, preset).value_or(std::wstring());
         } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IFontDisp>>) {
             slot = base.AmbientFont();
+        } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IPictureDisp>>) {
+            slot.Reset();
         } else if constexpr (std::is_same_v<Slot, bool>) {
             slot = NumberOf(base, preset).value_or(0) != 0;
         } else {
@@ -192,6 +219,8 @@ private:
         } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IFontDisp>>) {
             const comkit::ComPtr<IFontDisp> fallback = base.AmbientFont();
             slot = read.Font(row.key, fallback.Get());
+        } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IPictureDisp>>) {
+            slot = read.Picture(row.key);
         } else if constexpr (std::is_same_v<Slot, bool>) {
             const std::optional<LONG> fallback = NumberOf(base, row.keyDefault);
             slot = read.Bool(row.key, fallback ? std::optional<bool>(*fallback != 0) : std::nullopt);
@@ -209,6 +238,8 @@ private:
             if (row.keyDefault.kind == Preset::Kind::None) return write.Font(row.key, slot.Get(), nullptr);
             const comkit::ComPtr<IFontDisp> fallback = base.AmbientFont();
             return write.Font(row.key, slot.Get(), fallback.Get());
+        } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IPictureDisp>>) {
+            return write.Picture(row.key, slot.Get());
         } else if constexpr (std::is_same_v<Slot, bool>) {
             const std::optional<LONG> fallback = NumberOf(base, row.keyDefault);
             return write.Bool(row.key, slot, fallback ? std::optional<bool>(*fallback != 0) : std::nullopt);
@@ -230,6 +261,13 @@ private:
             if constexpr (std::is_same_v<In, IFontDisp*>) {
                 if (!value) return E_INVALIDARG;
                 slot = comkit::ComPtr<IFontDisp>(value);
+                return S_OK;
+            } else {
+                return DISP_E_TYPEMISMATCH;
+            }
+        } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IPictureDisp>>) {
+            if constexpr (std::is_same_v<In, IPictureDisp*>) {
+                slot = comkit::ComPtr<IPictureDisp>(value);  // none is allowed
                 return S_OK;
             } else {
                 return DISP_E_TYPEMISMATCH;
@@ -270,6 +308,13 @@ private:
             } else {
                 return DISP_E_TYPEMISMATCH;
             }
+        } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IPictureDisp>>) {
+            if constexpr (std::is_same_v<Out, IPictureDisp*>) {
+                *out = comkit::ComPtr<IPictureDisp>(slot).Detach();
+                return S_OK;
+            } else {
+                return DISP_E_TYPEMISMATCH;
+            }
         } else if constexpr (std::is_same_v<Slot, bool>) {
             if constexpr (std::is_same_v<Out, VARIANT_BOOL>) {
                 *out = comkit::ToVariantBool(slot);
@@ -296,7 +341,8 @@ private:
                     if (row.effects & kToSurfaceEnabled) surface.SetEnabled(slot);
                 } else if constexpr (std::is_same_v<Slot, comkit::ComPtr<IFontDisp>>) {
                     if (row.effects & kToSurfaceFont) surface.SetFont(slot.Get());
-                } else if constexpr (!std::is_same_v<Slot, std::wstring>) {
+                } else if constexpr (!std::is_same_v<Slot, std::wstring> &&
+                                     !std::is_same_v<Slot, comkit::ComPtr<IPictureDisp>>) {
                     if (row.effects & kToSurfaceFore) surface.SetForeColor(static_cast<OLE_COLOR>(slot));
                     if (row.effects & kToSurfaceBack) surface.SetBackColor(static_cast<OLE_COLOR>(slot));
                 }
@@ -306,6 +352,7 @@ private:
     }
 
     std::vector<Row> rows_;
+    std::vector<const wchar_t*> writeOrder_;
 };
 
 }  // namespace veltrane::controls

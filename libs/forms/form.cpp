@@ -201,6 +201,7 @@ void Form::SetBackColor(COLORREF colour) {
     backColor_ = colour;
     Cls();
     Refresh();
+    for (auto& [key, control] : controls_) control->NotifyAmbientChanged(L"BackColor");
 }
 
 void Form::SetForeColor(COLORREF colour) {
@@ -249,14 +250,24 @@ HostedControl* Form::Control(const std::wstring& name, int index) const {
     return found == controls_.end() ? nullptr : found->second.Get();
 }
 
+void Form::SetDefaultButton(HostedControl* control) {
+    HostedControl* previous = std::exchange(defaultButton_, control);
+    if (previous == control) return;
+    if (previous) previous->NotifyAmbientChanged(L"DisplayAsDefault");
+    if (control) control->NotifyAmbientChanged(L"DisplayAsDefault");
+}
+
 void Form::RemoveControl(const std::wstring& name, int index) {
     auto found = controls_.find({name, index});
     if (found == controls_.end()) return;
+    if (defaultButton_ == found->second.Get()) defaultButton_ = nullptr;
+    if (cancelButton_ == found->second.Get()) cancelButton_ = nullptr;
     found->second->Destroy();
     controls_.erase(found);
 }
 
 void Form::DestroyControls() {
+    defaultButton_ = cancelButton_ = nullptr;
     for (auto& [key, control] : controls_) control->Destroy();
     controls_.clear();
 }
@@ -376,6 +387,28 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (mousePointer_ && LOWORD(lParam) == HTCLIENT) {
             SetCursor(LoadCursorW(nullptr, mousePointer_));
             return TRUE;
+        }
+        break;
+    case WM_SYSCHAR: {
+        // Alt with a control's access key, from the form or any of its controls.
+        for (auto& [key, control] : controls_) {
+            if (control->HasAccessKey(static_cast<wchar_t>(wParam))) {
+                const comkit::ComPtr<HostedControl> hold(control);
+                const auto upper = reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(wParam)));
+                hold->PressAccessKey(static_cast<SHORT>(upper));
+                return 0;
+            }
+        }
+        break;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN && defaultButton_) {
+            defaultButton_->PressAccessKey(VK_RETURN);
+            return 0;
+        }
+        if (wParam == VK_ESCAPE && cancelButton_) {
+            cancelButton_->PressAccessKey(VK_ESCAPE);
+            return 0;
         }
         break;
     case WM_CLOSE:

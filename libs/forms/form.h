@@ -140,6 +140,12 @@ public:
                               PropertyBag* stored = nullptr);
     HostedControl* Control(const std::wstring& name, int index = kNoIndex) const;
     void RemoveControl(const std::wstring& name, int index = kNoIndex);
+    // The default button (Enter, and its default look) and the cancel button
+    // (Escape); nullptr for none. Controls with access keys hear Alt+key.
+    void SetDefaultButton(HostedControl* control);
+    void SetCancelButton(HostedControl* control) { cancelButton_ = control; }
+    HostedControl* DefaultButton() const { return defaultButton_; }
+    HostedControl* CancelButton() const { return cancelButton_; }
     // Every event of every hosted control arrives here first.
     virtual void ControlEvent(HostedControl& control, DISPID event, DISPPARAMS& arguments) {}
 
@@ -185,6 +191,8 @@ private:
     LPCWSTR mousePointer_ = nullptr;
     bool modalRunning_ = false;
     std::map<std::pair<std::wstring, int>, comkit::ComPtr<HostedControl>> controls_;
+    HostedControl* defaultButton_ = nullptr;
+    HostedControl* cancelButton_ = nullptr;
     std::map<UINT, std::function<void()>> timers_;
     std::vector<FormEvents*> listeners_;
     short buttonsDown_ = 0;

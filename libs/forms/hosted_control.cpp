@@ -27,6 +27,7 @@ public:
     void ControlEvent(HostedControl& control, DISPID event, DISPPARAMS& arguments) override {
         form_.ControlEvent(control, event, arguments);
     }
+    bool IsDefaultControl(const HostedControl& control) const override { return form_.DefaultButton() == &control; }
 
 private:
     Form& form_;
@@ -143,6 +144,53 @@ HRESULT HostedControl::AmbientUserMode(VARIANT_BOOL* running) {
 HRESULT HostedControl::PropertyChanged(BSTR key) {
     changed_.insert(comkit::Bstr::ToString(key));
     return S_OK;
+}
+
+HRESULT HostedControl::AmbientDisplayAsDefault(VARIANT_BOOL* isDefault) {
+    if (!isDefault) return E_POINTER;
+    *isDefault = container_ && container_->IsDefaultControl(*this) ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT HostedControl::SetAccessKeys(BSTR keys) {
+    accessKeys_ = comkit::Bstr::ToString(keys);
+    if (!accessKeys_.empty()) CharLowerBuffW(accessKeys_.data(), static_cast<DWORD>(accessKeys_.size()));
+    return S_OK;
+}
+
+HRESULT HostedControl::FormWindow(LONG* hwnd) {
+    if (!hwnd) return E_POINTER;
+    // Forms are top-level windows; a control on a container page belongs to
+    // the form its page sits on.
+    HWND form = container_ ? GetAncestor(container_->ContainerWindow(), GA_ROOT) : nullptr;
+    *hwnd = static_cast<LONG>(reinterpret_cast<LONG_PTR>(form));
+    return form ? S_OK : E_UNEXPECTED;
+}
+
+HRESULT HostedControl::MoveFocus(VARIANT_BOOL forward) {
+    const HWND own = Window();
+    if (!own) return E_UNEXPECTED;
+    // The tab order of the form: its controls with WS_TABSTOP in creation order.
+    const HWND next = GetNextDlgTabItem(GetAncestor(own, GA_ROOT), own, forward == VARIANT_FALSE);
+    if (next && next != own) SetFocus(next);
+    return S_OK;
+}
+
+bool HostedControl::HasAccessKey(wchar_t key) const {
+    wchar_t lower[2] = {key, 0};
+    CharLowerW(lower);
+    return accessKeys_.find(lower[0]) != std::wstring::npos;
+}
+
+void HostedControl::PressAccessKey(SHORT keyCode) {
+    const comkit::ComPtr<HostedControl> hold(this);  // a click may remove the control
+    if (control_) control_->AccessKeyPressed(keyCode);
+}
+
+void HostedControl::NotifyAmbientChanged(const wchar_t* name) {
+    if (!control_) return;
+    comkit::Bstr text(name);
+    control_->AmbientChanged(text.Get());
 }
 
 HRESULT HostedControl::GetTypeInfoCount(UINT* count) {

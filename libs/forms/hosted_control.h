@@ -30,6 +30,8 @@ public:
     virtual OLE_COLOR AmbientBackColor() const = 0;
     virtual OLE_COLOR AmbientForeColor() const = 0;
     virtual void ControlEvent(HostedControl& control, DISPID event, DISPPARAMS& arguments) = 0;
+    // True when the container shows this control as its default button.
+    virtual bool IsDefaultControl(const HostedControl& control) const { return false; }
     virtual ~ControlContainer() = default;
 };
 
@@ -56,6 +58,10 @@ public:
     HRESULT STDMETHODCALLTYPE AmbientForeColor(OLE_COLOR* colour) override;
     HRESULT STDMETHODCALLTYPE AmbientUserMode(VARIANT_BOOL* running) override;
     HRESULT STDMETHODCALLTYPE PropertyChanged(BSTR key) override;
+    HRESULT STDMETHODCALLTYPE AmbientDisplayAsDefault(VARIANT_BOOL* isDefault) override;
+    HRESULT STDMETHODCALLTYPE SetAccessKeys(BSTR keys) override;
+    HRESULT STDMETHODCALLTYPE FormWindow(LONG* hwnd) override;
+    HRESULT STDMETHODCALLTYPE MoveFocus(VARIANT_BOOL forward) override;
     // IDispatch: the control's events
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
@@ -87,6 +93,14 @@ public:
     // Keys reported through PropertyChanged since the last Save.
     const std::set<std::wstring>& ChangedKeys() const { return changed_; }
 
+    // The access keys the control gave (lower case), and handing it one of
+    // them, or Enter or Escape as the form's default or cancel button.
+    const std::wstring& AccessKeys() const { return accessKeys_; }
+    bool HasAccessKey(wchar_t key) const;
+    void PressAccessKey(SHORT keyCode);
+    // Tells the control that an ambient value changed ("BackColor", "DisplayAsDefault").
+    void NotifyAmbientChanged(const wchar_t* name);
+
     void SetEventHandler(EventHandler handler) { onEvent_ = std::move(handler); }
     // Disconnects the events and removes the control's window.
     void Destroy();
@@ -109,6 +123,7 @@ private:
     IID eventInterface_ = IID_NULL;
     DWORD cookie_ = 0;
     std::set<std::wstring> changed_;
+    std::wstring accessKeys_;
     EventHandler onEvent_;
 };
 
