@@ -13,9 +13,7 @@ bool IsBlank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n
 bool DBase::OpenDatabase(const std::wstring& database, const std::wstring&, const std::wstring& password,
                          const std::wstring&) {
     TerminateSignatureProcessing();
-    // One query runs per executable section scanned: hold the read lock for
-    // the whole run rather than taking it for every query.
-    return access_.Open(database, password, db::Access::ReadOnly) && access_.KeepReadLock();
+    return access_.Open(database, password, db::Access::ReadOnly);
 }
 
 bool DBase::OpenDatabase2(const std::wstring& database, const std::wstring&, const std::wstring& password,
@@ -25,6 +23,7 @@ bool DBase::OpenDatabase2(const std::wstring& database, const std::wstring&, con
 }
 
 bool DBase::CloseDatabase() {
+    ReleaseHeldRead();
     TerminateSignatureProcessing();
     access_.CloseDatabase();
     return true;
@@ -106,6 +105,7 @@ bool DBase::MoveToLastSignature() { return signatureSet_ && signatureSet_->MoveL
 
 bool DBase::IsSignatureExists2(std::string_view key, uint32_t length) {
     if (!lookup_ || key.size() < keyLength_) return false;
+    HoldRead();
     lookup_->Reset();
     if (!lookup_->BindText(1, key.substr(0, keyLength_))) return false;
     const bool found = lookup_->Step() == db::Statement::StepResult::Row && !lookup_->ColumnIsNull(0) &&
@@ -114,7 +114,29 @@ bool DBase::IsSignatureExists2(std::string_view key, uint32_t length) {
     return found;
 }
 
+void DBase::HoldRead() {
+    const auto now = std::chrono::steady_clock::now();
+    if (readHeld_ && now - heldSince_ >= kReadHoldTime) ReleaseHeldRead();
+    if (readHeld_) return;
+    // The lock itself is taken by the first query inside; a writer that holds
+    // the file makes that query wait for it (the busy timeout).
+    readHeld_ = access_.connection() && access_.connection()->Execute("BEGIN;");
+    heldSince_ = now;
+}
+
+void DBase::ReleaseHeldRead() {
+    if (!readHeld_) return;
+    readHeld_ = false;
+    if (lookup_) lookup_->Reset();
+    access_.connection()->Execute("COMMIT;");
+}
+
+void DBase::ReleaseHeldReadIfDue() {
+    if (readHeld_ && std::chrono::steady_clock::now() - heldSince_ >= kReadHoldTime) ReleaseHeldRead();
+}
+
 bool DBase::TerminateSignatureProcessing() {
+    ReleaseHeldRead();
     lookup_.reset();
     signatureSet_.reset();
     keyLength_ = 0;

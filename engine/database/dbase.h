@@ -6,6 +6,7 @@
 
 #include "outside/dbaccess/db_access.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,7 +85,18 @@ public:
     // True when the first row with this key has the length column equal to
     // length. One indexed query per call, no cache; false before
     // InitSignatureProcessing or for a key shorter than the key length.
+    //
+    // Lookups share one read transaction: a lock taken and dropped per query
+    // costs several system round trips each, while a lock held for the whole
+    // run would keep an update from ever committing. The transaction is held
+    // for at most kReadHoldTime, and the engine lets it go whenever it waits
+    // or has nothing to scan (ReleaseHeldRead), so an update waiting for the
+    // file gets it within that time; lookups after the update see it.
     bool IsSignatureExists2(std::string_view key, uint32_t length);
+    static constexpr std::chrono::milliseconds kReadHoldTime{100};
+    void ReleaseHeldRead();
+    // Lets go of a read transaction held for kReadHoldTime or longer.
+    void ReleaseHeldReadIfDue();
     // Closes the signature set and drops the lookup. Always true.
     bool TerminateSignatureProcessing();
 
@@ -92,7 +104,11 @@ public:
     std::optional<db::Transaction> BeginTransaction() { return access_.BeginTransaction(); }
 
 private:
+    void HoldRead();
+
     db::DbAccess access_;
+    bool readHeld_ = false;
+    std::chrono::steady_clock::time_point heldSince_;
     std::optional<db::Recordset> signatureSet_;
     std::optional<db::Statement> lookup_;  // finalized before the connection closes
     size_t keyLength_ = 0;

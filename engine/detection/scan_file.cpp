@@ -44,7 +44,9 @@ void ScanFileAccess::PrepareSectorBuffer(const std::wstring& targetText) {
 
 bool ScanFileAccess::OpenScanFile(const std::wstring& path) {
     CloseScanFile();
-    file_ = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, kScanOpenFlags, nullptr);
+    file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, kScanOpenFlags, nullptr);
+    openError_ = IsOpen() ? ERROR_SUCCESS : GetLastError();
     return IsOpen();
 }
 

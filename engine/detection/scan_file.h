@@ -1,5 +1,5 @@
-// The engine's file layer: one scan file at a time, opened exclusively and
-// unbuffered, read only at sector-aligned positions in sector-sized counts
+// The engine's file layer: one scan file at a time, opened unbuffered with
+// full sharing, read only at sector-aligned positions in sector-sized counts
 // into one sector-aligned buffer. The parsers read it through View.
 #pragma once
 
@@ -34,9 +34,14 @@ public:
     void PrepareSectorBuffer(const std::wstring& targetText);
     uint32_t SectorSize() const { return sectorSize_; }
 
-    // Closes any open scan file and opens this one for reading, exclusively
-    // and unbuffered; false when it is in use, denied or missing.
+    // Closes any open scan file and opens this one for reading, unbuffered;
+    // false when it is denied, locked or missing. Other programs may go on
+    // reading, writing and deleting the file meanwhile: a file in use is
+    // scanned, and a program that just wrote a file is never refused it
+    // because an engine is reading it.
     bool OpenScanFile(const std::wstring& path);
+    // After a failed OpenScanFile: the file (or its folder) did not exist.
+    bool OpenFoundNoFile() const { return openError_ == ERROR_FILE_NOT_FOUND || openError_ == ERROR_PATH_NOT_FOUND; }
     // Closes the scan file when one is open; true when one was.
     bool CloseScanFile();
     bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
@@ -61,6 +66,7 @@ private:
     };
 
     HANDLE file_ = INVALID_HANDLE_VALUE;
+    DWORD openError_ = ERROR_SUCCESS;
     std::unique_ptr<uint8_t, VirtualFreer> buffer_;
     uint32_t sectorSize_ = 4096;
     // What the buffer holds: bytes from the aligned position bufferPos_ on;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/archive/rundak_library.h"
+#include "engine/archive/work_folder.h"
 #include "engine/archive/zelvor_library.h"
 #include "engine/database/dbase.h"
 #include "engine/detection/byte_pattern_matcher.h"
@@ -32,6 +33,7 @@ struct EngineResources {
     FileActions ActionFiles;
     std::optional<archive::ZelvorLibrary> Zelvor;
     std::optional<archive::RundakLibrary> Rundak;
+    archive::OwnWorkFolder WorkFolder;  // this engine's folder for archive members
     EngineLanguage Language;
     DetectionList ReportBlocks;  // the detections of a single-path scan
     std::unique_ptr<Walker> Walk;

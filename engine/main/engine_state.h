@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct EngineState {
     // run
     int32_t FilesScanned = 0;
     int32_t ThreatsFound = 0;
+    // Objects whose content could not be scanned (ReportNotScanned).
+    int32_t NotScannedCount = 0;
     double DoneBytes = 0;
     double TotalBytes = 0;
     bool CountingPass = false;
@@ -74,6 +77,9 @@ struct EngineState {
     int32_t StopRequested = 0;
     DWORD ProgressDeadline = 0;
     int32_t ArchiveMemberCount = 0;
+    // Runs before the engine waits on the window (a pause): lets go of what
+    // other processes may need meanwhile (the signature database's read lock).
+    std::function<void()> BeforeWaiting;
 
     // archives (one at a time)
     std::wstring CurrentArchivePath;

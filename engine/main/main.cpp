@@ -35,6 +35,7 @@ void RunOnDemandScan(Engine& engine) {
         engine.Resources.Language.LoadEngineLanguage(state.InstallFolder, state.Settings.Language);
     }
     ScanTargets(engine, powerScan);
+    engine.Resources.SignatureDb.ReleaseHeldRead();
     SendFinalMessage(state);
     if (state.SinglePathRequest) {
         WriteExplorerReport(engine);
@@ -77,6 +78,8 @@ void RunRealtimeProtection(Engine& engine) {
         state.ArchiveMemberCount = 0;
         int32_t abort = 0;
         ScanFile(engine, path, Walker::FileSizeToDouble(data.nFileSizeLow, data.nFileSizeHigh), false, abort);
+        // Between reports the engine may idle for hours: no lock stays behind.
+        engine.Resources.SignatureDb.ReleaseHeldRead();
         return state.ThreatsFound > 0;
     });
     state.QuietMode = true;

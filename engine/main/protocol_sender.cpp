@@ -91,7 +91,13 @@ void ReportThreatToWindow(EngineState& state) {
     SendText(state.GuiWindow, kTextThreatDetected, kThreatText, kSendTimeoutMs, state.ScanCommand);
 }
 
+void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText) {
+    if (!state.Connected) return;
+    SendText(state.GuiWindow, kTextNotScanned, std::wstring(objectText), kSendTimeoutMs, state.ScanCommand);
+}
+
 void WaitWhilePaused(EngineState& state) {
+    if (state.ScanCommand == ScanCmdPause && state.BeforeWaiting) state.BeforeWaiting();
     while (state.ScanCommand == ScanCmdPause) {
         SendProgress(state, kIdleText, ProgressFile);
         if (state.StopRequested) return;  // the receiver is gone

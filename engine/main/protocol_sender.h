@@ -26,6 +26,8 @@ void SendProgress(EngineState& state, std::wstring_view text, int kind);
 std::wstring ArchiveMemberProgressText(std::wstring_view archivePath, std::wstring_view memberName);
 
 void ReportThreatToWindow(EngineState& state);
+// Names an object that could not be scanned; the window shows it and counts it.
+void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText);
 
 // Runs while the window answers "pause"; a "stop" then sets StopRequested.
 void WaitWhilePaused(EngineState& state);

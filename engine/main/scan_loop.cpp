@@ -90,6 +90,9 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     EngineState& state = engine.State;
     EngineResources& res = engine.Resources;
     state.FilesScanned += 1;
+    // Between files on disk the signature read lock goes once it has been
+    // held long enough, so an update waiting to commit gets its turn.
+    if (!inArchive) res.SignatureDb.ReleaseHeldReadIfDue();
     if (state.ScanCommand == protocol::ScanCmdPause) WaitWhilePaused(state);
     if (MustStop(state)) {
         abort = 1;
@@ -109,7 +112,16 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
         abort = 1;
         return;
     }
-    if (!res.FileAccess.OpenScanFile(path)) return;
+    if (!res.FileAccess.OpenScanFile(path)) {
+        // A file deleted since the walk found it is simply gone; one that is
+        // there but cannot be read is named, never passed as clean.
+        if (!res.FileAccess.OpenFoundNoFile())
+            ReportNotScanned(engine, inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath,
+                                                                           state.CurrentMemberName)
+                                               : path,
+                             kNotScannedUnreadable);
+        return;
+    }
 
     uint64_t fileSize = static_cast<uint64_t>(size);
     if (state.QuietMode || inArchive) {
@@ -153,6 +165,15 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     if (decision.archiveCandidate && !inArchive) {
         if (!ScanZipArchive(engine, path)) ScanRarArchive(engine, path);
     }
+}
+
+void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey) {
+    EngineState& state = engine.State;
+    state.NotScannedCount += 1;
+    if (state.SinglePathRequest)
+        engine.Resources.ReportBlocks.AppendNotScannedLine(engine.Resources.Language.Lookup(), reportLabelKey,
+                                                           objectText);
+    ReportNotScannedToWindow(state, objectText);
 }
 
 MalAction ApplyActionMode(Engine& engine, const std::wstring& path) {

@@ -5,6 +5,7 @@
 #include "engine/main/engine_resources.h"
 
 #include <string>
+#include <string_view>
 
 namespace veltrane::engine {
 
@@ -16,6 +17,15 @@ bool IsExcludedFolder(const EngineState& state, const std::wstring& folder);
 // path: the file to open (for an archive member, its unpacked copy); size: its
 // byte count. Sets abort to 1 when the scan must stop.
 void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort);
+
+// Report labels (language keys) of the reasons an object was not scanned.
+inline constexpr wchar_t kNotScannedUnreadable[] = L"TEXT_NOT_SCANNED_UNREADABLE";
+
+// An object whose content could not be scanned (a file that cannot be
+// opened, an archive not fully unpacked): counted apart from the scanned
+// ones, named to the window (which shows it as the progress text and counts
+// it) and in a single-path scan's report.
+void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey);
 
 // Carries out the configured action on a file on disk; returns the action
 // actually achieved (MalActionNone when it failed or none was asked).

@@ -6,6 +6,7 @@
 #include "engine/policy/command_line.h"
 #include "libs/win32/ansi_text.h"
 #include "libs/win32/program_paths.h"
+#include "libs/win32/test_fault.h"
 #include "outside/regaccess/reg_access.h"
 #include "suite/files/signature_store_swap.h"
 
@@ -138,25 +139,28 @@ bool ReadScanRequest(EngineState& state) {
 void PrepareScan(Engine& engine) {
     EngineState& state = engine.State;
     const std::wstring temp = state.WindowsFolder + L"\\Temp\\";
+    std::wstring shared;
     switch (state.Mode) {
     case EngineMode::OnDemand:
-        state.ArchiveWorkFolder = temp + L"___avtemparch077\\";
+        shared = temp + L"___avtemparch077\\";
         break;
     case EngineMode::SinglePath:
-        state.ArchiveWorkFolder = temp + L"___avtemparch027\\";
+        shared = temp + L"___avtemparch027\\";
         break;
     case EngineMode::RealTime:
-        state.ArchiveWorkFolder = temp + L"___avtemparch017" +
-                                  std::to_wstring(state.DrivePath.empty() ? 0 : static_cast<int>(state.DrivePath[0])) +
-                                  L"\\";
+        shared = temp + L"___avtemparch017" +
+                 std::to_wstring(state.DrivePath.empty() ? 0 : static_cast<int>(state.DrivePath[0])) + L"\\";
         break;
     }
-    // Members a killed engine left behind are removed before anything else.
-    archive::PrepareWorkFolder(state.ArchiveWorkFolder);
+    // Engines of one mode share that folder and each works in one of its own;
+    // what killed engines left behind goes before anything else.
+    state.ArchiveWorkFolder =
+        engine.Resources.WorkFolder.Open(shared) ? engine.Resources.WorkFolder.path() : shared;
     if (!engine.Resources.Zelvor) engine.Resources.Zelvor = archive::ZelvorLibrary::Load(state.InstallFolder);
     if (!engine.Resources.Rundak) engine.Resources.Rundak = archive::RundakLibrary::Load(state.InstallFolder);
     state.FilesScanned = 0;
     state.ThreatsFound = 0;
+    state.NotScannedCount = 0;
     state.DoneBytes = 0;
     state.StopRequested = 0;
     state.ProgressDeadline = 0;
@@ -198,6 +202,7 @@ bool InitEngine(Engine& engine, std::wstring_view arguments) {
     // the stores are left to it.
     (void)files::RecoverSignatureStoresLocked(state.InstallFolder, 2000);
     if (!LoadDatabases(engine)) return false;
+    state.BeforeWaiting = [&res] { res.SignatureDb.ReleaseHeldRead(); };
     res.Walk = std::make_unique<Walker>(engine);
     // These report their own trouble; the scan then finds what it still can.
     res.FileAccess.StartFileAccess();
@@ -205,25 +210,42 @@ bool InitEngine(Engine& engine, std::wstring_view arguments) {
     return true;
 }
 
-bool LoadDatabases(Engine& engine) {
+namespace {
+
+bool DatabaseLoadFailure(const wchar_t* message) {
+    MessageBoxW(nullptr, message, L"Error!", MB_ICONERROR | MB_OK);
+    return false;
+}
+
+bool LoadDatabaseSteps(Engine& engine) {
     EngineState& state = engine.State;
     EngineResources& res = engine.Resources;
-    auto fail = [](const wchar_t* message) {
-        MessageBoxW(nullptr, message, L"Error!", MB_ICONERROR | MB_OK);
-        return false;
-    };
+    const auto fail = DatabaseLoadFailure;
     if (!res.SignatureDb.OpenDatabase(state.InstallFolder + L"\\System\\sigexf.db", L"", L"KWDlutbar"))
         return fail(L"Error loading database x1!");
     // The version row proves the signature table can be queried.
     if (!res.SignatureDb.InitSignatureProcessing(L"VIRSIGS", L"SIGNATURE", L"HLEN", 32, L"SIGNATURE,HLEN",
                                                  L"SIGNATURE='DB_UPDATE'"))
         return fail(L"Invalid database access x1!");
+    win32::ThrowAtTestFault(L"engine-patterns");
     auto patterns = LoadBytePatterns(state.InstallFolder);
     if (!patterns) return fail(L"Error loading database x2!");
     res.Patterns = std::make_unique<BytePatternMatcher>(std::move(*patterns));
     if (!res.ThreatDb.OpenDatabase2(state.InstallFolder + L"\\trtexp.sys", L"", L"KWDvirlx4"))
         return fail(L"Error loading database x3!");
     return true;
+}
+
+}  // namespace
+
+bool LoadDatabases(Engine& engine) {
+    // Memory running out on a huge pattern list, say: the engine says so and
+    // shuts down like any other failed start.
+    try {
+        return LoadDatabaseSteps(engine);
+    } catch (...) {
+        return DatabaseLoadFailure(L"Unexpected database loading error!");
+    }
 }
 
 void ShutdownEngine(Engine& engine) {
@@ -233,7 +255,7 @@ void ShutdownEngine(Engine& engine) {
     res.Walk.reset();
     res.SignatureDb.CloseDatabase();
     res.ThreatDb.CloseDatabase();
-    if (!engine.State.ArchiveWorkFolder.empty()) archive::EmptyWorkFolder(engine.State.ArchiveWorkFolder);
+    res.WorkFolder.Close();
 }
 
 }  // namespace veltrane::engine

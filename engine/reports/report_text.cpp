@@ -77,6 +77,11 @@ void DetectionList::AppendDetectionBlock(const classification::TextLookup& text,
     text_ += lines.Take();
 }
 
+void DetectionList::AppendNotScannedLine(const classification::TextLookup& text, std::wstring_view labelKey,
+                                         std::wstring_view objectText) {
+    notScanned_ += ReportLines().Labelled(kIndent, text(labelKey), objectText).Take();
+}
+
 std::wstring BuildRealtimeReport(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
                                  std::wstring_view threatName, std::wstring_view path, std::wstring_view actionText,
                                  std::wstring_view dateText) {
@@ -112,9 +117,11 @@ std::wstring BuildExplorerReport(const classification::TextLookup& text, const D
         .Line(text(L"TEXT_REPORT_LIST"))
         .Line()
         .Line(body)
-        .Line()
-        .Line()
-        .Line(L"---");
+        .Line();
+    // Objects the scan could not read are named, so a report without threats
+    // never passes them as clean.
+    if (!detections.NotScannedText().empty()) lines.Line().Line(detections.NotScannedText());
+    lines.Line().Line(L"---");
     return lines.Take();
 }
 

@@ -39,11 +39,20 @@ class DetectionList {
 public:
     void AppendDetectionBlock(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
                               std::wstring_view threatName, std::wstring_view path, ReportActionMode actionMode);
+    // One object whose content could not be scanned, with the label that
+    // says why (a language key).
+    void AppendNotScannedLine(const classification::TextLookup& text, std::wstring_view labelKey,
+                              std::wstring_view objectText);
     const std::wstring& Text() const { return text_; }
-    void Clear() { text_.clear(); }
+    const std::wstring& NotScannedText() const { return notScanned_; }
+    void Clear() {
+        text_.clear();
+        notScanned_.clear();
+    }
 
 private:
     std::wstring text_;
+    std::wstring notScanned_;
 };
 
 // The whole text of a real-time report. dateText is the moment in the

@@ -33,8 +33,6 @@ bool DbAccess::CloseDatabase() {
     return true;
 }
 
-bool DbAccess::KeepReadLock() { return Run(L"PRAGMA locking_mode=EXCLUSIVE;"); }
-
 bool DbAccess::Run(const std::wstring& sql) { return connection_ && connection_->Execute(ToUtf8(sql)); }
 
 bool DbAccess::AddRecord(const std::wstring& table, const std::wstring& fieldList, const std::wstring& valueList) {

@@ -62,11 +62,6 @@ public:
     // Groups statements (a delete with its insert) so that no other process
     // writes between them and both take effect or neither.
     std::optional<Transaction> BeginTransaction();
-    // For a reader that queries the file many times and never writes: the
-    // shared lock is taken once and held until the database is closed, instead
-    // of once per query (each lock is a round trip to the system). Writers
-    // wait until the reader closes.
-    bool KeepReadLock();
 
     Connection* connection() { return connection_ ? &*connection_ : nullptr; }
     Recordset* readSet() { return readSet_ ? &*readSet_ : nullptr; }

@@ -17,6 +17,9 @@ constexpr uint32_t kMsgScanText = 0x0C;       // WM_SETTEXT: a code in wParam, a
 // Codes of kMsgScanText (its wParam).
 constexpr int32_t kTextCurrentObject = 0;
 constexpr int32_t kTextThreatDetected = 1;
+// An object whose content could not be scanned (the text names it): counted
+// apart, never passed as clean.
+constexpr int32_t kTextNotScanned = 2;
 constexpr int32_t kTextScanFinished = 10;
 constexpr int32_t kTextHandshake = -1;
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <vector>
 
 using namespace veltrane;
@@ -194,6 +196,17 @@ TEST_F(ConfigTest, BrokenConfigurationsFailWithTheirCode) {
         EXPECT_EQ(shown[0], c.code) << c.what;
         EXPECT_TRUE(config->CloseConfig()) << c.what;  // shut-down after a failed start
     }
+}
+
+// An exception inside the step (memory running out, say) is a failed start
+// with its box, not the end of the program.
+TEST_F(ConfigTest, AnExceptionWhileLoadingShowsCodeTwo) {
+    ProgramFixture folder;
+    SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", L"app-config");
+    const auto shown = Load(folder, false);
+    SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", nullptr);
+    EXPECT_EQ(shown, std::vector<int32_t>{kFatalConfiguration});
+    EXPECT_TRUE(config->CloseConfig());
 }
 
 TEST_F(ConfigTest, DatabaseWithAnotherPasswordIsRefused) {

@@ -78,6 +78,16 @@ TEST_F(Receiver, MainWindowShowsObjectsCountsAndDetections) {
     EXPECT_EQ(sounds_, std::vector<std::wstring>{L"__detected.wav"});
 }
 
+// An object the engine could not read is shown and kept for the report.
+TEST_F(Receiver, ObjectsNotScannedAreShownAndKept) {
+    Use(EngineMessageReceiver::Window::Main);
+    state_.scanControlWord = ScanCmdPause;
+    EXPECT_EQ(Text(kTextNotScanned, L"C:\\locked.exe").reply, ScanCmdPause);
+    EXPECT_EQ(display_.objects, std::vector<std::wstring>{L"C:\\locked.exe"});
+    EXPECT_EQ(params_.NotScannedObjects, std::vector<std::wstring>{L"C:\\locked.exe"});
+    EXPECT_EQ(display_.threats, 0);
+}
+
 TEST_F(Receiver, FinalMessageRecordsTheScanAsFinishedOnEveryScreen) {
     Use(EngineMessageReceiver::Window::Main);
     display_.activeFrame = 19;  // the user moved on to another screen

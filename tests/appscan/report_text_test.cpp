@@ -11,7 +11,8 @@ namespace {
 
 // Each text is its key in angle brackets, "/RPL1/" kept where the key has it.
 std::wstring KeyText(const std::wstring& key) {
-    if (key == L"TEXT_REPORT_SCANNED" || key == L"TEXT_REPORT_DETECTED") return L"<" + key + L" /RPL1/>";
+    if (key == L"TEXT_REPORT_SCANNED" || key == L"TEXT_REPORT_DETECTED" || key == L"TEXT_REPORT_NOT_SCANNED")
+        return L"<" + key + L" /RPL1/>";
     return L"<" + key + L">";
 }
 
@@ -104,6 +105,9 @@ TEST(ScanReportText, LinesThatDependOnTheScan) {
         {"power scan", [](ScanReportInputs& i) { i.powerScan = 1; }, L"\r\n<TEXT_REPORT_PSCAN_ON>\r\n"},
         {"quarantine wins", [](ScanReportInputs& i) { i.quarantine = 1; }, L"\r\n<TEXT_REPORT_DEF_ACTION_QUA>\r\n"},
         {"report only", [](ScanReportInputs& i) { i.autoClean = 0; }, L"\r\n<TEXT_REPORT_DEF_ACTION_NO>\r\n"},
+        {"objects not scanned",
+         [](ScanReportInputs& i) { i.scan.NotScannedObjects = {L"C:\\locked.exe", L"C:\\a.zip - b.exe"}; },
+         L"<TEXT_REPORT_DETECTED 0>\r\n<TEXT_REPORT_NOT_SCANNED 2>\r\n    C:\\locked.exe\r\n    C:\\a.zip - b.exe\r\n\r\n"},
         {"threats", [](ScanReportInputs& i) { i.scan.ThreatsDetected = 1; i.threatListText = L"    block\r\n\r\n"; },
          L"<TEXT_REPORT_LIST> \r\n\r\n    block\r\n\r\n\r\n\r\n--------------------"},
     };

@@ -98,6 +98,38 @@ TEST_F(EngineRealtime, QuarantineModeActsOnTheFileAndFilesTheOutcome) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// The size limits hold in real-time mode too: a program above 512 MiB is not
+// scanned, the same program of ordinary size is.
+TEST_F(EngineRealtime, FilesAboveTheSizeLimitAreLeftOut) {
+    const std::string section = "real-time size limit " + std::string(700, 's');
+    {
+        db::DbAccess db;
+        ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"", L"KWDlutbar"));
+        const std::string hash = Md5Hex(PaddedSection(section));
+        ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                 db::SqlValueList({std::wstring(hash.begin(), hash.end()),
+                                                   std::to_wstring(PaddedSection(section).size()),
+                                                   L"Win32.Size.Test"})));
+    }
+    const auto engine = StartEngine();
+    const auto big = drive_.folder().WriteFile(L"big\\large.exe", BuildPeFile(section));
+    {
+        // Grown with a hole: no disk space is used for the zeros.
+        HANDLE file = CreateFileW(big.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 536870912LL + 4096;
+        EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+    }
+    drive_.folder().WriteFile(L"big\\small.exe", BuildPeFile(section));
+    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    PumpMessagesFor(2500);  // two more ticks for the large one
+    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, drive_.root() + L"big\\small.exe");
+}
+
 TEST_F(EngineRealtime, EveryFileOfABurstIsScanned) {
     const auto engine = StartEngine();
     constexpr int kFiles = 2000;

@@ -137,6 +137,14 @@ TEST_F(EngineDatabases, BytePatternListWithoutAValidLine) {
     ExpectStartupBox(L"Error loading database x2!");
 }
 
+// Memory running out while the pattern list loads (made to happen through
+// the engine's fault point): a box of its own and a normal shut-down.
+TEST_F(EngineDatabases, AnExceptionWhileLoading) {
+    SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", L"engine-patterns");
+    ExpectStartupBox(L"Unexpected database loading error!");
+    SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", nullptr);
+}
+
 TEST_F(EngineDatabases, MissingThreatDatabase) {
     std::filesystem::remove(program_ / L"trtexp.sys");
     ExpectStartupBox(L"Error loading database x3!");

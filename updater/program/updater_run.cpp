@@ -6,6 +6,7 @@
 #include "updater/program/run_environment.h"
 #include "suite/exec/single_instance.h"
 #include "libs/win32/program_paths.h"
+#include "libs/win32/test_fault.h"
 #include "suite/files/signature_store_swap.h"
 #include "updater/program/package_file.h"
 #include "updater/program/update_session.h"
@@ -66,6 +67,7 @@ void RunUpdate(UpdateContext& context, const std::wstring& commandLine) {
         return;
     }
     UpdateSession session(context);
+    win32::ThrowAtTestFault(L"updater-run");
     session.RecoverInterruptedInstall();
     session.ExecuteUpdate();
     context.configDb.CloseDatabase();
@@ -84,7 +86,14 @@ void RunUpdater(const std::wstring& commandLine) {
     // A database install that a kill cut off is finished or undone first;
     // its version is recorded before the first request (RecoverInterruptedInstall).
     (void)files::RecoverSignatureStoresLocked(win32::ProgramFolder(), 60000);
-    RunUpdate(context, commandLine);
+    // From here on a failure of any kind ends the run as unknown, never with
+    // Status "started" left standing.
+    try {
+        RunUpdate(context, commandLine);
+    } catch (...) {
+        context.status.Status(UpdStatusUnknownResponse);
+        context.configDb.CloseDatabase();
+    }
     ResetWorkFolder(WorkFolder());
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/config/scan_params_seam.h"
 #include "app/core/shared/fatal_error_box.h"
 #include "libs/win32/program_paths.h"
+#include "libs/win32/test_fault.h"
 #include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
 
@@ -39,6 +40,15 @@ db::DbAccess& ModConfig::malwareDb() {
 }
 
 bool ModConfig::LoadConfig() {
+    try {
+        return LoadConfigSteps();
+    } catch (...) {
+        Fatal(kFatalConfiguration);
+        return false;
+    }
+}
+
+bool ModConfig::LoadConfigSteps() {
     CreateConfigObjects();
     settings_.CfgLanguage = 0;
     if (!configDb_->OpenDatabase(programFolder_ + L"\\" + db::schema::kConfigFile, L"",
@@ -50,6 +60,7 @@ bool ModConfig::LoadConfig() {
         Fatal(kFatalConfiguration);
         return false;
     }
+    win32::ThrowAtTestFault(L"app-config");
     switch (LoadVersionInfo()) {
         case Step::Ok: break;
         case Step::Invalid: Fatal(kFatalConfigurationDatabase); return false;

@@ -31,7 +31,8 @@ public:
 
     void CreateConfigObjects();
     // The whole configuration step; on failure the fatal box has been shown
-    // (code 2 or 6), except when the scan request file could not be opened.
+    // (code 2 or 6; 2 also for an exception), except when the scan request
+    // file could not be opened.
     bool LoadConfig();
     // Closes both databases and the scan request file; the result is the
     // closing of the scan request file.
@@ -67,6 +68,7 @@ public:
 
 private:
     void Fatal(int32_t code) const;
+    bool LoadConfigSteps();
     bool WriteFirstRunDefaults();
     int32_t ReadLong(const wchar_t* name, int32_t fallback) const;
     std::wstring ReadText(const wchar_t* name, const std::wstring& fallback) const;

@@ -48,6 +48,14 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
                 if (display_->ActiveFrame() == kScanningScreen) display_->SetScanDone();
             }
             return {true, kEngineAck};
+        case kTextNotScanned: {
+            // Named in the report; shown like the current object meanwhile.
+            params_.NotScannedObjects.push_back(state_.msgText);
+            const int32_t reply = state_.scanControlWord;
+            if (early) early(reply);
+            if (mainWindow && display_) display_->SetScanningObject(state_.msgText);
+            return {true, reply};
+        }
         case kTextHandshake:
             state_.handshakeText = true;
             return {true, kEngineAck};

@@ -92,6 +92,12 @@ ScanReport BuildScanReport(const ScanReportInputs& inputs, const ReportTextLooku
     line(L"");
     line(ReplacePlaceholder(text(L"TEXT_REPORT_SCANNED"), std::to_wstring(s.ObjectsScanned)));
     line(ReplacePlaceholder(text(L"TEXT_REPORT_DETECTED"), std::to_wstring(s.ThreatsDetected)));
+    // What the engine could not read is named, so a scan without threats
+    // never passes it as clean.
+    if (!s.NotScannedObjects.empty()) {
+        line(ReplacePlaceholder(text(L"TEXT_REPORT_NOT_SCANNED"), std::to_wstring(s.NotScannedObjects.size())));
+        for (const std::wstring& object : s.NotScannedObjects) line(L"    " + object);
+    }
     line(L"");
     line(text(L"TEXT_REPORT_LIST") + L" ");
     line(L"");

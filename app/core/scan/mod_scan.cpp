@@ -80,6 +80,7 @@ std::wstring GetEssentialLocations() { return EssentialLocationsTargets(&Environ
 bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow) {
     ScanSession& scan = CurrentScan();
     scan.receiver.ClearHandshake();
+    scan.params.NotScannedObjects.clear();
     // Without a window to answer it the engine would wait out its hand-shake.
     if (!IsWindow(hookedWindow)) return false;
     if (!WriteScanParams(scan.params)) return false;

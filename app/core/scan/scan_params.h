@@ -49,6 +49,8 @@ struct ScanParams {
     std::wstring PriorityLocations;
     int32_t ObjectsScanned = 0;
     int32_t ThreatsDetected = 0;
+    // Objects the engine could not scan, as it named them (for the report).
+    std::vector<std::wstring> NotScannedObjects;
     // Date values (days since 30 December 1899), kept by the scan monitor.
     double ScanBeginTime = 0;
     double ScanEndTime = 0;
