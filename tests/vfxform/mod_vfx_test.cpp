@@ -145,6 +145,11 @@ TEST_F(ModVfxTest, ASecondBuildFreesTheFirstBitmapAndReleaseIsRepeatable) {
     EXPECT_TRUE(layer.Empty());
 }
 
+TEST_F(ModVfxTest, BackdropFormIsPlainGreyWithoutControls) {
+    EXPECT_EQ(backdrop.BackColor(), RGB(0xDE, 0xDE, 0xDE));
+    EXPECT_EQ(GetWindow(backdrop.Window(), GW_CHILD), nullptr);
+}
+
 TEST_F(ModVfxTest, WindowAlphaIsOneConstantForTheWholeWindow) {
     for (LONG alpha : {0L, 5L, 200L, 255L}) {
         SetWindowAlpha(&backdrop, alpha);
