@@ -2,6 +2,7 @@
 
 #include "engine/archive/work_folder.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,19 +46,35 @@ RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest&
     const uint64_t cap = request.sizeCap ? request.sizeCap : kDefaultMemberCap;
     // The header record is large: keep it off the stack.
     auto header = std::make_unique<RARHeaderDataEx>();
-    uint32_t members = 0;
-    while (library.ReadHeader(archive.get(), header.get()) == ERAR_SUCCESS) {
-        if (++members > request.maxMembers || StopRequested(request)) break;
+    uint64_t unpacked = 0;
+    for (;;) {
+        const int read = library.ReadHeader(archive.get(), header.get());
+        if (read == ERAR_END_ARCHIVE) break;
+        if (read != ERAR_SUCCESS) {
+            ++result.damaged;  // a header that cannot be read ends the walk
+            break;
+        }
+        if (StopRequested(request)) break;
         const uint64_t size = (uint64_t{header->UnpSizeHigh} << 32) | header->UnpSize;
-        if ((header->FileAttr & kDirectoryAttribute) || (header->Flags & RHDF_DIRECTORY) || size > cap) {
+        if ((header->FileAttr & kDirectoryAttribute) || (header->Flags & RHDF_DIRECTORY)) {
             library.ProcessFile(archive.get(), RAR_SKIP, nullptr, nullptr);
             continue;
         }
-        std::wstring tempFile = request.nextTempFile();
-        if (library.ProcessFile(archive.get(), RAR_EXTRACT, nullptr, tempFile.data()) != ERAR_SUCCESS) {
-            DeleteWorkFile(tempFile);
+        if (size > cap || size > request.maxTotalBytes - std::min(unpacked, request.maxTotalBytes)) {
+            library.ProcessFile(archive.get(), RAR_SKIP, nullptr, nullptr);
+            if (size > cap) ++result.overSizeCap;
+            else ++result.passedOver;
             continue;
         }
+        std::wstring tempFile = request.nextTempFile();
+        const int processed = library.ProcessFile(archive.get(), RAR_EXTRACT, nullptr, tempFile.data());
+        if (processed != ERAR_SUCCESS) {
+            DeleteWorkFile(tempFile);
+            if (processed == ERAR_BAD_DATA || processed == ERAR_BAD_ARCHIVE) ++result.damaged;
+            else ++result.passedOver;
+            continue;
+        }
+        unpacked += size;
         header->FileNameW[sizeof header->FileNameW / sizeof(wchar_t) - 1] = L'\0';
         const bool abort = request.scanMember && request.scanMember(tempFile, header->FileNameW, size);
         ++result.membersScanned;

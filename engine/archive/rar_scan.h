@@ -18,7 +18,9 @@ struct RarScanRequest {
     std::function<std::wstring()> nextTempFile;
     // Members larger than this are not unpacked; 0 means the default of 512 MiB.
     uint64_t sizeCap = 0;
-    uint32_t maxMembers = 10000;
+    // What all members together may unpack to: the work is limited, never
+    // the number of members (an empty or skipped member costs nothing).
+    uint64_t maxTotalBytes = 2048ull << 20;
     // The engine's stop flag (non-zero: stop); read before each member.
     const volatile int32_t* stopFlag = nullptr;
     // The per-file scan of one unpacked member under the member's own name
@@ -29,6 +31,11 @@ struct RarScanRequest {
 struct RarScanResult {
     bool opened = false;  // the file was opened as a RAR archive
     uint32_t membersScanned = 0;
+    // Not scanned: damaged data or headers (the rest of the archive is then unreadable).
+    uint32_t damaged = 0;
+    // Not unpacked: encrypted, split, an unknown method, the total limit, no room.
+    uint32_t passedOver = 0;
+    uint32_t overSizeCap = 0;  // larger than the size cap
 };
 
 // One archive at a time, on the calling thread. The archive is always closed.

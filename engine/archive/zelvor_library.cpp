@@ -13,7 +13,8 @@ std::optional<ZelvorLibrary> ZelvorLibrary::Load(const std::wstring& programFold
     library.validate_ = reinterpret_cast<ValidateFn>(GetProcAddress(module, "Wiz_Validate"));
     library.unzip_ = reinterpret_cast<UnzipFn>(GetProcAddress(module, "Wiz_SingleEntryUnzip"));
     library.unzipLimited_ = reinterpret_cast<UnzipLimitedFn>(GetProcAddress(module, "Wiz_SingleEntryUnzipLimited"));
-    if (!library.validate_ || !library.unzip_) return std::nullopt;
+    library.scanMembers_ = reinterpret_cast<ScanMembersFn>(GetProcAddress(module, "Zelvor_ScanMembers"));
+    if (!library.validate_ || !library.unzip_ || !library.scanMembers_) return std::nullopt;
     return library;
 }
 

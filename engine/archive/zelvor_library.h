@@ -25,16 +25,22 @@ public:
     // limited entry is used.
     int Unzip(const std::vector<std::string>& include, DCL& options, USERFUNCTIONS& callbacks,
               const ZelvorLimits* limits) const;
+    // Every member handed to options.onMember (Zelvor_ScanMembers).
+    int ScanMembers(const ZelvorScanOptions& options, ZelvorScanReport& report) const {
+        return scanMembers_(&options, &report);
+    }
 
 private:
     using ValidateFn = int(ZELVOR_CALL*)(const char*, int);
     using UnzipFn = int(ZELVOR_CALL*)(int, char**, int, char**, DCL*, USERFUNCTIONS*);
     using UnzipLimitedFn = int(ZELVOR_CALL*)(int, char**, int, char**, DCL*, USERFUNCTIONS*, const ZelvorLimits*);
+    using ScanMembersFn = int(ZELVOR_CALL*)(const ZelvorScanOptions*, ZelvorScanReport*);
 
     win32::ScopedModule module_;
     ValidateFn validate_ = nullptr;
     UnzipFn unzip_ = nullptr;
     UnzipLimitedFn unzipLimited_ = nullptr;
+    ScanMembersFn scanMembers_ = nullptr;
 };
 
 }  // namespace veltrane::archive

@@ -1,43 +1,69 @@
-// Scanning the members of a ZIP archive: each member is unpacked into the
-// work folder by Zelvor, handed to the per-file scan under its composed name
-// (archive path & "^^^" & member) and deleted again at once. The caller owns
-// the engine state; it passes in what this needs.
+// Scanning the members of a ZIP archive: Zelvor hands each file member over
+// under its own sanitised path, its bytes in memory (or, for a large member,
+// in a file of the work folder that is deleted right after its scan). The
+// caller owns the engine state; it passes in what this needs.
 #pragma once
 
 #include "engine/archive/zelvor_library.h"
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace veltrane::archive {
 
-// The per-file scan of one unpacked member; true asks to stop the whole scan.
-using ScanMemberFn =
-    std::function<bool(const std::wstring& tempFilePath, const std::wstring& composedName, uint64_t sizeInBytes)>;
+struct ZipMember {
+    std::wstring_view name;         // sanitised path, "\" between folders
+    bool inMemory = false;
+    std::span<const uint8_t> bytes; // when inMemory
+    std::wstring_view unpackedPath; // otherwise
+    uint64_t size = 0;
+    bool damaged = false;           // the bytes failed the member's CRC or size check
+};
+
+// The per-file scan of one member; true asks to stop the whole scan.
+using ScanZipMemberFn = std::function<bool(const ZipMember& member)>;
+
+inline constexpr uint64_t kDefaultMemberSizeCap = 512ull << 20;
+// Members up to this size are scanned from memory.
+inline constexpr uint64_t kMemberMemoryBytes = 4ull << 20;
 
 struct ZipScanRequest {
     std::wstring archivePath;
-    std::wstring workFolder;  // the engine's archive work folder, ending in "\"
+    std::wstring workFolder;  // for members too large for memory, ending in "\"
     // The request's size limit for members; 0 means the default of 512 MiB.
     uint64_t sizeCap = 0;
-    uint32_t maxMembers = kZelvorDefaultMaxMembers;
-    // The engine's stop flag (non-zero: stop); read before and after each member.
-    const volatile int32_t* stopFlag = nullptr;
-    ScanMemberFn scanMember;
+    uint64_t maxTotalBytes = kZelvorDefaultMaxTotalBytes;
+    ScanZipMemberFn scanMember;
 };
 
 struct ZipScanResult {
-    bool isZip = false;      // Wiz_Validate accepted the file; false: offer it to the RAR side
-    bool succeeded = false;  // the unzip call ended with 0 or 80
+    bool isZip = false;      // false: offer the file to the RAR side
+    // The file ends like a ZIP archive but its directory cannot be read.
+    bool DirectoryDamaged() const { return code == ZELVOR_DAMAGED || code == ZELVOR_TRUNCATED; }
+    bool succeeded = false;  // every member was looked at (or the scan was stopped)
     int code = ZELVOR_NOT_ZIP;
-    uint32_t membersScanned = 0;
+    ZelvorScanReport report = EmptyReport();
+
+    static ZelvorScanReport EmptyReport() {
+        ZelvorScanReport empty{};
+        empty.structSize = sizeof empty;
+        return empty;
+    }
+
+    // Some content was damaged: scanned as far as it could be.
+    bool Damaged() const { return report.damaged > 0; }
+    // Some member was not scanned: encrypted, an unknown method, a limit of
+    // the engine's own (not the request's size filter) or no room to unpack.
+    bool PassedOver(bool sizeCapIsTheRequests) const {
+        return report.encrypted + report.unsupported + report.overLimit + report.unwritable > 0 ||
+               report.directoryCut != 0 || (report.tooLarge > 0 && !sizeCapIsTheRequests);
+    }
 };
 
-inline constexpr uint64_t kDefaultMemberSizeCap = 512ull << 20;
-
-// One archive at a time, on the calling thread (the library's callbacks have
-// no context of their own). The work folder is emptied afterwards.
+// One archive at a time, on the calling thread.
 ZipScanResult ScanZipArchive(const ZelvorLibrary& library, const ZipScanRequest& request);
 
 }  // namespace veltrane::archive

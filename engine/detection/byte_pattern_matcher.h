@@ -1,6 +1,8 @@
 // The byte-pattern search of small files: which pattern of the list, first
 // in list order, occurs anywhere in the data. Patterns are indexed by their
-// first bytes, so the cost grows with the data, not with the list.
+// first bytes, so the cost grows with the data, not with the list: one bit
+// test per position, and a direct look at the few patterns that begin with
+// the position's two bytes when it passes.
 #pragma once
 
 #include "engine/database/byte_pattern_list.h"
@@ -28,9 +30,13 @@ public:
 
 private:
     std::vector<BytePattern> patterns_;
-    std::vector<std::pair<uint32_t, uint32_t>> byPrefix_;  // (first four bytes, index), sorted
-    std::vector<uint32_t> shortPatterns_;                  // fewer than four bytes, searched plainly
-    std::vector<uint8_t> prefixFilter_;                    // one bit per possible first two bytes
+    // (first four bytes as a big-endian number, index), sorted: the entries
+    // of one two-byte beginning lie together.
+    std::vector<std::pair<uint32_t, uint32_t>> byPrefix_;
+    // Where the entries of each two-byte beginning start in byPrefix_ (65537 entries).
+    std::vector<uint32_t> bucketStart_;
+    std::vector<uint32_t> shortPatterns_;  // fewer than four bytes, searched plainly
+    std::vector<uint8_t> prefixFilter_;    // one bit per hashed four-byte beginning: most positions stop here
 };
 
 }  // namespace veltrane::engine

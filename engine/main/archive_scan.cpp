@@ -3,6 +3,7 @@
 #include "engine/archive/rar_scan.h"
 #include "engine/archive/zip_scan.h"
 #include "engine/main/scan_loop.h"
+#include "outside/archivenames/member_path.h"
 
 namespace veltrane::engine {
 
@@ -21,39 +22,56 @@ uint64_t MemberSizeCap(const EngineState& state) {
 int32_t BeginArchive(EngineState& state, const std::wstring& path) {
     state.CurrentArchivePath = path;
     state.PendingMemberDetections.clear();
+    state.ArchiveHeldAnArchive = false;
     return state.ThreatsFound;
 }
 
 // One unpacked member through the per-file scan; true when the scan must stop.
-bool ScanMember(Engine& engine, const std::wstring& unpacked, const std::wstring& memberName, uint64_t size) {
-    engine.State.CurrentMemberName = memberName;
+bool ScanMemberFile(Engine& engine, const std::wstring& unpacked, std::wstring memberName, uint64_t size) {
+    engine.State.CurrentMemberName = std::move(memberName);
     int32_t abort = 0;
     ScanFile(engine, unpacked, static_cast<double>(size), true, abort);
     return abort == 1;
 }
 
-}  // namespace
+// What an archive's scan leaves to say: the archive path goes into the
+// report and the progress text, with the reason.
+void ReportIncompleteArchive(Engine& engine, const std::wstring& path, bool damaged, bool passedOver) {
+    if (damaged)
+        ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
+    else if (passedOver || engine.State.ArchiveHeldAnArchive)
+        ReportNotScanned(engine, path, kNotScannedArchivePart);
+}
 
-bool ScanZipArchive(Engine& engine, const std::wstring& path) {
+// The ZIP side; nothing when the file is no ZIP archive.
+std::optional<archive::ZipScanResult> ScanZipArchive(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
-    if (!engine.Resources.Zelvor) return false;
+    if (!engine.Resources.Zelvor) return std::nullopt;
     const int32_t threatsBefore = BeginArchive(state, path);
 
     archive::ZipScanRequest request;
     request.archivePath = path;
     request.workFolder = state.ArchiveWorkFolder;
     request.sizeCap = MemberSizeCap(state);
-    request.stopFlag = &state.StopRequested;
-    request.scanMember = [&](const std::wstring& unpacked, const std::wstring& composed, uint64_t size) {
-        const size_t prefix = path.size() + 3;  // archive & "^^^"
-        return ScanMember(engine, unpacked, composed.size() > prefix ? composed.substr(prefix) : L"NO NAME", size);
+    request.scanMember = [&](const archive::ZipMember& member) {
+        if (state.StopRequested != 0) return true;
+        if (!member.inMemory) return ScanMemberFile(engine, std::wstring(member.unpackedPath), std::wstring(member.name),
+                                                    member.size);
+        state.CurrentMemberName = member.name;
+        int32_t abort = 0;
+        ScanMemberBytes(engine, member.bytes, abort);
+        return abort == 1;
     };
-    const archive::ZipScanResult result = archive::ScanZipArchive(*engine.Resources.Zelvor, request);
-    if (!result.isZip) return false;
+    archive::ZipScanResult result = archive::ScanZipArchive(*engine.Resources.Zelvor, request);
+    if (!result.isZip) return result;
     FileArchiveDetections(engine, path, threatsBefore);
-    return result.succeeded;
+    if (result.code != ZELVOR_STOPPED)
+        ReportIncompleteArchive(engine, path, result.Damaged() || !result.succeeded,
+                                result.PassedOver(request.sizeCap != 0));
+    return result;
 }
 
+// The RAR side; false when the file is no RAR archive.
 bool ScanRarArchive(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
     if (!engine.Resources.Rundak) return false;
@@ -68,12 +86,29 @@ bool ScanRarArchive(Engine& engine, const std::wstring& path) {
     request.sizeCap = MemberSizeCap(state);
     request.stopFlag = &state.StopRequested;
     request.scanMember = [&](const std::wstring& unpacked, const std::wstring& member, uint64_t size) {
-        return ScanMember(engine, unpacked, member, size);
+        // Shown, filtered and filed under the same sanitised path as a ZIP member.
+        const std::u16string clean = archive::SanitisedMemberPath(
+            std::u16string_view(reinterpret_cast<const char16_t*>(member.data()), member.size()));
+        std::wstring name(clean.begin(), clean.end());
+        return ScanMemberFile(engine, unpacked, name.empty() ? L"NO NAME" : std::move(name), size);
     };
     const archive::RarScanResult result = archive::ScanRarArchive(*engine.Resources.Rundak, request);
     if (!result.opened) return false;
     FileArchiveDetections(engine, path, threatsBefore);
+    if (state.StopRequested == 0)
+        ReportIncompleteArchive(engine, path, result.damaged > 0,
+                                result.passedOver > 0 || (result.overSizeCap > 0 && request.sizeCap == 0));
     return true;
+}
+
+}  // namespace
+
+void ScanArchive(Engine& engine, const std::wstring& path) {
+    const auto zip = ScanZipArchive(engine, path);
+    if (zip && zip->isZip) return;
+    if (ScanRarArchive(engine, path)) return;
+    // It ends like a ZIP archive, but neither reader can take it.
+    if (zip && zip->DirectoryDamaged()) ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
 }
 
 }  // namespace veltrane::engine

@@ -1,6 +1,8 @@
 // The archive step of the per-file scan: ZIP first, then RAR. Members are
 // scanned as archive members; when any was detected, the configured action
 // is applied to the archive itself and the members' rows carry its outcome.
+// An archive whose content could not all be scanned is reported as not
+// fully scanned, never passed as clean.
 #pragma once
 
 #include "engine/main/engine_resources.h"
@@ -9,10 +11,9 @@
 
 namespace veltrane::engine {
 
-// True when the file was handled as a ZIP archive (also after a stop).
-bool ScanZipArchive(Engine& engine, const std::wstring& path);
-// True when the file was opened as a RAR archive.
-bool ScanRarArchive(Engine& engine, const std::wstring& path);
+// The file is an archive candidate: its members are scanned. Nothing happens
+// to a file that is neither a ZIP nor a RAR archive.
+void ScanArchive(Engine& engine, const std::wstring& path);
 
 // Applies the action to the archive when its scan found threats, then files
 // the detections of its members with the action achieved.

@@ -91,6 +91,9 @@ struct EngineState {
         std::wstring Path;  // archive & "^^^" & member
     };
     std::vector<MemberDetection> PendingMemberDetections;
+    // A member of the archive being scanned was itself an archive, left
+    // unopened: the archive is then not fully scanned.
+    bool ArchiveHeldAnArchive = false;
 };
 
 }  // namespace veltrane::engine

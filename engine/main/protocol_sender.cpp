@@ -47,8 +47,10 @@ bool Handshake(EngineState& state) {
     state.Connected = false;
     int32_t countersReply = 0, textReply = 0, bytesReply = 0;
     const std::wstring handshakeText = kHandshakeText;
+    // The pause of each cycle comes after its messages rather than before:
+    // a window that is ready answers the first cycle, and the scan starts
+    // 50 ms sooner; one that never answers still gets 200 cycles of 50 ms.
     for (int cycle = 0; cycle < kHandshakeCycles; ++cycle) {
-        win32::WaitWithMessages(kCycleMs);
         // A main program that died takes its window with it: give up at once.
         if (!IsWindow(state.GuiWindow)) break;
         SendCounters(state.GuiWindow, -1, -1, countersReply);
@@ -59,6 +61,7 @@ bool Handshake(EngineState& state) {
             state.Connected = true;
             break;
         }
+        win32::WaitWithMessages(kCycleMs);
     }
     state.FinishReply = 0;
     return state.Connected;

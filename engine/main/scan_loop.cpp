@@ -1,6 +1,7 @@
 #include "engine/main/scan_loop.h"
 
 #include "suite/protocol/engine_messages.h"
+#include "engine/detection/byte_source.h"
 #include "engine/detection/pe_sections.h"
 #include "engine/main/archive_scan.h"
 #include "engine/main/protocol_sender.h"
@@ -72,6 +73,10 @@ void ScanTargets(Engine& engine, bool powerScan) {
     EngineState& state = engine.State;
     Walker& walker = *engine.Resources.Walk;
     engine.Resources.FileAccess.PrepareSectorBuffer(state.Targets.substr(0, 2));
+    // The scanning pass replays what the counting pass found when it could
+    // keep all of it; otherwise it walks the targets again.
+    if (state.CountingPass) walker.StartRecording();
+    else if (walker.ScanRecorded()) return;
     if (!IsLocationList(state)) {
         walker.WalkTarget(state.Targets, powerScan);
         return;
@@ -86,23 +91,28 @@ bool IsExcludedFolder(const EngineState& state, const std::wstring& folder) {
     return state.Excluded.Contains(folder);
 }
 
-void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort) {
+namespace {
+
+// The steps every scanned object begins with: counted, paused or stopped,
+// filtered (a member by its own name: an unpacked copy has a made-up one),
+// shown. False when the object is not scanned further; abort is then set
+// when the scan must stop.
+bool BeginObject(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort,
+                 FilterDecision& decision) {
     EngineState& state = engine.State;
-    EngineResources& res = engine.Resources;
     state.FilesScanned += 1;
     // Between files on disk the signature read lock goes once it has been
     // held long enough, so an update waiting to commit gets its turn.
-    if (!inArchive) res.SignatureDb.ReleaseHeldReadIfDue();
+    if (!inArchive) engine.Resources.SignatureDb.ReleaseHeldReadIfDue();
     if (state.ScanCommand == protocol::ScanCmdPause) WaitWhilePaused(state);
     if (MustStop(state)) {
         abort = 1;
-        return;
+        return false;
     }
-    // A member is filtered by its own name: its unpacked copy has a made-up one.
     const std::wstring memberFilterName =
         inArchive ? state.CurrentArchivePath + L"\\" + state.CurrentMemberName : std::wstring();
-    const FilterDecision decision = PassesFileFilter(state.Filter, inArchive ? memberFilterName : path, size);
-    if (!decision.passes) return;
+    decision = PassesFileFilter(state.Filter, inArchive ? memberFilterName : path, size);
+    if (!decision.passes) return false;
     const bool stop = inArchive ? ProgressStep(state,
                                                ArchiveMemberProgressText(state.CurrentArchivePath,
                                                                          state.CurrentMemberName),
@@ -110,8 +120,73 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
                                 : ProgressStep(state, path, ProgressFile);
     if (stop) {
         abort = 1;
-        return;
+        return false;
     }
+    return true;
+}
+
+// "PK" records and the RAR marks: an archive whatever its name says.
+bool LooksLikeArchive(ByteSource& source) {
+    const auto head = source.View(0, 7);
+    if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
+        ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6) || (head[2] == 7 && head[3] == 8)))
+        return true;
+    return head.size() >= 6 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r' && head[3] == '!' &&
+           head[4] == 0x1A && head[5] == 0x07;
+}
+
+enum class ContentResult { Detected, Program, NestedArchive, Other };
+
+// The content tests in their order: byte patterns, then the hashes of the
+// executable sections. The scan file is closed before a detection is
+// reported, so the action can take the file.
+ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, const std::wstring& path,
+                          bool inArchive) {
+    EngineState& state = engine.State;
+    EngineResources& res = engine.Resources;
+    if (res.Patterns && res.Patterns->count() >= 1 && size >= kPatternTestMinSize && size <= kPatternTestMaxSize) {
+        // Only the object's own bytes are searched, and only when all were read.
+        const auto bytes = source.View(0, kPatternTestMaxSize);
+        if (bytes.size() == size) {
+            if (const auto hit = res.Patterns->FindFirst(bytes)) {
+                state.ThreatsFound += 1;
+                res.FileAccess.CloseScanFile();
+                ReportDetection(engine, path, win32::FromAnsi(res.Patterns->pattern(*hit).name), inArchive);
+                return ContentResult::Detected;
+            }
+        }
+    }
+    PeSectionWalker pe(source);
+    if (pe.IsPortableExecutable(size)) {
+        const uint32_t sections = pe.GetSectionCount();
+        for (uint32_t index = 1; index <= sections; ++index) {
+            if (!pe.ReadExecutableSection(size)) continue;
+            if (!res.Hasher.HashSection(source, pe.SectionDataPos(), pe.SectionDataSize())) continue;
+            const std::string& digest = res.Hasher.DigestText();
+            if (!res.SignatureDb.IsSignatureExists2(digest, pe.SectionDataSize())) continue;
+            state.ThreatsFound += 1;
+            res.FileAccess.CloseScanFile();
+            // A name that cannot be read files nothing; the window still hears of it.
+            if (const auto name = SignatureName(engine, digest))
+                ReportDetection(engine, path, *name, inArchive);
+            else
+                ReportThreatToWindow(state);
+            return ContentResult::Detected;
+        }
+        return ContentResult::Program;
+    }
+    // Archives inside archives stay unopened, and say so.
+    if (inArchive && state.Filter.scanArchives && LooksLikeArchive(source)) return ContentResult::NestedArchive;
+    return ContentResult::Other;
+}
+
+}  // namespace
+
+void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort) {
+    EngineState& state = engine.State;
+    EngineResources& res = engine.Resources;
+    FilterDecision decision;
+    if (!BeginObject(engine, path, size, inArchive, abort, decision)) return;
     if (!res.FileAccess.OpenScanFile(path)) {
         // A file deleted since the walk found it is simply gone; one that is
         // there but cannot be read is named, never passed as clean.
@@ -131,40 +206,22 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
         state.ArchiveMemberCount = 0;
     }
 
-    if (res.Patterns) {
-        if (const auto hit = res.FileAccess.BytePatternTest(static_cast<uint32_t>(fileSize >> 32),
-                                                           static_cast<uint32_t>(fileSize), *res.Patterns)) {
-            state.ThreatsFound += 1;
-            res.FileAccess.CloseScanFile();
-            ReportDetection(engine, path, win32::FromAnsi(res.Patterns->pattern(*hit).name), inArchive);
-            return;
-        }
-    }
-
-    PeSectionWalker pe(res.FileAccess);
-    if (pe.IsPortableExecutable(fileSize)) {
-        const uint32_t sections = pe.GetSectionCount();
-        for (uint32_t index = 1; index <= sections; ++index) {
-            if (!pe.ReadExecutableSection(fileSize)) continue;
-            if (!res.Hasher.HashSection(res.FileAccess, pe.SectionDataPos(), pe.SectionDataSize())) continue;
-            const std::string& digest = res.Hasher.DigestText();
-            if (!res.SignatureDb.IsSignatureExists2(digest, pe.SectionDataSize())) continue;
-            state.ThreatsFound += 1;
-            res.FileAccess.CloseScanFile();
-            // A name that cannot be read files nothing; the window still hears of it.
-            if (const auto name = SignatureName(engine, digest))
-                ReportDetection(engine, path, *name, inArchive);
-            else
-                ReportThreatToWindow(state);
-            return;
-        }
-        res.FileAccess.CloseScanFile();
-        return;
-    }
+    const ContentResult content = TestContent(engine, res.FileAccess, fileSize, path, inArchive);
     res.FileAccess.CloseScanFile();
-    if (decision.archiveCandidate && !inArchive) {
-        if (!ScanZipArchive(engine, path)) ScanRarArchive(engine, path);
-    }
+    if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
+    if (content != ContentResult::Other) return;
+    if (decision.archiveCandidate && !inArchive) ScanArchive(engine, path);
+}
+
+void ScanMemberBytes(Engine& engine, std::span<const uint8_t> bytes, int32_t& abort) {
+    EngineState& state = engine.State;
+    FilterDecision decision;
+    const double size = static_cast<double>(bytes.size());
+    if (!BeginObject(engine, std::wstring(), size, true, abort, decision)) return;
+    if (!state.QuietMode) state.ArchiveMemberCount += 1;
+    MemoryByteSource source(bytes);
+    if (TestContent(engine, source, bytes.size(), std::wstring(), true) == ContentResult::NestedArchive)
+        state.ArchiveHeldAnArchive = true;
 }
 
 void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey) {

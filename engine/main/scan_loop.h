@@ -4,6 +4,8 @@
 
 #include "engine/main/engine_resources.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,17 @@ bool IsExcludedFolder(const EngineState& state, const std::wstring& folder);
 // path: the file to open (for an archive member, its unpacked copy); size: its
 // byte count. Sets abort to 1 when the scan must stop.
 void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort);
+// The same scan for an archive member held in memory (CurrentMemberName
+// names it): counted, filtered by its own name, shown and tested as a member
+// unpacked to disk would be.
+void ScanMemberBytes(Engine& engine, std::span<const uint8_t> bytes, int32_t& abort);
 
 // Report labels (language keys) of the reasons an object was not scanned.
 inline constexpr wchar_t kNotScannedUnreadable[] = L"TEXT_NOT_SCANNED_UNREADABLE";
+// An archive some of whose members were not scanned (a limit, encryption, an
+// archive inside it), or whose content is damaged.
+inline constexpr wchar_t kNotScannedArchivePart[] = L"TEXT_NOT_SCANNED_ARCHIVE_PART";
+inline constexpr wchar_t kNotScannedArchiveDamaged[] = L"TEXT_NOT_SCANNED_ARCHIVE_DAMAGED";
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned

@@ -54,6 +54,33 @@ void Walker::WalkTarget(std::wstring_view target, bool powerScan) {
     walkAbort_ = 0;
 }
 
+void Walker::StartRecording() {
+    recording_ = true;
+    recordComplete_ = true;
+    recordedPaths_.clear();
+    recordedFiles_.clear();
+}
+
+bool Walker::ScanRecorded() {
+    const bool complete = recording_ && recordComplete_;
+    recording_ = false;
+    if (!complete) {
+        recordedPaths_ = {};
+        recordedFiles_ = {};
+        return false;
+    }
+    const auto files = std::move(recordedFiles_);
+    const auto paths = std::move(recordedPaths_);
+    walkAbort_ = 0;
+    for (const RecordedFile& file : files) {
+        state_.DoneBytes += file.size;
+        ScanFile(engine_, std::wstring(paths.data() + file.pathStart), file.size, false, walkAbort_);
+        if (walkAbort_ == 1) break;
+    }
+    walkAbort_ = 0;
+    return true;
+}
+
 void Walker::WalkFolder(size_t namePosition, int depth) {
     WIN32_FIND_DATAW entry;
     const win32::ScopedFind find(path_.data(), entry);
@@ -89,6 +116,9 @@ void Walker::VisitFolder(const WIN32_FIND_DATAW& entry, size_t namePosition, int
     if (!fixUpEnabled_) return;
     const std::vector<BYTE> saved = ReadFileSecurity(folder);
     if (!(CheckAccess(saved, token_, kWriteDacAccess) & kWriteDacAccess)) return;
+    // The scanning pass must open this folder again: it walks instead of
+    // replaying the record.
+    recordComplete_ = false;
     GrantUserAccess(folder, kFolderReadAccess, user_.sid(), saved);
     granted = CheckAccess(ReadFileSecurity(folder), token_, kFolderReadAccess);
     if (granted & kFolderReadAccess) {
@@ -113,6 +143,17 @@ void Walker::VisitFile(const WIN32_FIND_DATAW& entry, size_t namePosition) {
     const double size = FileSizeToDouble(entry.nFileSizeLow, entry.nFileSizeHigh);
     if (state_.CountingPass) {
         state_.TotalBytes += size;
+        if (recording_ && recordComplete_) {
+            const size_t length = std::char_traits<wchar_t>::length(path_.data());
+            if (recordedPaths_.size() + length + 1 > kMaxRecordedChars) {
+                recordComplete_ = false;  // too many to keep: the scanning pass walks
+                recordedPaths_ = {};
+                recordedFiles_ = {};
+            } else {
+                recordedFiles_.push_back({recordedPaths_.size(), size});
+                recordedPaths_.insert(recordedPaths_.end(), path_.data(), path_.data() + length + 1);
+            }
+        }
         return;
     }
     state_.DoneBytes += size;

@@ -24,6 +24,16 @@ public:
 
     static double FileSizeToDouble(DWORD low, DWORD high);
 
+    // The counting pass keeps the files it finds (up to kMaxRecordedChars of
+    // paths), so that the scanning pass needs no second walk of the disk.
+    // A folder opened by an access fix-up, or more files than fit, make the
+    // scanning pass walk again as before.
+    void StartRecording();
+    // Scanning pass: scans the recorded files in the order the counting pass
+    // met them; false when there is no complete record (walk instead).
+    bool ScanRecorded();
+    static constexpr size_t kMaxRecordedChars = 1u << 20;
+
 private:
     void WalkFolder(size_t namePosition, int depth);
     // Writes text (and a NUL) at the position; false when it would not fit.
@@ -40,6 +50,17 @@ private:
     HANDLE token_ = nullptr;
     int32_t walkAbort_ = 0;
     bool fixUpEnabled_ = false;
+
+    // The record of the counting pass: paths one after another, each ended
+    // by a NUL, and where each begins with its size.
+    struct RecordedFile {
+        size_t pathStart;
+        double size;
+    };
+    bool recording_ = false;
+    bool recordComplete_ = false;
+    std::vector<wchar_t> recordedPaths_;
+    std::vector<RecordedFile> recordedFiles_;
 };
 
 }  // namespace veltrane::engine

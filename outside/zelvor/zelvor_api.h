@@ -96,6 +96,48 @@ inline constexpr uint32_t kZelvorDefaultMaxMembers = 10000;
 inline constexpr uint64_t kZelvorDefaultMaxMemberBytes = 512ull << 20;
 inline constexpr uint64_t kZelvorDefaultMaxTotalBytes = 2048ull << 20;
 
+// The scanning entry: every file member of the archive handed to the
+// caller's function, in directory order, under its own sanitised path, its
+// bytes in memory when they fit, else in a file of the work folder. Members
+// are limited by the bytes they unpack to, never by their number: an empty
+// member costs nothing against the limits.
+struct ZelvorMember {
+    uint32_t structSize;        // sizeof(ZelvorMember)
+    const wchar_t* name;        // the member's path, sanitised, "\" between folders; "NO NAME" when nothing is left
+    const uint8_t* bytes;       // the unpacked bytes when held in memory, else null
+    const wchar_t* unpackedPath;  // else the file that holds them (deleted after the call returns)
+    uint64_t size;              // bytes unpacked
+    int32_t damaged;            // 1: the bytes did not match the member's CRC or declared size
+    uint32_t index;             // position in the central directory
+};
+// A non-zero answer stops the scan after this member (result ZELVOR_STOPPED).
+typedef int(ZELVOR_CALL* ZELVORMEMBERFN)(const ZelvorMember* member, void* context);
+
+struct ZelvorScanOptions {
+    uint32_t structSize;          // sizeof(ZelvorScanOptions)
+    const wchar_t* archive;
+    const wchar_t* workFolder;    // for members larger than maxMemoryBytes
+    uint64_t maxMemoryBytes;      // members up to this size are handed over in memory
+    uint64_t maxMemberBytes;      // a member unpacking to more is passed over (tooLarge)
+    uint64_t maxTotalBytes;       // the members together; what does not fit is passed over (overLimit)
+    ZELVORMEMBERFN onMember;
+    void* context;
+};
+
+// What the scan could not hand over, by reason. A member is counted once.
+struct ZelvorScanReport {
+    uint32_t structSize;   // sizeof(ZelvorScanReport)
+    uint32_t members;      // file members in the directory
+    uint32_t handedOver;   // passed to onMember
+    uint32_t damaged;      // handed over damaged, or too damaged to unpack
+    uint32_t encrypted;
+    uint32_t unsupported;  // compression method
+    uint32_t tooLarge;     // over maxMemberBytes
+    uint32_t overLimit;    // maxTotalBytes spent
+    uint32_t unwritable;   // could not be kept for the call (memory, work folder)
+    int32_t directoryCut;  // 1: the central directory was larger than the reader takes in
+};
+
 // Results. When several things went wrong the most serious is returned,
 // except that a stop request always gives ZELVOR_STOPPED.
 enum : int {
@@ -121,6 +163,12 @@ int ZELVOR_CALL Wiz_Validate(const char* archive, int AllCodes);
 // the exclude list does not drop, with the default limits.
 int ZELVOR_CALL Wiz_SingleEntryUnzip(int ifnc, char** ifnv, int xfnc, char** xfnv, DCL* options,
                                      USERFUNCTIONS* callbacks);
+
+// Scans the members (see ZelvorMember). ZELVOR_NOT_ZIP (also for an archive
+// that cannot be opened), ZELVOR_TRUNCATED or ZELVOR_DAMAGED when the
+// directory cannot be read; ZELVOR_STOPPED after a stop; else ZELVOR_OK,
+// with the report saying what was passed over.
+int ZELVOR_CALL Zelvor_ScanMembers(const ZelvorScanOptions* options, ZelvorScanReport* report);
 
 // The same with explicit limits (null: the defaults).
 int ZELVOR_CALL Wiz_SingleEntryUnzipLimited(int ifnc, char** ifnv, int xfnc, char** xfnv, DCL* options,

@@ -1,6 +1,9 @@
-#include "engine/archive/member_path.h"
+#include "outside/archivenames/member_path.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 using namespace veltrane::archive;
 
@@ -84,24 +87,42 @@ TEST(SafeMemberPath, DeviceNamesIgnoreCaseAndExtension) {
     for (const char* name : {"cons", "COM", "LPT", "nul_", "prn-x", "COMA"}) EXPECT_FALSE(IsDeviceName(name)) << name;
 }
 
-TEST(MemberNames, ComposedAndTakenFromWrittenPaths) {
-    EXPECT_EQ(ComposeMemberName(L"D:\\a.zip", L"x\\y.exe"), L"D:\\a.zip^^^x\\y.exe");
-    struct Case {
-        std::wstring written;
-        std::wstring member;
+// The ZIP library speaks ANSI, the RAR library UTF-16: one rule for both.
+TEST(SafeMemberPath, TheSameRuleForUtf16Names) {
+    const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
+        {u"dir/file.txt", u"dir\\file.txt"},
+        {u"a\u00E9\u3042/b.exe", u"a\u00E9\u3042\\b.exe"},
+        {u"../evil.exe", std::nullopt},
+        {u"C:\\Windows\\win.ini", std::nullopt},
+        {u"/etc/passwd", std::nullopt},
+        {u"con", std::nullopt},
+        {u"COM\u00B9", std::nullopt},  // superscript one: a device too
+        {u"LPT\u00B3.txt", std::nullopt},
+        {u"what?<>|\"*.txt", u"what______.txt"},
+        {u"a/./b", u"a\\b"},
+        {u"", std::nullopt},
     };
-    const Case cases[] = {
-        {L"C:\\Windows\\Temp\\___avtemparch077/x\\y.exe", L"x\\y.exe"},
-        {L"C:\\Windows\\Temp\\___avtemparch077/y.exe", L"y.exe"},
-        {L"C:\\Windows\\Temp\\___avtemparch077\\y.exe", L"NO NAME"},  // no "/" at all
-        {L"/y.exe", L"NO NAME"},                                          // "/" first
-        {L"C:\\w/", L"NO NAME"},                                          // "/" last
-        {L"a/b/c", L"b/c"},
-        {std::wstring(L"x/abc\0tail", 10), L"abc"},
-        {L"", std::wstring(1, L'\0')},
-        {L"x", std::wstring(1, L'\0')},
+    for (const auto& [name, expected] : cases) EXPECT_EQ(SafeMemberPath(name, true), expected);
+    EXPECT_TRUE(IsDeviceName(std::string_view("COM\xB9")));
+}
+
+// The name a member is shown, filtered and filed under: never refused, so a
+// member cannot escape the extension filter by an unusable name.
+TEST(SanitisedMemberPath, KeepsTheFoldersAndDropsWhatClimbs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"x/y.exe", "x\\y.exe"},
+        {"../evil.exe", "evil.exe"},
+        {"a/../../b/evil.exe", "a\\b\\evil.exe"},
+        {"C:\\Windows\\evil.dll", "C_\\Windows\\evil.dll"},
+        {"file.txt:stream.exe", "file.txt_stream.exe"},
+        {"/etc/passwd", "etc\\passwd"},
+        {"con", "con"},
+        {"trailing.exe. ", "trailing.exe"},
+        {"..", ""},
+        {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(MemberNameFromWrittenPath(c.written), c.member);
+    for (const auto& [name, expected] : cases) EXPECT_EQ(SanitisedMemberPath(std::string_view(name)), expected) << name;
+    EXPECT_EQ(SanitisedMemberPath(std::u16string_view(u"../b/\u00E9.exe")), u"b\\\u00E9.exe");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The engine's ZIP side against the real Zelvor.dll: members reach the scan
-// under their composed names and are gone afterwards, a stop request ends
-// the archive with 80, and hostile archives stay inside the work folder.
+// in memory under their own sanitised paths (a large one through the work
+// folder, gone afterwards), a stop request ends the archive with 80, limits
+// count bytes and not members, and damage is scanned and then told.
 #include "engine/archive/work_folder.h"
 #include "engine/archive/zip_scan.h"
 #include "engine/archive/zip_unpack.h"
@@ -15,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using namespace veltrane::archive;
+using veltrane::testing::Crc32Of;
 using veltrane::testing::ReadWholeFile;
 using veltrane::testing::StagedProgramFolder;
 using veltrane::testing::TempFolder;
@@ -23,10 +25,12 @@ using veltrane::testing::ZipWriter;
 namespace {
 
 struct SeenMember {
-    std::wstring tempPath;
-    std::wstring composedName;
+    std::wstring name;
+    bool inMemory;
+    std::wstring unpackedPath;
     uint64_t size;
     std::string content;
+    bool damaged;
 };
 
 class ZipScan : public ::testing::Test {
@@ -42,12 +46,18 @@ protected:
         ZipScanRequest request;
         request.archivePath = temp_.WriteFile(L"sample.zip", archiveBytes).wstring();
         request.workFolder = workFolder_;
-        request.stopFlag = &stop_;
-        request.scanMember = [this](const std::wstring& path, const std::wstring& name, uint64_t size) {
-            seen_.push_back({path, name, size, ReadWholeFile(path)});
+        request.scanMember = [this](const ZipMember& member) {
+            Record(member);
             return false;
         };
         return request;
+    }
+
+    void Record(const ZipMember& member) {
+        std::string content = member.inMemory ? std::string(member.bytes.begin(), member.bytes.end())
+                                              : ReadWholeFile(fs::path(std::wstring(member.unpackedPath)));
+        seen_.push_back({std::wstring(member.name), member.inMemory, std::wstring(member.unpackedPath), member.size,
+                         std::move(content), member.damaged});
     }
 
     bool WorkFolderEmpty() const { return fs::is_empty(workFolder_); }
@@ -63,52 +73,63 @@ protected:
     TempFolder temp_;
     std::optional<ZelvorLibrary> library_;
     std::wstring workFolder_;
-    int32_t stop_ = 0;
     std::vector<SeenMember> seen_;
 };
 
-TEST_F(ZipScan, EachMemberIsScannedUnderItsComposedNameThenDeleted) {
+TEST_F(ZipScan, MembersArriveInMemoryUnderTheirFullSanitisedPaths) {
     const std::string data(100000, 'd');
-    auto request = Request(ZipWriter().AddStored("a.txt", "alpha").AddDeflated("x/y.exe", data).Build());
+    auto request = Request(ZipWriter()
+                               .AddStored("a.txt", "alpha")
+                               .AddDeflated("x/y.exe", data)
+                               .AddStored("folder/", "")
+                               .AddStored("../up/evil.exe", "climbs")
+                               .Build());
     const auto result = ScanZipArchive(*library_, request);
     EXPECT_TRUE(result.isZip);
     EXPECT_TRUE(result.succeeded);
     EXPECT_EQ(result.code, ZELVOR_OK);
-    EXPECT_EQ(result.membersScanned, 2u);
-    ASSERT_EQ(seen_.size(), 2u);
-    EXPECT_EQ(seen_[0].composedName, request.archivePath + L"^^^a.txt");
+    EXPECT_EQ(result.report.members, 3u);  // the folder entry is no member to scan
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(seen_[0].name, L"a.txt");
     EXPECT_EQ(seen_[0].content, "alpha");
     EXPECT_EQ(seen_[0].size, 5u);
-    // Members are written flat, so the reported name is the file's own.
-    EXPECT_EQ(seen_[1].composedName, request.archivePath + L"^^^y.exe");
+    EXPECT_EQ(seen_[1].name, L"x\\y.exe");
     EXPECT_EQ(seen_[1].content, data);
+    // Named by what is left of its own name, never by a made-up one.
+    EXPECT_EQ(seen_[2].name, L"up\\evil.exe");
     for (const auto& member : seen_) {
-        EXPECT_EQ(member.tempPath.rfind(workFolder_.substr(0, workFolder_.size() - 1), 0), 0u);
-        EXPECT_FALSE(fs::exists(member.tempPath));
+        EXPECT_TRUE(member.inMemory);
+        EXPECT_FALSE(member.damaged);
     }
+    EXPECT_FALSE(result.Damaged());
+    EXPECT_FALSE(result.PassedOver(false));
     EXPECT_TRUE(WorkFolderEmpty());
 }
 
-TEST_F(ZipScan, AStopRequestEndsTheArchiveWith80AndStillSucceeds) {
+TEST_F(ZipScan, AMemberTooLargeForMemoryGoesThroughTheWorkFolderAndIsDeleted) {
+    std::string big(kMemberMemoryBytes + 12345, 'b');
+    big[7] = 'X';
+    auto request = Request(ZipWriter().AddDeflated("big/one.bin", big).Build());
+    const auto result = ScanZipArchive(*library_, request);
+    EXPECT_TRUE(result.succeeded);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_FALSE(seen_[0].inMemory);
+    EXPECT_EQ(seen_[0].name, L"big\\one.bin");
+    EXPECT_EQ(seen_[0].content, big);
+    EXPECT_EQ(seen_[0].unpackedPath.rfind(workFolder_, 0), 0u);
+    EXPECT_FALSE(fs::exists(seen_[0].unpackedPath));
+    EXPECT_TRUE(WorkFolderEmpty());
+}
+
+TEST_F(ZipScan, AStopAnswerEndsTheArchiveWith80AndStillSucceeds) {
     auto request = Request(ZipWriter().AddStored("1", "one").AddStored("2", "two").AddStored("3", "three").Build());
-    request.scanMember = [this](const std::wstring& path, const std::wstring& name, uint64_t size) {
-        seen_.push_back({path, name, size, {}});
-        stop_ = 1;  // what the scan sets when the main window asks to stop
-        return false;
+    request.scanMember = [this](const ZipMember& member) {
+        Record(member);
+        return true;  // the scan's own abort answer
     };
     const auto result = ScanZipArchive(*library_, request);
     EXPECT_EQ(result.code, ZELVOR_STOPPED);
     EXPECT_TRUE(result.succeeded);
-    EXPECT_EQ(seen_.size(), 1u);
-    EXPECT_TRUE(WorkFolderEmpty());
-
-    stop_ = 0;
-    seen_.clear();
-    request.scanMember = [this](const std::wstring& path, const std::wstring& name, uint64_t size) {
-        seen_.push_back({path, name, size, {}});
-        return true;  // the scan's own abort answer
-    };
-    EXPECT_EQ(ScanZipArchive(*library_, request).code, ZELVOR_STOPPED);
     EXPECT_EQ(seen_.size(), 1u);
 }
 
@@ -120,7 +141,7 @@ TEST_F(ZipScan, ArchivesWhoseNameTheCodePageLacksAreStillScanned) {
     const auto result = ScanZipArchive(*library_, request);
     EXPECT_TRUE(result.succeeded);
     ASSERT_EQ(seen_.size(), 1u);
-    EXPECT_EQ(seen_[0].composedName, unusual.wstring() + L"^^^inside.txt");
+    EXPECT_EQ(seen_[0].name, L"inside.txt");
     EXPECT_EQ(seen_[0].content, "found");
 }
 
@@ -131,7 +152,7 @@ TEST_F(ZipScan, AFileThatIsNoZipIsLeftToTheRarSide) {
     EXPECT_TRUE(seen_.empty());
 }
 
-TEST_F(ZipScan, HostileArchivesStayInsideTheWorkFolderAndTheCaps) {
+TEST_F(ZipScan, HostileArchivesStayInsideTheCapsAndWriteNothing) {
     ZipWriter writer;
     for (const char* name : {"../../outside1.exe", "..\\outside2.exe", "C:\\outside3.exe", "\\outside4.exe",
                              "good.txt:hidden", "AUX.txt", "dir/../../../outside5.exe"})
@@ -144,26 +165,86 @@ TEST_F(ZipScan, HostileArchivesStayInsideTheWorkFolderAndTheCaps) {
     request.sizeCap = 1 << 20;
     const auto result = ScanZipArchive(*library_, request);
     EXPECT_TRUE(result.isZip);
-    EXPECT_FALSE(result.succeeded);  // damaged members were refused
-    // The seven hostile names under safe names, and the kernel once.
-    EXPECT_EQ(seen_.size(), 8u);
+    EXPECT_TRUE(result.Damaged());  // the liar and the overlapping aliases
+    EXPECT_EQ(result.report.tooLarge, 1u);  // the bomb, stopped at the cap
+    EXPECT_FALSE(result.PassedOver(true));  // over the request's own size limit: filtered, not passed over
+    EXPECT_TRUE(result.PassedOver(false));
+    std::vector<std::wstring> names;
     for (const auto& member : seen_) {
         EXPECT_LE(member.size, 1u << 20);
-        EXPECT_EQ(member.composedName.find(L".."), std::wstring::npos);
+        names.push_back(member.name);
     }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"outside1.exe", L"outside2.exe", L"C_\\outside3.exe",
+                                                L"outside4.exe", L"good.txt_hidden", L"AUX.txt",
+                                                L"dir\\outside5.exe", L"kernel.bin"}))
+        << "damaged " << result.report.damaged << ", too large " << result.report.tooLarge << ", over the limit "
+        << result.report.overLimit;
     EXPECT_TRUE(StrayFiles().empty());
-    EXPECT_TRUE(WorkFolderEmpty());
 }
 
-TEST_F(ZipScan, ManyEmptyMembersAreBoundedByTheMemberCap) {
+// A payload cannot hide behind a count of members: empty members cost
+// nothing, and the member after twenty thousand of them is scanned.
+TEST_F(ZipScan, TwentyThousandEmptyMembersDoNotHideTheLastOne) {
     ZipWriter writer;
     for (int i = 0; i < 20000; ++i) writer.AddStored("empty" + std::to_string(i), "");
+    writer.AddStored("last/payload.com", "the payload");
     auto request = Request(writer.Build());
-    request.maxMembers = 300;
+    request.maxTotalBytes = 100;
     const auto result = ScanZipArchive(*library_, request);
-    EXPECT_EQ(result.code, ZELVOR_WARNING);
-    EXPECT_EQ(seen_.size(), 300u);
-    EXPECT_TRUE(WorkFolderEmpty());
+    EXPECT_EQ(result.code, ZELVOR_OK);
+    ASSERT_EQ(seen_.size(), 20001u);
+    EXPECT_EQ(seen_.back().name, L"last\\payload.com");
+    EXPECT_EQ(seen_.back().content, "the payload");
+    EXPECT_FALSE(result.PassedOver(false));
+}
+
+// What the total limit stops is counted, and later members that cost
+// nothing are still handed over.
+TEST_F(ZipScan, TheTotalLimitCountsBytesAndSaysWhatItStopped) {
+    auto request = Request(ZipWriter()
+                               .AddStored("first.bin", std::string(60, 'a'))
+                               .AddDeflated("second.bin", std::string(60, 'b'))
+                               .AddStored("empty.txt", "")
+                               .Build());
+    request.maxTotalBytes = 100;
+    const auto result = ScanZipArchive(*library_, request);
+    EXPECT_EQ(result.report.overLimit, 1u);
+    EXPECT_TRUE(result.PassedOver(true));
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[0].name, L"first.bin");
+    EXPECT_EQ(seen_[1].name, L"empty.txt");
+}
+
+// Content that fails its checks is scanned all the same, and the archive is
+// known to be damaged: a wrong CRC, and a member declaring a gigabyte that
+// holds a few bytes (bounded by what it produces, not by what it declares).
+TEST_F(ZipScan, DamagedMembersAreScannedAndTheArchiveIsDamaged) {
+    auto request = Request(ZipWriter()
+                               .Add({.name = "crc.com", .data = "bytes with a wrong crc", .crc = 0x12345678u})
+                               .Add({.name = "claims.com", .data = std::string(68, 'c'), .deflate = true,
+                                     .declaredSize = 1ull << 30})
+                               .AddStored("fine.txt", "fine")
+                               .Build());
+    const auto result = ScanZipArchive(*library_, request);
+    EXPECT_TRUE(result.succeeded);
+    EXPECT_TRUE(result.Damaged());
+    EXPECT_EQ(result.report.damaged, 2u);
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_TRUE(seen_[0].damaged);
+    EXPECT_EQ(seen_[0].content, "bytes with a wrong crc");
+    EXPECT_TRUE(seen_[1].damaged);
+    EXPECT_EQ(seen_[1].content, std::string(68, 'c'));
+    EXPECT_FALSE(seen_[2].damaged);
+}
+
+// Other readers find the archive in front of an empty end record appended to it.
+TEST_F(ZipScan, AStrayEmptyEndRecordDoesNotHideTheArchive) {
+    const std::string strayEnd("PK\x05\x06" + std::string(18, '\0'), 22);
+    auto request = Request(ZipWriter().AddStored("hidden.com", "found anyway").Build() + strayEnd);
+    const auto result = ScanZipArchive(*library_, request);
+    EXPECT_TRUE(result.succeeded);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].name, L"hidden.com");
 }
 
 TEST(WorkFolder, EmptyingRemovesFilesFoldersAndReadOnlyAttributes) {

@@ -134,8 +134,8 @@ protected:
     void ExpectDetections(const wchar_t* action) {
         const auto rows = RowsByPath(L"AVSCAN");
         ASSERT_EQ(rows.size(), 4u);
-        // Members are unpacked flat, so a ZIP member is named without its folders.
-        const auto member = zip_.wstring() + L"^^^test.com";
+        // ZIP and RAR members alike are named by their whole (sanitised) path.
+        const auto member = zip_.wstring() + L"^^^inner\\test.com";
         ASSERT_TRUE(rows.count(tool_.wstring()));
         ASSERT_TRUE(rows.count(pattern_.wstring()));
         ASSERT_TRUE(rows.count(member));

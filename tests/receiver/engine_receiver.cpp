@@ -1,5 +1,7 @@
 #include "tests/receiver/engine_receiver.h"
 
+#include <psapi.h>
+
 #include <algorithm>
 
 namespace veltrane::testing {
@@ -60,6 +62,11 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
     std::wstring commandLine = L"\"" + engine.wstring() + L"\" " +
                                (arguments.empty() ? L"-r" + std::to_wstring(reinterpret_cast<intptr_t>(window_))
                                                   : arguments);
+    firstObjectMs_.reset();
+    handshakeMs_.reset();
+    finishedMs_.reset();
+    memoryAtFinish_.reset();
+    QueryPerformanceCounter(&processStart_);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -67,6 +74,7 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
                         &startup, &info))
         return std::nullopt;
     CloseHandle(info.hThread);
+    process_ = info.hProcess;
     const DWORD start = GetTickCount();
     std::optional<DWORD> exitCode;
     for (;;) {
@@ -92,6 +100,7 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
         TerminateProcess(info.hProcess, 1);
         WaitForSingleObject(info.hProcess, 5000);
     }
+    process_ = nullptr;
     CloseHandle(info.hProcess);
     return exitCode;
 }
@@ -124,13 +133,20 @@ LRESULT EngineReceiver::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case kTextThreatDetected:
             Record(event, 1);
             return 1;  // the main window does not reply to a detection
-        case kTextScanFinished:
+        case kTextScanFinished: {
+            PROCESS_MEMORY_COUNTERS counters{};
+            counters.cb = sizeof counters;
+            if (!finishedMs_) finishedMs_ = MsSinceStart();
+            if (!memoryAtFinish_ && process_ && GetProcessMemoryInfo(process_, &counters, sizeof counters))
+                memoryAtFinish_ = ProcessMemory{counters.WorkingSetSize, counters.PeakWorkingSetSize};
             return Record(event, kEngineAck);
+        }
         case kTextHandshake:
             if (!acknowledgeHandshakeText) return Record(event, 0);
             gotHandshakeText_ = true;
             return Record(event, kEngineAck);
         default:
+            if (event.code == kTextCurrentObject && !firstObjectMs_) firstObjectMs_ = MsSinceStart();
             event.reply = controlWord;
             Record(event, controlWord);
             return controlWord;
@@ -141,6 +157,7 @@ LRESULT EngineReceiver::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         event.code = static_cast<int32_t>(wParam);
         event.second = static_cast<int32_t>(lParam);
         if (event.code == -1 && event.second == -1) {
+            if (!handshakeMs_) handshakeMs_ = MsSinceStart();
             gotHandshakeCounters_ = true;
             return Record(event, kEngineAck);
         }
@@ -156,6 +173,13 @@ LRESULT EngineReceiver::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     Record(event, controlWord);
     return controlWord;
+}
+
+double EngineReceiver::MsSinceStart() const {
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart - processStart_.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
 bool EngineReceiver::finished() const { return CountTexts(kTextScanFinished) > 0; }

@@ -64,16 +64,34 @@ public:
     // The last counters sent (files scanned, threats found).
     std::pair<int32_t, int32_t> LastCounters() const;
 
+    // Milliseconds from the engine's process start to its first
+    // current-object text (the first file scanned).
+    std::optional<double> firstObjectMs() const { return firstObjectMs_; }
+    // The same to its first hand-shake message and to its final message.
+    std::optional<double> handshakeMs() const { return handshakeMs_; }
+    std::optional<double> finishedMs() const { return finishedMs_; }
+    // The engine's working set when it sent its final message.
+    struct ProcessMemory {
+        size_t workingSet = 0;
+        size_t peakWorkingSet = 0;
+    };
+    std::optional<ProcessMemory> memoryAtFinish() const { return memoryAtFinish_; }
+
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     int32_t Record(EngineEvent event, int32_t reply);
+    double MsSinceStart() const;
 
     HWND window_ = nullptr;
     HANDLE requestFile_ = INVALID_HANDLE_VALUE;
     std::vector<EngineEvent> events_;
     bool gotHandshakeText_ = false, gotHandshakeCounters_ = false, gotTotal_ = false;
     double totalBytes_ = 0;
+    HANDLE process_ = nullptr;  // the engine while it runs
+    LARGE_INTEGER processStart_{};
+    std::optional<double> firstObjectMs_, handshakeMs_, finishedMs_;
+    std::optional<ProcessMemory> memoryAtFinish_;
 };
 
 }  // namespace veltrane::testing

@@ -65,6 +65,13 @@ int wmain(int argc, wchar_t** argv) {
     const auto [files, threats] = receiver.LastCounters();
     std::printf("engine hand-shook: %.0f bytes to scan\n", receiver.totalBytes());
     std::printf("files scanned: %d\nthreats found: %d\n", files, threats);
+    std::printf("not fully scanned: %d\n", receiver.CountTexts(veltrane::protocol::kTextNotScanned));
+    if (const auto handshake = receiver.handshakeMs()) std::printf("hand-shake after: %.1f ms\n", *handshake);
+    if (const auto first = receiver.firstObjectMs()) std::printf("first file after: %.1f ms\n", *first);
+    if (const auto done = receiver.finishedMs()) std::printf("final message after: %.1f ms\n", *done);
+    if (const auto memory = receiver.memoryAtFinish())
+        std::printf("working set at the end: %.1f MB, peak %.1f MB\n", memory->workingSet / 1048576.0,
+                    memory->peakWorkingSet / 1048576.0);
     std::printf("scan %s\n", receiver.finished() ? "finished" : "did not report its end");
     return exitCode ? 0 : 1;
 }

@@ -265,9 +265,10 @@ TEST_F(DllTest, UnpackingToAFolderKeepsHostileNamesInside) {
     while (lib.ReadHeader(handle, header.get()) == ERAR_SUCCESS)
         results.push_back(lib.ProcessFile(handle, RAR_EXTRACT, dest.data(), nullptr));
     EXPECT_EQ(lib.Close(handle), ERAR_SUCCESS);
-    EXPECT_EQ(results, (std::vector<int>{ERAR_ECREATE, ERAR_SUCCESS, ERAR_SUCCESS}));
+    // The suite's one rule for member names: what climbs or names a drive is refused.
+    EXPECT_EQ(results, (std::vector<int>{ERAR_ECREATE, ERAR_ECREATE, ERAR_SUCCESS}));
     EXPECT_FALSE(std::filesystem::exists(target.path().parent_path() / "escape.txt"));
-    EXPECT_EQ(ReadWholeFile(target.path() / "C_" / "abs" / "path.txt"), "2");
+    EXPECT_FALSE(std::filesystem::exists(target.path() / "C_"));
     EXPECT_EQ(ReadWholeFile(target.path() / "sub" / "fine.txt"), "3");
 }
 

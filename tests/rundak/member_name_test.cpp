@@ -1,9 +1,9 @@
-// Member names: the RAR 4 Unicode name encoding and the path check that keeps
-// unpacked members inside their folder.
+// Member names: the RAR 4 Unicode name encoding. The path rule that keeps
+// unpacked members inside their folder is the suite's one rule for every
+// archive library (tests/archive).
 #include <gtest/gtest.h>
 
 #include "outside/rundak/member_name.h"
-#include "outside/rundak/member_path.h"
 
 namespace rundak {
 namespace {
@@ -50,34 +50,6 @@ TEST(Utf8Names, RejectsMalformedSequences) {
     EXPECT_EQ(*DecodeUtf8(reinterpret_cast<const uint8_t*>(good.data()), good.size()), u"a\u00E9\u3042\U0001F600");
 }
 
-TEST(SafeRelativePath, KeepsMembersInsideTheirFolder) {
-    struct Case {
-        std::u16string name;
-        std::optional<std::u16string> expected;
-    };
-    const std::vector<Case> cases = {
-        {u"dir/file.txt", u"dir\\file.txt"},
-        {u"dir\\sub\\file.txt", u"dir\\sub\\file.txt"},
-        {u"/etc/passwd", u"etc\\passwd"},
-        {u"\\\\server\\share\\x", u"server\\share\\x"},
-        {u"C:\\Windows\\win.ini", u"C_\\Windows\\win.ini"},
-        {u"../evil.exe", std::nullopt},
-        {u"a/../../evil.exe", std::nullopt},
-        {u"a\\..\\b", std::nullopt},
-        {u"..", std::nullopt},
-        {u"a/./b", u"a\\b"},
-        {u"a/.../b", u"a\\b"},
-        {u"trailing. ", u"trailing"},
-        {u"con", u"_con"},
-        {u"dir/LPT1.txt", u"dir\\_LPT1.txt"},
-        {u"console.txt", u"console.txt"},
-        {u"what?<>|\"*.txt", u"what______.txt"},
-        {u"tab\there", u"tab_here"},
-        {u"", std::nullopt},
-        {u"///", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(SafeRelativePath(c.name), c.expected) << ToUtf8(c.name);
-}
 
 }  // namespace
 }  // namespace rundak

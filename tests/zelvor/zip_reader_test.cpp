@@ -116,19 +116,24 @@ TEST(ZipMembers, RefusesWhatCannotBeUnpackedFaithfully) {
                                       .declaredSize = 1000}, MemberStatus::DataError},
         {"inflatesShortOfDeclaredSize", {.name = "short", .data = "abc", .deflate = true, .declaredSize = 10},
          MemberStatus::DataError},
-        {"declaredAboveCap", {.name = "huge", .data = "x", .declaredSize = kCap + 1}, MemberStatus::TooLarge},
+        // The cap bounds what a member produces, not what it declares: one
+        // declaring more than the cap but holding a byte is unpacked (and its
+        // size found wrong); one producing more stops at the cap.
+        {"declaredAboveCap", {.name = "huge", .data = "x", .declaredSize = kCap + 1}, MemberStatus::DataError},
         {"honestBombAboveCap", {.name = "zeros", .data = std::string(3 << 20, '\0'), .deflate = true},
          MemberStatus::TooLarge},
+        {"storedAboveCap", {.name = "stored", .data = std::string(kCap + 1, 's')}, MemberStatus::TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto unpacked = UnpackAll(ZipWriter().Add(c.member).AddStored("next", "ok").Build());
+        // The next member is deflated: nothing the bad one left behind may reach it.
+        const auto unpacked = UnpackAll(ZipWriter().Add(c.member).AddDeflated("next", "ok").Build());
         ASSERT_EQ(unpacked.size(), 2u);
         EXPECT_EQ(unpacked[0].status, c.expected);
-        if (c.expected == MemberStatus::Encrypted || c.expected == MemberStatus::UnsupportedMethod ||
-            c.expected == MemberStatus::TooLarge) {
+        if (c.expected == MemberStatus::Encrypted || c.expected == MemberStatus::UnsupportedMethod) {
             EXPECT_TRUE(unpacked[0].data.empty());
         }
+        EXPECT_LE(unpacked[0].data.size(), kCap);
         if (c.member.declaredSize) {
             EXPECT_LE(unpacked[0].data.size(), *c.member.declaredSize);
         }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "outside/rundak/member_path.h"
+#include "outside/archivenames/member_path.h"
 #include "outside/rundak/rar_headers.h"
 
 namespace rundak::win {
@@ -164,7 +164,7 @@ int ArchiveSession::Extract(const wchar_t* destPath, const wchar_t* destName) {
         // The caller names the file; still refuse a name that climbs folders.
         if (target.size() >= 32767 || HasParentReference(target)) return ERAR_ECREATE;
     } else {
-        const std::optional<std::u16string> relative = SafeRelativePath(entry_.name);
+        const std::optional<std::u16string> relative = veltrane::archive::SafeMemberPath(entry_.name, true);
         if (!relative) return ERAR_ECREATE;
         std::wstring root = destPath != nullptr ? destPath : L"";
         if (!root.empty() && root.back() != L'\\' && root.back() != L'/') root += L'\\';

@@ -16,12 +16,14 @@ size_t FileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t size) {
     size_t done = 0;
     while (done < size) {
         const DWORD chunk = DWORD(std::min<size_t>(size - done, 0x100000));
-        OVERLAPPED at = {};
-        const uint64_t position = offset + done;
-        at.Offset = DWORD(position);
-        at.OffsetHigh = DWORD(position >> 32);
+        // Moved to, then read: a read given its position in an OVERLAPPED
+        // record costs Wine a round trip to its server on every call.
+        LARGE_INTEGER position;
+        position.QuadPart = LONGLONG(offset + done);
         DWORD got = 0;
-        if (!ReadFile(file_.get(), buffer + done, chunk, &got, &at) || got == 0) break;
+        if (!SetFilePointerEx(file_.get(), position, nullptr, FILE_BEGIN) ||
+            !ReadFile(file_.get(), buffer + done, chunk, &got, nullptr) || got == 0)
+            break;
         done += got;
     }
     return done;

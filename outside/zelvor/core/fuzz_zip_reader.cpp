@@ -1,8 +1,8 @@
 // Any bytes read as an archive: the directory reader and the member
 // extractor must stay inside the buffer, stop at the caps, and never hand
 // out more than the cap; member names must reduce to paths that stay inside
-// the target folder.
-#include "engine/archive/member_path.h"
+// the target folder, and the names members are shown under must not climb.
+#include "outside/archivenames/member_path.h"
 #include "outside/zelvor/core/member_extractor.h"
 #include "outside/zelvor/core/zip_directory.h"
 
@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (path->find("..\\") == 0 || path->find("\\..\\") != std::string::npos) abort();
             }
         }
+        // The name members are shown and filed under never climbs or names a drive.
+        const std::string shown = veltrane::archive::SanitisedMemberPath(std::string_view(entry.rawName));
+        if (shown.find(':') != std::string::npos || (!shown.empty() && shown.front() == '\\')) abort();
+        if (shown == ".." || shown.find("..\\") == 0 || shown.find("\\..\\") != std::string::npos) abort();
+        if (shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "\\..") == 0) abort();
         CountingSink sink;
         const auto status = extractor.Extract(entry, sink, kCap);
         if (sink.total > kCap || sink.total != extractor.written()) abort();

@@ -15,7 +15,10 @@ constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr size_t kLocalSize = 30;
 constexpr size_t kChunk = 64 * 1024;
 
-// The inflate state, ended whatever way the member ends.
+}  // namespace
+
+// One inflate state for all members of an archive: reset between members
+// rather than built anew, as an archive may hold tens of thousands of them.
 class RawInflater {
 public:
     RawInflater() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
@@ -24,7 +27,12 @@ public:
     }
     RawInflater(const RawInflater&) = delete;
     RawInflater& operator=(const RawInflater&) = delete;
-    bool ready() const { return ready_; }
+    // Also drops whatever input the last member left unread.
+    bool Reset() {
+        stream_.next_in = nullptr;
+        stream_.avail_in = 0;
+        return ready_ && inflateReset(&stream_) == Z_OK;
+    }
     z_stream& stream() { return stream_; }
 
 private:
@@ -32,7 +40,15 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace
+MemberExtractor::MemberExtractor(const ByteSource& source, const ZipDirectory& directory)
+    : source_(source), prefixLength_(directory.prefixLength), dataEnd_(directory.directoryOffset) {}
+
+MemberExtractor::~MemberExtractor() = default;
+
+std::span<uint8_t> MemberExtractor::Buffer(std::vector<uint8_t>& buffer) {
+    if (buffer.size() < kChunk) buffer.resize(kChunk);
+    return buffer;
+}
 
 const char* DescribeMemberStatus(MemberStatus status) {
     switch (status) {
@@ -54,7 +70,10 @@ MemberStatus MemberExtractor::Extract(const ZipEntry& entry, OutputSink& sink, u
     written_ = 0;
     if (entry.IsEncrypted()) return MemberStatus::Encrypted;
     if (entry.method != kMethodStored && entry.method != kMethodDeflated) return MemberStatus::UnsupportedMethod;
-    if (entry.uncompressedSize > maxBytes) return MemberStatus::TooLarge;
+    // The declared size is only a claim: the bound applies to the bytes
+    // actually produced, so a member declaring far more than it holds is
+    // still unpacked (and found damaged), one declaring less stops at the bound.
+    maxBytes_ = maxBytes;
     uint64_t dataOffset = 0;
     if (const auto located = Locate(entry, dataOffset); located != MemberStatus::Ok) return located;
     uint32_t crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
@@ -96,7 +115,8 @@ bool MemberExtractor::Emit(OutputSink& sink, std::span<const uint8_t> bytes, uin
 MemberStatus MemberExtractor::CopyStored(const ZipEntry& entry, uint64_t dataOffset, OutputSink& sink,
                                          uint32_t& crc) {
     if (entry.compressedSize != entry.uncompressedSize) return MemberStatus::DataError;
-    std::vector<uint8_t> buffer(kChunk);
+    if (entry.compressedSize > maxBytes_) return MemberStatus::TooLarge;
+    const std::span<uint8_t> buffer = Buffer(input_);
     uint64_t remaining = entry.compressedSize;
     uint64_t at = dataOffset;
     while (remaining > 0) {
@@ -111,11 +131,11 @@ MemberStatus MemberExtractor::CopyStored(const ZipEntry& entry, uint64_t dataOff
 
 MemberStatus MemberExtractor::Inflate(const ZipEntry& entry, uint64_t dataOffset, OutputSink& sink,
                                       uint32_t& crc) {
-    RawInflater inflater;
-    if (!inflater.ready()) return MemberStatus::DataError;
-    z_stream& stream = inflater.stream();
-    std::vector<uint8_t> input(kChunk);
-    std::vector<uint8_t> output(kChunk);
+    if (!inflater_) inflater_ = std::make_unique<RawInflater>();
+    if (!inflater_->Reset()) return MemberStatus::DataError;
+    z_stream& stream = inflater_->stream();
+    const std::span<uint8_t> input = Buffer(input_);
+    const std::span<uint8_t> output = Buffer(output_);
     uint64_t remaining = entry.compressedSize;
     uint64_t at = dataOffset;
     for (;;) {
@@ -133,6 +153,7 @@ MemberStatus MemberExtractor::Inflate(const ZipEntry& entry, uint64_t dataOffset
         const size_t produced = output.size() - stream.avail_out;
         // Never more than the directory declared (which is within the cap):
         // a bomb stops here, one chunk past the declared size at most.
+        if (produced > maxBytes_ - std::min(written_, maxBytes_)) return MemberStatus::TooLarge;
         if (produced > entry.uncompressedSize - std::min(written_, entry.uncompressedSize))
             return MemberStatus::DataError;
         if (!Emit(sink, std::span<const uint8_t>(output.data(), produced), crc)) return MemberStatus::WriteFailed;

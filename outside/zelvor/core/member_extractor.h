@@ -11,8 +11,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace veltrane::zelvor {
+
+class RawInflater;
 
 enum class MemberStatus {
     Ok,
@@ -31,11 +36,15 @@ const char* DescribeMemberStatus(MemberStatus status);
 
 class MemberExtractor {
 public:
-    MemberExtractor(const ByteSource& source, const ZipDirectory& directory)
-        : source_(source), prefixLength_(directory.prefixLength), dataEnd_(directory.directoryOffset) {}
+    MemberExtractor(const ByteSource& source, const ZipDirectory& directory);
+    ~MemberExtractor();
+    MemberExtractor(const MemberExtractor&) = delete;
+    MemberExtractor& operator=(const MemberExtractor&) = delete;
 
-    // Writes the member's bytes to the sink, never more than maxBytes. On any
-    // status but Ok the sink may hold a part of the member, to be thrown away.
+    // Writes the member's bytes to the sink, never more than maxBytes
+    // (TooLarge when it would produce more, whatever it declares). On any
+    // status but Ok the sink may hold a part of the member: after BadCrc all
+    // of its bytes, after DataError those produced before the damage.
     MemberStatus Extract(const ZipEntry& entry, OutputSink& sink, uint64_t maxBytes);
 
     // How many bytes the last Extract wrote.
@@ -46,12 +55,17 @@ private:
     MemberStatus CopyStored(const ZipEntry& entry, uint64_t dataOffset, OutputSink& sink, uint32_t& crc);
     MemberStatus Inflate(const ZipEntry& entry, uint64_t dataOffset, OutputSink& sink, uint32_t& crc);
     bool Emit(OutputSink& sink, std::span<const uint8_t> bytes, uint32_t& crc);
+    static std::span<uint8_t> Buffer(std::vector<uint8_t>& buffer);
 
     const ByteSource& source_;
     uint64_t prefixLength_;
     uint64_t dataEnd_;
     std::map<uint64_t, uint64_t> usedSpans_;  // start -> end of each member's bytes in the file
     uint64_t written_ = 0;
+    uint64_t maxBytes_ = 0;
+    // Kept from member to member.
+    std::vector<uint8_t> input_, output_;
+    std::unique_ptr<RawInflater> inflater_;
 };
 
 }  // namespace veltrane::zelvor

@@ -20,6 +20,8 @@ constexpr size_t kMaxCommentLength = 0xFFFF;
 // A directory larger than this is read only as far as this; nobody ships
 // that many members, and the reader must not be made to allocate the file.
 constexpr uint64_t kMaxDirectoryBytes = 64ull << 20;
+// End records tried, from the last one back.
+constexpr size_t kMaxEndCandidates = 16;
 
 struct EndRecord {
     uint64_t position = 0;
@@ -36,29 +38,47 @@ std::vector<uint8_t> ReadBytes(const ByteSource& source, uint64_t offset, size_t
     return bytes;
 }
 
-std::optional<EndRecord> FindEndRecord(const ByteSource& source) {
+// The tail of the file, where the end record lies (it may be followed by a
+// comment of up to 64 KB).
+struct Tail {
+    uint64_t start = 0;
+    std::vector<uint8_t> bytes;
+};
+
+std::optional<Tail> ReadTail(const ByteSource& source) {
     const uint64_t size = source.Size();
     if (size < kEndSize) return std::nullopt;
-    const size_t tailLength = static_cast<size_t>(std::min<uint64_t>(size, kEndSize + kMaxCommentLength));
-    const uint64_t tailStart = size - tailLength;
+    Tail tail;
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(size, kEndSize + kMaxCommentLength));
+    tail.start = size - length;
     bool ok = false;
-    const auto tail = ReadBytes(source, tailStart, tailLength, ok);
+    tail.bytes = ReadBytes(source, tail.start, length, ok);
     if (!ok) return std::nullopt;
-    const FieldReader fields(tail);
-    for (size_t i = tailLength - kEndSize + 1; i-- > 0;) {
-        if (fields.U32(i) != kEndSignature) continue;
+    return tail;
+}
+
+// The next end record at or before byte `from` of the tail, searching
+// backwards; `from` is then moved before it.
+std::optional<EndRecord> PreviousEndRecord(const Tail& tail, size_t& from) {
+    const FieldReader fields(tail.bytes);
+    const size_t length = tail.bytes.size();
+    for (size_t i = from; i-- > 0;) {
+        const uint8_t* at = tail.bytes.data() + i;
+        if (at[0] != 'P' || at[1] != 'K' || at[2] != 5 || at[3] != 6) continue;
         const uint16_t commentLength = fields.U16(i + 20);
-        if (i + kEndSize + commentLength > tailLength) continue;  // a stray signature inside the comment
+        if (i + kEndSize + commentLength > length) continue;  // a stray signature inside the comment
         EndRecord end;
-        end.position = tailStart + i;
+        end.position = tail.start + i;
         end.multiDisk = fields.U16(i + 4) != 0 || fields.U16(i + 6) != 0;
         end.directorySize = fields.U32(i + 12);
         end.directoryOffset = fields.U32(i + 16);
         end.directoryEnd = end.position;
         const auto comment = fields.Bytes(i + kEndSize, commentLength);
         end.comment.assign(comment.begin(), comment.end());
+        from = i;
         return end;
     }
+    from = 0;
     return std::nullopt;
 }
 
@@ -115,11 +135,8 @@ bool ApplyZip64Extra(std::span<const uint8_t> extra, uint32_t rawUncompressed, u
     return rawUncompressed != 0xFFFFFFFF && rawCompressed != 0xFFFFFFFF && rawOffset != 0xFFFFFFFF;
 }
 
-}  // namespace
-
-ZipDirectory ReadZipDirectory(const ByteSource& source, uint32_t maxEntries) {
+ZipDirectory ReadDirectoryOf(const ByteSource& source, std::optional<EndRecord> end, uint32_t maxEntries) {
     ZipDirectory result;
-    auto end = FindEndRecord(source);
     if (!end) return result;  // NotZip
     result.comment = end->comment;
     if (!ApplyZip64(source, *end)) {
@@ -199,6 +216,28 @@ ZipDirectory ReadZipDirectory(const ByteSource& source, uint32_t maxEntries) {
     }
     if (result.status == DirectoryStatus::NotZip) result.status = DirectoryStatus::Ok;
     return result;
+}
+
+}  // namespace
+
+ZipDirectory ReadZipDirectory(const ByteSource& source, uint32_t maxEntries) {
+    const auto tail = ReadTail(source);
+    if (!tail) return {};  // NotZip
+    size_t from = tail->bytes.size() - kEndSize + 1;
+    auto last = PreviousEndRecord(*tail, from);
+    if (!last) return {};  // NotZip
+    // The last end record decides unless it describes no usable directory
+    // and an earlier one does: a stray record appended after the real one
+    // (an empty one, or one pointing nowhere) must not hide the archive.
+    ZipDirectory first = ReadDirectoryOf(source, std::move(last), maxEntries);
+    if (first.status == DirectoryStatus::Ok && !first.entries.empty()) return first;
+    for (size_t tried = 1; tried < kMaxEndCandidates; ++tried) {
+        auto earlier = PreviousEndRecord(*tail, from);
+        if (!earlier) break;
+        ZipDirectory found = ReadDirectoryOf(source, std::move(earlier), maxEntries);
+        if (found.status == DirectoryStatus::Ok && !found.entries.empty()) return found;
+    }
+    return first;
 }
 
 }  // namespace veltrane::zelvor

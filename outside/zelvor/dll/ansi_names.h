@@ -11,4 +11,7 @@ namespace veltrane::zelvor {
 
 std::string MemberNameToAnsi(const ZipEntry& entry);
 
+// The member's name in UTF-16, as stored (UTF-8 or code page 437).
+std::wstring MemberNameToWide(const ZipEntry& entry);
+
 }  // namespace veltrane::zelvor

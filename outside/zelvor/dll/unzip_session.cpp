@@ -1,6 +1,6 @@
 #include "outside/zelvor/dll/unzip_session.h"
 
-#include "engine/archive/member_path.h"
+#include "outside/archivenames/member_path.h"
 #include "outside/zelvor/core/name_pattern.h"
 #include "outside/zelvor/dll/ansi_names.h"
 #include "outside/zelvor/dll/win_file.h"

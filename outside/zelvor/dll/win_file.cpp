@@ -1,12 +1,22 @@
 #include "outside/zelvor/dll/win_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace veltrane::zelvor {
 
 bool FileSource::Open(const std::string& path) {
-    file_ = win32::ScopedHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return Adopt(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool FileSource::Open(const std::wstring& path) {
+    return Adopt(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool FileSource::Adopt(HANDLE file) {
+    file_ = win32::ScopedHandle(file);
     LARGE_INTEGER size{};
     if (!file_ || !GetFileSizeEx(file_.get(), &size) || size.QuadPart < 0) return false;
     size_ = static_cast<uint64_t>(size.QuadPart);
@@ -15,15 +25,33 @@ bool FileSource::Open(const std::string& path) {
 
 bool FileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
     if (offset > size_ || out.size() > size_ - offset) return false;
+    constexpr size_t kWindow = 256 * 1024;
+    if (out.size() > kWindow / 4) return ReadDirect(offset, out);
+    if (offset < windowStart_ || offset + out.size() > windowStart_ + windowBytes_) {
+        window_.resize(kWindow);
+        windowStart_ = offset;
+        windowBytes_ = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset));
+        if (!ReadDirect(offset, std::span(window_.data(), windowBytes_))) {
+            windowBytes_ = 0;
+            return false;
+        }
+    }
+    if (!out.empty()) std::memcpy(out.data(), window_.data() + (offset - windowStart_), out.size());
+    return true;
+}
+
+bool FileSource::ReadDirect(uint64_t offset, std::span<uint8_t> out) const {
     size_t done = 0;
     while (done < out.size()) {
-        OVERLAPPED at{};
-        const uint64_t position = offset + done;
-        at.Offset = static_cast<DWORD>(position);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        // Moved to, then read: a read given its position in an OVERLAPPED
+        // record costs Wine a round trip to its server on every call.
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(offset + done);
         const DWORD want = static_cast<DWORD>(std::min<size_t>(out.size() - done, 1u << 20));
         DWORD got = 0;
-        if (!ReadFile(file_.get(), out.data() + done, want, &got, &at) || got == 0) return false;
+        if (!SetFilePointerEx(file_.get(), position, nullptr, FILE_BEGIN) ||
+            !ReadFile(file_.get(), out.data() + done, want, &got, nullptr) || got == 0)
+            return false;
         done += got;
     }
     return true;

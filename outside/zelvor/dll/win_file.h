@@ -11,6 +11,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace veltrane::zelvor {
 
@@ -18,12 +19,21 @@ namespace veltrane::zelvor {
 class FileSource final : public ByteSource {
 public:
     bool Open(const std::string& path);
+    bool Open(const std::wstring& path);
     uint64_t Size() const override { return size_; }
     bool ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
 
 private:
+    bool Adopt(HANDLE file);
+    bool ReadDirect(uint64_t offset, std::span<uint8_t> out) const;
+
     win32::ScopedHandle file_;
     uint64_t size_ = 0;
+    // Small reads (headers, small members) are served from one window read
+    // ahead: an archive of thousands of small members costs a few reads.
+    mutable std::vector<uint8_t> window_;
+    mutable uint64_t windowStart_ = 0;
+    mutable size_t windowBytes_ = 0;
 };
 
 // One member being written; the file is replaced if it exists.

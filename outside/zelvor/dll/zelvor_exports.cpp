@@ -1,6 +1,7 @@
 // The exported entries of Zelvor.dll. Nothing may leave them as an exception:
 // the callers are plain C-style programs.
 #include "outside/zelvor/core/zip_directory.h"
+#include "outside/zelvor/dll/scan_session.h"
 #include "outside/zelvor/dll/unzip_session.h"
 #include "outside/zelvor/dll/win_file.h"
 #include "outside/zelvor/zelvor_api.h"
@@ -53,6 +54,20 @@ __declspec(dllexport) int ZELVOR_CALL Wiz_SingleEntryUnzipLimited(int ifnc, char
     }
     try {
         UnzipSession session(*options, callbacks, effective, NameList(ifnc, ifnv), NameList(xfnc, xfnv));
+        return session.Run();
+    } catch (...) {
+        return ZELVOR_FAILED;
+    }
+}
+
+__declspec(dllexport) int ZELVOR_CALL Zelvor_ScanMembers(const ZelvorScanOptions* options, ZelvorScanReport* report) {
+    if (!options || options->structSize != sizeof(ZelvorScanOptions) || !report ||
+        report->structSize != sizeof(ZelvorScanReport))
+        return ZELVOR_BAD_PARAMETER;
+    *report = ZelvorScanReport{};
+    report->structSize = sizeof(ZelvorScanReport);
+    try {
+        ScanSession session(*options, *report);
         return session.Run();
     } catch (...) {
         return ZELVOR_FAILED;

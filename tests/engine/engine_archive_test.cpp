@@ -1,0 +1,166 @@
+// Archives with the real engine: a payload cannot hide behind a count of
+// members, members are filtered and filed by their own sanitised paths (ZIP
+// and RAR alike), and an archive whose content could not all be scanned is
+// named as not fully scanned, to the window and in a single-path report.
+#include "tests/engine/engine_fixture.h"
+#include "tests/receiver/detection_rows.h"
+#include "tests/rundak/rar_writer.h"
+#include "tests/zelvor/zip_writer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+using namespace veltrane;
+using namespace veltrane::testing;
+
+namespace {
+
+// The industry's standard test file, assembled so this source is not one.
+std::string TestFileBytes() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+}
+
+// A member larger than the byte-pattern test reads, so that an archive
+// holding the test file stored is not itself detected as a file.
+const std::string kPadding(40000, 'p');
+
+class EngineArchives : public EngineProcessTest {
+protected:
+    void SetUp() override {
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+    }
+
+    ScanRequest ArchiveRequest() const {
+        ScanRequest request = FolderRequest(data_.path());
+        request.header.ScanArchives = kRecordTrue;
+        return request;
+    }
+
+    void Run(EngineReceiver& receiver, const ScanRequest& request) {
+        ASSERT_TRUE(receiver.WriteRequest(request));
+        ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+        EXPECT_TRUE(receiver.finished());
+    }
+
+    std::set<std::wstring> RowPaths() const {
+        std::set<std::wstring> paths;
+        for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) {
+            EXPECT_EQ(row.archive, L"1") << row.path;
+            paths.insert(row.path);
+        }
+        return paths;
+    }
+
+    static std::set<std::wstring> NotScanned(const EngineReceiver& receiver) {
+        std::set<std::wstring> texts;
+        for (const auto& e : receiver.events())
+            if (e.kind == EngineEvent::Text && e.code == protocol::kTextNotScanned) texts.insert(e.text);
+        return texts;
+    }
+
+    std::wstring Member(const std::filesystem::path& archive, const wchar_t* member) const {
+        return archive.wstring() + L"^^^" + member;
+    }
+};
+
+// No count of members keeps the scan from the one after twenty thousand
+// empty ones; the work is limited, and empty members cost nothing.
+TEST_F(EngineArchives, APayloadBehindTwentyThousandEmptyMembersIsFound) {
+    ZipWriter writer;
+    for (int i = 0; i < 20000; ++i) writer.AddStored("empty/e" + std::to_string(i) + ".txt", "");
+    writer.AddStored("last/test.com", TestFileBytes());
+    writer.AddStored("padding.bin", kPadding);
+    const auto zip = data_.WriteFile(L"many.zip", writer.Build());
+    EngineReceiver receiver;
+    Run(receiver, ArchiveRequest());
+    EXPECT_EQ(RowPaths(), std::set<std::wstring>{Member(zip, L"last\\test.com")});
+    EXPECT_TRUE(NotScanned(receiver).empty());
+    EXPECT_EQ(receiver.LastCounters().first, 20003);  // the archive and every member
+}
+
+// With an extension list in force a member is judged by its own name, even
+// one that tries to climb out of its folder; two members of one name in two
+// folders are two rows, in ZIP and RAR archives alike.
+TEST_F(EngineArchives, MembersAreFilteredAndFiledByTheirOwnPaths) {
+    const auto zip = data_.WriteFile(L"set.zip", ZipWriter()
+                                                     .AddStored("../evil.com", TestFileBytes())
+                                                     .AddDeflated("a/x.com", TestFileBytes())
+                                                     .AddStored("b/x.com", TestFileBytes())
+                                                     .AddStored("notes.txt", TestFileBytes())
+                                                     .AddStored("padding.bin", kPadding)
+                                                     .Build());
+    const auto rar = rundak::testing::WriteRar4(
+        {{u"a/x.com", TestFileBytes()}, {u"b/x.com", TestFileBytes()}, {u"notes.txt", TestFileBytes()},
+         {u"padding.bin", kPadding}});
+    const auto rarFile = data_.WriteFile(L"set.rar", std::string(rar.begin(), rar.end()));
+    ScanRequest request = ArchiveRequest();
+    request.header.ScanAllExtensions = 0;
+    request.Extensions = "0.com***";
+    EngineReceiver receiver;
+    Run(receiver, request);
+    EXPECT_EQ(RowPaths(), (std::set<std::wstring>{Member(zip, L"evil.com"), Member(zip, L"a\\x.com"),
+                                                  Member(zip, L"b\\x.com"), Member(rarFile, L"a\\x.com"),
+                                                  Member(rarFile, L"b\\x.com")}));
+    EXPECT_TRUE(NotScanned(receiver).empty());
+}
+
+// What an archive held is scanned as far as it can be; an archive whose
+// content was not all scanned is named, never passed as clean.
+TEST_F(EngineArchives, ArchivesNotFullyScannedAreNamed) {
+    const std::string payload = TestFileBytes();
+    const std::string strayEnd("PK\x05\x06" + std::string(18, '\0'), 22);
+    const auto badCrc = data_.WriteFile(
+        L"bad crc.zip",
+        ZipWriter().Add({.name = "test.com", .data = payload, .crc = 0x1234u}).AddStored("pad", kPadding).Build());
+    const auto claims = data_.WriteFile(
+        L"claims a gigabyte.zip",
+        ZipWriter().Add({.name = "test.com", .data = payload, .deflate = true, .declaredSize = 1ull << 30}).Build());
+    const auto nested = data_.WriteFile(
+        L"nested.zip", ZipWriter()
+                           .AddStored("inner.zip",
+                                      ZipWriter().AddStored("deep.com", payload).AddStored("pad", kPadding).Build())
+                           .AddStored("pad", kPadding)
+                           .Build());
+    const auto encrypted = data_.WriteFile(
+        L"encrypted.zip",
+        ZipWriter().Add({.name = "secret.com", .data = payload, .flags = 1}).AddStored("pad", kPadding).Build());
+    const auto stray = data_.WriteFile(
+        L"stray end.zip", ZipWriter().AddStored("test.com", payload).AddStored("pad", kPadding).Build() + strayEnd);
+    const auto clean = data_.WriteFile(L"clean.zip", ZipWriter().AddStored("readme.txt", "nothing").Build());
+
+    EngineReceiver receiver;
+    Run(receiver, ArchiveRequest());
+    EXPECT_EQ(RowPaths(), (std::set<std::wstring>{Member(badCrc, L"test.com"), Member(claims, L"test.com"),
+                                                  Member(stray, L"test.com")}));
+    EXPECT_EQ(NotScanned(receiver),
+              (std::set<std::wstring>{badCrc.wstring(), claims.wstring(), nested.wstring(), encrypted.wstring()}));
+    (void)clean;
+}
+
+// A single-path scan (the context menu's) says it in its report too.
+TEST_F(EngineArchives, TheSinglePathReportNamesAnArchiveNotFullyScanned) {
+    const auto nested = data_.WriteFile(
+        L"nested.zip", ZipWriter().AddStored("inner.zip", ZipWriter().AddStored("a.txt", "a").Build()).Build());
+    ScanRequest request = ArchiveRequest();
+    request.Extensions = "RTP";
+    EngineReceiver receiver;
+    Run(receiver, request);
+    EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{nested.wstring()});
+
+    std::vector<std::filesystem::path> reports;
+    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"EXP"))
+        if (entry.path().wstring().ends_with(L"(CM).log")) reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    std::ifstream file(reports[0], std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("Archive not fully scanned (a limit, an encrypted member or an archive inside it): " +
+                              nested.string()),
+              std::string::npos)
+        << text.str();
+}
+
+}  // namespace
