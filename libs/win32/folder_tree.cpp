@@ -27,7 +27,9 @@ bool EmptyFolder(const std::wstring& folder, int depth, const LeftEntry& left);
 
 // Removes one entry found in a listing; a folder link is removed as a link.
 bool RemoveEntry(const std::wstring& path, DWORD attributes, int depth, const LeftEntry& left) {
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    // A link's attributes are left alone: the change must not reach what it points to.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     bool removed = false;
     if (isFolder) {

@@ -19,7 +19,8 @@ bool RemoveFileNowOrAtRestart(const std::wstring& path, RestartRemoval& later) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveTreeNowOrAtRestart(path, later);
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A file link keeps its attributes: the change must not reach its target.
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
     later.Schedule(path);
     return false;
