@@ -3,6 +3,7 @@
 // X server, and the form's activation.
 #include "tests/button/btncob_fixture.h"
 
+#include "libs/forms/font_object.h"
 #include "libs/win32/message_pump.h"
 
 #include <algorithm>
@@ -211,6 +212,49 @@ TEST_F(BtnCobTest, DeactivatingTheFormReturnsAPressedButtonToNormal) {
     EXPECT_TRUE(PumpUntil([&] { return Face() != Rgb(192, 192, 192); }, 3000));
     EXPECT_EQ(Face(), Rgb(224, 224, 224));
     other.Unload();
+}
+
+// A container inside the form (a page): its controls' form is the form's
+// top-level window, whose activation they watch.
+class PageContainer final : public forms::ControlContainer {
+public:
+    PageContainer(forms::Form& form, HWND page) : form_(form), page_(page) {}
+    HWND ContainerWindow() const override { return page_; }
+    std::wstring AmbientDisplayName(const forms::HostedControl&) const override { return L"OnPage"; }
+    comkit::ComPtr<IFontDisp> AmbientFont() const override { return forms::CloneFont(form_.Font()); }
+    OLE_COLOR AmbientBackColor() const override { return form_.BackColor(); }
+    OLE_COLOR AmbientForeColor() const override { return form_.ForeColor(); }
+    void ControlEvent(forms::HostedControl&, DISPID, DISPPARAMS&) override {}
+
+private:
+    forms::Form& form_;
+    HWND page_;
+};
+
+TEST_F(BtnCobTest, AButtonOnAPageWatchesTheFormsTopLevelWindow) {
+    HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 100, 300, 80,
+                                form.Window(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(page);
+    PageContainer container(form, page);
+    comkit::ComPtr<forms::HostedControl> onPage = forms::HostedControl::Create(
+        container, L"MultiBtnCtrl.BtnCob", L"OnPage", forms::Form::kNoIndex, {150, 150, 1500, 450});
+    ASSERT_TRUE(onPage);
+    ASSERT_HRESULT_SUCCEEDED(onPage->Control()->InitProperties());
+    UseVectorLook(onPage.Get());
+    RECT formRect{};
+    GetWindowRect(form.Window(), &formRect);
+    SetCursorPos(formRect.right + 50, formRect.bottom + 50);
+    SendMessageW(onPage->Window(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    SendMessageW(onPage->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ReleaseCapture();
+    EXPECT_EQ(Face(onPage.Get()), Rgb(192, 192, 192));
+    // The page hears nothing of activation; the form's window does.
+    SendMessageW(page, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(Face(onPage.Get()), Rgb(192, 192, 192));
+    SendMessageW(form.Window(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_EQ(Face(onPage.Get()), AsRgb(kVectorFace));
+    onPage->Destroy();
+    DestroyWindow(page);
 }
 
 }  // namespace
