@@ -190,7 +190,7 @@ void FakeInstallation::LayDownFull() {
 
     // Sleepers named like the suite's programs, and one of the same name elsewhere.
     const fs::path sleeper = StagedFolder().parent_path() / L"testbin" / L"updater_standin.exe";
-    for (const wchar_t* name : {L"Drovask.exe", L"Engine.dll", L"Veltrane.exe", L"Update.exe"}) {
+    for (const wchar_t* name : {L"Drovask.exe", L"Engine.dll", L"Veltrane.exe", L"Update.exe", L"Quenlit.dll"}) {
         fs::copy_file(sleeper, product / name, fs::copy_options::overwrite_existing);
         productSleepers_.push_back(std::make_unique<ChildProcess>(product / name, L""));
         ASSERT_TRUE(productSleepers_.back()->started());
