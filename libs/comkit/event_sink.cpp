@@ -69,20 +69,4 @@ int EventSink::Count(DISPID id) const {
     return found == counts_.end() ? 0 : found->second;
 }
 
-LONG EventLong(const VARIANT& argument) {
-    if (V_VT(&argument) == VT_I4) return V_I4(&argument);
-    if (V_VT(&argument) == (VT_I4 | VT_BYREF) && V_I4REF(&argument)) return *V_I4REF(&argument);
-    return 0;
-}
-
-LONG* EventLongRef(VARIANT& argument) {
-    return V_VT(&argument) == (VT_I4 | VT_BYREF) ? V_I4REF(&argument) : nullptr;
-}
-
-bool EventBool(const VARIANT& argument) {
-    if (V_VT(&argument) == VT_BOOL) return V_BOOL(&argument) != VARIANT_FALSE;
-    if (V_VT(&argument) == (VT_BOOL | VT_BYREF) && V_BOOLREF(&argument)) return *V_BOOLREF(&argument) != VARIANT_FALSE;
-    return false;
-}
-
 }  // namespace comkit

@@ -59,10 +59,4 @@ private:
     DWORD cookie_ = 0;
 };
 
-// The I4 value behind an event argument passed by value or by reference
-// (0 for anything else), and a pointer to write a by-reference one back.
-LONG EventLong(const VARIANT& argument);
-LONG* EventLongRef(VARIANT& argument);
-bool EventBool(const VARIANT& argument);
-
 }  // namespace comkit

@@ -1,31 +1,12 @@
 #include "libs/common/elem_move_effect.h"
 
+#include "libs/comkit/late_binding.h"
 #include "libs/common/timer_object.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace veltrane::common {
-namespace {
-
-VARIANT LongRef(LONG* value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4 | VT_BYREF;
-    V_I4REF(&v) = value;
-    return v;
-}
-
-VARIANT BoolRef(VARIANT_BOOL* value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BOOL | VT_BYREF;
-    V_BOOLREF(&v) = value;
-    return v;
-}
-
-}  // namespace
-
 void ElemMoveEffect::Ticker::Enable(bool on) {
     if (timer) (void)timer->put_Enabled(on ? VARIANT_TRUE : VARIANT_FALSE);
 }
@@ -96,10 +77,10 @@ HRESULT ElemMoveEffect::StartEffect(LONG* rStartID) {
     tag_ = *rStartID;
     if (increasing_) {
         LONG scratch = 0;  // a change by the handler is ignored
-        Raise(kMovEffectStart, {LongRef(&scratch)});
+        Raise(kMovEffectStart, {comkit::LongRef(&scratch)});
         runValue_ = 0;
     } else {
-        Raise(kMovEffectStart, {LongRef(&maxPoint_)});  // the handler may move the start
+        Raise(kMovEffectStart, {comkit::LongRef(&maxPoint_)});  // the handler may move the start
         runValue_ = maxPoint_;
     }
     // A running movement is not stopped first: the period restarts.
@@ -116,7 +97,7 @@ void ElemMoveEffect::MoveTick() {
             move_.Enable(false);
             runValue_ = maxPoint_;
         }
-        Raise(kMovEffectRun, {LongRef(&runValue_), LongRef(&tag_), BoolRef(&cancel_)});
+        Raise(kMovEffectRun, {comkit::LongRef(&runValue_), comkit::LongRef(&tag_), comkit::BoolRef(&cancel_)});
         goesOn = runValue_ < maxPoint_;
     } else {
         runValue_ -= stepLength_;
@@ -124,7 +105,7 @@ void ElemMoveEffect::MoveTick() {
             move_.Enable(false);
             runValue_ = 0;
         }
-        Raise(kMovEffectRun, {LongRef(&runValue_), LongRef(&tag_), BoolRef(&cancel_)});
+        Raise(kMovEffectRun, {comkit::LongRef(&runValue_), comkit::LongRef(&tag_), comkit::BoolRef(&cancel_)});
         goesOn = runValue_ >= 1;
     }
     if (goesOn) {
@@ -132,7 +113,7 @@ void ElemMoveEffect::MoveTick() {
         move_.Enable(false);
         cancel_ = VARIANT_FALSE;
     }
-    Raise(kMovEffectEnd, {LongRef(&runValue_)});
+    Raise(kMovEffectEnd, {comkit::LongRef(&runValue_)});
 }
 
 HRESULT ElemMoveEffect::StartRotation(LONG* rRotInterval, LONG* rRotStepLength, LONG* rRotTmpVal,
@@ -161,7 +142,7 @@ void ElemMoveEffect::RotationTick() {
         angle_ -= rotationStep_;
         if (angle_ < 1) angle_ = 360;
     }
-    Raise(kRotationEvent, {LongRef(&angle_), LongRef(&rotationTag_)});
+    Raise(kRotationEvent, {comkit::LongRef(&angle_), comkit::LongRef(&rotationTag_)});
 }
 
 HRESULT ElemMoveEffect::StartBnc(LONG* rBncInterval, LONG* rBncStepLength, LONG* rBncMaxVal, LONG* rBncWait,
@@ -194,17 +175,17 @@ void ElemMoveEffect::BounceTick() {
                 return;
             }
             // The counter runs on above the maximum through the pause.
-            Raise(kBncEvent, {LongRef(&bounceMax_), LongRef(&bounceTag_)});
+            Raise(kBncEvent, {comkit::LongRef(&bounceMax_), comkit::LongRef(&bounceTag_)});
             return;
         }
-        Raise(kBncEvent, {LongRef(&bounceValue_), LongRef(&bounceTag_)});
+        Raise(kBncEvent, {comkit::LongRef(&bounceValue_), comkit::LongRef(&bounceTag_)});
         return;
     }
     bounceValue_ -= bounceStep_;
     if (bounceValue_ <= 0) {
         if (bounceValue_ > -bounceWait_) {
             LONG scratch = 0;
-            Raise(kBncEvent, {LongRef(&scratch), LongRef(&bounceTag_)});
+            Raise(kBncEvent, {comkit::LongRef(&scratch), comkit::LongRef(&bounceTag_)});
             Raise(kBncEventBottom, {});
         } else {
             bounceValue_ = 0;
@@ -212,7 +193,7 @@ void ElemMoveEffect::BounceTick() {
         }
         return;
     }
-    Raise(kBncEvent, {LongRef(&bounceValue_), LongRef(&bounceTag_)});
+    Raise(kBncEvent, {comkit::LongRef(&bounceValue_), comkit::LongRef(&bounceTag_)});
 }
 
 }  // namespace veltrane::common

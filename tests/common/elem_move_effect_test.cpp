@@ -3,6 +3,9 @@
 // sink, the handlers writing back where the class lets them.
 #include "tests/common/common_library_fixture.h"
 
+#include "libs/comkit/late_binding.h"
+#include "libs/forms/event_argument.h"
+
 #include "CommonFuncs.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +19,6 @@ namespace {
 
 constexpr DISPID kStart = 1, kRun = 2, kEnd = 3, kRotation = 4, kBounce = 5, kBottom = 6;
 
-VARIANT LongRef(LONG* value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4 | VT_BYREF;
-    V_I4REF(&v) = value;
-    return v;
-}
-
-VARIANT BoolRef(VARIANT_BOOL* value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BOOL | VT_BYREF;
-    V_BOOLREF(&v) = value;
-    return v;
-}
-
 // Each event as text: "start 0", "run 30", "end 100", "rot 50", "bnc 10",
 // "bottom".
 class ElemMoveEffectTest : public CommonLibraryTest {
@@ -42,17 +29,15 @@ protected:
         sink = EventSink::Make(DIID___ElemMoveEffect);
         ASSERT_EQ(sink->Connect(effect.get()), S_OK);
         sink->SetHandler([this](DISPID id, DISPPARAMS* params) {
-            auto arg = [&](UINT i) -> VARIANT& { return params->rgvarg[params->cArgs - 1 - i]; };
             const char* names[] = {"", "start", "run", "end", "rot", "bnc", "bottom"};
             std::string entry = names[id];
-            if (params->cArgs > 0) entry += " " + std::to_string(comkit::EventLong(arg(0)));
-            if (id == kRun && params->cArgs == 3) {
-                tags.push_back(comkit::EventLong(arg(1)));
-                if (cancelAt && comkit::EventLong(arg(0)) == cancelAt) *V_BOOLREF(&arg(2)) = VARIANT_TRUE;
+            const forms::EventArgument value(*params, 0);
+            if (value.Exists()) entry += " " + std::to_string(value.Long());
+            if (id == kRun) {
+                tags.push_back(forms::EventArgument(*params, 1).Long());
+                if (cancelAt && value.Long() == cancelAt) EXPECT_EQ(forms::EventArgument(*params, 2).SetBool(true), S_OK);
             }
-            if (id == kStart && startOverride) {
-                if (LONG* start = comkit::EventLongRef(arg(0))) *start = startOverride;
-            }
+            if (id == kStart && startOverride) EXPECT_EQ(forms::EventArgument(*params, 0).SetLong(startOverride), S_OK);
             events.push_back(entry);
         });
     }
@@ -63,9 +48,9 @@ protected:
 
     void Move(LONG interval, LONG step, LONG maximum, bool increasing, LONG id) {
         VARIANT_BOOL inc = increasing ? VARIANT_TRUE : VARIANT_FALSE;
-        effect.Call(L"SetMoveEffectParams", {LongRef(&interval), LongRef(&step), LongRef(&maximum), BoolRef(&inc)});
+        effect.Call(L"SetMoveEffectParams", {comkit::LongRef(&interval), comkit::LongRef(&step), comkit::LongRef(&maximum), comkit::BoolRef(&inc)});
         ASSERT_HRESULT_SUCCEEDED(effect.lastResult());
-        effect.Call(L"StartEffect", {LongRef(&id)});
+        effect.Call(L"StartEffect", {comkit::LongRef(&id)});
         ASSERT_HRESULT_SUCCEEDED(effect.lastResult());
     }
     bool WaitFor(const std::string& entry, DWORD timeoutMs = 3000) {
@@ -130,7 +115,7 @@ TEST_F(ElemMoveEffectTest, StartHandlerMovesADecreasingStartAndRunHandlerCancels
 TEST_F(ElemMoveEffectTest, RotationWrapsAndRunsUntilStopped) {
     LONG interval = 1, step = 50, tag = 3;
     VARIANT_BOOL inc = VARIANT_TRUE;
-    effect.Call(L"StartRotation", {LongRef(&interval), LongRef(&step), LongRef(&tag), BoolRef(&inc)});
+    effect.Call(L"StartRotation", {comkit::LongRef(&interval), comkit::LongRef(&step), comkit::LongRef(&tag), comkit::BoolRef(&inc)});
     ASSERT_TRUE(PumpUntil([&] { return events.size() >= 9; }, 3000));
     effect.Call(L"StopRotation");
     EXPECT_EQ(Events(events.begin(), events.begin() + 9),
@@ -142,7 +127,7 @@ TEST_F(ElemMoveEffectTest, RotationWrapsAndRunsUntilStopped) {
 
     events.clear();
     inc = VARIANT_FALSE;
-    effect.Call(L"StartRotation", {LongRef(&interval), LongRef(&step), LongRef(&tag), BoolRef(&inc)});
+    effect.Call(L"StartRotation", {comkit::LongRef(&interval), comkit::LongRef(&step), comkit::LongRef(&tag), comkit::BoolRef(&inc)});
     ASSERT_TRUE(PumpUntil([&] { return events.size() >= 9; }, 3000));
     effect.Call(L"StopRotation");
     EXPECT_EQ(Events(events.begin(), events.begin() + 9),
@@ -151,7 +136,7 @@ TEST_F(ElemMoveEffectTest, RotationWrapsAndRunsUntilStopped) {
 
 TEST_F(ElemMoveEffectTest, BounceHoldsAtTheTopAndTheBottom) {
     LONG interval = 1, step = 10, maximum = 30, wait = 20, tag = 4;
-    effect.Call(L"StartBnc", {LongRef(&interval), LongRef(&step), LongRef(&maximum), LongRef(&wait), LongRef(&tag)});
+    effect.Call(L"StartBnc", {comkit::LongRef(&interval), comkit::LongRef(&step), comkit::LongRef(&maximum), comkit::LongRef(&wait), comkit::LongRef(&tag)});
     ASSERT_TRUE(PumpUntil([&] { return events.size() >= 13; }, 3000));
     effect.Call(L"StopBnc");
     EXPECT_EQ(Events(events.begin(), events.begin() + 13),
@@ -167,7 +152,7 @@ TEST_F(ElemMoveEffectTest, BounceHoldsAtTheTopAndTheBottom) {
 TEST_F(ElemMoveEffectTest, ReleasedWhileRunningRaisesNothingMore) {
     LONG interval = 1, step = 1, tag = 0;
     VARIANT_BOOL inc = VARIANT_TRUE;
-    effect.Call(L"StartRotation", {LongRef(&interval), LongRef(&step), LongRef(&tag), BoolRef(&inc)});
+    effect.Call(L"StartRotation", {comkit::LongRef(&interval), comkit::LongRef(&step), comkit::LongRef(&tag), comkit::BoolRef(&inc)});
     Move(5, 1, 1000, true, 1);
     ASSERT_TRUE(PumpUntil([&] { return events.size() >= 4; }, 3000));
     sink->Disconnect();

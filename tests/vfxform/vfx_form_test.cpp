@@ -92,6 +92,15 @@ protected:
     }
     bool FadedIn() const { return content.Loaded() && !host->TimerRunning() && host->Closing(); }
     void Post(UINT message) { PostMessageW(content.Window(), message, 0, 0); }
+    // A step: once the window has faded in, ask it to close.
+    Script::Step CloseOnceFadedIn() {
+        return [this] {
+            contentWindow = content.Window();
+            if (!FadedIn()) return false;
+            Post(TestContentForm::kCloseMessage);
+            return true;
+        };
+    }
 
     vt::ComApartment apartment;
     vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
@@ -139,13 +148,7 @@ TEST_F(HostTest, ShowFormAnswersFalseWithoutFormsOrOwner) {
 
 TEST_F(HostTest, FadesInOverSevenTicksAndACloseRequestFadesOutBeforeTheUnload) {
     TopLevel();
-    Script script({[&] {
-                       contentWindow = content.Window();
-                       if (!FadedIn()) return false;
-                       Post(TestContentForm::kCloseMessage);
-                       return true;
-                   }},
-                  &contentWindow);
+    Script script({CloseOnceFadedIn()}, &contentWindow);
     EXPECT_TRUE(host->ShowForm(nullptr));
     ASSERT_FALSE(script.TimedOut());
     ASSERT_EQ(ticks.size(), 14u);
@@ -174,13 +177,7 @@ TEST_F(HostTest, FadesInOverSevenTicksAndACloseRequestFadesOutBeforeTheUnload) {
 
     // A second show starts from the alpha the first left (0) and works alike.
     ticks.clear();
-    Script again({[&] {
-                      contentWindow = content.Window();
-                      if (!FadedIn()) return false;
-                      Post(TestContentForm::kCloseMessage);
-                      return true;
-                  }},
-                 &contentWindow);
+    Script again({CloseOnceFadedIn()}, &contentWindow);
     EXPECT_TRUE(host->ShowForm(nullptr));
     EXPECT_EQ(ticks.size(), 14u);
 }
