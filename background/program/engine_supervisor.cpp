@@ -1,6 +1,7 @@
 #include "background/program/engine_supervisor.h"
 
 #include "libs/win32/folder_tree.h"
+#include "suite/processes/process_control.h"
 
 namespace veltrane::background {
 
@@ -17,12 +18,9 @@ void EngineSupervisor::EndEngine(int index) {
     auto& slot = Slot(index);
     const DWORD id = slot.Running() ? slot.ProcessId() : 0;
     // The engine's files in its work folder are only free once it is gone.
-    HANDLE process = id ? OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr;
+    // The runner still holds the process, so the id names no other one.
+    if (id) static_cast<void>(app::TerminateProcessById(id, 0, 2000));
     slot.Terminate();
-    if (process) {
-        WaitForSingleObject(process, 2000);
-        CloseHandle(process);
-    }
     // What is still held here is emptied again when the engine next starts.
     static_cast<void>(win32::RemoveFolderTree(EngineArchiveFolder(windowsFolder_, index)));
 }
