@@ -20,11 +20,11 @@
 #include "libs/forms/twips.h"
 #include "libs/win32/message_pump.h"
 #include "libs/win32/scoped_handles.h"
+#include "tests/common/com_test_support.h"
 
 #include <windows.h>
 #include <olectl.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -105,32 +105,6 @@ void LooksPage(GalleryForm& form) {
         }
     }
     form.Refresh();
-}
-
-class Registration {
-public:
-    explicit Registration(const std::filesystem::path& dll) : module_(LoadLibraryW(dll.c_str())) {
-        if (auto entry = Entry("DllRegisterServer")) registered_ = SUCCEEDED(entry());
-    }
-    ~Registration() {
-        if (auto entry = Entry("DllUnregisterServer"); entry && registered_) entry();
-    }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-
-private:
-    using EntryPoint = HRESULT(STDAPICALLTYPE*)();
-    EntryPoint Entry(const char* name) const {
-        return module_ ? reinterpret_cast<EntryPoint>(GetProcAddress(module_.get(), name)) : nullptr;
-    }
-    veltrane::win32::ScopedModule module_;
-    bool registered_ = false;
-};
-
-std::filesystem::path ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::filesystem::path(path).parent_path().parent_path() / L"Veltrane";
 }
 
 RECT Twips(int x, int y, int width, int height) {
@@ -244,7 +218,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
     int result = 0;
     {
-        Registration orbrin(ProgramFolder() / L"Libraries" / L"Orbrin.dll");
+        veltrane::testing::RegisteredLibrary orbrin(veltrane::testing::StagedLibrary(L"Libraries\\Orbrin.dll"));
         GalleryForm form;
         forms::FormOptions options;
         options.style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
