@@ -30,6 +30,15 @@ struct Pass {
     void FocusRect(RECT rect) const { DrawFocusRect(dc, &rect); }
 };
 
+// The looks that stand on the form's colour take it as the surface's clear
+// colour; a change clears the surface with it at once, as a surface whose
+// back colour is set does.
+void TakeAmbientBackground(const Pass& p) {
+    if (p.surface.background == p.look.ambientBackColor) return;
+    p.surface.background = p.look.ambientBackColor;
+    PaintFill(p.dc, ToRgb(p.surface.background), p.Button());
+}
+
 // Nearest integer, ties to even (the rounding of every derived position).
 int Round(double value) {
     return static_cast<int>(std::nearbyint(value));
@@ -152,7 +161,7 @@ void PaintSoftToolbarDown(const Pass& p) {
 
 void PaintSoftToolbar(const Pass& p) {
     const int W = p.W, H = p.H;
-    p.surface.background = p.look.ambientBackColor;
+    TakeAmbientBackground(p);
     // The stored ForeColor turns white at every pass; the caption keeps the
     // window's text colour.
     p.surface.foreColorToWhite = true;
@@ -224,7 +233,7 @@ void PaintGlassBlue(const Pass& p) {
 
 void PaintShadowOffset(const Pass& p) {
     const int W = p.W, H = p.H;
-    p.surface.background = p.look.ambientBackColor;
+    TakeAmbientBackground(p);
     const bool down = p.look.drawState == eStateDown;
     if (down) {
         PaintFill(p.dc, p.base, {3, 3, W, H});

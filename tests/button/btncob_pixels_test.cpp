@@ -104,4 +104,12 @@ TEST_F(BtnCobTest, PicturesAreKeptInTheBagAsObjects) {
     EXPECT_FALSE(without->Has(L"Picture"));
 }
 
+TEST_F(BtnCobTest, TheShadowLookFollowsTheFormsBackColour) {
+    Put(L"ButtonStyle", comkit::LongValue(5));  // eShadowOffset stands on the form's colour
+    form.SetBackColor(RGB(12, 34, 56));         // only the ambient-change notice redraws
+    EXPECT_EQ(WindowPixels(Window()).At(kW - 1, 0), Rgb(12, 34, 56));
+    form.SetBackColor(RGB(200, 100, 50));
+    EXPECT_EQ(WindowPixels(Window()).At(kW - 1, 0), Rgb(200, 100, 50));
+}
+
 }  // namespace

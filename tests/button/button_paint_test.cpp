@@ -194,17 +194,15 @@ TEST(SoftToolbarLookTest, EveryStateMatchesItsRulesToThePixel) {
     }
 }
 
-TEST(SoftToolbarLookTest, ThePassAfterTheFirstClearsToTheFormsColour) {
-    // The first pass clears with the surface's own colour, then takes the
-    // form's; the over state leaves its bottom corners showing it.
+TEST(SoftToolbarLookTest, TheSurfaceTakesTheFormsColourInTheSamePass) {
+    // The surface had another colour: the painter takes the form's and
+    // clears with it at once; the over state leaves its bottom corners
+    // showing it.
     ButtonLook look = SoftToolbar();
     look.drawState = eStateOver;
     Drawn first = Draw(look, RGB(1, 2, 3));
-    EXPECT_EQ(ColourOf(first.surface->At(0, H - 1)), RGB(1, 2, 3));
-    DibSurface again(W, H, 0);
-    ButtonContent nothing;
-    RedrawAll(again.dc(), W, H, look, nothing, first.state);
-    EXPECT_EQ(ColourOf(again.At(0, H - 1)), kAmbient);
+    EXPECT_EQ(ColourOf(first.surface->At(0, H - 1)), kAmbient);
+    EXPECT_EQ(first.state.background, static_cast<OLE_COLOR>(kAmbient));
 }
 
 constexpr COLORREF kVectorBase = RGB(230, 226, 220);
