@@ -17,12 +17,15 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
 
 }  // namespace
 
-std::wstring CleanEnvironmentValue(std::wstring_view name, std::wstring_view value) {
-    value = TrimBlanks(value);
+std::wstring TrimNull(std::wstring_view text) {
     // A NUL in the first position leaves the text as it is (nothing to cut before it).
-    const size_t nul = value.find(L'\0');
-    if (nul != std::wstring_view::npos && nul > 0) value = value.substr(0, nul);
-    std::wstring text(value);
+    const size_t nul = text.find(L'\0');
+    if (nul != std::wstring_view::npos && nul > 0) text = text.substr(0, nul);
+    return std::wstring(text);
+}
+
+std::wstring CleanEnvironmentValue(std::wstring_view name, std::wstring_view value) {
+    std::wstring text = TrimNull(TrimBlanks(value));
     const std::wstring key = AsciiLower(std::wstring(TrimBlanks(name)));
     if (text.size() > 1 && text.back() == L'\\' && key != L"username" && key != L"userdomain") text.pop_back();
     return text;

@@ -8,6 +8,10 @@
 
 namespace veltrane::uninstall {
 
+// The text before its first NUL; unchanged without a NUL or with a NUL in
+// the first position.
+std::wstring TrimNull(std::wstring_view text);
+
 // An environment value as read (blanks at both ends and anything from the
 // first NUL on removed; a trailing "\" dropped unless the value is that
 // character alone or the name is "USERNAME" or "USERDOMAIN").

@@ -39,7 +39,7 @@ void RemoveHostsBlock(const std::wstring& windowsFolder, RestartRemoval& later) 
     background::SiteBlocker blocker(windowsFolder, nullptr, nullptr);
     const background::SiteBlockResult result = blocker.ApplySiteBlock(false, false);
     if (result == background::SiteBlockResult::Written || result == background::SiteBlockResult::Unchanged)
-        RemoveFileNowOrAtRestart(blocker.BackupPath(), later);
+        ForceDeleteFile(blocker.BackupPath(), later);
     background::FlushDnsCache();
 }
 
@@ -50,7 +50,7 @@ void RemoveComponents(const std::wstring& product, RestartRemoval& later) {
         if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
         static_cast<void>(UnregisterComponent(path));
         win32::DoEvents();
-        RemoveFileNowOrAtRestart(path, later);
+        ForceDeleteFile(path, later);
     }
     // Whatever a library could not take away itself (missing, no export,
     // hanging) still points into the product folder: it goes here.
@@ -58,10 +58,10 @@ void RemoveComponents(const std::wstring& product, RestartRemoval& later) {
 }
 
 void RemoveFilesAndFolders(const UninstallPaths& paths, RestartRemoval& later) {
-    RemoveTreeNowOrAtRestart(paths.productFolder, later);
+    ForceDeleteFolder(paths.productFolder, later);
     if (!paths.windowsFolder.empty())
         for (const std::wstring& leftover : TemporaryLeftovers(paths.windowsFolder))
-            RemoveFileNowOrAtRestart(leftover, later);
+            ForceDeleteFile(leftover, later);
     win32::DoEvents();
 
     // The Start Menu folder holds the two shortcuts "Veltrane.lnk" and
@@ -74,8 +74,8 @@ void RemoveFilesAndFolders(const UninstallPaths& paths, RestartRemoval& later) {
     for (const std::wstring* folder : {&paths.commonStartMenu, &paths.commonPrograms})
         if (!folder->empty()) menus.push_back(*folder + L"\\Veltrane");
     if (!paths.commonDesktop.empty()) desktops.push_back(paths.commonDesktop + L"\\Veltrane.lnk");
-    for (const std::wstring& menu : menus) RemoveTreeNowOrAtRestart(menu, later);
-    for (const std::wstring& shortcut : desktops) RemoveFileNowOrAtRestart(shortcut, later);
+    for (const std::wstring& menu : menus) ForceDeleteFolder(menu, later);
+    for (const std::wstring& shortcut : desktops) ForceDeleteFile(shortcut, later);
     win32::DoEvents();
 }
 

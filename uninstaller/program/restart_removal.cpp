@@ -15,10 +15,10 @@ win32::LeftEntry RestartRemoval::Collector() {
     return [this](const std::wstring& path, bool) { Schedule(path); };
 }
 
-bool RemoveFileNowOrAtRestart(const std::wstring& path, RestartRemoval& later) {
+bool ForceDeleteFile(const std::wstring& path, RestartRemoval& later) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveTreeNowOrAtRestart(path, later);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ForceDeleteFolder(path, later);
     // A file link keeps its attributes: the change must not reach its target.
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (DeleteFileW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
@@ -26,10 +26,10 @@ bool RemoveFileNowOrAtRestart(const std::wstring& path, RestartRemoval& later) {
     return false;
 }
 
-bool RemoveTreeNowOrAtRestart(const std::wstring& folder, RestartRemoval& later) {
+bool ForceDeleteFolder(const std::wstring& folder, RestartRemoval& later) {
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return RemoveFileNowOrAtRestart(folder, later);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ForceDeleteFile(folder, later);
     return win32::RemoveFolderTree(folder, later.Collector());
 }
 

@@ -28,9 +28,9 @@ private:
 
 // Deletes one file now, whatever its attributes; when that fails, schedules
 // it for the restart. Nothing to do for a missing file. True when it is gone.
-bool RemoveFileNowOrAtRestart(const std::wstring& path, RestartRemoval& later);
+bool ForceDeleteFile(const std::wstring& path, RestartRemoval& later);
 
 // The same for a folder tree (links inside removed as links).
-bool RemoveTreeNowOrAtRestart(const std::wstring& folder, RestartRemoval& later);
+bool ForceDeleteFolder(const std::wstring& folder, RestartRemoval& later);
 
 }  // namespace veltrane::uninstall
