@@ -55,6 +55,37 @@ TEST_F(BtnCobTest, TheRightButtonRaisesMouseUpButNoMouseDownOrClick) {
     EXPECT_EQ(form.events.back().arguments.at(0), 2);  // Button: right
 }
 
+TEST_F(BtnCobTest, ADoubleClickPressesAgainAndKeyPressIsNeverRaised) {
+    Send(WM_LBUTTONDOWN, MK_LBUTTON);
+    Send(WM_LBUTTONUP);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON);
+    Send(WM_LBUTTONUP);
+    EXPECT_EQ(Ids(), (std::vector<DISPID>{kBtnMouseDown, kBtnClick, kBtnMouseUp, kBtnMouseDown, kBtnDblClick,
+                                          kBtnClick, kBtnMouseUp}));
+    // The right button's double click is no double click.
+    form.events.clear();
+    Send(WM_RBUTTONDOWN, MK_RBUTTON);
+    Send(WM_RBUTTONUP);
+    Send(WM_RBUTTONDBLCLK, MK_RBUTTON);
+    Send(WM_RBUTTONUP);
+    EXPECT_EQ(Ids(), (std::vector<DISPID>{kBtnMouseUp, kBtnMouseUp}));
+    form.events.clear();
+    Send(WM_CHAR, 'a');
+    EXPECT_TRUE(form.events.empty());
+}
+
+TEST_F(BtnCobTest, AClickInToggleModeTurnsTheValue) {
+    Put(L"CheckBoxMode", comkit::BoolValue(true));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON);
+    Send(WM_LBUTTONUP);
+    EXPECT_NE(GetLong(L"Value"), 0);
+    SetFocus(Window());
+    Send(WM_KEYDOWN, VK_SPACE);  // space turns it at once, the release clicks
+    EXPECT_EQ(GetLong(L"Value"), 0);
+    Send(WM_KEYUP, VK_SPACE);
+    EXPECT_EQ(form.Count(kBtnClick), 2);
+}
+
 TEST_F(BtnCobTest, EnterClicksAndSpaceClicksOnItsRelease) {
     SetFocus(Window());
     Send(WM_KEYDOWN, VK_RETURN);

@@ -94,6 +94,9 @@ protected:
         return ids;
     }
 
+    // Orbrin.dll's own DllCanUnloadNow.
+    static HRESULT LibraryCanUnload() { return library_->CanUnloadNow(); }
+
     ButtonForm form;
     forms::HostedControl* button = nullptr;
 

@@ -39,6 +39,8 @@ TEST_F(BtnCobTest, ButtonsReleasedInAnyOrderLeaveTheFormsOwnProcedure) {
         EXPECT_TRUE(IsWindow(form.Window()));
         veltrane::win32::WaitWithMessages(20);
     }
+    // Every button object is gone with its control.
+    EXPECT_EQ(LibraryCanUnload(), S_OK);
 }
 
 TEST_F(BtnCobTest, AFormClosedBeforeItsButtonsTakesTheirLinksAlong) {
