@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <map>
+
 namespace veltrane::engine {
 namespace {
 
@@ -67,6 +69,12 @@ void RunRealtimeProtection(Engine& engine) {
 
     std::vector<std::wstring> ignored = realtime::EngineWorkFolders(state.WindowsFolder);
     ignored.push_back(state.InstallFolder + L"\\Quarantine");
+    // A file its writer still holds without read sharing is tried again at
+    // the next ticks instead of being passed by; one locked for good is given
+    // up after a while.
+    constexpr int kLockedFileTicks = 60;
+    std::map<std::wstring, int> lockedFiles;
+    realtime::RealtimeProtection* self = nullptr;
     realtime::RealtimeProtection protection(ignored, [&](const std::wstring& path) {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
@@ -76,12 +84,18 @@ void RunRealtimeProtection(Engine& engine) {
         state.StopRequested = 0;
         state.ProgressDeadline = 0;
         state.ArchiveMemberCount = 0;
+        state.NotScannedCount = 0;
         int32_t abort = 0;
         ScanFile(engine, path, Walker::FileSizeToDouble(data.nFileSizeLow, data.nFileSizeHigh), false, abort);
         // Between reports the engine may idle for hours: no lock stays behind.
         engine.Resources.SignatureDb.ReleaseHeldRead();
+        if (state.NotScannedCount > 0 && ++lockedFiles[path] <= kLockedFileTicks)
+            self->OnActionTaken(path, realtime::kActionModified, 0);
+        else
+            lockedFiles.erase(path);
         return state.ThreatsFound > 0;
     });
+    self = &protection;
     state.QuietMode = true;
     engine.Resources.FileAccess.PrepareSectorBuffer(state.DrivePath);
     protection.watcher().SetDriveCode(std::to_wstring(static_cast<int>(towlower(state.DrivePath[0]))));

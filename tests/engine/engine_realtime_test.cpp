@@ -130,6 +130,23 @@ TEST_F(EngineRealtime, FilesAboveTheSizeLimitAreLeftOut) {
     EXPECT_EQ(rows[0].path, drive_.root() + L"big\\small.exe");
 }
 
+// A file its writer still holds without read sharing cannot be scanned at
+// the tick after the write; it is tried again until its writer lets go.
+TEST_F(EngineRealtime, AFileLockedByItsWriterIsScannedOnceReleased) {
+    const auto engine = StartEngine();
+    const auto path = drive_.folder().path() / L"locked.com";
+    HANDLE file = CreateFileW(path.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string bytes = TestFileBytes();
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    PumpMessagesFor(2500);  // two ticks while the writer holds it
+    CloseHandle(file);
+    const auto rows = WaitForRows(1, 20000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, drive_.root() + L"locked.com");
+}
+
 TEST_F(EngineRealtime, EveryFileOfABurstIsScanned) {
     const auto engine = StartEngine();
     constexpr int kFiles = 2000;
