@@ -167,6 +167,8 @@ TEST_F(BtnCobTest, AutoSizeSetsTheWidthFromTheCaptionAtOnceAndTheMinimumHolds) {
     Put(L"AutoSize", comkit::BoolValue(true));
     RECT wide{};
     GetClientRect(Window(), &wide);
+    // The container's Width follows at once, in twips.
+    EXPECT_EQ(button->Placement().right, forms::PixelsToTwipsX(wide.right));
     Put(L"AutoSize2", comkit::BoolValue(true));
     RECT narrow{};
     GetClientRect(Window(), &narrow);
