@@ -3,6 +3,7 @@
 #include "libs/button/btn_cob.h"
 
 #include "libs/controls/mouse_pointers.h"
+#include "libs/win32/message_pump.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -184,15 +185,7 @@ HRESULT BtnCob::AccessKeyPressed(SHORT keyCode) {
         RedrawAll();
     }
     // Let the pending messages (the redraw) through before the handler runs.
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    veltrane::win32::DoEvents();
     RaiseSimple(kClick);
     return S_OK;
 }
