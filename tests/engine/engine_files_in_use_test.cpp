@@ -1,8 +1,8 @@
 // Files other programs hold open, with the real engine: a file in use is
 // scanned as long as its holder lets others read it; one that cannot be read
 // is named as not scanned (to the window, in the report), never passed as
-// clean; and several engines scanning one folder at once each file every
-// detection.
+// clean; and engines side by side neither lose detections nor remove each
+// other's archive members.
 #include "outside/dbaccess/db_access.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/receiver/detection_rows.h"
@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -113,6 +114,40 @@ TEST(ScanFileSharing, OtherProgramsKeepTheirAccessWhileAFileIsScanned) {
     const auto holder = Hold(locked, GENERIC_READ, 0);
     EXPECT_FALSE(access.OpenScanFile(locked.wstring()));
     EXPECT_FALSE(access.OpenFoundNoFile());
+}
+
+// Engines side by side share the work folder of their kind: an engine
+// removes what ended engines left there, never the members of one that runs.
+TEST_F(EngineFilesInUse, AnEngineRemovesOnlyWhatEndedEnginesLeftInTheWorkFolder) {
+    const auto shared = windowsFolder() / L"Temp" / L"___avtemparch077";
+    auto write = [&](const std::filesystem::path& relative, const char* text) {
+        std::filesystem::create_directories((shared / relative).parent_path());
+        std::ofstream(shared / relative, std::ios::binary) << text;
+        return shared / relative;
+    };
+    const auto running = write(L"4000001\\0.tmp.scanobj", "a member another engine is scanning");
+    const auto ended = write(L"4000002\\0.tmp.scanobj", "left by a killed engine");
+    const auto loose = write(L"5.tmp.scanobj", "left by an older engine");
+    // The running engine holds its lock as the engine does.
+    const win32::ScopedHandle lock(CreateFileW((shared / L"4000001.lock").wstring().c_str(), GENERIC_WRITE,
+                                               FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    ASSERT_TRUE(lock);
+    data_.WriteFile(L"test.com", TestFileBytes());
+
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+    EXPECT_TRUE(receiver.finished());
+    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 1);
+
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_FALSE(std::filesystem::exists(ended.parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(loose));
+    // The engine's own folder and lock went with it.
+    std::set<std::wstring> left;
+    for (const auto& entry : std::filesystem::directory_iterator(shared)) left.insert(entry.path().filename().wstring());
+    EXPECT_EQ(left, (std::set<std::wstring>{L"4000001", L"4000001.lock"}));
 }
 
 // Six engines on one folder at once: each files every detection, none loses
