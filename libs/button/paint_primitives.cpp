@@ -47,14 +47,18 @@ struct GreyPixels {
     std::vector<BYTE> bytes;
 };
 
-bool ReadGrey(HBITMAP bitmap, int width, int height, GreyPixels& grey) {
-    grey.info = TopDownInfo(width, height, 24);
+// The rows below `skipped` (the colour half of a monochrome icon's mask).
+bool ReadGrey(HBITMAP bitmap, int width, int height, int skipped, GreyPixels& grey) {
+    const int rows = height + skipped;
+    grey.info = TopDownInfo(width, rows, 24);
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    grey.bytes.assign(stride * height, 0);
+    grey.bytes.assign(stride * rows, 0);
     ScopedMemoryDc screen(CreateCompatibleDC(nullptr));
-    if (!screen || GetDIBits(screen.get(), bitmap, 0, height, grey.bytes.data(), &grey.info, DIB_RGB_COLORS) == 0) {
+    if (!screen || GetDIBits(screen.get(), bitmap, 0, rows, grey.bytes.data(), &grey.info, DIB_RGB_COLORS) == 0) {
         return false;
     }
+    grey.bytes.erase(grey.bytes.begin(), grey.bytes.begin() + stride * skipped);
+    grey.info = TopDownInfo(width, height, 24);
     for (int row = 0; row < height; ++row) {
         BYTE* pixel = grey.bytes.data() + stride * row;
         for (int column = 0; column < width; ++column, pixel += 3) {
@@ -135,19 +139,21 @@ void PaintGreyImage(HDC dc, HANDLE image, int x, int y, int width, int height) {
         if (!GetIconInfo(static_cast<HICON>(image), &info)) return;
         iconColour.Reset(info.hbmColor);
         iconMask.Reset(info.hbmMask);
-        colour = info.hbmColor;
-        if (!colour) return;  // a monochrome icon has no colours to grey
+        // A monochrome icon keeps its mask and its colours in one bitmap of
+        // twice the height: the mask on top, the colours below.
+        colour = info.hbmColor ? info.hbmColor : info.hbmMask;
     } else {
         colour = static_cast<HBITMAP>(image);
     }
     BITMAP size{};
-    if (!GetObjectW(colour, sizeof(size), &size)) return;
+    if (!colour || !GetObjectW(colour, sizeof(size), &size)) return;
+    const bool monochromeIcon = isIcon && !iconColour;
     const int imageWidth = size.bmWidth;
-    const int imageHeight = size.bmHeight;
+    const int imageHeight = monochromeIcon ? size.bmHeight / 2 : size.bmHeight;
     if (width == -1) width = imageWidth;
     if (height == -1) height = imageHeight;
     GreyPixels grey;
-    if (!ReadGrey(colour, imageWidth, imageHeight, grey)) return;
+    if (!ReadGrey(colour, imageWidth, imageHeight, monochromeIcon ? imageHeight : 0, grey)) return;
     DWORD greyOperation = SRCCOPY;
     if (isIcon && iconMask) {
         ScopedMemoryDc maskDc(CreateCompatibleDC(dc));

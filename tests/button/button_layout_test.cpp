@@ -217,6 +217,22 @@ TEST(PicturePaintTest, IconsKeepTheirTransparencyEnabledOrGrey) {
     EXPECT_EQ(ColourOf(grey->At(52 + 12, 12 + 5)), RGB(83, 83, 83));
 }
 
+TEST(PicturePaintTest, AMonochromeIconIsGreyWithItsMask) {
+    // 16 x 16: the left half transparent (mask set), the right half white
+    // (mask clear, colour bits set).
+    std::vector<BYTE> andBits(2 * 16), xorBits(2 * 16);
+    for (int row = 0; row < 16; ++row) {
+        andBits[2 * row] = 0xFF, andBits[2 * row + 1] = 0x00;
+        xorBits[2 * row] = 0x00, xorBits[2 * row + 1] = 0xFF;
+    }
+    IconOwner icon(CreateIcon(nullptr, 16, 16, 1, 1, andBits.data(), xorBits.data()));
+    ASSERT_TRUE(icon.get());
+    const ButtonPicture picture{icon.get(), PICTYPE_ICON, 16, 16};
+    const auto grey = DrawContent(picture, false);
+    EXPECT_EQ(ColourOf(grey->At(52 + 2, 12 + 5)), kOverFill);
+    EXPECT_EQ(ColourOf(grey->At(52 + 12, 12 + 5)), RGB(255, 255, 255));
+}
+
 TEST(PicturePaintTest, BitmapsAreOpaqueOrMaskedAndGreyWhenDisabled) {
     // The left column in the mask colour.
     ScopedGdiObject bitmap = MakeBitmap(16, 16, [](int x, int) { return x == 0 ? RGB(224, 224, 0) : kRed; });
