@@ -245,7 +245,8 @@ void ControlBox::MinimizeClicked() {
     // The host may unload its form (and so this box) while it answers.
     const comkit::ComPtr<IUnknown> hold = SurfaceHold();
     windowState_ = kMinimizeRequested;
-    RequestResize(1);  // a refusal is ignored
+    RequestResize(1);  // a refusal is ignored, and not carried into the next request
+    reject_ = VARIANT_FALSE;
 }
 
 void ControlBox::MaxRestoreClicked() {

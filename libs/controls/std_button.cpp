@@ -19,12 +19,7 @@ constexpr int kPictureSize = 32;
 
 }  // namespace
 
-StdButton::StdButton() {
-    DeclareEventInterface(DIID___StdButton);
-    SetButtonLike(true);
-    SetStandardEvents({kClick, kDblClick, kMouseDown, kMouseMove, kMouseUp, kKeyDown, kKeyPress, kKeyUp});
-    Owns(kOwnsCanvas | kOwnsPictures);
-}
+StdButton::StdButton() { DeclareEventInterface(DIID___StdButton); }
 
 const PropertyTable<StdButton>& StdButton::Table() {
     using B = StdButton;
@@ -69,8 +64,6 @@ HRESULT StdButton::ReadProperties(IPropertyBag* bag) {
     RefreshTooltip();
     return S_OK;
 }
-
-HRESULT StdButton::WriteProperties(IPropertyBag* bag) { return Table().Write(*this, bag); }
 
 HRESULT StdButton::Destroy() {
     tooltip_.Destroy();
@@ -123,63 +116,11 @@ void StdButton::Redraw(int state) {
     Surface().Refresh();
 }
 
-void StdButton::Resized() {
-    if (!KeepMinimumSize(20, 10)) Redraw(kNormal);
-}
-
-void StdButton::AdjustSize() {
-    SizeToCaption(caption_, buttonActive_, defaultSize_);
-    Fire(kSizeChanged);
-}
-
-void StdButton::AdjustSizeIfAuto() {
-    if (autoSize_) AdjustSize();
-}
-
 void StdButton::RefreshTooltip() {
     tooltip_.Refresh(toolTip_, toolTipTitle_, toolTipIcon_, toolTipStyle_, Surface().Window());
 }
 
 // ---------------------------------------------------------------- properties
-
-HRESULT StdButton::get_Handle(LONG* value) { return Window(value); }
-HRESULT StdButton::put_Caption(BSTR value) { return Table().Put(*this, L"Caption", value); }
-HRESULT StdButton::get_Caption(BSTR* value) { return Table().Get(*this, L"Caption", value); }
-HRESULT StdButton::put_ToolTip(BSTR value) { return Table().Put(*this, L"ToolTip", value); }
-HRESULT StdButton::get_ToolTip(BSTR* value) { return Table().Get(*this, L"ToolTip", value); }
-HRESULT StdButton::put_ToolTipTitle(BSTR value) { return Table().Put(*this, L"ToolTipTitle", value); }
-HRESULT StdButton::get_ToolTipTitle(BSTR* value) { return Table().Get(*this, L"ToolTipTitle", value); }
-HRESULT StdButton::put_ToolTipIcon(LONG value) { return Table().Put(*this, L"ToolTipIcon", value); }
-HRESULT StdButton::get_ToolTipIcon(LONG* value) { return Table().Get(*this, L"ToolTipIcon", value); }
-HRESULT StdButton::put_ToolTipStyle(LONG value) { return Table().Put(*this, L"ToolTipStyle", value); }
-HRESULT StdButton::get_ToolTipStyle(LONG* value) { return Table().Get(*this, L"ToolTipStyle", value); }
-HRESULT StdButton::put_ForeColor(OLE_COLOR value) { return Table().Put(*this, L"ForeColor", value); }
-HRESULT StdButton::get_ForeColor(OLE_COLOR* value) { return Table().Get(*this, L"ForeColor", value); }
-HRESULT StdButton::put_BackColor(OLE_COLOR value) { return Table().Put(*this, L"BackColor", value); }
-HRESULT StdButton::get_BackColor(OLE_COLOR* value) { return Table().Get(*this, L"BackColor", value); }
-HRESULT StdButton::put_TextAlign(TextAlignEnum value) { return Table().Put(*this, L"TextAlign", value); }
-HRESULT StdButton::get_TextAlign(TextAlignEnum* value) { return Table().Get(*this, L"TextAlign", value); }
-HRESULT StdButton::put_DrawColor(OLE_COLOR value) { return Table().Put(*this, L"DrawColor", value); }
-HRESULT StdButton::get_DrawColor(OLE_COLOR* value) { return Table().Get(*this, L"DrawColor", value); }
-HRESULT StdButton::put_Enabled(VARIANT_BOOL value) { return Table().Put(*this, L"Enabled", value); }
-HRESULT StdButton::get_Enabled(VARIANT_BOOL* value) { return Table().Get(*this, L"Enabled", value); }
-HRESULT StdButton::put_BreakWords(VARIANT_BOOL value) { return Table().Put(*this, L"BreakWords", value); }
-HRESULT StdButton::get_BreakWords(VARIANT_BOOL* value) { return Table().Get(*this, L"BreakWords", value); }
-HRESULT StdButton::put_HandCursor(VARIANT_BOOL value) { return Table().Put(*this, L"HandCur", value); }
-HRESULT StdButton::get_HandCursor(VARIANT_BOOL* value) { return Table().Get(*this, L"HandCur", value); }
-HRESULT StdButton::putref_Font(IFontDisp* value) { return Table().Put(*this, L"Font", value); }
-HRESULT StdButton::get_Font(IFontDisp** value) { return Table().Get(*this, L"Font", value); }
-HRESULT StdButton::get_ButtonIcon(LONG* value) { return Table().Get(*this, L"ButtonIcon", value); }
-HRESULT StdButton::put_ButtonIcon(LONG value) { return Table().Put(*this, L"ButtonIcon", value); }
-HRESULT StdButton::put_ButtonActive(VARIANT_BOOL value) { return Table().Put(*this, L"ButtonActive", value); }
-HRESULT StdButton::get_ButtonActive(VARIANT_BOOL* value) { return Table().Get(*this, L"ButtonActive", value); }
-HRESULT StdButton::put_DrawIconBack(VARIANT_BOOL value) { return Table().Put(*this, L"DrawIconBack", value); }
-HRESULT StdButton::get_DrawIconBack(VARIANT_BOOL* value) { return Table().Get(*this, L"DrawIconBack", value); }
-// Whatever the new value: switching auto-size off still sizes once.
-HRESULT StdButton::put_AutoSize(VARIANT_BOOL value) { return Table().Put(*this, L"AutoSize", value); }
-HRESULT StdButton::get_AutoSize(VARIANT_BOOL* value) { return Table().Get(*this, L"AutoSize", value); }
-HRESULT StdButton::put_DefaultSize(LONG value) { return Table().Put(*this, L"DefaultSize", value); }
-HRESULT StdButton::get_DefaultSize(LONG* value) { return Table().Get(*this, L"DefaultSize", value); }
 
 HRESULT StdButton::SetTooltipFont(LONG rHwnd) {
     tooltip_.SetFontToWindow(rHwnd);

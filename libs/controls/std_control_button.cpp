@@ -14,10 +14,7 @@ constexpr int kBandWidth = 50;
 
 StdControlButton::StdControlButton() {
     DeclareEventInterface(DIID___StdControlButton);
-    SetButtonLike(true);
-    SetStandardEvents({kClick, kDblClick, kMouseDown, kMouseMove, kMouseUp, kKeyDown, kKeyPress, kKeyUp});
     SetFocusRedraw(FocusRedraw::Never);
-    Owns(kOwnsCanvas | kOwnsPictures);
 }
 
 const PropertyTable<StdControlButton>& StdControlButton::Table() {
@@ -57,8 +54,6 @@ HRESULT StdControlButton::ReadProperties(IPropertyBag* bag) {
     return S_OK;
 }
 
-HRESULT StdControlButton::WriteProperties(IPropertyBag* bag) { return Table().Write(*this, bag); }
-
 void StdControlButton::Redraw(int state) {
     HDC dc = Surface().Dc();
     if (!Surface().Window() || !dc) return;
@@ -94,45 +89,5 @@ void StdControlButton::Redraw(int state) {
     }
     Surface().Refresh();
 }
-
-void StdControlButton::Resized() {
-    if (!KeepMinimumSize(20, 10)) Redraw(kNormal);
-}
-
-void StdControlButton::AdjustSize() {
-    SizeToCaption(caption_, buttonActive_, defaultSize_);
-    Fire(kSizeChanged);
-}
-
-void StdControlButton::AdjustSizeIfAuto() {
-    if (autoSize_) AdjustSize();
-}
-
-HRESULT StdControlButton::put_DrawColor(OLE_COLOR value) { return Table().Put(*this, L"DrawColor", value); }
-HRESULT StdControlButton::get_DrawColor(OLE_COLOR* value) { return Table().Get(*this, L"DrawColor", value); }
-HRESULT StdControlButton::put_ForeColor(OLE_COLOR value) { return Table().Put(*this, L"ForeColor", value); }
-HRESULT StdControlButton::get_ForeColor(OLE_COLOR* value) { return Table().Get(*this, L"ForeColor", value); }
-HRESULT StdControlButton::putref_Font(IFontDisp* value) { return Table().Put(*this, L"Font", value); }
-HRESULT StdControlButton::get_Font(IFontDisp** value) { return Table().Get(*this, L"Font", value); }
-HRESULT StdControlButton::put_MousePointer(LONG value) { return Table().Put(*this, L"MousePointer", value); }
-HRESULT StdControlButton::get_MousePointer(LONG* value) { return Table().Get(*this, L"MousePointer", value); }
-HRESULT StdControlButton::put_Caption(BSTR value) { return Table().Put(*this, L"Caption", value); }
-HRESULT StdControlButton::get_Caption(BSTR* value) { return Table().Get(*this, L"Caption", value); }
-HRESULT StdControlButton::put_Enabled(VARIANT_BOOL value) { return Table().Put(*this, L"Enabled", value); }
-HRESULT StdControlButton::get_Enabled(VARIANT_BOOL* value) { return Table().Get(*this, L"Enabled", value); }
-HRESULT StdControlButton::put_HandCursor(VARIANT_BOOL value) { return Table().Put(*this, L"HandCur", value); }
-HRESULT StdControlButton::get_HandCursor(VARIANT_BOOL* value) { return Table().Get(*this, L"HandCur", value); }
-HRESULT StdControlButton::get_ButtonIcon(LONG* value) { return Table().Get(*this, L"ButtonIcon", value); }
-HRESULT StdControlButton::put_ButtonIcon(LONG value) { return Table().Put(*this, L"ButtonIcon", value); }
-HRESULT StdControlButton::put_ButtonActive(VARIANT_BOOL value) { return Table().Put(*this, L"ButtonActive", value); }
-HRESULT StdControlButton::get_ButtonActive(VARIANT_BOOL* value) { return Table().Get(*this, L"ButtonActive", value); }
-HRESULT StdControlButton::put_DrawIconBack(VARIANT_BOOL value) { return Table().Put(*this, L"DrawIconBack", value); }
-HRESULT StdControlButton::get_DrawIconBack(VARIANT_BOOL* value) { return Table().Get(*this, L"DrawIconBack", value); }
-HRESULT StdControlButton::put_AutoSize(VARIANT_BOOL value) { return Table().Put(*this, L"AutoSize", value); }
-HRESULT StdControlButton::get_AutoSize(VARIANT_BOOL* value) { return Table().Get(*this, L"AutoSize", value); }
-HRESULT StdControlButton::put_DefaultSize(LONG value) { return Table().Put(*this, L"DefaultSize", value); }
-HRESULT StdControlButton::get_DefaultSize(LONG* value) { return Table().Get(*this, L"DefaultSize", value); }
-HRESULT StdControlButton::put_TextAlign(TextAlignEnum value) { return Table().Put(*this, L"TextAlign", value); }
-HRESULT StdControlButton::get_TextAlign(TextAlignEnum* value) { return Table().Get(*this, L"TextAlign", value); }
 
 }  // namespace veltrane::controls
