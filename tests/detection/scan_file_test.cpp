@@ -112,23 +112,35 @@ TEST_F(ScanFileTest, HashOfAnEmptySectionIsNeverComputed) {
     EXPECT_EQ(hasher_.DigestText(), Md5Hex(Slice(SampleBytes(100, 7), 10, 90)));
 }
 
-TEST_F(ScanFileTest, ScanFileIsOpenedExclusively) {
+// The scan file is shared: a file another program holds open (and lets
+// others read) is scanned, and while it is scanned that program may still
+// open it. Only a holder that denies reading keeps the scan out.
+TEST_F(ScanFileTest, ScanFileIsSharedWithOtherPrograms) {
     const auto path = Write(L"held.bin", SampleBytes(100, 8));
     {
-        HANDLE other = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
+        HANDLE other = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(other, INVALID_HANDLE_VALUE);
-        EXPECT_FALSE(files_.OpenScanFile(path));  // in use by another handle
+        EXPECT_TRUE(files_.OpenScanFile(path));
+        files_.CloseScanFile();
         CloseHandle(other);
+    }
+    {
+        HANDLE denying = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(denying, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(files_.OpenScanFile(path));
+        EXPECT_FALSE(files_.OpenFoundNoFile());
+        CloseHandle(denying);
     }
     ASSERT_TRUE(files_.OpenScanFile(path));
     HANDLE second = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
     if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
     EXPECT_EQ(files_.GetOpenFileSize(), 100u);
     EXPECT_TRUE(files_.CloseScanFile());
     EXPECT_FALSE(files_.CloseScanFile());
     EXPECT_FALSE(files_.OpenScanFile(folder_.wpath() + L"\\missing.bin"));
+    EXPECT_TRUE(files_.OpenFoundNoFile());
 }
 
 TEST_F(ScanFileTest, SectorAlignmentIsAtLeast4096) {
