@@ -66,16 +66,19 @@ void HandOver(const std::wstring& self, const std::wstring& windowsFolder, const
 }
 
 void Remove(const HiddenForm& form, const std::wstring& self, bool boxes) {
+    // The copy and its folder go at the restart; that is no leftover of the suite.
+    RestartRemoval own;
+    ScheduleOwnRemoval(self, own);
+    RemovalOptions options;
+    options.paths = ReadUninstallPaths();
+    // Without a program-files folder there is no product folder to work on:
+    // the run ends as on any failure, claiming nothing.
+    if (options.paths.productFolder.empty()) return;
     const app::DeviceTable drives = app::BuildDeviceTable();
     if (boxes) form.Box(kWarningText, MB_OK | MB_ICONEXCLAMATION);
     const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
-    RemovalOptions options;
-    options.paths = ReadUninstallPaths();
     RestartRemoval later;
     const RemovalOutcome outcome = RunRemoval(options, drives, later);
-    // The copy and its folder go at the restart too; that is no leftover of the suite.
-    RestartRemoval own;
-    ScheduleOwnRemoval(self, own);
     SetCursor(previous ? previous : LoadCursorW(nullptr, IDC_ARROW));
     if (boxes) form.Box(outcome.partial ? kPartialResultText : kResultText, MB_OK | MB_ICONINFORMATION);
 }
