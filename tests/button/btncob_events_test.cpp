@@ -4,6 +4,7 @@
 #include "tests/button/btncob_fixture.h"
 
 #include "libs/forms/font_object.h"
+#include "MultiBtnCtrl.h"
 #include "libs/win32/message_pump.h"
 
 #include <algorithm>
@@ -286,6 +287,64 @@ TEST_F(BtnCobTest, AButtonOnAPageWatchesTheFormsTopLevelWindow) {
     EXPECT_EQ(Face(onPage.Get()), AsRgb(kVectorFace));
     onPage->Destroy();
     DestroyWindow(page);
+}
+
+// A site that cannot name the form's window: the button falls back to the
+// top-level window of its parent and watches WM_NCACTIVATE there.
+class SiteWithoutForm final : public IControlSite {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        *out = iid == IID_IUnknown || iid == IID_IControlSite ? static_cast<IControlSite*>(this) : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE AmbientDisplayName(BSTR* name) override {
+        return comkit::AssignBstr(name, std::wstring(L"Lone"));
+    }
+    HRESULT STDMETHODCALLTYPE AmbientFont(IFontDisp** font) override {
+        *font = forms::MakeFont(L"Tahoma", 8).Detach();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AmbientBackColor(OLE_COLOR* colour) override { return *colour = 0xFFFFFF, S_OK; }
+    HRESULT STDMETHODCALLTYPE AmbientForeColor(OLE_COLOR* colour) override { return *colour = 0, S_OK; }
+    HRESULT STDMETHODCALLTYPE AmbientUserMode(VARIANT_BOOL* running) override { return *running = VARIANT_TRUE, S_OK; }
+    HRESULT STDMETHODCALLTYPE PropertyChanged(BSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE AmbientDisplayAsDefault(VARIANT_BOOL* isDefault) override {
+        return *isDefault = VARIANT_FALSE, S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetAccessKeys(BSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE FormWindow(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MoveFocus(VARIANT_BOOL) override { return E_NOTIMPL; }
+};
+
+TEST_F(BtnCobTest, ASiteThatCannotNameTheFormFallsBackToNonClientActivation) {
+    SiteWithoutForm site;
+    comkit::ComPtr<IHostedControl> lone;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_BtnCob, nullptr, CLSCTX_INPROC_SERVER, IID_IHostedControl,
+                                              lone.PutVoid()));
+    ASSERT_HRESULT_SUCCEEDED(
+        lone->Create(&site, static_cast<LONG>(reinterpret_cast<LONG_PTR>(form.Window())), 150, 1500, 1500, 450));
+    ASSERT_HRESULT_SUCCEEDED(lone->InitProperties());
+    LONG handle = 0;
+    lone->Window(&handle);
+    const HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(handle));
+    comkit::ComPtr<IDispatch> object = lone.As<IDispatch>(IID_IDispatch);
+    comkit::LatePut(object.Get(), L"ButtonStyle", comkit::LongValue(13));
+    comkit::LatePut(object.Get(), L"BackColor", comkit::LongValue(kVectorFace));
+    RECT formRect{};
+    GetWindowRect(form.Window(), &formRect);
+    SetCursorPos(formRect.right + 50, formRect.bottom + 50);
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ReleaseCapture();
+    EXPECT_EQ(WindowPixels(window).At(50, 3), Rgb(192, 192, 192));
+    SendMessageW(form.Window(), WM_ACTIVATE, WA_INACTIVE, 0);  // not watched here
+    EXPECT_EQ(WindowPixels(window).At(50, 3), Rgb(192, 192, 192));
+    SendMessageW(form.Window(), WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(WindowPixels(window).At(50, 3), AsRgb(kVectorFace));
+    lone->Destroy();
 }
 
 }  // namespace
