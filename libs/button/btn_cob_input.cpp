@@ -146,6 +146,10 @@ void BtnCob::KeyDown(short keyCode, short shift) {
     default: break;
     }
     RelayKey(KeyEvent::Down, keyCode, shift);
+    // Escape belongs to the form's cancel button, wherever the focus is.
+    if (keyCode == VK_ESCAPE && IsWindow(own)) {
+        if (HWND form = GetAncestor(own, GA_ROOT); form && form != own) SendMessageW(form, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
 }
 
 void BtnCob::KeyUp(short keyCode, short shift) {

@@ -157,6 +157,13 @@ TEST_F(BtnCobTest, TheAccessKeyAndTheDefaultAndCancelButtonsClick) {
     ASSERT_EQ(form.Count(kBtnClick), 2);
     EXPECT_EQ(form.events[0].index, 0);
     EXPECT_EQ(form.events[1].index, 1);
+    // Escape on a focused button reaches the cancel button too.
+    SetFocus(Window());
+    form.events.clear();
+    Send(WM_KEYDOWN, VK_ESCAPE);
+    ASSERT_EQ(form.Count(kBtnClick), 1);
+    EXPECT_EQ(form.events.back().index, 1);
+    EXPECT_EQ(form.Count(kBtnKeyDown), 1);
 }
 
 TEST_F(BtnCobTest, AToggleButtonIgnoresEnterAndEscapeFromTheForm) {
