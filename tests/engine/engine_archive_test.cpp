@@ -7,10 +7,7 @@
 #include "tests/rundak/rar_writer.h"
 #include "tests/zelvor/zip_writer.h"
 
-#include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 using namespace veltrane;
 using namespace veltrane::testing;
@@ -150,17 +147,11 @@ TEST_F(EngineArchives, TheSinglePathReportNamesAnArchiveNotFullyScanned) {
     Run(receiver, request);
     EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{nested.wstring()});
 
-    std::vector<std::filesystem::path> reports;
-    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"EXP"))
-        if (entry.path().wstring().ends_with(L"(CM).log")) reports.push_back(entry.path());
-    ASSERT_EQ(reports.size(), 1u);
-    std::ifstream file(reports[0], std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("Archive not fully scanned (a limit, an encrypted member or an archive inside it): " +
-                              nested.string()),
+    const std::string report = SinglePathReportText();
+    EXPECT_NE(report.find("Archive not fully scanned (a limit, an encrypted member or an archive inside it): " +
+                          nested.string()),
               std::string::npos)
-        << text.str();
+        << report;
 }
 
 }  // namespace

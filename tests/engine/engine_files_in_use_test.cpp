@@ -81,15 +81,8 @@ TEST_F(EngineFilesInUse, TheSinglePathReportNamesAFileThatCouldNotBeRead) {
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_EQ(receiver.CountTexts(protocol::kTextNotScanned), 1);
 
-    std::vector<std::filesystem::path> reports;
-    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"EXP"))
-        if (entry.path().wstring().ends_with(L"(CM).log")) reports.push_back(entry.path());
-    ASSERT_EQ(reports.size(), 1u);
-    std::ifstream file(reports[0], std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_NE(text.str().find("Not scanned (in use or no access): " + locked.string()), std::string::npos)
-        << text.str();
+    const std::string report = SinglePathReportText();
+    EXPECT_NE(report.find("Not scanned (in use or no access): " + locked.string()), std::string::npos) << report;
 }
 
 // While the engine has a file open, the program that wrote it may go on

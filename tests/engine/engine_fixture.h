@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace veltrane::testing {
 
 class EngineProcessTest : public ::testing::Test {
@@ -26,6 +32,20 @@ protected:
         request.header.ScanAllExtensions = kRecordTrue;
         request.Targets = folder.string() + "\\*.*";
         return request;
+    }
+
+    // The text of the one single-path scan report (Reports\EXP\...(CM).log);
+    // empty, with a test failure, when there is not exactly one.
+    std::string SinglePathReportText() const {
+        std::vector<std::filesystem::path> reports;
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"EXP"))
+            if (entry.path().wstring().ends_with(L"(CM).log")) reports.push_back(entry.path());
+        EXPECT_EQ(reports.size(), 1u);
+        if (reports.size() != 1) return {};
+        std::ifstream file(reports[0], std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
     }
 
     ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales", L"Reports"};

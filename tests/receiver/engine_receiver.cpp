@@ -65,6 +65,7 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
     firstObjectMs_.reset();
     handshakeMs_.reset();
     finishedMs_.reset();
+    endedMs_.reset();
     memoryAtFinish_.reset();
     QueryPerformanceCounter(&processStart_);
     STARTUPINFOW startup{};
@@ -82,6 +83,7 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
         if (elapsed >= timeoutMs) break;
         const DWORD rc = MsgWaitForMultipleObjects(1, &info.hProcess, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
         if (rc == WAIT_OBJECT_0) {
+            endedMs_ = MsSinceStart();
             DWORD code = 0;
             GetExitCodeProcess(info.hProcess, &code);
             exitCode = code;

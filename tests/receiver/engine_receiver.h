@@ -70,6 +70,8 @@ public:
     // The same to its first hand-shake message and to its final message.
     std::optional<double> handshakeMs() const { return handshakeMs_; }
     std::optional<double> finishedMs() const { return finishedMs_; }
+    // ... and to its end: the engine's own run, without this receiver's.
+    std::optional<double> endedMs() const { return endedMs_; }
     // The engine's working set when it sent its final message.
     struct ProcessMemory {
         size_t workingSet = 0;
@@ -90,7 +92,7 @@ private:
     double totalBytes_ = 0;
     HANDLE process_ = nullptr;  // the engine while it runs
     LARGE_INTEGER processStart_{};
-    std::optional<double> firstObjectMs_, handshakeMs_, finishedMs_;
+    std::optional<double> firstObjectMs_, handshakeMs_, finishedMs_, endedMs_;
     std::optional<ProcessMemory> memoryAtFinish_;
 };
 

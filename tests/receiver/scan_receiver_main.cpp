@@ -69,6 +69,7 @@ int wmain(int argc, wchar_t** argv) {
     if (const auto handshake = receiver.handshakeMs()) std::printf("hand-shake after: %.1f ms\n", *handshake);
     if (const auto first = receiver.firstObjectMs()) std::printf("first file after: %.1f ms\n", *first);
     if (const auto done = receiver.finishedMs()) std::printf("final message after: %.1f ms\n", *done);
+    if (const auto ended = receiver.endedMs()) std::printf("engine ended after: %.1f ms\n", *ended);
     if (const auto memory = receiver.memoryAtFinish())
         std::printf("working set at the end: %.1f MB, peak %.1f MB\n", memory->workingSet / 1048576.0,
                     memory->peakWorkingSet / 1048576.0);

@@ -1,6 +1,5 @@
 #include "outside/zelvor/dll/scan_session.h"
 
-#include "libs/win32/scoped_handles.h"
 #include "outside/archivenames/member_path.h"
 #include "outside/zelvor/dll/ansi_names.h"
 #include "outside/zelvor/dll/win_file.h"
@@ -42,7 +41,7 @@ public:
             }
             if (!Spill()) return false;
         }
-        return WriteAll(bytes);
+        return file_.Write(bytes);
     }
     // Closes the file so the caller can open it.
     void Finish() { file_.Close(); }
@@ -51,32 +50,17 @@ public:
 
 private:
     bool Spill() {
-        if (spillPath_.empty()) return false;
-        SetFileAttributesW(spillPath_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(spillPath_.c_str());
-        file_ = win32::ScopedHandle(CreateFileW(spillPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                FILE_ATTRIBUTE_TEMPORARY, nullptr));
-        if (!file_) return false;
+        if (spillPath_.empty() || !file_.Create(spillPath_)) return false;
         spilled_ = true;
-        const bool ok = WriteAll(memory_);
+        const bool ok = file_.Write(memory_);
         memory_.clear();
         return ok;
-    }
-    bool WriteAll(std::span<const uint8_t> bytes) {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-            DWORD wrote = 0;
-            if (!WriteFile(file_.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) return false;
-            done += wrote;
-        }
-        return true;
     }
 
     std::vector<uint8_t>& memory_;
     uint64_t maxMemory_;
     std::wstring spillPath_;
-    win32::ScopedHandle file_;
+    FileSink file_;
     bool spilled_ = false;
 };
 

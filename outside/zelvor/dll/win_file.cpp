@@ -71,6 +71,17 @@ bool FileSink::Create(const std::string& path) {
     return static_cast<bool>(file_);
 }
 
+bool FileSink::Create(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+    file_ = win32::ScopedHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    return static_cast<bool>(file_);
+}
+
 bool FileSink::Write(std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {

@@ -40,6 +40,7 @@ private:
 class FileSink final : public OutputSink {
 public:
     bool Create(const std::string& path);
+    bool Create(const std::wstring& path);
     bool Write(std::span<const uint8_t> bytes) override;
     // Stamps the member's DOS date and time, then closes the file.
     void Finish(uint16_t dosDate, uint16_t dosTime);
