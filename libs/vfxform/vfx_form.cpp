@@ -170,8 +170,7 @@ void VFXForm::FormActivate(forms::Form& form) {
 void VFXForm::FormResize(forms::Form& form) {
     if (&form == bg_.get()) {
         // Rebuilt at the current alpha, clamped and kept clamped.
-        alpha_ = std::clamp<LONG>(alpha_, 0, 255);
-        DrawBackdrop();
+        DrawBackdrop(alpha_);
     } else if (&form == active_ && contentWindow_) {
         ContentResize();
     }
@@ -188,15 +187,16 @@ void VFXForm::FormUnload(forms::Form& form) {
 
 // --- the modal chain -----------------------------------------------------
 
-void VFXForm::DrawBackdrop() {
+void VFXForm::DrawBackdrop(LONG& alpha) {
     if (!canvas_ &&
         FAILED(CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas, canvas_.PutVoid())))
         return;
-    DrawLayeredWindow(bg_.get(), canvas_.Get(), shadow_, alpha_, layer_, blend_);
+    DrawLayeredWindow(bg_.get(), canvas_.Get(), shadow_, alpha, layer_, blend_);
 }
 
 void VFXForm::BackdropLoad() {
-    DrawBackdrop();
+    LONG invisible = 0;  // the pair appears with the fade-in
+    DrawBackdrop(invisible);
     backdropActivated_ = false;
 }
 

@@ -118,7 +118,8 @@ private:
 
     bool ShowPair(HWND parent);
     void EnableTimer(bool enabled);
-    void DrawBackdrop();
+    // Builds the layer; the alpha is clamped to 0..255 and written back.
+    void DrawBackdrop(LONG& alpha);
     void ApplyAlpha(LONG alpha);
     void FollowContent();
     void SlideContent(bool fadingIn);
