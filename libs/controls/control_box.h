@@ -67,9 +67,6 @@ public:
     OLE_COLOR AmbientForeColor() const override { return DrawnControl::AmbientForeColor(); }
     void ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS& arguments) override;
 
-    // The tooltip of a child (0 minimize, 1 maximize/restore, 2 close), for tests.
-    IDispatch* Tooltip(int child) const { return tooltips_[static_cast<size_t>(child)].Object(); }
-
 private:
     template <class>
     friend class PropertyTable;

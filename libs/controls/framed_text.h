@@ -70,10 +70,6 @@ public:
     HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* value) override;
     HRESULT STDMETHODCALLTYPE DrawElement(VARIANT* result) override;
 
-    // The inner box (for tests and the host's own use).
-    HWND InnerBox() const { return txt_.get(); }
-    bool FocusFlag() const { return focus_; }
-
     // The font object changed one of its properties: Txt takes its new face.
     void FontChanged();
 

@@ -70,15 +70,15 @@ HRESULT StdProgessBar::SetDrawColorEx(BYTE rColor1_, BYTE rColor2_, BYTE rColor3
 HRESULT StdProgessBar::Paint() {
     if (!Surface().Window() || !Surface().Dc()) return S_OK;
     const LONG width = Surface().ClientWidth(), height = Surface().ClientHeight();
-    filledWidth_ = FilledLength(min_, max_, value_, width, 1);
+    const LONG filled = FilledLength(min_, max_, value_, width, 1);
     Surface().SetBackColor(backColor_);
     Surface().Clear();
     CanvasPen pen(Canvas(), 0, 0, 0, PresetOf(barType_).outlineAlpha);
     {
         CanvasPaint paint(Canvas(), Surface().Dc());
         paint.Fill(track_.red, track_.green, track_.blue, 255, 1, 1, width - 2, height - 2);
-        paint.Outline(pen, 0, 0, filledWidth_ - 1, height - 1);
-        paint.Fill(bar_.red, bar_.green, bar_.blue, 255, 1, 1, filledWidth_ - 2, height - 2);
+        paint.Outline(pen, 0, 0, filled - 1, height - 1);
+        paint.Fill(bar_.red, bar_.green, bar_.blue, 255, 1, 1, filled - 2, height - 2);
         Surface().Refresh();
         if (FAILED(paint.Result())) return paint.Result();
     }

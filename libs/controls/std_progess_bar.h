@@ -27,9 +27,6 @@ public:
     HRESULT STDMETHODCALLTYPE SetBackColorEx(OLE_COLOR rBackColor) override;
     HRESULT STDMETHODCALLTYPE SetDrawColorEx(BYTE rColor1_, BYTE rColor2_, BYTE rColor3_) override;
 
-    // The filled part's length of the last paint (pixels).
-    LONG FilledWidth() const { return filledWidth_; }
-
 private:
     HRESULT Paint() override;
     HRESULT WriteMore(PropertyWriter& write) override { return write.Long(L"BarType", barType_); }
@@ -41,7 +38,6 @@ private:
     Rgb bar_{30, 180, 40};
     LONG barType_ = 0;
     OLE_COLOR backColor_ = 0;
-    LONG filledWidth_ = 0;
 };
 
 }  // namespace veltrane::controls

@@ -44,9 +44,6 @@ public:
     HRESULT STDMETHODCALLTYPE get_Value(LONG* value) override;
     HRESULT STDMETHODCALLTYPE put_Value(LONG value) override;
 
-    // The thumb's top row of the last paint (pixels).
-    LONG ThumbTop() const { return thumbTop_; }
-
 private:
     template <class>
     friend class PropertyTable;

@@ -7,6 +7,8 @@
 
 #include "libs/forms/event_argument.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 using namespace veltrane::testing;
@@ -117,6 +119,39 @@ TEST_F(CaptionButtonTest, FacesByStateAndLosingTheFocusKeepsTheLook) {
     EXPECT_EQ(WindowPixels(button->Window()).At(1, 1), AsRgb(kDraw)) << "disabled: no face";
 }
 
+// The text of the tooltip whose tool is `tool` (a child button), from the
+// tooltip windows of this thread; empty when none has it.
+struct TipSearch {
+    HWND tool;
+    std::wstring text;
+};
+
+BOOL CALLBACK FindTip(HWND window, LPARAM searchValue) {
+    auto* search = reinterpret_cast<TipSearch*>(searchValue);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (_wcsicmp(name, L"tooltips_class32") != 0) return TRUE;
+    const LRESULT count = SendMessageW(window, TTM_GETTOOLCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        TOOLINFOW info{};
+        info.cbSize = sizeof(info);
+        info.lpszText = text;
+        if (!SendMessageW(window, TTM_ENUMTOOLSW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info))) continue;
+        if (info.hwnd == search->tool || reinterpret_cast<HWND>(info.uId) == search->tool) {
+            search->text = text;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+std::wstring TipTextOf(HWND tool) {
+    TipSearch search{tool, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &FindTip, reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
 class ControlBoxTest : public ControlTest {
 protected:
     void SetUp() override {
@@ -200,6 +235,29 @@ TEST_F(ControlBoxTest, RefusedMaximizeLeavesThePictureAndStateZero) {
     EXPECT_EQ(events, (std::vector<LONG>{2, 2})) << "the picture stayed 41: still a maximize";
     ASSERT_HRESULT_SUCCEEDED(Call(L"RaiseMinimize"));
     EXPECT_EQ(WindowState(), 1) << "a refused minimize is ignored";
+}
+
+TEST_F(ControlBoxTest, LoadedBoxTooltipFollowsAcceptedRequestsOnly) {
+    comkit::ComPtr<forms::PropertyBag> empty = forms::PropertyBag::Make();
+    box = Add(L"CControls.ControlBox", L"CBoxLoaded", 300, 100, 96, 25, empty.Get());
+    ASSERT_NE(box, nullptr);
+    const HWND maxRestore = ChildAt(40);
+    ASSERT_NE(maxRestore, nullptr);
+    EXPECT_EQ(TipTextOf(ChildAt(10)), L"Minimize");
+    EXPECT_EQ(TipTextOf(maxRestore), L"Maximize");
+    bool refuse = true;
+    form.onEvent = [&](HostedControl&, DISPID id, DISPPARAMS& arguments) {
+        if (id == kWindowResize && refuse) ASSERT_HRESULT_SUCCEEDED(EventArgument(arguments, 5).SetBool(true));
+    };
+    ASSERT_HRESULT_SUCCEEDED(Call(L"RaiseResize"));
+    EXPECT_EQ(TipTextOf(maxRestore), L"Maximize") << "a refusal leaves the tooltip";
+    EXPECT_EQ(WindowState(), 0);
+    refuse = false;
+    ASSERT_HRESULT_SUCCEEDED(PutText(box, L"RestoreText", L"Back"));  // reaches the tip at the next maximize
+    EXPECT_EQ(TipTextOf(maxRestore), L"Maximize");
+    ASSERT_HRESULT_SUCCEEDED(Call(L"RaiseResize"));
+    EXPECT_EQ(TipTextOf(maxRestore), L"Back");
+    EXPECT_EQ(WindowState(), 2);
 }
 
 TEST_F(ControlBoxTest, UnloadRefusedAndAcceptedByAHostThatUnloadsItsForm) {
