@@ -7,7 +7,8 @@
 //   btncob_gallery pictures  real buttons hosted on the form: the picture
 //                            alignments by caption alignment, a disabled
 //                            button's grey picture, a bitmap, an access key,
-//                            the two looks the suite's windows use.
+//                            the two looks the suite's windows use, toggled,
+//                            default, focused, under the mouse and pressed.
 #include "libs/button/button_look.h"
 #include "libs/button/button_rules.h"
 #include "libs/button/colour_math.h"
@@ -207,7 +208,23 @@ void PicturesPage(GalleryForm& form) {
                                                   orbrin::eStandard, L"Focused")) {
         SetFocus(focused->Window());
     }
+    forms::HostedControl* hover = AddButton(form, index++, x, 26 + 6 * kStepY + 20, kWidth, 30, orbrin::eSoftToolbar,
+                                            L"Mouse over");
+    forms::HostedControl* pressed = AddButton(form, index++, x, 26 + 6 * kStepY + 60, kWidth, 30,
+                                              orbrin::eSoftToolbar, L"Pressed");
     form.Refresh();
+    // One button held down by the space bar (its capture let go, so the
+    // cursor can rest on another), the real cursor on the next.
+    if (pressed) {
+        SendMessageW(pressed->Window(), WM_KEYDOWN, VK_SPACE, 0);
+        ReleaseCapture();
+    }
+    if (hover) {
+        RECT r{};
+        GetWindowRect(hover->Window(), &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        veltrane::win32::WaitWithMessages(300);
+    }
 }
 
 }  // namespace
