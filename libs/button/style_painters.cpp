@@ -226,7 +226,8 @@ void PaintGlassBlue(const Pass& p) {
         PaintTwoBands(p, half, p.L(0.25f), p.L(0.05f), p.L(-0.03f), p.L(0.02f));
         PaintFrame(p.dc, 0, 0, W, H, 0x707070);
         PaintFrame(p.dc, 1, 1, W - 2, H - 2, kWhite);
-        if (p.look.formActive && p.FocusShown() && p.look.showFocusRect) p.FocusRect({3, 3, W - 3, H - 3});
+        // This look shows its focus rectangle whatever ShowFocusRect says.
+        if (p.look.formActive && p.FocusShown()) p.FocusRect({3, 3, W - 3, H - 3});
         break;
     }
 }

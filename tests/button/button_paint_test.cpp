@@ -383,4 +383,45 @@ TEST(PlasticLookTest, HoveredOrPressedShowsOnlyTheClearedSurface) {
     }
 }
 
+// Whether a focused button on an active form looks different from an
+// unfocused one: the focus rectangle (and for some looks the focus colours).
+bool FocusChangesTheLook(LONG style, bool showFocusRect, bool formActive = true) {
+    ButtonLook look;
+    look.style = style;
+    look.backColor = RGB(200, 200, 200);
+    look.showFocusRect = showFocusRect;
+    look.formActive = formActive;
+    const Drawn plain = Draw(look, kAmbient);
+    look.focused = true;
+    const Drawn focused = Draw(look, kAmbient);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (plain.surface->At(x, y) != focused.surface->At(x, y)) return true;
+    return false;
+}
+
+TEST(FocusLookTest, EachLookShowsFocusByItsRule) {
+    struct Case {
+        LONG style;
+        bool showFocusRect;
+        bool changes;
+    } cases[] = {
+        {eStandard, true, true},          {eStandard, false, true},  // the default frame stays
+        {eFlat, true, true},              {eFlat, false, false},
+        {eClassicGradient, false, true},  // its focus colours
+        {eGlassBlue, false, true},        // its rectangle whatever ShowFocusRect says
+        {eShadowOffset, true, true},      {eShadowOffset, false, false},
+        {eSoftToolbar, true, false},      {eVector, true, false},
+        {eBlueToolbar, true, false},      {eFlatBlueToolbar, true, false},
+        {eGelButton, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FocusChangesTheLook(c.style, c.showFocusRect), c.changes)
+            << "style " << c.style << ", ShowFocusRect " << c.showFocusRect;
+    }
+    // An inactive form shows no focus rectangle.
+    EXPECT_FALSE(FocusChangesTheLook(eFlat, true, false));
+    EXPECT_FALSE(FocusChangesTheLook(eGlassBlue, true, false));
+}
+
 }  // namespace
