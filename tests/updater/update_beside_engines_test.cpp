@@ -82,10 +82,15 @@ TEST_F(UpdateBesideEngines, AnIncrementalUpdateCommitsWhileEnginesScan) {
         engines.push_back(std::make_unique<ChildProcess>(program_ / L"Engine.dll", drive));
         ASSERT_TRUE(engines.back()->started());
     }
-    Sleep(2000);  // each engine reaches its watch
-    // Every engine has looked a signature up (and so read the database).
-    drive_.folder().WriteFile(L"first\\tool.exe", BuildPeFile(before));
-    ASSERT_EQ(WaitForReports("Win32.Before.Update", kRealtimeEngines, 30000), size_t{kRealtimeEngines});
+    // A program is written each second until one is reported by every
+    // engine: all of them watch the drive and have read the database.
+    bool allWatching = false;
+    for (int k = 0; k < 30 && !allWatching; ++k) {
+        const std::string name = "\\first" + std::to_string(k) + ".exe";
+        drive_.folder().WriteFile(L"first" + std::wstring(name.begin(), name.end()), BuildPeFile(before));
+        allWatching = WaitForReports(name, kRealtimeEngines, 3000) == size_t{kRealtimeEngines};
+    }
+    ASSERT_TRUE(allWatching);
 
     // Work for every engine while the update runs: programs written to the
     // watched drive and an on-demand scan of a folder of programs.
