@@ -258,13 +258,16 @@ void BtnCob::StartTracking() {
         formWindow_ = GetAncestor(GetParent(own), GA_ROOT);
         activation = WM_NCACTIVATE;
     }
-    ownLink_.Attach(own, [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Without its own link the button hears no enter or leave: it asks for none.
+    leaveTracking_ = ownLink_.Attach(own, [this](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return Watched(window, message, wParam, lParam, WM_MOUSEMOVE, WM_MOUSELEAVE);
     });
-    formLink_.Attach(formWindow_, [this, activation](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        return Watched(window, message, wParam, lParam, activation, activation);
-    });
-    formActive_ = GetActiveWindow() == formWindow_;
+    const bool watchingForm =
+        formLink_.Attach(formWindow_, [this, activation](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+            return Watched(window, message, wParam, lParam, activation, activation);
+        });
+    // A form it cannot watch counts as active, so focus still shows.
+    formActive_ = !watchingForm || GetActiveWindow() == formWindow_;
 }
 
 void BtnCob::StopTracking() {
