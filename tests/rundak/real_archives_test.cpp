@@ -109,8 +109,8 @@ const std::vector<RealArchive> kArchives = {
     {"rar5_multiarchive.part06.rar", Status::Ok, {{"*", Status::SplitMember}}},
     {"rar5_multiarchive.part07.rar", Status::Ok, {{"*", Status::SplitMember}}},
     {"rar5_multiarchive.part08.rar", Status::Ok, {{"*", Status::SplitMember}}},
-    // Made by fuzzers to crash or hang readers: their main headers fail
-    // their checksums, so nothing past them is read.
+    // Made by fuzzers to crash or hang readers: their main headers are
+    // damaged (checksums, sizes), so nothing past them is read.
     {"rar5_arm_filter_on_window_boundary.rar", Status::BadArchive, {}},
     {"rar5_bad_window_sz_in_mltarc_file.rar", Status::BadArchive, {}},
     {"rar5_block_size_is_too_small.rar", Status::BadArchive, {}},
