@@ -87,7 +87,10 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
             DWORD code = 0;
             GetExitCodeProcess(info.hProcess, &code);
             exitCode = code;
-            // A message whose short send timed out is still delivered: take it.
+            // Whatever is still queued when the engine ends runs now. A send
+            // whose time-out passed before this thread took it is not here:
+            // Wine removes it from the queue (so a 1 ms current-object text
+            // can be missed on a busy machine).
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
             break;
