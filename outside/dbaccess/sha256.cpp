@@ -83,20 +83,40 @@ void Sha256::Update(std::span<const uint8_t> bytes) {
 
 Sha256Digest Sha256::Finish() {
     const uint64_t bitLength = totalLength_ * 8;
-    const uint8_t marker = 0x80;
-    Update({&marker, 1});
-    const uint8_t zero = 0;
-    while (pendingLength_ != 56) Update({&zero, 1});
-    std::array<uint8_t, 8> length;
-    for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bitLength >> (56 - 8 * i));
-    Update(length);
+    // The marker, zeros up to 56 bytes of the last block, the bit length.
+    std::array<uint8_t, 72> padding{};
+    padding[0] = 0x80;
+    const size_t zeros = (pendingLength_ < 56 ? 56 : 120) - pendingLength_ - 1;
+    for (int i = 0; i < 8; ++i) padding[1 + zeros + i] = static_cast<uint8_t>(bitLength >> (56 - 8 * i));
+    Update(std::span<const uint8_t>(padding.data(), 1 + zeros + 8));
     Sha256Digest digest;
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(state_[i] >> (24 - 8 * j));
     return digest;
 }
 
-Sha256Digest HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message) {
+namespace {
+
+// HMAC with the key's two padded blocks hashed once: each message then costs
+// only its own blocks, which halves the work of a password derivation of
+// thousands of rounds (it runs at every start of every program).
+class KeyedHmac {
+public:
+    explicit KeyedHmac(std::span<const uint8_t> key);
+    Sha256Digest Of(std::span<const uint8_t> message) const {
+        Sha256 inner = inner_;
+        inner.Update(message);
+        const auto innerDigest = inner.Finish();
+        Sha256 outer = outer_;
+        outer.Update(innerDigest);
+        return outer.Finish();
+    }
+
+private:
+    Sha256 inner_, outer_;
+};
+
+KeyedHmac::KeyedHmac(std::span<const uint8_t> key) {
     std::array<uint8_t, 64> block{};
     if (key.size() > block.size()) {
         Sha256 keyHash;
@@ -111,27 +131,28 @@ Sha256Digest HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> m
         inner[i] = block[i] ^ 0x36;
         outer[i] = block[i] ^ 0x5c;
     }
-    Sha256 innerHash;
-    innerHash.Update(inner);
-    innerHash.Update(message);
-    const auto innerDigest = innerHash.Finish();
-    Sha256 outerHash;
-    outerHash.Update(outer);
-    outerHash.Update(innerDigest);
-    return outerHash.Finish();
+    inner_.Update(inner);
+    outer_.Update(outer);
+}
+
+}  // namespace
+
+Sha256Digest HmacSha256(std::span<const uint8_t> key, std::span<const uint8_t> message) {
+    return KeyedHmac(key).Of(message);
 }
 
 std::vector<uint8_t> Pbkdf2HmacSha256(std::span<const uint8_t> password, std::span<const uint8_t> salt,
                                       uint32_t iterations, size_t length) {
     std::vector<uint8_t> result;
     result.reserve(length);
+    const KeyedHmac hmac(password);
     for (uint32_t blockIndex = 1; result.size() < length; ++blockIndex) {
         std::vector<uint8_t> first(salt.begin(), salt.end());
         for (int i = 3; i >= 0; --i) first.push_back(static_cast<uint8_t>(blockIndex >> (8 * i)));
-        Sha256Digest u = HmacSha256(password, first);
+        Sha256Digest u = hmac.Of(first);
         Sha256Digest t = u;
         for (uint32_t i = 1; i < iterations; ++i) {
-            u = HmacSha256(password, u);
+            u = hmac.Of(u);
             for (size_t j = 0; j < t.size(); ++j) t[j] ^= u[j];
         }
         const size_t take = std::min(t.size(), length - result.size());

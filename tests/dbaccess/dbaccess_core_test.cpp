@@ -32,6 +32,19 @@ TEST(Sha256, KnownDigests) {
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
+// The lengths around the end of a block, where the padding takes one block or two.
+TEST(Sha256, LengthsAroundTheBlockEnd) {
+    const std::pair<size_t, const char*> cases[] = {
+        {55, "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
+        {56, "04c26261370ee7541549d16dee320c723e3fd14671e66a099afe0a377c16888e"},
+        {63, "75220b47218278e656f2013bb8f0c455a25eaf01e86c64924e9d48d89776d6f2"},
+        {64, "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+        {119, "000b48d4edf0fa7bee3c6236ecd2785baa5db4eeb8bb54341b029e0d9fa5fb0c"},
+        {120, "13f05a0b594787f5ecd315edc96141bd3243203d1b7d4f0836f37308b276ba98"},
+    };
+    for (const auto& [length, digest] : cases) EXPECT_EQ(Sha256Hex(std::string(length, 'x')), digest) << length;
+}
+
 TEST(Sha256, PiecewiseUpdatesEqualOneUpdate) {
     const std::string text(1000, 'q');
     Sha256 pieces;
@@ -47,6 +60,11 @@ TEST(Sha256, HmacAndPbkdf2KnownVectors) {
     EXPECT_EQ(ToHex(Pbkdf2HmacSha256(Bytes("passwd"), Bytes("salt"), 1, 64)),
               "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
               "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+    // Many rounds: the derivation reuses the keyed HMAC state from round to round.
+    EXPECT_EQ(ToHex(Pbkdf2HmacSha256(Bytes("password"), Bytes("salt"), 2, 32)),
+              "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
+    EXPECT_EQ(ToHex(Pbkdf2HmacSha256(Bytes("password"), Bytes("salt"), 4096, 32)),
+              "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
 }
 
 TEST(PasswordCheck, OnlyTheSamePasswordMatches) {
