@@ -4,6 +4,7 @@
 #include "background/core/block_lists.h"
 #include "background/core/hosts_block.h"
 #include "background/program/hosts_file.h"
+#include "suite/files/named_lock.h"
 
 #include <windows.h>
 
@@ -15,26 +16,6 @@ namespace {
 // each would otherwise build on a file that the other is replacing.
 constexpr wchar_t kHostsMutexName[] = L"Local\\Veltrane.SiteBlock.HostsFile";
 constexpr DWORD kHostsMutexWaitMs = 30000;
-
-class MutexLock {
-public:
-    explicit MutexLock(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
-        if (!mutex_) return;
-        const DWORD wait = WaitForSingleObject(mutex_.get(), kHostsMutexWaitMs);
-        // An abandoned mutex still hands over ownership; its holder died.
-        owned_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-    }
-    ~MutexLock() {
-        if (owned_) ReleaseMutex(mutex_.get());
-    }
-    MutexLock(const MutexLock&) = delete;
-    MutexLock& operator=(const MutexLock&) = delete;
-    bool owned() const { return owned_; }
-
-private:
-    win32::ScopedHandle mutex_;
-    bool owned_ = false;
-};
 
 }  // namespace
 
@@ -70,7 +51,7 @@ SiteBlockResult SiteBlocker::Apply(bool adBlocker, bool parentalControl) {
         if (!list) return SiteBlockResult::ListDamaged;
     }
 
-    MutexLock lock(kHostsMutexName);
+    files::NamedLock lock({kHostsMutexName}, kHostsMutexWaitMs);
     if (!lock.owned()) return SiteBlockResult::FileBusy;
     // A file that a kill left missing is put back before it is read: taken
     // for an empty one, the user's lines would be gone for good.
@@ -87,7 +68,7 @@ SiteBlockResult SiteBlocker::Apply(bool adBlocker, bool parentalControl) {
 }
 
 Recovery SiteBlocker::RecoverHostsFile() {
-    MutexLock lock(kHostsMutexName);
+    files::NamedLock lock({kHostsMutexName}, kHostsMutexWaitMs);
     if (!lock.owned()) return Recovery::Failed;
     return RecoverReplacedFile(HostsPath(), BackupPath());
 }

@@ -11,9 +11,6 @@ namespace veltrane::files {
 namespace {
 
 constexpr char kRecordHead[] = "VELTRANE-STORE-COMMIT\r\n";
-// Machine-wide like the files; the session's own name where the global one
-// may not be created.
-constexpr const wchar_t* kLockNames[] = {L"Global\\VeltraneSignatureStoreSwap", L"Local\\VeltraneSignatureStoreSwap"};
 
 std::optional<std::string> ReadSmallFile(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
@@ -55,22 +52,10 @@ SignatureStorePaths SignatureStoresOf(const std::wstring& programFolder) {
 std::wstring NewPathOf(const std::wstring& store) { return store + L".new"; }
 std::wstring OldPathOf(const std::wstring& store) { return store + L".old"; }
 
-StoreSwapLock::StoreSwapLock(DWORD timeoutMs) {
-    for (const wchar_t* name : kLockNames) {
-        mutex_ = CreateMutexW(nullptr, FALSE, name);
-        if (mutex_) break;
-    }
-    if (!mutex_) return;
-    const DWORD wait = WaitForSingleObject(mutex_, timeoutMs);
-    // An abandoned lock is handed over: its holder was killed, which is
-    // exactly what the recovery is for.
-    owned_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-}
-
-StoreSwapLock::~StoreSwapLock() {
-    if (owned_) ReleaseMutex(mutex_);
-    if (mutex_) CloseHandle(mutex_);
-}
+// Machine-wide like the files; the session's own name where the global one
+// may not be created.
+StoreSwapLock::StoreSwapLock(DWORD timeoutMs)
+    : NamedLock({L"Global\\VeltraneSignatureStoreSwap", L"Local\\VeltraneSignatureStoreSwap"}, timeoutMs) {}
 
 bool CommitStoreSwap(const SignatureStorePaths& paths, const InstalledVersion& version) {
     for (const std::wstring* store : {&paths.database, &paths.patterns}) {

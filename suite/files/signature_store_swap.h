@@ -10,6 +10,8 @@
 // unfinished ".new" files (the install is rolled back).
 #pragma once
 
+#include "suite/files/named_lock.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -38,17 +40,9 @@ struct InstalledVersion {
 // Held by whoever changes the stores' names (an install, a recovery), across
 // processes, so an engine that starts during an install never finishes it
 // under the updater's hands.
-class StoreSwapLock {
+class StoreSwapLock : public NamedLock {
 public:
     explicit StoreSwapLock(DWORD timeoutMs);
-    ~StoreSwapLock();
-    StoreSwapLock(const StoreSwapLock&) = delete;
-    StoreSwapLock& operator=(const StoreSwapLock&) = delete;
-    bool owned() const { return owned_; }
-
-private:
-    HANDLE mutex_ = nullptr;
-    bool owned_ = false;
 };
 
 // The commit point: both ".new" files must be complete. Copies the installed
