@@ -214,6 +214,70 @@ TEST_F(EngineScanThroughTheHook, StopLetsTheEngineEndByItself) {
     EXPECT_LT(CurrentScan().params.ObjectsScanned, 32);
 }
 
+// The stop as the windows run it: the click only asks, a timer tick sees the
+// engine end by itself after its last writes.
+TEST_F(EngineScanThroughTheHook, StopRequestReturnsAtOnceAndTheTickSeesTheEngineEnd) {
+    MakeFiles(30, 2);
+    PrepareCustomScan();
+    CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    // Without a request a running engine is never ended, however old the scan.
+    EXPECT_EQ(FinishOrTerminateEngineStop(engine_, 0), EngineStopProgress::StillRunning);
+    ASSERT_TRUE(engine_.Running());
+
+    RequestEngineStop();
+    EXPECT_TRUE(engine_.Running()) << "the request must not wait for the engine";
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);
+    EXPECT_EQ(CurrentScan().receiver.scanControlWord, protocol::ScanCmdStop);
+
+    EngineStopProgress progress = EngineStopProgress::StillRunning;
+    while ((progress = FinishOrTerminateEngineStop(engine_)) == EngineStopProgress::StillRunning) {
+        PumpPendingMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    EXPECT_EQ(progress, EngineStopProgress::EndedByItself);
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_FALSE(CurrentScan().stop.pending);
+    EXPECT_EQ(display_.scanDone, 0);
+    // A later tick has nothing left to do.
+    EXPECT_EQ(FinishOrTerminateEngineStop(engine_), EngineStopProgress::EndedByItself);
+}
+
+// An engine that ignores the stop word is terminated once the bound since the
+// request has passed, and not before.
+TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::filesystem::path tests = std::filesystem::path(std::wstring(self, length)).parent_path();
+    TempFolder deaf;
+    std::filesystem::copy_file(tests / "appscan_stop_deaf_engine.exe", deaf.path() / "Engine.dll");
+    int replies3000 = 0;
+    display_.onObject = [&](const std::wstring&) {
+        if (CurrentScan().receiver.scanControlWord == protocol::ScanCmdStop) ++replies3000;
+    };
+    ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
+
+    constexpr uint32_t kBoundMs = 1500;
+    const DWORD requested = GetTickCount();
+    RequestEngineStop();
+    EngineStopProgress progress = EngineStopProgress::StillRunning;
+    while ((progress = FinishOrTerminateEngineStop(engine_, kBoundMs)) == EngineStopProgress::StillRunning) {
+        ASSERT_LT(GetTickCount() - requested, 20000u) << "the bound was not kept";
+        PumpPendingMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    EXPECT_EQ(progress, EngineStopProgress::Terminated);
+    EXPECT_GE(GetTickCount() - requested, kBoundMs);
+    EXPECT_GE(replies3000, 1) << "the stand-in never got the stop word to ignore";
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);
+
+    // The closing paths' stop, on both halves, ends it the same way.
+    ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
+    EXPECT_FALSE(StopEngineScan(engine_, kBoundMs));
+    EXPECT_FALSE(engine_.Running());
+}
+
 // The context-menu road: a single-path scan on the scan window's hook files
 // its detections in the queue, where removal takes them out again.
 TEST_F(EngineScanThroughTheHook, SinglePathScanFillsTheQueueThroughTheScanWindow) {

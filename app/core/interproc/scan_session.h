@@ -6,11 +6,21 @@
 #include "app/core/interproc/engine_message_receiver.h"
 #include "app/core/scan/scan_params.h"
 
+#include <cstdint>
+
 namespace veltrane::app {
+
+// A stop asked of the running engine and when: the engine gets a bounded time
+// to end by itself before it is terminated.
+struct EngineStopRequest {
+    bool pending = false;
+    uint32_t requestedAtMs = 0;  // GetTickCount() of the request
+};
 
 struct ScanSession {
     ScanParams params;
     ReceiverState receiver;
+    EngineStopRequest stop;
 };
 
 ScanSession& CurrentScan();

@@ -80,6 +80,7 @@ std::wstring GetEssentialLocations() { return EssentialLocationsTargets(&Environ
 bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow) {
     ScanSession& scan = CurrentScan();
     scan.receiver.ClearHandshake();
+    scan.stop = {};  // a stop of an earlier scan does not count against this one
     scan.params.NotScannedObjects.clear();
     // Without a window to answer it the engine would wait out its hand-shake.
     if (!IsWindow(hookedWindow)) return false;
@@ -97,15 +98,40 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
 
 bool StartEngineScan() { return StartEngineScan(Config().programFolder(), EngineProc(), HookedWnd()); }
 
-bool StopEngineScan(ClassExec& engine, uint32_t waitMs) {
+void RequestEngineStop() {
     ScanSession& scan = CurrentScan();
     scan.params.ScanState = kScanStopped;
     scan.receiver.scanControlWord = protocol::ScanCmdStop;
-    const uint32_t start = GetTickCount();
-    while (engine.Running() && MillisecondsBetween(start, GetTickCount()) < waitMs) PumpBriefly();
-    if (!engine.Running()) return true;
+    // A second click keeps the first request's clock: the bound is counted
+    // from the moment the engine was first asked.
+    if (!scan.stop.pending) {
+        scan.stop.pending = true;
+        scan.stop.requestedAtMs = GetTickCount();
+    }
+}
+
+EngineStopProgress FinishOrTerminateEngineStop(ClassExec& engine, uint32_t boundMs) {
+    EngineStopRequest& stop = CurrentScan().stop;
+    if (!engine.Running()) {
+        stop.pending = false;
+        return EngineStopProgress::EndedByItself;
+    }
+    if (!stop.pending || MillisecondsBetween(stop.requestedAtMs, GetTickCount()) < boundMs)
+        return EngineStopProgress::StillRunning;
     engine.Terminate();
-    return false;
+    stop.pending = false;
+    return EngineStopProgress::Terminated;
+}
+
+bool StopEngineScan(ClassExec& engine, uint32_t boundMs) {
+    RequestEngineStop();
+    for (;;) {
+        switch (FinishOrTerminateEngineStop(engine, boundMs)) {
+            case EngineStopProgress::EndedByItself: return true;
+            case EngineStopProgress::Terminated: return false;
+            case EngineStopProgress::StillRunning: PumpBriefly(); break;
+        }
+    }
 }
 
 bool StopEngineScan() { return StopEngineScan(EngineProc()); }

@@ -35,11 +35,29 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
 // The same for the program: its folder, EngineProc and HookedWnd.
 bool StartEngineScan();
 
-// Stops the scan: ScanState 3 and the stop word, which the engine reads in
-// its next reply; then lets messages run while the engine finishes its
-// database writes and ends by itself. Only an engine still running after
-// waitMs is terminated. True when it ended by itself.
-bool StopEngineScan(ClassExec& engine, uint32_t waitMs = 10000);
+// Stopping a scan has two halves, so that no click handler waits for the
+// engine: the request sets ScanState 3 and the stop word, which the engine
+// reads in its next reply, and returns at once. The finish step, called from
+// a timer tick, sees whether the engine has ended by itself (after its last
+// database writes) and terminates it only when it still runs kEngineStopBoundMs
+// after the request; it never waits.
+constexpr uint32_t kEngineStopBoundMs = 10000;
+
+enum class EngineStopProgress {
+    StillRunning,   // within the bound: ask again on a later tick
+    EndedByItself,  // the engine read the stop word and ended
+    Terminated,     // the bound passed and the engine was ended from outside
+};
+
+void RequestEngineStop();
+// Idle runners count as ended by themselves; without a pending request a
+// running engine is left alone (StillRunning).
+[[nodiscard]] EngineStopProgress FinishOrTerminateEngineStop(ClassExec& engine,
+                                                             uint32_t boundMs = kEngineStopBoundMs);
+
+// Both halves with messages running in between, for the closing paths that
+// must not return before the engine is gone. True when it ended by itself.
+bool StopEngineScan(ClassExec& engine, uint32_t boundMs = kEngineStopBoundMs);
 bool StopEngineScan();
 
 }  // namespace veltrane::app
