@@ -3,6 +3,8 @@
 #include "libs/comkit/server.h"
 #include "libs/common/common_object.h"
 #include "libs/common/elem_move_effect.h"
+#include "libs/common/image_list_object.h"
+#include "libs/common/list_view_object.h"
 #include "libs/common/taskbar_object.h"
 #include "libs/common/timer_object.h"
 #include "libs/common/tooltip_object.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-const std::array<comkit::ServedClass, 5> kClasses{{
+const std::array<comkit::ServedClass, 7> kClasses{{
     {CLSID_Common, L"CommonFuncs.Common", L"Veltrane shared functions", &comkit::CreateInstance<veltrane::common::CommonObject>},
     {CLSID_TimerClass, L"CommonFuncs.TimerClass", L"Veltrane window-less timer",
      &comkit::CreateInstance<veltrane::common::TimerObject>},
@@ -23,6 +25,10 @@ const std::array<comkit::ServedClass, 5> kClasses{{
      &comkit::CreateInstance<veltrane::common::ElemMoveEffect>},
     {CLSID_TaskBarObject, L"CommonFuncs.TaskBarObject", L"Veltrane taskbar button",
      &comkit::CreateInstance<veltrane::common::TaskBarObject>},
+    {CLSID_cImageList, L"CommonFuncs.cImageList", L"Veltrane image list",
+     &comkit::CreateInstance<veltrane::common::ImageListObject>},
+    {CLSID_cListView, L"CommonFuncs.cListView", L"Veltrane list view hook",
+     &comkit::CreateInstance<veltrane::common::ListViewObject>},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CommonFuncs, 1, 0};

@@ -40,6 +40,8 @@ bool TypeLibraryRegistered() {
 const wchar_t* const kClasses[][2] = {
     {L"CommonFuncs.Common", L"{4D3CEB10-8796-4E7D-AC8B-249A8575CE88}"},
     {L"CommonFuncs.TimerClass", L"{6EEFDE1B-EE0F-429D-AFDB-39A2E21C658C}"},
+    {L"CommonFuncs.cImageList", L"{162159A6-D3F2-421E-92BF-77607B57DCAF}"},
+    {L"CommonFuncs.cListView", L"{387587DE-5021-46AE-86C1-FE4CED8659E5}"},
 };
 
 TEST(CommonRegistrationTest, Regsvr32RegistersAndUnregistersEveryClass) {
