@@ -76,6 +76,10 @@ std::wstring FreshPathOf(const std::wstring& path) { return path + L".veltrane.n
 
 bool ReplaceFileBytes(const std::wstring& path, const std::string& bytes, const std::wstring& backupPath,
                       const std::string* previous, const files::RenameRetry& retry) {
+    // A read-only file is one its owner keeps from being changed (a rename
+    // over it is refused on Windows, though not everywhere).
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     // The backup first, itself replaced in one rename: a kill while it is
     // written leaves the earlier backup whole.
     if (previous && !backupPath.empty() && !files::WriteFileAtomically(backupPath, *previous, retry)) return false;
@@ -83,6 +87,10 @@ bool ReplaceFileBytes(const std::wstring& path, const std::string& bytes, const 
     // so a leftover under that name is always whole.
     const std::wstring fresh = FreshPathOf(path);
     if (!files::WriteFileAtomically(fresh, bytes, retry)) return false;
+    // The new file keeps the old one's hidden and system marks.
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(fresh.c_str(), attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     if (files::RenameOver(fresh, path, retry)) return true;
     files::DeleteFileQuietly(fresh);
     return false;

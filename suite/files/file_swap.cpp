@@ -62,7 +62,6 @@ bool RenameOver(const std::wstring& from, const std::wstring& to, const RenameRe
     CrashPoint((L"rename:" + name).c_str());
     for (int attempt = 0; attempt < std::max(retry.attempts, 1); ++attempt) {
         if (attempt > 0) Sleep(retry.pauseMs);
-        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             CrashPoint((L"renamed:" + name).c_str());
             return true;
@@ -75,6 +74,7 @@ bool RenameOver(const std::wstring& from, const std::wstring& to, const RenameRe
 bool WriteFileAtomically(const std::wstring& path, std::string_view bytes, const RenameRetry& retry) {
     const std::wstring temporary = path + L".tmp";
     if (!WriteWholeFile(temporary, bytes)) return false;
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (RenameOver(temporary, path, retry)) return true;
     DeleteFileW(temporary.c_str());
     return false;

@@ -20,11 +20,14 @@ struct RenameRetry {
 [[nodiscard]] bool WriteWholeFile(const std::wstring& path, std::string_view bytes);
 
 // One rename of `from` over `to`. Retries while `to` is held open without
-// delete sharing. False when `to` kept its old content.
+// delete sharing. A read-only `to` is not replaced (its owner said so):
+// callers that may replace one clear its attributes first. False when `to`
+// kept its old content.
 [[nodiscard]] bool RenameOver(const std::wstring& from, const std::wstring& to, const RenameRetry& retry = {});
 
 // WriteWholeFile to path + ".tmp", then RenameOver path: path holds either its
-// old content or the new one, whenever the process ends.
+// old content or the new one, whenever the process ends. For the caller's own
+// files: a read-only one is replaced all the same.
 [[nodiscard]] bool WriteFileAtomically(const std::wstring& path, std::string_view bytes,
                                        const RenameRetry& retry = {});
 

@@ -33,11 +33,18 @@ std::optional<InstalledVersion> ParseRecord(const std::string& bytes) {
     return InstalledVersion{static_cast<int32_t>(value), bytes.substr(lineEnd + 2)};
 }
 
+// The stores' attributes are cleared before they are replaced, as before
+// they were deleted in place.
+bool RenameOverStore(const std::wstring& from, const std::wstring& store) {
+    SetFileAttributesW(store.c_str(), FILE_ATTRIBUTE_NORMAL);
+    return RenameOver(from, store);
+}
+
 bool CopyOver(const std::wstring& from, const std::wstring& to) {
     // Through a temporary name, so "<store>.old" is always a whole copy.
     const std::wstring temporary = to + L".tmp";
     SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (CopyFileW(from.c_str(), temporary.c_str(), FALSE) && RenameOver(temporary, to)) return true;
+    if (CopyFileW(from.c_str(), temporary.c_str(), FALSE) && RenameOverStore(temporary, to)) return true;
     DeleteFileQuietly(temporary);
     return false;
 }
@@ -69,7 +76,7 @@ bool CompleteStoreSwap(const SignatureStorePaths& paths) {
     bool complete = true;
     for (const std::wstring* store : {&paths.database, &paths.patterns}) {
         const std::wstring fresh = NewPathOf(*store);
-        if (FileExists(fresh) && !RenameOver(fresh, *store)) complete = false;
+        if (FileExists(fresh) && !RenameOverStore(fresh, *store)) complete = false;
     }
     return complete;
 }
@@ -80,7 +87,7 @@ bool RollBackStoreSwap(const SignatureStorePaths& paths) {
         // A store whose ".new" is still there was never replaced.
         if (FileExists(NewPathOf(*store))) continue;
         const std::wstring old = OldPathOf(*store);
-        if (FileExists(old) && !RenameOver(old, *store)) restored = false;
+        if (FileExists(old) && !RenameOverStore(old, *store)) restored = false;
     }
     if (!restored) return false;
     DeleteFileQuietly(paths.commit);
@@ -121,7 +128,7 @@ StoreRecovery RecoverSignatureStores(const SignatureStorePaths& paths) {
         const std::wstring old = OldPathOf(*store);
         const std::wstring fresh = NewPathOf(*store);
         if (!FileExists(*store) && FileExists(old)) {
-            if (RenameOver(old, *store)) recovery.restored = true;
+            if (RenameOverStore(old, *store)) recovery.restored = true;
             else recovery.failed = true;
         }
         if (FileExists(fresh)) {

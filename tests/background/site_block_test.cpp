@@ -213,6 +213,26 @@ TEST_F(SiteBlockTest, LeftoversBesideAnIntactFileGoAndTheBackupStaysTheUsers) {
     EXPECT_EQ(EtcFiles(), std::set<std::string>{"hosts"});
 }
 
+// A read-only hosts file is one its owner keeps from being changed: it stays
+// as it is, and keeps its mark. Hidden and system marks go over to the new
+// content.
+TEST_F(SiteBlockTest, AReadOnlyFileIsLeftAndOtherMarksAreKept) {
+    WriteHosts(kOriginal);
+    const std::wstring hosts = windows_.hosts().wstring();
+    ASSERT_TRUE(SetFileAttributesW(hosts.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::FileBusy);
+    EXPECT_TRUE(Hosts() == kOriginal);
+    EXPECT_TRUE(GetFileAttributesW(hosts.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(EtcFiles(), std::set<std::string>{"hosts"});
+
+    ASSERT_TRUE(SetFileAttributesW(hosts.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(Blocker().ApplySiteBlock(true, false), SiteBlockResult::Written);
+    ListIn(Hosts(), kOriginal);
+    const DWORD marks = GetFileAttributesW(hosts.c_str());
+    EXPECT_TRUE((marks & FILE_ATTRIBUTE_HIDDEN) && (marks & FILE_ATTRIBUTE_SYSTEM)) << marks;
+    SetFileAttributesW(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(SiteBlockTest, ADamagedListLeavesTheFileUntouched) {
     WriteHosts(kOriginal);
     SiteBlocker blocker(windows_.wpath(), [](const wchar_t*) { return std::vector<uint8_t>{'P', 'K', 5, 6}; },
