@@ -76,6 +76,14 @@ struct MemoryDcTraits {
     static void Close(HDC h) { DeleteDC(h); }
 };
 
+struct WindowTraits {
+    using Handle = HWND;
+    static bool Valid(HWND h) { return h != nullptr; }
+    static void Close(HWND h) {
+        if (IsWindow(h)) DestroyWindow(h);
+    }
+};
+
 // Files, processes, threads, events, mutexes; INVALID_HANDLE_VALUE counts as none.
 using ScopedHandle = ScopedOwner<KernelHandleTraits>;
 using ScopedModule = ScopedOwner<ModuleTraits>;
@@ -83,6 +91,8 @@ using ScopedModule = ScopedOwner<ModuleTraits>;
 using ScopedGdiObject = ScopedOwner<GdiObjectTraits>;
 // A device context from CreateCompatibleDC or CreateDC.
 using ScopedMemoryDc = ScopedOwner<MemoryDcTraits>;
+// A window this code created (a child destroyed with its parent counts as gone).
+using ScopedWindow = ScopedOwner<WindowTraits>;
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class ScopedWindowDc {

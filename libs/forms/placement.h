@@ -1,0 +1,30 @@
+// Places given with fractions (a layout computed from a window's size, a
+// scale in points): whole pixels by rounding halves to even, as the
+// platform's own integer conversions do, so 10.5 and 11.5 give 10 and 12.
+#pragma once
+
+#include "libs/forms/twips.h"
+
+#include <windows.h>
+
+namespace forms {
+
+// Left, top, width, height in pixels, possibly fractional.
+struct Placement {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// The rectangle of whole pixels; each value rounds on its own (the width is
+// not derived from a rounded right edge), negative sizes become 0.
+inline RECT Rounded(const Placement& place) {
+    const LONG left = RoundHalfEven(place.left);
+    const LONG top = RoundHalfEven(place.top);
+    const LONG width = RoundHalfEven(place.width);
+    const LONG height = RoundHalfEven(place.height);
+    return RECT{left, top, left + (width > 0 ? width : 0), top + (height > 0 ? height : 0)};
+}
+
+}  // namespace forms
