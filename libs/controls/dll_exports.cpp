@@ -1,5 +1,6 @@
 // Entry points of Pallisk.dll. Each drawn control has one row in kClasses.
 #include "libs/comkit/server.h"
+#include "libs/controls/check_controls.h"
 #include "libs/controls/control_box.h"
 #include "libs/controls/framed_text.h"
 #include "libs/controls/std_button.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace c = veltrane::controls;
 
-const std::array<comkit::ServedClass, 8> kClasses{{
+const std::array<comkit::ServedClass, 10> kClasses{{
     {CLSID_StdButton, L"CControls.StdButton", L"Veltrane drawn push button", &c::StdButton::CreateInstance},
     {CLSID_StdControlButton, L"CControls.StdControlButton", L"Veltrane caption button",
      &c::StdControlButton::CreateInstance},
@@ -27,6 +28,8 @@ const std::array<comkit::ServedClass, 8> kClasses{{
     {CLSID_StdMultilineText, L"CControls.StdMultilineText", L"Veltrane framed text box of several lines",
      &c::StdMultilineText::CreateInstance},
     {CLSID_StdVScroll, L"CControls.StdVScroll", L"Veltrane vertical scroll bar", &c::StdVScroll::CreateInstance},
+    {CLSID_StdCheckBox, L"CControls.StdCheckBox", L"Veltrane drawn check box", &c::StdCheckBox::CreateInstance},
+    {CLSID_RadioButton, L"CControls.RadioButton", L"Veltrane drawn switch", &c::RadioButton::CreateInstance},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CControls, 1, 0};

@@ -119,6 +119,7 @@ protected:
     bool CursorInside() const;
     void StartHoverTimer();
     void StopHoverTimer();
+    bool HoverTimerRunning() const { return hoverTimer_.Running(); }
     // A hover-timer tick; the button rule by default.
     virtual void HoverTick();
 
