@@ -4,17 +4,9 @@
 
 namespace veltrane::vfx {
 
-FadeTick FadeInTick(int32_t alpha) {
-    alpha += kAlphaStep;
-    if (alpha >= 255) return {alpha, 255, true};
-    return {alpha, alpha, false};
-}
+FadeTick FadeInTick(int32_t alpha) { return forms::NextFadeTick(alpha, true, kHostFade); }
 
-FadeTick FadeOutTick(int32_t alpha) {
-    alpha -= kAlphaStep;
-    if (alpha <= kFadedOutAlpha) return {alpha, kFadedOutAlpha, true};
-    return {alpha, alpha, false};
-}
+FadeTick FadeOutTick(int32_t alpha) { return forms::NextFadeTick(alpha, false, kHostFade); }
 
 Slide SlideOf(int32_t direction, bool fadingIn) {
     const int32_t sign = fadingIn ? 1 : -1;

@@ -3,21 +3,20 @@
 // the slide direction of each fade, and the message-box result table.
 #pragma once
 
+#include "libs/forms/fade_step.h"
+
 #include <cstdint>
 
 namespace veltrane::vfx {
 
 inline constexpr int32_t kAlphaStep = 40;
 inline constexpr int32_t kFadedOutAlpha = 5;
+inline constexpr forms::FadeLimits kHostFade{kAlphaStep, 255, kFadedOutAlpha};
 
-struct FadeTick {
-    int32_t alpha;    // the host's alpha variable after the tick
-    int32_t applied;  // what the windows get
-    bool finished;    // the fade ends at this tick
-};
-
-// A fade-in tick ends at 255 applied (the variable keeps its value above);
-// a fade-out tick ends at 5 applied once the variable is 5 or less.
+// The shared fade rule with the host's limits: `alpha` is the host's
+// variable (it keeps its value past 255 or below 5), `applied` what the
+// windows get.
+using forms::FadeTick;
 FadeTick FadeInTick(int32_t alpha);
 FadeTick FadeOutTick(int32_t alpha);
 

@@ -1,6 +1,7 @@
 #include "libs/vfxform/mod_vfx.h"
 
 #include "libs/vfxform/layer_geometry.h"
+#include "libs/forms/transparency.h"
 
 #include <algorithm>
 
@@ -68,8 +69,7 @@ void DrawLayeredWindow(forms::Form* form, _PaintCanvas* canvas, ShadowColour col
 
 void SetWindowAlpha(forms::Form* form, LONG alpha) {
     if (!form || !form->Loaded()) return;
-    AddExtendedStyle(form->Window(), WS_EX_LAYERED);
-    SetLayeredWindowAttributes(form->Window(), 0, static_cast<BYTE>(std::clamp<LONG>(alpha, 0, 255)), LWA_ALPHA);
+    (void)forms::SetTransparent(form->Window(), alpha);  // a refused alpha leaves the window as it was
 }
 
 bool UpdateLayer(forms::Form* form, LONG& alpha, const LayerBitmap& layer, BLENDFUNCTION& blend) {
