@@ -1,0 +1,154 @@
+// The Explorer entry that the prefix install writes: the command read back
+// from HKEY_CLASSES_ROOT for files and folders, and the verb started the way
+// the shell starts it, which runs the installed Veltrane.exe with the path.
+// The install folder (run-with-explorer-entry made it) holds only the
+// installed Veltrane.exe; the test adds a private configuration beside it.
+#include "tests/appcore/program_fixture.h"
+#include "tests/support/settings_key.h"
+#include "uninstaller/program/registry_cleanup.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using namespace veltrane::testing;
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+
+std::optional<std::wstring> ClassesRootText(const std::wstring& key) {
+    wchar_t text[1024] = {};
+    DWORD bytes = sizeof text;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(text);
+}
+
+bool ConfigurationOpened() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Veltrane\\Config", 0, KEY_QUERY_VALUE, &key) != 0) return false;
+    wchar_t text[256] = {};
+    DWORD size = sizeof text - sizeof(wchar_t), type = 0;
+    const LONG rc = RegQueryValueExW(key, L"", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS && std::wstring(text) == L"Veltrane_Configs";
+}
+
+// The install folder as the Windows side sees it (drive Z: is the Linux root).
+std::filesystem::path InstallFolder() {
+    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
+    if (!linux || !*linux) return {};
+    std::wstring path = L"Z:";
+    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+struct Started {
+    bool launched = false;
+    std::wstring image;
+    std::optional<DWORD> exitCode;
+};
+
+// Starts the verb "Veltrane" for the path with the class the shell gives
+// it: "*" for a file, "Directory" for a folder.
+Started InvokeVerb(const wchar_t* shellClass, const std::wstring& path) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"Veltrane";
+    info.lpFile = path.c_str();
+    info.lpClass = shellClass;
+    info.nShow = SW_SHOWNORMAL;
+    Started started;
+    started.launched = ShellExecuteExW(&info) && info.hProcess;
+    if (!started.launched) return started;
+    wchar_t image[MAX_PATH * 2] = {};
+    DWORD length = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(info.hProcess, 0, image, &length)) started.image.assign(image, length);
+    if (WaitForSingleObject(info.hProcess, kStartMs) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        if (GetExitCodeProcess(info.hProcess, &code)) started.exitCode = code;
+    } else {
+        TerminateProcess(info.hProcess, 99);
+    }
+    CloseHandle(info.hProcess);
+    return started;
+}
+
+class ExplorerEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry (VELTRANE_EXPLORER_INSTALL)";
+        ASSERT_TRUE(std::filesystem::exists(install_ / L"Veltrane.exe"));
+        // The private configuration, languages and background stand-in.
+        for (const auto& entry : std::filesystem::directory_iterator(fixture_.path()))
+            std::filesystem::copy(entry.path(), install_ / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+    }
+
+    const std::filesystem::path install_ = InstallFolder();
+    SettingsKey settings_;
+    ProgramFixture fixture_;
+};
+
+TEST_F(ExplorerEntry, CommandsStartTheInstalledProgramWithTheClickedPath) {
+    const std::wstring expected = L"\"" + (install_ / L"Veltrane.exe").wstring() + L"\" \"%1\"";
+    for (const wchar_t* shellClass : {L"*", L"Directory"}) {
+        const std::wstring key = std::wstring(shellClass) + L"\\shell\\Veltrane";
+        const auto caption = ClassesRootText(key);
+        ASSERT_TRUE(caption) << key;
+        EXPECT_FALSE(caption->empty()) << key;
+        EXPECT_EQ(ClassesRootText(key + L"\\command"), expected) << key;
+    }
+}
+
+// The program accepts only a path that exists: it then opens its
+// configuration and takes the scan road (exit code 0); a missing path ends
+// start-up at once with 1, so the code shows which path arrived.
+TEST_F(ExplorerEntry, TheVerbRunsVeltraneWithTheFileOrFolder) {
+    fixture_.folder().WriteFile(L"to scan\\a file.txt", "nothing here");
+    const std::filesystem::path data = fixture_.path() / L"to scan";
+    const struct {
+        const wchar_t* shellClass;
+        std::wstring path;
+        DWORD exitCode;
+        bool configurationOpened;
+    } cases[] = {
+        {L"Directory", data.wstring(), 0, true},
+        {L"*", (data / L"a file.txt").wstring(), 0, true},
+        {L"*", (data / L"gone.txt").wstring(), 1, false},
+    };
+    for (const auto& c : cases) {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Veltrane\\Config");
+        const Started started = InvokeVerb(c.shellClass, c.path);
+        ASSERT_TRUE(started.launched) << c.path;
+        EXPECT_EQ(std::filesystem::path(started.image).filename(), L"Veltrane.exe") << started.image;
+        EXPECT_EQ(started.exitCode, c.exitCode) << c.path;
+        EXPECT_EQ(ConfigurationOpened(), c.configurationOpened) << c.path;
+    }
+}
+
+// The uninstaller's class-root steps are exactly the entry's keys: after
+// them nothing of the entry is left.
+TEST_F(ExplorerEntry, TheUninstallerStepsRemoveExactlyTheEntry) {
+    std::vector<std::wstring> classKeys;
+    for (const auto& step : veltrane::uninstall::RegistryKeySteps())
+        if (step.hive == 0x80000000u) classKeys.emplace_back(step.key);
+    EXPECT_EQ(classKeys, (std::vector<std::wstring>{L"*\\shell\\Veltrane\\command", L"*\\shell\\Veltrane",
+                                                    L"Directory\\shell\\Veltrane\\command",
+                                                    L"Directory\\shell\\Veltrane"}));
+    for (const std::wstring& key : classKeys)
+        EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str()), ERROR_SUCCESS) << key;
+    HKEY left = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"*\\shell\\Veltrane", 0, KEY_READ, &left), ERROR_SUCCESS);
+    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"Directory\\shell\\Veltrane", 0, KEY_READ, &left), ERROR_SUCCESS);
+}
+
+}  // namespace
