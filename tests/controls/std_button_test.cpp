@@ -6,6 +6,7 @@
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
 #include "libs/controls/mod_controls.h"
+#include "libs/forms/control_events.h"
 #include "libs/forms/font_object.h"
 #include "libs/win32/message_pump.h"
 #include "libs/forms/property_bag.h"
@@ -370,6 +371,40 @@ TEST_F(StdButtonTest, ControlArrayMembersAreSeparateControls) {
     form.RemoveControl(L"CmdMain", 1);
     EXPECT_FALSE(IsWindow(removed));
     EXPECT_EQ(form.Control(L"CmdMain", 1), nullptr);
+}
+
+TEST_F(StdButtonTest, RoutedHandlersHearTheirControlArrayWithTypedArguments) {
+    forms::ControlEventRoutes routes;
+    std::vector<std::string> heard;
+    form.onEvent = [&](HostedControl& control, DISPID id, DISPPARAMS& arguments) {
+        if (!routes.Dispatch(control, id, arguments)) heard.push_back("unrouted");
+    };
+    auto place = [](int x) {
+        return RECT{forms::PixelsToTwipsX(x), forms::PixelsToTwipsY(100), forms::PixelsToTwipsX(60),
+                    forms::PixelsToTwipsY(30)};
+    };
+    const auto optional = [&](forms::ControlEventArgs& e) {
+        if (e.Id() == kMouseDown) {
+            heard.push_back("down " + std::to_string(e.Index()) + " button " + std::to_string(e.Long(0)) + " at " +
+                            std::to_string(static_cast<int>(e.Number(2))));
+        }
+        if (e.Id() == kClick) heard.push_back("click " + std::to_string(e.Index()));
+    };
+    HostedControl* third = routes.Add(form, L"CControls.StdButton", L"BtnOptional", 3, place(20), optional);
+    HostedControl* fourth = routes.Add(form, L"CControls.StdButton", L"BtnOptional", 4, place(100), optional);
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(routes.Add(form, L"CControls.NoSuchControl", L"Missing", 0, place(200), optional), nullptr);
+    SendMessageW(fourth->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+    SendMessageW(fourth->Window(), WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
+    SendMessageW(third->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 6));
+    SendMessageW(third->Window(), WM_LBUTTONUP, 0, MAKELPARAM(7, 6));
+    EXPECT_EQ(heard, (std::vector<std::string>{"down 4 button 1 at 5", "click 4", "down 3 button 1 at 7", "click 3"}));
+    // A control without a route reaches nobody's handler.
+    heard.clear();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "unrouted");
 }
 
 struct TooltipSearch {
