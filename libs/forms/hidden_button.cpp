@@ -10,6 +10,7 @@ bool HiddenButton::Create(HWND parent, const std::wstring& caption, std::functio
                                                   parent, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!button_) return false;
     onClick_ = std::move(onClick);
+    if (!onClick_) return true;
     return hook_.Attach(button_.get(), [this](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message != BM_CLICK) return std::nullopt;
         // A copy: the handler may destroy the button.

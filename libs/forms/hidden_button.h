@@ -1,7 +1,8 @@
-// A hidden BUTTON another process presses (BM_CLICK) to wake its owner: the
-// engine's way to tell the main window that new results wait. It never shows;
-// a press reaches the owner's handler on the owner's thread, whether or not
-// the platform would click a hidden button itself.
+// A hidden BUTTON whose handle another process is given (the engine's
+// `CmdInterProc`): the engine's messages reach the receiver that hooks the
+// button's procedure (app/core/interproc, HookWindow). It never shows. A
+// click handler, when given, hears BM_CLICK on the owner's thread whether or
+// not the platform would click a hidden button itself.
 #pragma once
 
 #include "libs/comkit/window_subclass.h"
@@ -21,9 +22,8 @@ public:
     HiddenButton& operator=(const HiddenButton&) = delete;
     ~HiddenButton() { hook_.Detach(); }
 
-    // The caption is how the other side finds the button among the form's
-    // children.
-    bool Create(HWND parent, const std::wstring& caption, std::function<void()> onClick);
+    // The caption names the button among the form's children.
+    bool Create(HWND parent, const std::wstring& caption, std::function<void()> onClick = nullptr);
     HWND Window() const { return button_.get(); }
 
 private:

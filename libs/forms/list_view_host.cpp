@@ -1,5 +1,7 @@
 #include "libs/forms/list_view_host.h"
 
+#include "libs/forms/mouse_args.h"
+
 #include <commctrl.h>
 
 #include <utility>
@@ -14,17 +16,6 @@ short ButtonOf(UINT message) {
     case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return 2;
     default: return 4;
     }
-}
-
-MouseArgs MouseOf(short button, WPARAM wParam, LPARAM lParam) {
-    MouseArgs args;
-    args.button = button;
-    if (wParam & MK_SHIFT) args.shift |= 1;
-    if (wParam & MK_CONTROL) args.shift |= 2;
-    if (GetKeyState(VK_MENU) < 0) args.shift |= 4;
-    args.x = static_cast<float>(static_cast<short>(LOWORD(lParam)));
-    args.y = static_cast<float>(static_cast<short>(HIWORD(lParam)));
-    return args;
 }
 
 }  // namespace
@@ -45,11 +36,7 @@ bool ListViewHost::Create(HWND parent, const RECT& place, DWORD style, DWORD exS
     });
 }
 
-void ListViewHost::Move(const Placement& place) {
-    if (!list_) return;
-    const RECT rect = Rounded(place);
-    MoveWindow(list_.get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-}
+void ListViewHost::Move(const Placement& place) { MoveTo(list_.get(), place); }
 
 void ListViewHost::SetVisible(bool visible) {
     if (list_) ShowWindow(list_.get(), visible ? SW_SHOWNA : SW_HIDE);
@@ -67,7 +54,7 @@ std::optional<LRESULT> ListViewHost::Message(HWND window, UINT message, WPARAM w
     case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: {
         const short button = ButtonOf(message);
         const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (onMouseDown) onMouseDown(MouseOf(button, wParam, lParam));
+        if (onMouseDown) onMouseDown(MouseArgsOf(button, wParam, lParam));
         if (!IsWindow(window)) return 0;
         pressInProgress_ = true;
         // The list selects the item and may run its drag loop here, which
@@ -79,7 +66,7 @@ std::optional<LRESULT> ListViewHost::Message(HWND window, UINT message, WPARAM w
         pressInProgress_ = false;
         const int item = ItemAt(at);
         if (item && onItemClick) onItemClick(item);
-        if (onMouseUp) onMouseUp(MouseOf(button, 0, lParam));
+        if (onMouseUp) onMouseUp(MouseArgsOf(button, 0, lParam));
         return result;
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP: {
@@ -89,7 +76,7 @@ std::optional<LRESULT> ListViewHost::Message(HWND window, UINT message, WPARAM w
         const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         const int item = ItemAt(at);
         if (item && onItemClick) onItemClick(item);
-        if (onMouseUp) onMouseUp(MouseOf(button, wParam, lParam));
+        if (onMouseUp) onMouseUp(MouseArgsOf(button, wParam, lParam));
         return result;
     }
     case WM_LBUTTONDBLCLK: {

@@ -1,6 +1,7 @@
 #include "libs/forms/picture_box.h"
 
 #include "libs/forms/font_object.h"
+#include "libs/forms/mouse_args.h"
 #include "libs/win32/scoped_handles.h"
 
 #include <utility>
@@ -38,11 +39,7 @@ bool PictureBox::Create(HWND parent, const std::wstring& name, const RECT& place
     return true;
 }
 
-void PictureBox::Move(const Placement& place) {
-    if (!Window()) return;
-    const RECT rect = Rounded(place);
-    MoveWindow(Window(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-}
+void PictureBox::Move(const Placement& place) { MoveTo(Window(), place); }
 
 RECT PictureBox::Place() const {
     RECT rect{};
@@ -99,17 +96,6 @@ void PictureBox::PaintTo(HDC target, const RECT& area) const {
     labels_.Paint(target);
 }
 
-MouseArgs PictureBox::MouseOf(WPARAM wParam, LPARAM lParam, short button) const {
-    MouseArgs args;
-    args.button = button;
-    if (wParam & MK_SHIFT) args.shift |= 1;
-    if (wParam & MK_CONTROL) args.shift |= 2;
-    if (GetKeyState(VK_MENU) < 0) args.shift |= 4;
-    args.x = static_cast<float>(static_cast<short>(LOWORD(lParam)));
-    args.y = static_cast<float>(static_cast<short>(HIWORD(lParam)));
-    return args;
-}
-
 LRESULT PictureBox::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
@@ -133,13 +119,13 @@ LRESULT PictureBox::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         const short button = message == WM_LBUTTONDOWN ? 1 : message == WM_RBUTTONDOWN ? 2 : 4;
         if (button == 1) pressed_ = true;
         SetCapture(window);
-        if (onMouseDown) onMouseDown(MouseOf(wParam, lParam, button));
+        if (onMouseDown) onMouseDown(MouseArgsOf(button, wParam, lParam));
         return 0;
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
         const short button = message == WM_LBUTTONUP ? 1 : message == WM_RBUTTONUP ? 2 : 4;
         if (GetCapture() == window) ReleaseCapture();
-        if (onMouseUp) onMouseUp(MouseOf(wParam, lParam, button));
+        if (onMouseUp) onMouseUp(MouseArgsOf(button, wParam, lParam));
         // A click is a left press released inside the box.
         const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         RECT client{};
@@ -155,7 +141,7 @@ LRESULT PictureBox::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (wParam & MK_LBUTTON) buttons |= 1;
         if (wParam & MK_RBUTTON) buttons |= 2;
         if (wParam & MK_MBUTTON) buttons |= 4;
-        if (onMouseMove) onMouseMove(MouseOf(wParam, lParam, buttons));
+        if (onMouseMove) onMouseMove(MouseArgsOf(buttons, wParam, lParam));
         return 0;
     }
     default:

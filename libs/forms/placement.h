@@ -27,4 +27,11 @@ inline RECT Rounded(const Placement& place) {
     return RECT{left, top, left + (width > 0 ? width : 0), top + (height > 0 ? height : 0)};
 }
 
+// Moves a child window to the rounded place (no-op without a window).
+inline void MoveTo(HWND window, const Placement& place) {
+    if (!window) return;
+    const RECT rect = Rounded(place);
+    MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
 }  // namespace forms

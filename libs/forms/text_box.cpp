@@ -38,11 +38,7 @@ void TextBox::SetFont(comkit::ComPtr<IFontDisp> font) {
     SendMessageW(edit_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(GdiFontOf(font_.Get())), TRUE);
 }
 
-void TextBox::Move(const Placement& place) {
-    if (!edit_) return;
-    const RECT rect = Rounded(place);
-    MoveWindow(edit_.get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-}
+void TextBox::Move(const Placement& place) { MoveTo(edit_.get(), place); }
 
 void TextBox::SetVisible(bool visible) {
     if (edit_) ShowWindow(edit_.get(), visible ? SW_SHOWNA : SW_HIDE);
