@@ -3,6 +3,7 @@
 #include "libs/controls/check_controls.h"
 #include "libs/controls/control_box.h"
 #include "libs/controls/framed_text.h"
+#include "libs/controls/picture_tiles.h"
 #include "libs/controls/std_button.h"
 #include "libs/controls/std_control_button.h"
 #include "libs/controls/std_hscroll.h"
@@ -17,7 +18,7 @@ namespace {
 
 namespace c = veltrane::controls;
 
-const std::array<comkit::ServedClass, 10> kClasses{{
+const std::array<comkit::ServedClass, 12> kClasses{{
     {CLSID_StdButton, L"CControls.StdButton", L"Veltrane drawn push button", &c::StdButton::CreateInstance},
     {CLSID_StdControlButton, L"CControls.StdControlButton", L"Veltrane caption button",
      &c::StdControlButton::CreateInstance},
@@ -30,6 +31,8 @@ const std::array<comkit::ServedClass, 10> kClasses{{
     {CLSID_StdVScroll, L"CControls.StdVScroll", L"Veltrane vertical scroll bar", &c::StdVScroll::CreateInstance},
     {CLSID_StdCheckBox, L"CControls.StdCheckBox", L"Veltrane drawn check box", &c::StdCheckBox::CreateInstance},
     {CLSID_RadioButton, L"CControls.RadioButton", L"Veltrane drawn switch", &c::RadioButton::CreateInstance},
+    {CLSID_StdBoxCtrl, L"CControls.StdBoxCtrl", L"Veltrane picture tile", &c::StdBoxCtrl::CreateInstance},
+    {CLSID_StdOptCtrl, L"CControls.StdOptCtrl", L"Veltrane flat picture button", &c::StdOptCtrl::CreateInstance},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CControls, 1, 0};
