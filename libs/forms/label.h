@@ -6,6 +6,7 @@
 #pragma once
 
 #include "libs/comkit/com_ptr.h"
+#include "libs/forms/placement.h"
 
 #include <windows.h>
 #include <ocidl.h>
@@ -28,6 +29,7 @@ public:
     // Pixels of the container.
     RECT Place() const { return place_; }
     void Move(const RECT& place);
+    void Move(const Placement& place) { Move(Rounded(place)); }  // halves to even
     COLORREF ForeColor() const { return foreColor_; }
     void SetForeColor(COLORREF colour);
     IFontDisp* Font() const { return font_.Get(); }

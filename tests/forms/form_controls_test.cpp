@@ -116,7 +116,7 @@ TEST_F(FormControlsTest, PictureBoxKeepsItsImageAndShowsLabelsOverIt) {
         FillRect(box.Dc(), &band, static_cast<HBRUSH>(brush.get()));
     }
     forms::Label& label = box.Labels().Add(L"LabSubT");
-    label.Move({8, 100, 300, 130});
+    label.Move(forms::Placement{8.5, 99.5, 292, 30.5});  // 8, 100, 292 x 30
     label.SetForeColor(RGB(255, 255, 255));
     label.SetCaption(L"Security status");
     box.Refresh();
@@ -130,6 +130,9 @@ TEST_F(FormControlsTest, PictureBoxKeepsItsImageAndShowsLabelsOverIt) {
     const RECT text{8, 100, 300, 130};
     EXPECT_GT(shown.Count(text, 0xFFFFFFu), 20);
     EXPECT_GT(shown.Count(text, 0x23B31Cu), 2000);
+    EXPECT_EQ(label.Place().left, 8);
+    EXPECT_EQ(label.Place().top, 100);
+    EXPECT_EQ(label.Place().bottom, 130);
     EXPECT_EQ(box.Surface().PixelAt(8 + 2, 110), 0x23B31Cu) << "the label went into the surface";
 
     // Cls clears the surface; the label stays; a hidden label is gone.
