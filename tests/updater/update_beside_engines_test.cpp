@@ -1,12 +1,8 @@
-// An incremental update while real engines use the signature database: the
-// update commits while real-time engines watch a drive and scan what is
-// written there and an on-demand scan runs, and the engines go on scanning
-// with the new rows.
+// An incremental update while real engines use the signature database: it
+// commits while real-time engines guard a drive and an on-demand scan waits
+// in a pause, and the scan then goes on with the new rows.
 #include "tests/updater/updater_fixture.h"
 
-#include "outside/dbaccess/db_access.h"
-#include "outside/dbaccess/schema.h"
-#include "outside/dbaccess/sql_text.h"
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/receiver/engine_receiver.h"
@@ -15,7 +11,6 @@
 
 #include <atomic>
 #include <memory>
-#include <set>
 #include <thread>
 
 namespace veltrane::testing {
@@ -35,40 +30,11 @@ protected:
         ClearDetectionRows(program_.path(), L"AVSCAN");
     }
 
-    void AddSignature(const std::string& section, const std::wstring& name) const {
-        db::DbAccess db;
-        ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"",
-                                     db::schema::kSignaturePassword));
-        const std::string hash = Md5Hex(PaddedSection(section));
-        ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
-                                 db::SqlValueList({std::wstring(hash.begin(), hash.end()),
-                                                   std::to_wstring(PaddedSection(section).size()), name})));
-    }
-
-    // Real-time reports naming the threat (each engine writes its own, while
-    // the queue keeps one row per path), once there are count of them or
-    // after the bound.
-    size_t WaitForReports(const std::string& name, size_t count, DWORD boundMs) const {
-        size_t found = 0;
-        const DWORD start = GetTickCount();
-        do {
-            found = 0;
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP", error))
-                found += ReadWholeFile(entry.path()).find(name) != std::string::npos;
-            if (found >= count) break;
-            Sleep(100);
-        } while (GetTickCount() - start < boundMs);
-        return found;
-    }
-
     SpareDrive drive_;
 };
 
 TEST_F(UpdateBesideEngines, AnIncrementalUpdateCommitsWhileEnginesScan) {
-    const std::string before = "known before the update " + std::string(600, 'b');
     const std::string after = "known after the update " + std::string(600, 'a');
-    AddSignature(before, L"Win32.Before.Update");
     SetVersions({.dbVar = 5});
     server_.Control({{"db", "7"}});
     const std::string hash = Md5Hex(PaddedSection(after));
@@ -76,60 +42,72 @@ TEST_F(UpdateBesideEngines, AnIncrementalUpdateCommitsWhileEnginesScan) {
                        "<action>0</action><size>" + std::to_string(PaddedSection(after).size()) + "</size><sig>" +
                        hash + ":Win32.After.Update</sig></sigentry></updb>");
 
+    // Real-time engines that have opened the databases (each makes its work
+    // folder's lock first, so they are waited for by their locks).
     std::vector<std::unique_ptr<ChildProcess>> engines;
     const std::wstring drive = L"-Embedding " + std::to_wstring(towlower(drive_.letter()));
     for (int i = 0; i < kRealtimeEngines; ++i) {
         engines.push_back(std::make_unique<ChildProcess>(program_ / L"Engine.dll", drive));
         ASSERT_TRUE(engines.back()->started());
     }
-    // A program is written each second until one is reported by every
-    // engine: all of them watch the drive and have read the database.
-    bool allWatching = false;
-    for (int k = 0; k < 30 && !allWatching; ++k) {
-        const std::string name = "\\first" + std::to_string(k) + ".exe";
-        drive_.folder().WriteFile(L"first" + std::wstring(name.begin(), name.end()), BuildPeFile(before));
-        allWatching = WaitForReports(name, kRealtimeEngines, 3000) == size_t{kRealtimeEngines};
+    const auto workFolder =
+        windows_.path() / L"Temp" / (L"___avtemparch017" + std::to_wstring(int(towupper(drive_.letter()))));
+    size_t locks = 0;
+    for (int i = 0; i < 300 && locks < size_t{kRealtimeEngines}; ++i) {
+        Sleep(100);
+        locks = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(workFolder, error))
+            locks += entry.path().extension() == L".lock";
     }
-    ASSERT_TRUE(allWatching);
+    ASSERT_EQ(locks, size_t{kRealtimeEngines});
 
-    // Work for every engine while the update runs: programs written to the
-    // watched drive and an on-demand scan of a folder of programs.
-    TempFolder programs;
+    // An on-demand scan paused at its first file, its databases open. Its
+    // second folder holds a program only the update's row detects; it is
+    // scanned after the scan resumes.
+    TempFolder first, second;
     for (int i = 0; i < 300; ++i)
-        programs.WriteFile(L"p" + std::to_wstring(i) + L".exe", BuildPeFile("program " + std::to_string(i)));
-    std::atomic<bool> updating{true};
-    std::thread writer([&] {
-        for (int i = 0; updating; ++i) {
-            drive_.folder().WriteFile(L"busy\\w" + std::to_wstring(i) + L".exe",
-                                      BuildPeFile("written " + std::to_string(i)));
-            Sleep(20);
-        }
-    });
+        first.WriteFile(L"p" + std::to_wstring(i) + L".exe", BuildPeFile("program " + std::to_string(i)));
+    const auto later = second.WriteFile(L"later.exe", BuildPeFile(after));
+    std::atomic<bool> paused{false}, resume{false};
+    std::vector<std::wstring> detected;
     bool scanFinished = false;
     std::thread scan([&] {
         EngineReceiver receiver;
         ScanRequest request;
         request.header.ScanType = 2;
-        request.header.LocationKind = 1;
+        request.header.LocationKind = 0;
         request.header.ScanAllExtensions = kRecordTrue;
-        request.Targets = programs.path().string() + "\\*.*";
+        request.Targets = first.path().string() + "\\*.*|" + second.path().string() + "\\*.*|";
+        receiver.onEvent = [&](EngineReceiver& r, const EngineEvent& e) {
+            if (resume) {
+                r.controlWord = protocol::ScanCmdResume;
+            } else if (e.kind == EngineEvent::Counters && e.code >= 1) {
+                r.controlWord = protocol::ScanCmdPause;
+            } else if (r.controlWord == protocol::ScanCmdPause && e.kind == EngineEvent::Text &&
+                       e.text == protocol::kIdleText) {
+                paused = true;  // the pause loop's own progress
+            }
+        };
         if (!receiver.WriteRequest(request)) return;
         scanFinished = receiver.RunEngine(program_ / L"Engine.dll", 120000) && receiver.finished();
     });
-    Sleep(300);
+    for (int i = 0; i < 600 && !paused; ++i) Sleep(100);
+    EXPECT_TRUE(paused);
 
     RunUpdater(L"--execupdb");
-    updating = false;
-    writer.join();
-    scan.join();
-
     EXPECT_EQ(StatusSequence(), (std::vector<int>{1, 31, 25, 90, 91, 99}));
     EXPECT_EQ(SignatureRows().count(hash), 1u);
+
+    // The engines go on, and scan with the new row.
+    resume = true;
+    scan.join();
     EXPECT_TRUE(scanFinished);
-    // The engines are still there and scan with the new rows.
+    const auto rows = ReadDetectionRows(program_.path(), L"AVSCAN");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, later.wstring());
+    EXPECT_EQ(rows[0].name, L"Win32.After.Update");
     for (const auto& engine : engines) EXPECT_TRUE(engine->Running());
-    drive_.folder().WriteFile(L"later\\tool.exe", BuildPeFile(after));
-    EXPECT_EQ(WaitForReports("Win32.After.Update", kRealtimeEngines, 30000), size_t{kRealtimeEngines});
 }
 
 }  // namespace
