@@ -40,6 +40,10 @@ function(veltrane_portable_library name)
   add_library(${name} STATIC ${ARGN})
 endfunction()
 
+# Staged programs and libraries keep their debugging information beside the
+# build, not in the image (see SplitDebugInfo.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/SplitDebugInfo.cmake)
+
 # veltrane_program(target OUTPUT file [SUBDIR dir] [GUI] SOURCES ... LIBS ...)
 # A Windows program staged into the program folder. OUTPUT is the file name
 # with its extension: every program of the suite is an executable, whatever
@@ -59,6 +63,7 @@ function(veltrane_program target)
   get_filename_component(ext ${P_OUTPUT} LAST_EXT)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${stem} SUFFIX ${ext}
     RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_PROGRAM_DIR}/${P_SUBDIR})
+  veltrane_split_debug_info(${target})
 endfunction()
 
 # veltrane_dll(target OUTPUT file [SUBDIR dir] SOURCES ... LIBS ...): a Windows DLL
@@ -74,6 +79,7 @@ function(veltrane_dll target)
   get_filename_component(ext ${P_OUTPUT} LAST_EXT)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext}
     RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_PROGRAM_DIR}/${P_SUBDIR})
+  veltrane_split_debug_info(${target})
 endfunction()
 
 # veltrane_helper_program(target SOURCES ... LIBS ...): a Windows program used
