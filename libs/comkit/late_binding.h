@@ -16,89 +16,38 @@
 
 namespace comkit {
 
-inline VARIANT LongValue(LONG value) {
+// One VARIANT of `type` whose value `fill` stores in the matching member.
+template <class Fill>
+VARIANT MakeVariant(VARTYPE type, Fill fill) {
     VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = value;
+    v.vt = type;
+    fill(v);
     return v;
 }
 
-inline VARIANT ShortValue(short value) {
-    VARIANT v;
-    v.vt = VT_I2;
-    v.iVal = value;
-    return v;
-}
-
-inline VARIANT SingleValue(float value) {
-    VARIANT v;
-    v.vt = VT_R4;
-    v.fltVal = value;
-    return v;
-}
-
-inline VARIANT DoubleValue(double value) {
-    VARIANT v;
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
-}
-
+inline VARIANT LongValue(LONG value) { return MakeVariant(VT_I4, [=](VARIANT& v) { v.lVal = value; }); }
+inline VARIANT ShortValue(short value) { return MakeVariant(VT_I2, [=](VARIANT& v) { v.iVal = value; }); }
+inline VARIANT SingleValue(float value) { return MakeVariant(VT_R4, [=](VARIANT& v) { v.fltVal = value; }); }
+inline VARIANT DoubleValue(double value) { return MakeVariant(VT_R8, [=](VARIANT& v) { v.dblVal = value; }); }
 inline VARIANT BoolValue(bool value) {
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
+    return MakeVariant(VT_BOOL, [=](VARIANT& v) { v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
 }
-
-inline VARIANT TextValue(BSTR text) {
-    VARIANT v;
-    v.vt = VT_BSTR;
-    v.bstrVal = text;
-    return v;
-}
-
+inline VARIANT TextValue(BSTR text) { return MakeVariant(VT_BSTR, [=](VARIANT& v) { v.bstrVal = text; }); }
 inline VARIANT ObjectValue(IDispatch* object) {
-    VARIANT v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = object;
-    return v;
+    return MakeVariant(VT_DISPATCH, [=](VARIANT& v) { v.pdispVal = object; });
 }
 
 // By-reference arguments: a handler that assigns one changes the variable.
-inline VARIANT LongRef(LONG* slot) {
-    VARIANT v;
-    v.vt = VT_I4 | VT_BYREF;
-    v.plVal = slot;
-    return v;
-}
-
-inline VARIANT ShortRef(short* slot) {
-    VARIANT v;
-    v.vt = VT_I2 | VT_BYREF;
-    v.piVal = slot;
-    return v;
-}
-
+inline VARIANT LongRef(LONG* slot) { return MakeVariant(VT_I4 | VT_BYREF, [=](VARIANT& v) { v.plVal = slot; }); }
+inline VARIANT ShortRef(short* slot) { return MakeVariant(VT_I2 | VT_BYREF, [=](VARIANT& v) { v.piVal = slot; }); }
 inline VARIANT SingleRef(float* slot) {
-    VARIANT v;
-    v.vt = VT_R4 | VT_BYREF;
-    v.pfltVal = slot;
-    return v;
+    return MakeVariant(VT_R4 | VT_BYREF, [=](VARIANT& v) { v.pfltVal = slot; });
 }
-
 inline VARIANT BoolRef(VARIANT_BOOL* slot) {
-    VARIANT v;
-    v.vt = VT_BOOL | VT_BYREF;
-    v.pboolVal = slot;
-    return v;
+    return MakeVariant(VT_BOOL | VT_BYREF, [=](VARIANT& v) { v.pboolVal = slot; });
 }
-
 inline VARIANT TextRef(BSTR* slot) {
-    VARIANT v;
-    v.vt = VT_BSTR | VT_BYREF;
-    v.pbstrVal = slot;
-    return v;
+    return MakeVariant(VT_BSTR | VT_BYREF, [=](VARIANT& v) { v.pbstrVal = slot; });
 }
 
 // The dispatch id of a member; DISP_E_UNKNOWNNAME (or the object's error)
