@@ -82,30 +82,29 @@ HRESULT BtnCob::InitProperties() {
     font_ = forms::CloneFont(font_.Get());
     if (comkit::ComPtr<IFont> font = font_.As<IFont>(IID_IFont)) {
         comkit::Bstr tahoma(L"Tahoma");
-        font->put_Name(tahoma.Get());
+        if (HRESULT named = font->put_Name(tahoma.Get()); FAILED(named)) return named;
     }
     Surface().SetFont(font_.Get());
     ApplyStyleDefaults();
     Surface().SetForeColor(foreColor_);
-    AfterPropertiesRead();
-    return S_OK;
+    return AfterPropertiesRead();
 }
 
 HRESULT BtnCob::ReadProperties(IPropertyBag* bag) {
     if (HRESULT read = Table().Read(*this, bag); FAILED(read)) return read;
-    AfterPropertiesRead();
-    return S_OK;
+    return AfterPropertiesRead();
 }
 
 HRESULT BtnCob::WriteProperties(IPropertyBag* bag) { return Table().Write(*this, bag); }
 
-void BtnCob::AfterPropertiesRead() {
-    RefreshAccessKey();
+HRESULT BtnCob::AfterPropertiesRead() {
+    const HRESULT keyed = RefreshAccessKey();
     ResizeHandling();
     if (Site()) {
         VARIANT_BOOL running = VARIANT_FALSE;
         if (SUCCEEDED(Site()->AmbientUserMode(&running)) && running != VARIANT_FALSE) StartTracking();
     }
+    return keyed;
 }
 
 HRESULT BtnCob::Destroy() {
@@ -140,8 +139,9 @@ ButtonLook BtnCob::Look() const {
     look.formActive = formActive_;
     look.mouseIsOver = mouseIsOver_;
     look.mouseIsDown = mouseIsDown_;
+    // A site that cannot say counts as a running program: the button draws as at run time.
     VARIANT_BOOL running = VARIANT_TRUE;
-    if (Site()) Site()->AmbientUserMode(&running);
+    if (Site() && FAILED(Site()->AmbientUserMode(&running))) running = VARIANT_TRUE;
     look.userMode = running != VARIANT_FALSE;
     look.backColor = backColor_;
     look.ambientBackColor = AmbientBackColor();
@@ -218,11 +218,11 @@ void BtnCob::ApplyStyleDefaults() {
     showFocusRect_ = defaults.showFocusRect;
 }
 
-void BtnCob::RefreshAccessKey() {
+HRESULT BtnCob::RefreshAccessKey() {
     accessKey_ = AccessKeyOf(caption_);
-    if (!Site()) return;
+    if (!Site()) return S_OK;
     comkit::Bstr keys(accessKey_ ? std::wstring(1, *accessKey_) : std::wstring());
-    Site()->SetAccessKeys(keys.Get());
+    return Site()->SetAccessKeys(keys.Get());
 }
 
 void BtnCob::SizeToCaption(int extra) {
@@ -233,12 +233,17 @@ void BtnCob::SizeToCaption(int extra) {
 
 // ---------------------------------------------------------------- properties
 
+// The end of most setters: the new look at once, then the change notice.
+HRESULT BtnCob::RedrawAndReport(const wchar_t* property) {
+    RedrawAll();
+    ReportChanged(property);
+    return S_OK;
+}
+
 HRESULT BtnCob::get_BackColor(OLE_COLOR* value) { return Table().Get(*this, L"BackColor", value); }
 HRESULT BtnCob::put_BackColor(OLE_COLOR value) {
     backColor_ = value;
-    RedrawAll();
-    ReportChanged(L"BackColor");
-    return S_OK;
+    return RedrawAndReport(L"BackColor");
 }
 
 HRESULT BtnCob::get_ButtonStyle(enumButtonStlyes* value) { return Table().Get(*this, L"ButtonStyle", value); }
@@ -248,18 +253,16 @@ HRESULT BtnCob::put_ButtonStyle(enumButtonStlyes value) {
     if (Surface().Window()) {
         ApplyWindowRegion(Surface().Window(), style_, Surface().ClientWidth(), Surface().ClientHeight());
     }
-    RedrawAll();
-    ReportChanged(L"ButtonStyle");
-    return S_OK;
+    return RedrawAndReport(L"ButtonStyle");
 }
 
 HRESULT BtnCob::get_Caption(BSTR* value) { return Table().Get(*this, L"Caption", value); }
 HRESULT BtnCob::put_Caption(BSTR value) {
     caption_ = comkit::Bstr::ToString(value);
-    RefreshAccessKey();
-    RedrawAll();
-    ReportChanged(L"Caption");
-    return S_OK;
+    // The caption is kept and shown even when the form would not take its access key.
+    const HRESULT keyed = RefreshAccessKey();
+    const HRESULT shown = RedrawAndReport(L"Caption");
+    return FAILED(keyed) ? keyed : shown;
 }
 
 HRESULT BtnCob::put_AutoSize(VARIANT_BOOL value) {
@@ -275,9 +278,7 @@ HRESULT BtnCob::put_AutoSize2(VARIANT_BOOL value) {
 HRESULT BtnCob::get_CaptionAlign(enumCaptionAlign* value) { return Table().Get(*this, L"CaptionAlign", value); }
 HRESULT BtnCob::put_CaptionAlign(enumCaptionAlign value) {
     captionAlign_ = value;
-    RedrawAll();
-    ReportChanged(L"CaptionAlign");
-    return S_OK;
+    return RedrawAndReport(L"CaptionAlign");
 }
 
 HRESULT BtnCob::get_CheckBoxMode(VARIANT_BOOL* value) { return Table().Get(*this, L"CheckBoxMode", value); }
@@ -300,18 +301,14 @@ HRESULT BtnCob::put_Value(VARIANT_BOOL value) {
     }
     value_ = value != VARIANT_FALSE;
     if (!value_) drawState_ = eStateNormal;
-    RedrawAll();
-    ReportChanged(L"Value");
-    return S_OK;
+    return RedrawAndReport(L"Value");
 }
 
 HRESULT BtnCob::get_Enabled(VARIANT_BOOL* value) { return Table().Get(*this, L"Enabled", value); }
 HRESULT BtnCob::put_Enabled(VARIANT_BOOL value) {
     enabled_ = value != VARIANT_FALSE;
     Surface().SetEnabled(enabled_);
-    RedrawAll();
-    ReportChanged(L"Enabled");
-    return S_OK;
+    return RedrawAndReport(L"Enabled");
 }
 
 HRESULT BtnCob::get_Font(IFontDisp** value) { return Table().Get(*this, L"Font", value); }
@@ -319,9 +316,7 @@ HRESULT BtnCob::putref_Font(IFontDisp* value) {
     if (!value) return E_INVALIDARG;
     font_ = comkit::ComPtr<IFontDisp>(value);
     Surface().SetFont(font_.Get());
-    RedrawAll();
-    ReportChanged(L"Font");
-    return S_OK;
+    return RedrawAndReport(L"Font");
 }
 
 HRESULT BtnCob::get_ForeColor(OLE_COLOR* value) { return Table().Get(*this, L"ForeColor", value); }
@@ -342,9 +337,7 @@ HRESULT BtnCob::get_hwnd(LONG* value) {
 HRESULT BtnCob::get_MaskColor(OLE_COLOR* value) { return Table().Get(*this, L"MaskColor", value); }
 HRESULT BtnCob::put_MaskColor(OLE_COLOR value) {
     maskColor_ = value;
-    RedrawAll();
-    ReportChanged(L"MaskColor");
-    return S_OK;
+    return RedrawAndReport(L"MaskColor");
 }
 
 HRESULT BtnCob::get_MouseIcon(IPictureDisp** value) { return Table().Get(*this, L"MouseIcon", value); }

@@ -103,8 +103,9 @@ private:
     ButtonLook Look() const;
     ButtonContent Content() const;
     void ApplyStyleDefaults();
-    void RefreshAccessKey();
-    void AfterPropertiesRead();
+    [[nodiscard]] HRESULT RefreshAccessKey();
+    [[nodiscard]] HRESULT AfterPropertiesRead();
+    [[nodiscard]] HRESULT RedrawAndReport(const wchar_t* property);
     void SizeToCaption(int extra);
 
     // ---- input (btn_cob_input.cpp)

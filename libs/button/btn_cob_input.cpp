@@ -288,7 +288,9 @@ std::optional<LRESULT> BtnCob::Watched(HWND window, UINT message, WPARAM wParam,
     LONG number = static_cast<LONG>(message);
     LONG first32 = static_cast<LONG>(wParam);
     LONG second32 = static_cast<LONG>(lParam);
-    self->SubclassCallback(VARIANT_FALSE, &handled, &answer, &handle, &number, &first32, &second32);
+    // A callback that fails leaves the window's own answer standing.
+    if (FAILED(self->SubclassCallback(VARIANT_FALSE, &handled, &answer, &handle, &number, &first32, &second32)))
+        return result;
     return answer == static_cast<LONG>(result) ? result : static_cast<LRESULT>(answer);
 }
 

@@ -321,9 +321,11 @@ public:
     HRESULT STDMETHODCALLTYPE AmbientDisplayAsDefault(VARIANT_BOOL* isDefault) override {
         return *isDefault = VARIANT_FALSE, S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetAccessKeys(BSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetAccessKeys(BSTR) override { return accessKeysAnswer; }
     HRESULT STDMETHODCALLTYPE FormWindow(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE MoveFocus(VARIANT_BOOL) override { return E_NOTIMPL; }
+
+    HRESULT accessKeysAnswer = S_OK;
 };
 
 TEST_F(BtnCobTest, ASiteThatCannotNameTheFormFallsBackToNonClientActivation) {
@@ -351,6 +353,30 @@ TEST_F(BtnCobTest, ASiteThatCannotNameTheFormFallsBackToNonClientActivation) {
     EXPECT_EQ(WindowPixels(window).At(50, 3), Rgb(192, 192, 192));
     SendMessageW(form.Window(), WM_NCACTIVATE, FALSE, 0);
     EXPECT_EQ(WindowPixels(window).At(50, 3), AsRgb(kVectorFace));
+    lone->Destroy();
+}
+
+// A caption whose access key the site refuses is still kept and shown, and
+// the setter says why the key does not work.
+TEST_F(BtnCobTest, ACaptionWhoseAccessKeyTheSiteRefusesReportsTheSitesError) {
+    SiteWithoutForm site;
+    comkit::ComPtr<IHostedControl> lone;
+    ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(CLSID_BtnCob, nullptr, CLSCTX_INPROC_SERVER, IID_IHostedControl,
+                                              lone.PutVoid()));
+    ASSERT_HRESULT_SUCCEEDED(
+        lone->Create(&site, static_cast<LONG>(reinterpret_cast<LONG_PTR>(form.Window())), 150, 1500, 1500, 450));
+    ASSERT_HRESULT_SUCCEEDED(lone->InitProperties());
+    comkit::ComPtr<_BtnCob> button = lone.As<_BtnCob>(IID__BtnCob);
+    ASSERT_TRUE(button);
+    site.accessKeysAnswer = E_OUTOFMEMORY;
+    comkit::Bstr caption(L"&Save");
+    EXPECT_EQ(button->put_Caption(caption.Get()), E_OUTOFMEMORY);
+    comkit::Bstr kept;
+    ASSERT_HRESULT_SUCCEEDED(button->get_Caption(kept.Put()));
+    EXPECT_EQ(comkit::Bstr::ToString(kept.Get()), L"&Save");
+    // A reloaded button with the refusing site fails its load for the same reason.
+    EXPECT_EQ(lone->InitProperties(), E_OUTOFMEMORY);
+    site.accessKeysAnswer = S_OK;
     lone->Destroy();
 }
 
