@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace veltrane::testing;
 
@@ -81,8 +82,40 @@ Started InvokeVerb(const wchar_t* shellClass, const std::wstring& path) {
     return started;
 }
 
+std::vector<std::wstring> UninstallerClassRootKeys() {
+    std::vector<std::wstring> keys;
+    for (const auto& step : veltrane::uninstall::RegistryKeySteps())
+        if (step.hive == 0x80000000u) keys.emplace_back(step.key);
+    return keys;
+}
+
+std::vector<std::wstring> Subkeys(const std::wstring& key) {
+    std::vector<std::wstring> names;
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return names;
+    wchar_t name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(handle, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(handle);
+    return names;
+}
+
 class ExplorerEntry : public ::testing::Test {
 protected:
+    // The uninstaller's steps in its order leave nothing of the entry (and
+    // the shared prefix without it after this program).
+    static void TearDownTestSuite() {
+        for (const std::wstring& key : UninstallerClassRootKeys())
+            EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str()), ERROR_SUCCESS) << key;
+        for (const wchar_t* key : {L"*\\shell\\Veltrane", L"Directory\\shell\\Veltrane"}) {
+            HKEY left = nullptr;
+            EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &left), ERROR_SUCCESS) << key;
+        }
+    }
+
     void SetUp() override {
         ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry (VELTRANE_EXPLORER_INSTALL)";
         ASSERT_TRUE(std::filesystem::exists(install_ / L"Veltrane.exe"));
@@ -135,20 +168,16 @@ TEST_F(ExplorerEntry, TheVerbRunsVeltraneWithTheFileOrFolder) {
     }
 }
 
-// The uninstaller's class-root steps are exactly the entry's keys: after
-// them nothing of the entry is left.
-TEST_F(ExplorerEntry, TheUninstallerStepsRemoveExactlyTheEntry) {
-    std::vector<std::wstring> classKeys;
-    for (const auto& step : veltrane::uninstall::RegistryKeySteps())
-        if (step.hive == 0x80000000u) classKeys.emplace_back(step.key);
-    EXPECT_EQ(classKeys, (std::vector<std::wstring>{L"*\\shell\\Veltrane\\command", L"*\\shell\\Veltrane",
-                                                    L"Directory\\shell\\Veltrane\\command",
-                                                    L"Directory\\shell\\Veltrane"}));
-    for (const std::wstring& key : classKeys)
-        EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str()), ERROR_SUCCESS) << key;
-    HKEY left = nullptr;
-    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"*\\shell\\Veltrane", 0, KEY_READ, &left), ERROR_SUCCESS);
-    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, L"Directory\\shell\\Veltrane", 0, KEY_READ, &left), ERROR_SUCCESS);
+// The uninstaller's class-root steps are exactly the entry's keys, each
+// subkey before its key, and the entry has no key beyond them.
+TEST_F(ExplorerEntry, TheUninstallerStepsAreExactlyTheEntrysKeys) {
+    EXPECT_EQ(UninstallerClassRootKeys(),
+              (std::vector<std::wstring>{L"*\\shell\\Veltrane\\command", L"*\\shell\\Veltrane",
+                                         L"Directory\\shell\\Veltrane\\command", L"Directory\\shell\\Veltrane"}));
+    for (const wchar_t* key : {L"*\\shell\\Veltrane", L"Directory\\shell\\Veltrane"}) {
+        EXPECT_EQ(Subkeys(key), std::vector<std::wstring>{L"command"}) << key;
+        EXPECT_TRUE(Subkeys(std::wstring(key) + L"\\command").empty()) << key;
+    }
 }
 
 }  // namespace
