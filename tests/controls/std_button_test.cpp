@@ -8,6 +8,7 @@
 #include "libs/controls/mod_controls.h"
 #include "libs/forms/control_events.h"
 #include "libs/forms/font_object.h"
+#include "libs/forms/picture_box.h"
 #include "libs/win32/message_pump.h"
 #include "libs/forms/property_bag.h"
 #include "libs/forms/twips.h"
@@ -405,6 +406,49 @@ TEST_F(StdButtonTest, RoutedHandlersHearTheirControlArrayWithTypedArguments) {
     Send(WM_LBUTTONDOWN, MK_LBUTTON);
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front(), "unrouted");
+}
+
+// A picture box as the container of a drawn control: the control's window is
+// the box's child, the box clips it out of its own paint, and the control's
+// events reach the form's handler.
+class BoxContainer final : public forms::ControlContainer {
+public:
+    BoxContainer(forms::PictureBox& box, ButtonForm& form) : box_(box), form_(form) {}
+    HWND ContainerWindow() const override { return box_.ContainerWindow(); }
+    std::wstring AmbientDisplayName(const HostedControl& c) const override { return form_.AmbientDisplayName(c); }
+    comkit::ComPtr<IFontDisp> AmbientFont() const override { return forms::CloneFont(box_.Font()); }
+    OLE_COLOR AmbientBackColor() const override { return box_.BackColor(); }
+    OLE_COLOR AmbientForeColor() const override { return box_.ForeColor(); }
+    void ControlEvent(HostedControl& c, DISPID id, DISPPARAMS& a) override { form_.ControlEvent(c, id, a); }
+
+private:
+    forms::PictureBox& box_;
+    ButtonForm& form_;
+};
+
+TEST_F(StdButtonTest, PictureBoxContainsADrawnControl) {
+    forms::PictureBox box;
+    ASSERT_TRUE(box.Create(form.Window(), L"PicHead", {0, 100, 400, 200}));
+    box.SetBackColor(RGB(35, 179, 28));
+    box.SetVisible(true);
+    BoxContainer container(box, form);
+    comkit::ComPtr<HostedControl> inside = HostedControl::Create(
+        container, L"CControls.StdButton", L"CmdMain", 3,
+        {forms::PixelsToTwipsX(10), forms::PixelsToTwipsY(10), forms::PixelsToTwipsX(120), forms::PixelsToTwipsY(30)});
+    ASSERT_TRUE(inside);
+    ASSERT_HRESULT_SUCCEEDED(inside->Control()->InitProperties());
+    ASSERT_EQ(GetParent(inside->Window()), box.Window());
+    EXPECT_TRUE(GetWindowLongW(box.Window(), GWL_STYLE) & WS_CLIPCHILDREN);
+    WindowPixels button(inside->Window());
+    EXPECT_EQ(button.width(), 120);
+    form.events.clear();
+    SendMessageW(inside->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(inside->Window(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_FALSE(form.events.empty());
+    EXPECT_EQ(form.events.back().control, L"CmdMain");
+    EXPECT_EQ(form.events.back().index, 3);
+    EXPECT_EQ(form.events.back().id, kClick);
+    inside->Destroy();
 }
 
 struct TooltipSearch {
