@@ -35,9 +35,13 @@ protected:
             if (value.Exists()) entry += " " + std::to_string(value.Long());
             if (id == kRun) {
                 tags.push_back(forms::EventArgument(*params, 1).Long());
-                if (cancelAt && value.Long() == cancelAt) EXPECT_EQ(forms::EventArgument(*params, 2).SetBool(true), S_OK);
+                if (cancelAt && value.Long() == cancelAt) {
+                    EXPECT_EQ(forms::EventArgument(*params, 2).SetBool(true), S_OK);
+                }
             }
-            if (id == kStart && startOverride) EXPECT_EQ(forms::EventArgument(*params, 0).SetLong(startOverride), S_OK);
+            if (id == kStart && startOverride) {
+                EXPECT_EQ(forms::EventArgument(*params, 0).SetLong(startOverride), S_OK);
+            }
             events.push_back(entry);
         });
     }

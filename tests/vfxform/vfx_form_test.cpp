@@ -186,7 +186,7 @@ TEST_F(HostTest, CloseDuringTheFadeInFadesOutFromTheAlphaReached) {
     TopLevel();
     bool asked = false;
     host->SetTickObserver([&] {
-        ticks.push_back({host->Alpha(), WindowAlpha(content.Window()), host->Blend().SourceConstantAlpha});
+        ticks.push_back({host->Alpha(), WindowAlpha(content.Window()), host->Blend().SourceConstantAlpha, {}, {}, false});
         if (ticks.size() == 3 && !asked) {
             asked = true;
             Post(TestContentForm::kCloseMessage);
