@@ -1,6 +1,7 @@
 // Entry points of Pallisk.dll. Each drawn control has one row in kClasses.
 #include "libs/comkit/server.h"
 #include "libs/controls/check_controls.h"
+#include "libs/controls/container_control.h"
 #include "libs/controls/control_box.h"
 #include "libs/controls/framed_text.h"
 #include "libs/controls/picture_tiles.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace c = veltrane::controls;
 
-const std::array<comkit::ServedClass, 12> kClasses{{
+const std::array<comkit::ServedClass, 13> kClasses{{
     {CLSID_StdButton, L"CControls.StdButton", L"Veltrane drawn push button", &c::StdButton::CreateInstance},
     {CLSID_StdControlButton, L"CControls.StdControlButton", L"Veltrane caption button",
      &c::StdControlButton::CreateInstance},
@@ -33,6 +34,8 @@ const std::array<comkit::ServedClass, 12> kClasses{{
     {CLSID_RadioButton, L"CControls.RadioButton", L"Veltrane drawn switch", &c::RadioButton::CreateInstance},
     {CLSID_StdBoxCtrl, L"CControls.StdBoxCtrl", L"Veltrane picture tile", &c::StdBoxCtrl::CreateInstance},
     {CLSID_StdOptCtrl, L"CControls.StdOptCtrl", L"Veltrane flat picture button", &c::StdOptCtrl::CreateInstance},
+    {CLSID_ContainerControl, L"CControls.ContainerControl", L"Veltrane container page",
+     &c::ContainerControl::CreateInstance},
 }};
 
 const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CControls, 1, 0};

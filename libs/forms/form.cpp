@@ -231,9 +231,10 @@ int Form::TextHeight(const std::wstring& text) {
 }
 
 HostedControl* Form::AddControl(const std::wstring& progId, const std::wstring& name, int index,
-                                RECT twipsPlacement, PropertyBag* stored) {
+                                RECT twipsPlacement, PropertyBag* stored, HWND parent) {
     if (!Window() || controls_.count({name, index})) return nullptr;
-    comkit::ComPtr<HostedControl> control = HostedControl::Create(*this, progId, name, index, twipsPlacement);
+    if (parent && parent != Window() && !IsChild(Window(), parent)) return nullptr;  // not a window of this form
+    comkit::ComPtr<HostedControl> control = HostedControl::Create(*this, progId, name, index, twipsPlacement, parent);
     if (!control) return nullptr;
     const bool ready = stored ? control->Load(*stored) : SUCCEEDED(control->Control()->InitProperties());
     if (!ready) {

@@ -136,8 +136,11 @@ public:
     static constexpr int kNoIndex = -1;
     // A stored control is loaded from its property bag; without one the
     // control is newly placed and takes its initial values.
+    // `parent` places the control in a window of the form (a container
+    // page, a viewport), the placement relative to it; by default the form.
+    // Moving that window moves the control; remove the control before it.
     HostedControl* AddControl(const std::wstring& progId, const std::wstring& name, int index, RECT twipsPlacement,
-                              PropertyBag* stored = nullptr);
+                              PropertyBag* stored = nullptr, HWND parent = nullptr);
     HostedControl* Control(const std::wstring& name, int index = kNoIndex) const;
     void RemoveControl(const std::wstring& name, int index = kNoIndex);
     // The default button (Enter, and its default look) and the cancel button

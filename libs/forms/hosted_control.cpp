@@ -16,8 +16,8 @@ namespace {
 // A form as the container of its controls.
 class FormContainer final : public ControlContainer {
 public:
-    explicit FormContainer(Form& form) : form_(form) {}
-    HWND ContainerWindow() const override { return form_.Window(); }
+    FormContainer(Form& form, HWND parent) : form_(form), parent_(parent) {}
+    HWND ContainerWindow() const override { return parent_ ? parent_ : form_.Window(); }
     std::wstring AmbientDisplayName(const HostedControl& control) const override {
         return form_.AmbientDisplayName(control);
     }
@@ -31,13 +31,14 @@ public:
 
 private:
     Form& form_;
+    HWND parent_;  // a page or any child window of the form; none: the form
 };
 
 }  // namespace
 
 comkit::ComPtr<HostedControl> HostedControl::Create(Form& form, const std::wstring& progId, const std::wstring& name,
-                                                    int index, RECT twips) {
-    auto adapter = std::make_unique<FormContainer>(form);
+                                                    int index, RECT twips, HWND parent) {
+    auto adapter = std::make_unique<FormContainer>(form, parent);
     ControlContainer& container = *adapter;
     comkit::ComPtr<HostedControl> site = Create(container, progId, name, index, twips);
     if (site) site->formAdapter_ = std::move(adapter);

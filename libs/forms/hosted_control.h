@@ -44,8 +44,10 @@ public:
     // container must outlive the control (or Destroy it first).
     static comkit::ComPtr<HostedControl> Create(ControlContainer& container, const std::wstring& progId,
                                                 const std::wstring& name, int index, RECT twips);
+    // `parent` is the window the control is placed in (the form's by
+    // default); ambient values and events stay the form's.
     static comkit::ComPtr<HostedControl> Create(Form& form, const std::wstring& progId, const std::wstring& name,
-                                                int index, RECT twips);
+                                                int index, RECT twips, HWND parent = nullptr);
 
     // IUnknown (one identity for the site and the sink).
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
