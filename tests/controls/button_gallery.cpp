@@ -3,7 +3,10 @@
 // band, auto-sized. With a page name: "caption" (caption buttons and the
 // caption-bar box), "bars" (the five bar types at several values and the
 // horizontal box), "text" (text boxes at rest, focused, disabled, several
-// lines), "scroll" (scroll bars normal, hover, pressed, disabled). Each page
+// lines), "scroll" (scroll bars normal, hover, pressed, disabled), "checks"
+// (check boxes and switches on, off, disabled), "tiles" (picture tiles and
+// flat picture buttons in every look), "page" (a container page of controls
+// and drawn text in a viewport, scrolled by the wheel). Each page
 // shows one hover: the cursor rests on one control. Registers the drawing
 // libraries of the staged program folder for as long as it runs and closes
 // itself after a while (or at once with WM_CLOSE).
@@ -18,6 +21,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,13 @@ private:
 };
 
 class GalleryForm final : public forms::Form {
+public:
+    // What a page does with its controls' events.
+    std::function<void(forms::HostedControl&, DISPID, DISPPARAMS&)> onEvent;
+    void ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS& arguments) override {
+        if (onEvent) onEvent(control, event, arguments);
+    }
+
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneButtonGallery"; }
 };
@@ -212,6 +223,126 @@ void ScrollPage(GalleryForm& form) {
     Press(form.Control(L"VScrollDemo", 2), 8, 3 + 68 + 40);
 }
 
+// Check boxes and switches: on, off, disabled on and off.
+void ChecksPage(GalleryForm& form) {
+    const wchar_t* looks[] = {L"on", L"off", L"disabled on", L"disabled off"};
+    for (int i = 0; i < 4; ++i) {
+        forms::HostedControl* box = form.AddControl(L"CControls.StdCheckBox", L"ChBox", i, Twips(30 + i * 100, 20, 30, 30));
+        forms::HostedControl* toggle =
+            form.AddControl(L"CControls.RadioButton", L"RadSett", i, Twips(15 + i * 100, 70, 60, 27));
+        for (forms::HostedControl* control : {box, toggle}) {
+            if (!control) continue;
+            PutBool(control, L"Value", i % 2 == 0);
+            PutBool(control, L"Enabled", i < 2);
+        }
+        Label(form, 10 + i * 100, 110, looks[i]);
+    }
+    form.Refresh();
+}
+
+// Picture tiles: at rest, hover, pressed, selected, disabled, without
+// picture; the flat buttons at rest, hover, pressed and disabled.
+void TilesPage(GalleryForm& form) {
+    const wchar_t* looks[] = {L"At rest", L"Hover", L"Pressed", L"Selected", L"Disabled", L"No picture"};
+    for (int i = 0; i < 6; ++i) {
+        forms::HostedControl* tile = form.AddControl(L"CControls.StdBoxCtrl", L"TabEx", i, Twips(10 + i * 130, 10, 120, 150));
+        if (!tile) continue;
+        PutText(tile, L"Caption", looks[i]);
+        PutLong(tile, L"TextAlign", 1);
+        PutLong(tile, L"ButtonIcon", 21 + i);
+        PutLong(tile, L"ButtonIcon2", 21 + i);
+        PutLong(tile, L"ButtonIcon3", 21 + i);
+        PutBool(tile, L"ButtonActive", i != 5);
+        PutBool(tile, L"DrawIconBack", i == 3);
+        PutBool(tile, L"Enabled", i != 4);
+        BYTE bytes[12] = {250, 250, 250, 235, 244, 255, 214, 230, 250, 226, 244, 222};
+        VARIANT arguments[12];
+        for (int b = 0; b < 12; ++b) {
+            arguments[b].vt = VT_UI1 | VT_BYREF;
+            arguments[b].pbVal = &bytes[b];
+        }
+        comkit::LateCall(tile->Object(), L"SetColorsEx",
+                         {arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
+                          arguments[6], arguments[7], arguments[8], arguments[9], arguments[10], arguments[11]});
+        comkit::LateCall(tile->Object(), L"ForceDraw", {});
+    }
+    const wchar_t* flatLooks[] = {L"Flat", L"Flat hover", L"Flat pressed", L"Flat disabled"};
+    for (int i = 0; i < 4; ++i) {
+        forms::HostedControl* flat =
+            form.AddControl(L"CControls.StdOptCtrl", L"OptBtnSet", i, Twips(10 + i * 160, 175, 150, 170));
+        if (!flat) continue;
+        PutText(flat, L"Caption", flatLooks[i]);
+        PutLong(flat, L"TextAlign", 1);
+        PutLong(flat, L"ButtonIcon", 30 + i);
+        PutLong(flat, L"ButtonIcon2", 30 + i);
+        PutLong(flat, L"ButtonIcon3", 30 + i);
+        PutBool(flat, L"ButtonActive", true);
+        PutBool(flat, L"DrawIconBack", i == 3);
+        PutBool(flat, L"Enabled", i != 3);
+        comkit::LateCall(flat->Object(), L"ForceDraw", {});
+    }
+    form.Refresh();
+    Hover(form.Control(L"OptBtnSet", 1), 70, 60);
+    Hover(form.Control(L"TabEx", 1), 60, 60);
+    if (forms::HostedControl* flat = form.Control(L"OptBtnSet", 2)) {
+        SendMessageW(flat->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 60));
+    }
+    Press(form.Control(L"TabEx", 2), 60, 60);
+}
+
+// A container page in a viewport: text drawn into its image once, switches,
+// check boxes and a button placed on it, scrolled down by one wheel notch
+// through the scroll bar beside it.
+void ContainerPage(GalleryForm& form) {
+    forms::HostedControl* viewport =
+        form.AddControl(L"CControls.ContainerControl", L"Viewport", forms::Form::kNoIndex, Twips(20, 20, 340, 220));
+    forms::HostedControl* bar =
+        form.AddControl(L"CControls.StdVScroll", L"Bar", forms::Form::kNoIndex, Twips(365, 20, 16, 220));
+    if (!viewport || !bar) return;
+    forms::HostedControl* page = form.AddControl(L"CControls.ContainerControl", L"PageEx", forms::Form::kNoIndex,
+                                                 Twips(0, 0, 340, 420), nullptr, viewport->Window());
+    if (!page) return;
+    PutLong(page, L"BackColor", static_cast<LONG>(RGB(255, 255, 255)));
+    comkit::LateCall(page->Object(), L"ClsFrame", {});
+    comkit::Variant dcValue;
+    page->Get(L"DeviceContextHandl", &dcValue);
+    HDC dc = reinterpret_cast<HDC>(static_cast<LONG_PTR>(dcValue.get().lVal));
+    const wchar_t* rows[] = {L"Real-time protection", L"Scan archives", L"Show notifications", L"Quarantine threats",
+                             L"Check for updates daily", L"Write a report"};
+    for (int i = 0; i < 6; ++i) {
+        TextOutW(dc, 80, 18 + i * 60, rows[i], static_cast<int>(wcslen(rows[i])));
+        forms::HostedControl* child =
+            form.AddControl(i % 2 ? L"CControls.StdCheckBox" : L"CControls.RadioButton", L"Option", i,
+                            Twips(i % 2 ? 30 : 10, 10 + i * 60, 60, 30), nullptr, page->Window());
+        if (!child) continue;
+        PutBool(child, L"Value", i % 3 != 2);
+        // Ambient values are the form's: the page's colour is the host's to give.
+        PutLong(child, L"BackColor", static_cast<LONG>(RGB(255, 255, 255)));
+    }
+    if (forms::HostedControl* button = form.AddControl(L"CControls.StdButton", L"Apply", forms::Form::kNoIndex,
+                                                       Twips(200, 370, 120, 34), nullptr, page->Window())) {
+        PutText(button, L"Caption", L"Apply");
+        PutLong(button, L"TextAlign", 1);
+    }
+    PutLong(bar, L"Max", 200);
+    PutLong(bar, L"Value", 0);
+    form.onEvent = [page, bar](forms::HostedControl& source, DISPID id, DISPPARAMS& arguments) {
+        if (&source == page && id == 10) {  // ScrollEvent: a notch toward the user scrolls down
+            LONG value = 0;
+            comkit::Variant current;
+            bar->Get(L"Value", &current);
+            VariantChangeType(&current, &current, 0, VT_I4);
+            value = current.get().lVal + (arguments.rgvarg[0].piVal && *arguments.rgvarg[0].piVal < 0 ? 32 : -32);
+            PutLong(bar, L"Value", value < 0 ? 0 : value > 200 ? 200 : value);
+        } else if (&source == bar && id == 9) {  // ValueChanged: the page's top follows
+            const LONG top = *arguments.rgvarg[1].plVal;
+            page->Move(0, -forms::PixelsToTwipsY(top), forms::PixelsToTwipsX(340), forms::PixelsToTwipsY(420));
+        }
+    };
+    form.Refresh();
+    SendMessageW(page->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+}
+
 // StdButtons: normal, hover, pressed, with picture and band, disabled, auto-sized.
 void ButtonsPage(GalleryForm& form) {
     struct Button {
@@ -275,6 +406,9 @@ int ShowPage(const std::wstring& page) {
         {L"bars", L"Veltrane level bars", 790, 250, &BarsPage},
         {L"text", L"Veltrane text boxes", 420, 220, &TextPage},
         {L"scroll", L"Veltrane scroll bars", 400, 260, &ScrollPage},
+        {L"checks", L"Veltrane check boxes and switches", 420, 140, &ChecksPage},
+        {L"tiles", L"Veltrane picture tiles", 800, 360, &TilesPage},
+        {L"page", L"Veltrane container page", 400, 260, &ContainerPage},
     };
     const Page* chosen = nullptr;
     for (const Page& p : pages) {
