@@ -208,3 +208,29 @@ TEST_F(CheckControlsTest, ThreeKeysAlwaysStoredAndAbsentOnesReadEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The classes of the check controls, tiles and page under their own ids.
+TEST_F(CheckControlsTest, ClassIdsByProgId) {
+    struct Class {
+        const wchar_t* progId;
+        const wchar_t* clsid;
+    };
+    const Class classes[] = {
+        {L"CControls.StdCheckBox", L"{A502470B-EE98-44F3-BB29-4F2A08A85FEE}"},
+        {L"CControls.RadioButton", L"{6C45690B-D7D2-4370-B6E7-69693CD2ADC1}"},
+        {L"CControls.StdBoxCtrl", L"{F9303426-3221-41C6-A5B6-C4CD62324E29}"},
+        {L"CControls.StdOptCtrl", L"{532CBCB9-B43F-4AD4-A194-509E16AFE917}"},
+        {L"CControls.ContainerControl", L"{5F848628-7AB8-43F2-BFE7-798A3BDD78BC}"},
+    };
+    for (const Class& c : classes) {
+        CLSID clsid{};
+        ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(c.progId, &clsid)) << c.progId;
+        wchar_t text[40] = {};
+        StringFromGUID2(clsid, text, 40);
+        EXPECT_STREQ(text, c.clsid);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // a viewport, scrolled by the wheel through a StdVScroll.
 #include "tests/controls/control_test_fixture.h"
 
+#include "libs/comkit/bstr.h"
 #include "libs/comkit/window_subclass.h"
 #include "libs/forms/event_argument.h"
 
@@ -68,6 +69,31 @@ TEST_F(ContainerControlTest, WheelBecomesScrollEventAndGoesNoFurther) {
     ASSERT_NE(plain, nullptr);
     SendMessageW(plain->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     EXPECT_EQ(reachedForm, 1) << "the watch itself sees a wheel that goes on";
+}
+
+TEST_F(ContainerControlTest, MeasuresWithTheFontAsItIsNow) {
+    HostedControl* page = Page(L"Page", 10, 10, 200, 100);
+    comkit::Variant font;
+    ASSERT_HRESULT_SUCCEEDED(page->Get(L"Font", &font));
+    comkit::ComPtr<IFont> object;
+    ASSERT_HRESULT_SUCCEEDED(font.get().pdispVal->QueryInterface(IID_IFont, object.PutVoid()));
+    auto width = [&] {
+        comkit::Bstr text(L"Real-time protection");
+        BSTR argument = text.Get();
+        VARIANT byRef{};
+        byRef.vt = VT_BSTR | VT_BYREF;
+        byRef.pbstrVal = &argument;
+        comkit::Variant result;
+        EXPECT_HRESULT_SUCCEEDED(comkit::LateCall(page->Object(), L"TextWidth", {byRef}, &result));
+        VariantChangeType(&result, &result, 0, VT_R8);
+        return result.get().dblVal;
+    };
+    const double before = width();
+    CY size{};
+    size.int64 = 240000;  // 24 points: the pages change the object the page holds
+    ASSERT_HRESULT_SUCCEEDED(object->put_Size(size));
+    ASSERT_HRESULT_SUCCEEDED(object->put_Bold(TRUE));
+    EXPECT_GT(width(), before * 1.5);
 }
 
 TEST_F(ContainerControlTest, MinimumSizeAndSizeChangedInTwips) {
