@@ -46,8 +46,32 @@ bool RemoveEntry(const std::wstring& path, DWORD attributes, int depth, const Le
     return true;
 }
 
+// The folder opened as itself (a link is opened as the link, never followed).
+// Held without delete sharing while it is listed and emptied, it cannot be
+// renamed away and replaced by a link between the check and the descent.
+ScopedHandle HoldFolder(const std::wstring& folder) {
+    return ScopedHandle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+// Asked of the held handle and of the path: Wine opens a Linux folder link
+// as its target and shows the link only in the path's attributes.
+bool IsPlainFolder(HANDLE held, const std::wstring& folder) {
+    constexpr DWORD kLink = FILE_ATTRIBUTE_REPARSE_POINT;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(held, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (info.dwFileAttributes & kLink))
+        return false;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & kLink);
+}
+
 bool EmptyFolder(const std::wstring& folder, int depth, const LeftEntry& left) {
     if (depth > kMaxDepth) return false;
+    const ScopedHandle held = HoldFolder(folder);
+    if (!held) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    // What the listing above called a folder may have become a link since.
+    if (!IsPlainFolder(held.get(), folder)) return false;
     WIN32_FIND_DATAW found{};
     const ScopedFind find((folder + L"\\*").c_str(), found);
     if (!find.valid()) return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;

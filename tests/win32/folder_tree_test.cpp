@@ -90,6 +90,53 @@ TEST(FolderTree, FileInUseIsReportedAndTheRestGoes) {
     EXPECT_TRUE(win32::RemoveFolderTree(root.wstring()));
 }
 
+// A folder that the listing showed as a plain folder but that became a link
+// before the removal went into it is not entered: what the link points to
+// stays. The swap is made from the report of a file in use, listed before
+// the folders that are swapped.
+TEST(FolderTree, AFolderSwappedForALinkAfterTheListingIsNotEntered) {
+    TempFolder temp;
+    const auto kept = temp.WriteFile(L"outside\\keep.txt", "keep");
+    const fs::path root = temp.path() / L"racing";
+    const auto busy = temp.WriteFile(L"racing\\busy.bin", "busy");
+    for (int i = 0; i < 20; ++i) temp.WriteFile(fs::path(L"racing") / (L"f" + std::to_wstring(i)) / L"x.txt", "x");
+    // The folders the listing gives after the busy file are still to come when it is reported.
+    std::vector<fs::path> later;
+    bool afterBusy = false;
+    WIN32_FIND_DATAW found{};
+    const win32::ScopedFind find((root / L"*").wstring().c_str(), found);
+    ASSERT_TRUE(find.valid());
+    do {
+        const std::wstring name = found.cFileName;
+        if (afterBusy && name != L"." && name != L"..") later.push_back(root / name);
+        if (name == L"busy.bin") afterBusy = true;
+    } while (find.Next(found));
+    ASSERT_FALSE(later.empty()) << "the listing gave the busy file last";
+    const win32::ScopedHandle open(
+        CreateFileW(busy.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(open);
+    std::vector<fs::path> links;
+    const win32::LeftEntry swap = [&](const std::wstring& path, bool) {
+        if (path != busy.wstring()) return;
+        for (const fs::path& folder : later) {
+            fs::path aside = folder;
+            aside += L".old";
+            if (MoveFileW(folder.wstring().c_str(), aside.wstring().c_str()) &&
+                testing::MakeFolderLink(folder, temp.path() / L"outside"))
+                links.push_back(folder);
+        }
+    };
+    EXPECT_FALSE(win32::RemoveFolderTree(root.wstring(), swap));
+    ASSERT_FALSE(links.empty());
+    EXPECT_TRUE(Exists(kept));
+    // The links go before the temporary folder, so its clean-up cannot follow them.
+    for (const fs::path& link : links) {
+        if (Exists(link)) {
+            EXPECT_TRUE(testing::RemoveFolderLink(link));
+        }
+    }
+}
+
 // A folder link inside the tree is never descended: everything it points to
 // stays, whether the system lets the link itself go or not.
 TEST(FolderTree, NeverDescendsThroughAFolderLink) {
