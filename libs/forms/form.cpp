@@ -4,6 +4,7 @@
 #include "libs/forms/twips.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace forms {
 
@@ -261,6 +262,17 @@ void Form::SetDefaultButton(HostedControl* control) {
 void Form::RemoveControl(const std::wstring& name, int index) {
     auto found = controls_.find({name, index});
     if (found == controls_.end()) return;
+    // The controls placed inside this one (a page's) go first, while their
+    // window still exists.
+    if (HWND window = found->second->Window()) {
+        std::vector<std::pair<std::wstring, int>> inside;
+        for (const auto& [key, control] : controls_) {
+            if (control->Window() && IsChild(window, control->Window())) inside.push_back(key);
+        }
+        for (const auto& [childName, childIndex] : inside) RemoveControl(childName, childIndex);
+        found = controls_.find({name, index});
+        if (found == controls_.end()) return;
+    }
     if (defaultButton_ == found->second.Get()) defaultButton_ = nullptr;
     if (cancelButton_ == found->second.Get()) cancelButton_ = nullptr;
     found->second->Destroy();

@@ -164,8 +164,13 @@ TEST_F(ContainerControlTest, PageOfControlsScrolledByTheWheel) {
     Wheel(page, 120);
     EXPECT_EQ(GetLong(bar, L"Value"), 32);
     EXPECT_EQ(ScreenRect(check->Window()).top, before.top - 32);
-    form.RemoveControl(L"ChBox");
-    form.RemoveControl(L"PageEx");
+    // Removing the viewport removes what it holds first.
+    const HWND checkWindow = check->Window();
+    form.RemoveControl(L"Viewport");
+    EXPECT_EQ(form.Control(L"PageEx"), nullptr);
+    EXPECT_EQ(form.Control(L"ChBox"), nullptr);
+    EXPECT_FALSE(IsWindow(checkWindow));
+    EXPECT_NE(form.Control(L"Bar"), nullptr);
 }
 
 }  // namespace
