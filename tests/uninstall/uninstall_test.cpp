@@ -305,6 +305,21 @@ TEST(UninstallSteps, RegistryKeysGoUnlessOthersKeepSubkeysAndTasksAreDeleted) {
     EXPECT_FALSE(testing::KeyExists(kHiveLocalMachine, L"SOFTWARE\\Veltrane"));
 }
 
+// The result may promise removal at the restart only for what the system
+// took: a refused entry is kept as left behind for good.
+TEST(UninstallSteps, EntryTheSystemRefusesToScheduleStaysReportedAsLeft) {
+    const testing::TempFolder folder;
+    const std::wstring file = folder.wpath() + L"\\in-use.dll";
+    std::ofstream(folder.path() / L"in-use.dll") << "x";
+    RestartRemoval later;
+    EXPECT_TRUE(later.Schedule(file));
+    // An empty name is no path the system can schedule.
+    EXPECT_FALSE(later.Schedule(L""));
+    EXPECT_TRUE(later.anyLeft());
+    EXPECT_EQ(later.count(), 2u);
+    EXPECT_EQ(later.unscheduled(), std::vector<std::wstring>{L""});
+}
+
 TEST(UninstallSteps, UnregistrationThatHangsIsLeftRunningAndGivesFalse) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);

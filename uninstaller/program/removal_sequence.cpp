@@ -128,6 +128,7 @@ RemovalOutcome RunRemoval(const RemovalOptions& options, const app::DeviceTable&
     Sleep(1000);
     outcome.keysLeft = CleanRegistry(options.startCommand).keysLeft;
     Sleep(1000);
+    outcome.filesLeft = later.unscheduled();
     outcome.partial = later.anyLeft() || !outcome.programsLeft.empty();
     return outcome;
 }

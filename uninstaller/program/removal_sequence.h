@@ -29,6 +29,7 @@ struct RemovalOptions {
 struct RemovalOutcome {
     std::vector<std::wstring> programsLeft;  // still running after the wait
     std::vector<std::wstring> keysLeft;      // registry keys that others still use
+    std::vector<std::wstring> filesLeft;     // could not even be left for the restart
     bool partial = false;                    // something waits for the restart
 };
 

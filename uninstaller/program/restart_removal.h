@@ -7,6 +7,7 @@
 #include "libs/win32/folder_tree.h"
 
 #include <string>
+#include <vector>
 
 namespace veltrane::uninstall {
 
@@ -14,16 +15,22 @@ class RestartRemoval {
 public:
     // Schedules the entry itself (never what a link points to). Deepest
     // entries must come first: the system deletes in the order given.
-    void Schedule(const std::wstring& path);
-    // For the tree removal: every entry it reports is scheduled.
+    // False when the system refused: the entry is then kept in `unscheduled`
+    // and stays behind after the restart too.
+    [[nodiscard]] bool Schedule(const std::wstring& path);
+    // For the tree removal: every entry it reports is scheduled (a refusal
+    // lands in `unscheduled`, the collector itself cannot return one).
     win32::LeftEntry Collector();
 
-    // True when anything had to be left for the restart.
+    // True when anything was left behind, for the restart or for good.
     bool anyLeft() const { return count_ > 0; }
     size_t count() const { return count_; }
+    // What the system would not schedule: it will not go at the restart.
+    const std::vector<std::wstring>& unscheduled() const { return unscheduled_; }
 
 private:
     size_t count_ = 0;
+    std::vector<std::wstring> unscheduled_;
 };
 
 // Deletes one file now, whatever its attributes; when that fails, schedules

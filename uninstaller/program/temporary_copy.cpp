@@ -48,11 +48,13 @@ bool StartTemporaryCopy(const TemporaryCopy& copy, const std::wstring& arguments
     return false;
 }
 
-void ScheduleOwnRemoval(const std::wstring& self, RestartRemoval& later) {
+bool ScheduleOwnRemoval(const std::wstring& self, RestartRemoval& later) {
     const size_t slash = self.find_last_of(L'\\');
-    if (slash == std::wstring::npos) return;
-    later.Schedule(self);
-    later.Schedule(self.substr(0, slash));
+    if (slash == std::wstring::npos) return false;
+    // The folder is tried even when the file was refused.
+    const bool file = later.Schedule(self);
+    const bool folder = later.Schedule(self.substr(0, slash));
+    return file && folder;
 }
 
 }  // namespace veltrane::uninstall

@@ -24,7 +24,7 @@ std::optional<TemporaryCopy> MakeTemporaryCopy(const std::wstring& self, const s
 bool StartTemporaryCopy(const TemporaryCopy& copy, const std::wstring& arguments);
 
 // The copy cannot delete itself while it runs: its file and then its folder
-// are left for the restart.
-void ScheduleOwnRemoval(const std::wstring& self, RestartRemoval& later);
+// are left for the restart. False when the system refused either.
+[[nodiscard]] bool ScheduleOwnRemoval(const std::wstring& self, RestartRemoval& later);
 
 }  // namespace veltrane::uninstall

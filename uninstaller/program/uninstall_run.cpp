@@ -68,7 +68,9 @@ void HandOver(const std::wstring& self, const std::wstring& windowsFolder, const
 void Remove(const HiddenForm& form, const std::wstring& self, bool boxes) {
     // The copy and its folder go at the restart; that is no leftover of the suite.
     RestartRemoval own;
-    ScheduleOwnRemoval(self, own);
+    // A refusal only leaves this copy in the temporary folder, which the
+    // suite's result does not cover; the removal goes on regardless.
+    static_cast<void>(ScheduleOwnRemoval(self, own));
     RemovalOptions options;
     options.paths = ReadUninstallPaths();
     // Without a program-files folder there is no product folder to work on:
