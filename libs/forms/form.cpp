@@ -202,7 +202,9 @@ void Form::SetBackColor(COLORREF colour) {
     backColor_ = colour;
     Cls();
     Refresh();
-    for (auto& [key, control] : controls_) control->NotifyAmbientChanged(L"BackColor");
+    // A control that fails the notice only keeps its old look until it
+    // redraws; the form's colour has changed either way, so nothing to undo.
+    for (auto& [key, control] : controls_) static_cast<void>(control->NotifyAmbientChanged(L"BackColor"));
 }
 
 void Form::SetForeColor(COLORREF colour) {
@@ -255,8 +257,10 @@ HostedControl* Form::Control(const std::wstring& name, int index) const {
 void Form::SetDefaultButton(HostedControl* control) {
     HostedControl* previous = std::exchange(defaultButton_, control);
     if (previous == control) return;
-    if (previous) previous->NotifyAmbientChanged(L"DisplayAsDefault");
-    if (control) control->NotifyAmbientChanged(L"DisplayAsDefault");
+    // As with the back colour: a failed notice leaves only a stale look, the
+    // default button has changed regardless.
+    if (previous) static_cast<void>(previous->NotifyAmbientChanged(L"DisplayAsDefault"));
+    if (control) static_cast<void>(control->NotifyAmbientChanged(L"DisplayAsDefault"));
 }
 
 void Form::RemoveControl(const std::wstring& name, int index) {
@@ -408,19 +412,22 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (control->HasAccessKey(static_cast<wchar_t>(wParam))) {
                 const comkit::ComPtr<HostedControl> hold(control);
                 const auto upper = reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(wParam)));
-                hold->PressAccessKey(static_cast<SHORT>(upper));
+                // A key the control refuses goes on to the system's own handling.
+                if (FAILED(hold->PressAccessKey(static_cast<SHORT>(upper)))) break;
                 return 0;
             }
         }
         break;
     }
     case WM_KEYDOWN:
+        // Enter and Escape belong to the default and cancel buttons; the
+        // system has nothing to do with them, so a refusal changes nothing.
         if (wParam == VK_RETURN && defaultButton_) {
-            defaultButton_->PressAccessKey(VK_RETURN);
+            static_cast<void>(defaultButton_->PressAccessKey(VK_RETURN));
             return 0;
         }
         if (wParam == VK_ESCAPE && cancelButton_) {
-            cancelButton_->PressAccessKey(VK_ESCAPE);
+            static_cast<void>(cancelButton_->PressAccessKey(VK_ESCAPE));
             return 0;
         }
         break;

@@ -183,15 +183,16 @@ bool HostedControl::HasAccessKey(wchar_t key) const {
     return accessKeys_.find(lower[0]) != std::wstring::npos;
 }
 
-void HostedControl::PressAccessKey(SHORT keyCode) {
+HRESULT HostedControl::PressAccessKey(SHORT keyCode) {
     const comkit::ComPtr<HostedControl> hold(this);  // a click may remove the control
-    if (control_) control_->AccessKeyPressed(keyCode);
+    if (!control_) return E_UNEXPECTED;
+    return control_->AccessKeyPressed(keyCode);
 }
 
-void HostedControl::NotifyAmbientChanged(const wchar_t* name) {
-    if (!control_) return;
+HRESULT HostedControl::NotifyAmbientChanged(const wchar_t* name) {
+    if (!control_) return S_FALSE;
     comkit::Bstr text(name);
-    control_->AmbientChanged(text.Get());
+    return control_->AmbientChanged(text.Get());
 }
 
 HRESULT HostedControl::GetTypeInfoCount(UINT* count) {

@@ -99,9 +99,12 @@ public:
     // them, or Enter or Escape as the form's default or cancel button.
     const std::wstring& AccessKeys() const { return accessKeys_; }
     bool HasAccessKey(wchar_t key) const;
-    void PressAccessKey(SHORT keyCode);
-    // Tells the control that an ambient value changed ("BackColor", "DisplayAsDefault").
-    void NotifyAmbientChanged(const wchar_t* name);
+    // The control's answer; a failure means it did not take the key (or
+    // there is no control any more).
+    [[nodiscard]] HRESULT PressAccessKey(SHORT keyCode);
+    // Tells the control that an ambient value changed ("BackColor",
+    // "DisplayAsDefault"); the control's answer, S_FALSE with no control.
+    [[nodiscard]] HRESULT NotifyAmbientChanged(const wchar_t* name);
 
     void SetEventHandler(EventHandler handler) { onEvent_ = std::move(handler); }
     // Disconnects the events and removes the control's window.

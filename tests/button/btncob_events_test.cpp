@@ -166,6 +166,15 @@ TEST_F(BtnCobTest, TheAccessKeyAndTheDefaultAndCancelButtonsClick) {
     EXPECT_EQ(form.Count(kBtnKeyDown), 1);
 }
 
+// The form decides on the button's answers (a refused key goes on to the
+// system), so the host hands them back rather than dropping them.
+TEST_F(BtnCobTest, TheHostPassesOnTheButtonsAnswersToKeysAndAmbientNotices) {
+    EXPECT_EQ(button->PressAccessKey(VK_RETURN), S_OK);
+    EXPECT_EQ(form.Count(kBtnClick), 1);
+    EXPECT_EQ(button->NotifyAmbientChanged(L"DisplayAsDefault"), S_OK);
+    EXPECT_EQ(button->NotifyAmbientChanged(L"BackColor"), S_OK);
+}
+
 TEST_F(BtnCobTest, AToggleButtonIgnoresEnterAndEscapeFromTheForm) {
     Put(L"CheckBoxMode", comkit::BoolValue(true));
     form.SetDefaultButton(button);
