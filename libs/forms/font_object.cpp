@@ -1,6 +1,7 @@
 #include "libs/forms/font_object.h"
 
 #include "libs/comkit/bstr.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <cmath>
 
@@ -56,6 +57,16 @@ bool SameFont(IFontDisp* a, IFontDisp* b) {
     right->get_Italic(&rightItalic);
     return _wcsicmp(leftName.Text().c_str(), rightName.Text().c_str()) == 0 && leftSize.int64 == rightSize.int64 &&
            !leftBold == !rightBold && !leftItalic == !rightItalic;
+}
+
+SIZE MeasureText(HDC dc, IFontDisp* font, const std::wstring& text) {
+    SIZE size{};
+    if (!dc) return size;
+    veltrane::win32::ScopedSelection selected(dc, GdiFontOf(font));
+    const std::wstring measured = text.empty() ? L"Ag" : text;
+    GetTextExtentPoint32W(dc, measured.c_str(), static_cast<int>(measured.size()), &size);
+    if (text.empty()) size.cx = 0;
+    return size;
 }
 
 }  // namespace forms

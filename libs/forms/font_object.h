@@ -19,6 +19,9 @@ comkit::ComPtr<IFontDisp> CloneFont(IFontDisp* font);
 // The GDI font of a font object; it belongs to the object and lives as long
 // as the object does.
 HFONT GdiFontOf(IFontDisp* font);
+// The size of a text drawn on `dc` in the font object's current font; an
+// empty text has width 0 and the font's height.
+SIZE MeasureText(HDC dc, IFontDisp* font, const std::wstring& text);
 // The same face, size, weight and style.
 bool SameFont(IFontDisp* a, IFontDisp* b);
 

@@ -216,22 +216,9 @@ void Form::SetFont(comkit::ComPtr<IFontDisp> font) {
     if (font) font_ = std::move(font);
 }
 
-int Form::TextWidth(const std::wstring& text) {
-    SIZE size{};
-    HGDIOBJ previous = SelectObject(surface_.Dc(), GdiFontOf(font_.Get()));
-    GetTextExtentPoint32W(surface_.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(surface_.Dc(), previous);
-    return size.cx;
-}
+int Form::TextWidth(const std::wstring& text) { return MeasureText(surface_.Dc(), font_.Get(), text).cx; }
 
-int Form::TextHeight(const std::wstring& text) {
-    SIZE size{};
-    HGDIOBJ previous = SelectObject(surface_.Dc(), GdiFontOf(font_.Get()));
-    GetTextExtentPoint32W(surface_.Dc(), text.empty() ? L"Ag" : text.c_str(),
-                          text.empty() ? 2 : static_cast<int>(text.size()), &size);
-    SelectObject(surface_.Dc(), previous);
-    return size.cy;
-}
+int Form::TextHeight(const std::wstring& text) { return MeasureText(surface_.Dc(), font_.Get(), text).cy; }
 
 HostedControl* Form::AddControl(const std::wstring& progId, const std::wstring& name, int index,
                                 RECT twipsPlacement, PropertyBag* stored, HWND parent) {

@@ -2,7 +2,6 @@
 
 #include "libs/forms/font_object.h"
 #include "libs/forms/mouse_args.h"
-#include "libs/win32/scoped_handles.h"
 
 #include <utility>
 
@@ -77,19 +76,8 @@ void PictureBox::SetFont(comkit::ComPtr<IFontDisp> font) {
     font_ = std::move(font);
 }
 
-SIZE PictureBox::Measure(const std::wstring& text) const {
-    SIZE size{};
-    if (!surface_.Dc()) return size;
-    veltrane::win32::ScopedSelection font(surface_.Dc(), GdiFontOf(font_.Get()));
-    // An empty text still has the font's height.
-    const std::wstring measured = text.empty() ? L"Ag" : text;
-    GetTextExtentPoint32W(surface_.Dc(), measured.c_str(), static_cast<int>(measured.size()), &size);
-    if (text.empty()) size.cx = 0;
-    return size;
-}
-
-int PictureBox::TextWidth(const std::wstring& text) const { return Measure(text).cx; }
-int PictureBox::TextHeight(const std::wstring& text) const { return Measure(text).cy; }
+int PictureBox::TextWidth(const std::wstring& text) const { return MeasureText(surface_.Dc(), font_.Get(), text).cx; }
+int PictureBox::TextHeight(const std::wstring& text) const { return MeasureText(surface_.Dc(), font_.Get(), text).cy; }
 
 void PictureBox::PaintTo(HDC target, const RECT& area) const {
     surface_.PaintTo(target, area);

@@ -65,7 +65,6 @@ public:
 
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    SIZE Measure(const std::wstring& text) const;
 
     std::wstring name_;
     BackBuffer surface_;
