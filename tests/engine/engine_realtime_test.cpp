@@ -50,20 +50,22 @@ protected:
         return rows;
     }
 
-    SpareDrive drive_;
-};
-
-TEST_F(EngineRealtime, FilesWrittenAfterTheStartAreScannedAndFiled) {
-    const std::string section = "real-time section " + std::string(700, 'r');
-    {
+    // A signature row for the executable section holding `section`.
+    void AddSectionSignature(const std::string& section, const std::wstring& name) {
         db::DbAccess db;
         ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"", L"KWDlutbar"));
         const std::string hash = Md5Hex(PaddedSection(section));
         ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
                                  db::SqlValueList({std::wstring(hash.begin(), hash.end()),
-                                                   std::to_wstring(PaddedSection(section).size()),
-                                                   L"Win32.Realtime.Test"})));
+                                                   std::to_wstring(PaddedSection(section).size()), name})));
     }
+
+    SpareDrive drive_;
+};
+
+TEST_F(EngineRealtime, FilesWrittenAfterTheStartAreScannedAndFiled) {
+    const std::string section = "real-time section " + std::string(700, 'r');
+    ASSERT_NO_FATAL_FAILURE(AddSectionSignature(section, L"Win32.Realtime.Test"));
     const auto engine = StartEngine();
     const DWORD written = GetTickCount();
     drive_.folder().WriteFile(L"dropped\\test.com", TestFileBytes());
@@ -102,15 +104,7 @@ TEST_F(EngineRealtime, QuarantineModeActsOnTheFileAndFilesTheOutcome) {
 // scanned, the same program of ordinary size is.
 TEST_F(EngineRealtime, FilesAboveTheSizeLimitAreLeftOut) {
     const std::string section = "real-time size limit " + std::string(700, 's');
-    {
-        db::DbAccess db;
-        ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"", L"KWDlutbar"));
-        const std::string hash = Md5Hex(PaddedSection(section));
-        ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
-                                 db::SqlValueList({std::wstring(hash.begin(), hash.end()),
-                                                   std::to_wstring(PaddedSection(section).size()),
-                                                   L"Win32.Size.Test"})));
-    }
+    ASSERT_NO_FATAL_FAILURE(AddSectionSignature(section, L"Win32.Size.Test"));
     const auto engine = StartEngine();
     const auto big = drive_.folder().WriteFile(L"big\\large.exe", BuildPeFile(section));
     {
