@@ -218,17 +218,18 @@ void DrawnControl::StartHoverTimer() {
 
 void DrawnControl::StopHoverTimer() { hoverTimer_.Stop(); }
 
+void DrawnControl::PressByMouse() {
+    mouseHeld_ = !keyHeld_;
+    if (!mouseHeld_) return;
+    Redraw(kPressed);
+    ShowHandCursor();
+}
+
 void DrawnControl::SurfaceMouse(MouseEvent kind, short button, short shift, float x, float y) {
     if (buttonLike_) {
         switch (kind) {
         case MouseEvent::Down:
-            if (keyHeld_) {
-                mouseHeld_ = false;
-            } else {
-                mouseHeld_ = true;
-                Redraw(kPressed);
-                ShowHandCursor();
-            }
+            PressByMouse();
             break;
         case MouseEvent::Move:
             if (!keyHeld_) {

@@ -113,6 +113,9 @@ protected:
 
     // ---- pieces of the input rules, for controls with rules of their own
     void ShowHandCursor();
+    // The press rule of button-like input: a mouse press while a key holds the
+    // control takes no hold; otherwise the pressed look and the hand cursor.
+    void PressByMouse();
     // The surface's cursor after HandCursor or MousePointer changed: the
     // pointer's cursor unless the hand cursor is on.
     void ApplyCursor();

@@ -168,13 +168,7 @@ void StdVScroll::SurfaceMouse(MouseEvent kind, short button, short shift, float 
     case MouseEvent::Down:
         if (!OnThumb(y)) return;  // off the thumb: nothing, not even MouseDown
         grabOffset_ = y - static_cast<float>(thumbTop_);
-        if (keyHeld_) {
-            mouseHeld_ = false;
-        } else {
-            mouseHeld_ = true;
-            Redraw(kPressed);
-            ShowHandCursor();
-        }
+        PressByMouse();
         break;
     case MouseEvent::Move:
         if (keyHeld_) break;
