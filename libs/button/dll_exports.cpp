@@ -1,5 +1,6 @@
 // Entry points of Orbrin.dll: its one control, the button BtnCob.
 #include "libs/button/btn_cob.h"
+#include "libs/comkit/dll_entry_points.h"
 #include "libs/comkit/server.h"
 
 #include "MultiBtnCtrl.h"
@@ -16,12 +17,4 @@ const comkit::TypeLibraryVersion kTypeLibrary{LIBID_MultiBtnCtrl, 1, 0};
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    return comkit::GetClassObject(kClasses, clsid, iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return comkit::CanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return comkit::RegisterServer(kClasses, kTypeLibrary); }
-
-STDAPI DllUnregisterServer() { return comkit::UnregisterServer(kClasses, kTypeLibrary); }
+COMKIT_DLL_ENTRY_POINTS(kClasses, kTypeLibrary)

@@ -1,5 +1,6 @@
 // Entry points of Common.dll. Each class of the library has one row in
 // kClasses; the type library is the one embedded from CommonFuncs.idl.
+#include "libs/comkit/dll_entry_points.h"
 #include "libs/comkit/server.h"
 #include "libs/common/common_object.h"
 #include "libs/common/elem_move_effect.h"
@@ -35,12 +36,4 @@ const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CommonFuncs, 1, 0};
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    return comkit::GetClassObject(kClasses, clsid, iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return comkit::CanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return comkit::RegisterServer(kClasses, kTypeLibrary); }
-
-STDAPI DllUnregisterServer() { return comkit::UnregisterServer(kClasses, kTypeLibrary); }
+COMKIT_DLL_ENTRY_POINTS(kClasses, kTypeLibrary)

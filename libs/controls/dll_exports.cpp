@@ -1,4 +1,5 @@
 // Entry points of Pallisk.dll. Each drawn control has one row in kClasses.
+#include "libs/comkit/dll_entry_points.h"
 #include "libs/comkit/server.h"
 #include "libs/controls/check_controls.h"
 #include "libs/controls/container_control.h"
@@ -42,12 +43,4 @@ const comkit::TypeLibraryVersion kTypeLibrary{LIBID_CControls, 1, 0};
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    return comkit::GetClassObject(kClasses, clsid, iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return comkit::CanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return comkit::RegisterServer(kClasses, kTypeLibrary); }
-
-STDAPI DllUnregisterServer() { return comkit::UnregisterServer(kClasses, kTypeLibrary); }
+COMKIT_DLL_ENTRY_POINTS(kClasses, kTypeLibrary)

@@ -1,4 +1,5 @@
 // Entry points of Mirrask.dll: one class, ResourceBag.
+#include "libs/comkit/dll_entry_points.h"
 #include "libs/comkit/server.h"
 #include "libs/images/resource_bag.h"
 
@@ -16,12 +17,4 @@ const comkit::TypeLibraryVersion kTypeLibrary{LIBID_ResMgr, 1, 0};
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    return comkit::GetClassObject(kClasses, clsid, iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return comkit::CanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return comkit::RegisterServer(kClasses, kTypeLibrary); }
-
-STDAPI DllUnregisterServer() { return comkit::UnregisterServer(kClasses, kTypeLibrary); }
+COMKIT_DLL_ENTRY_POINTS(kClasses, kTypeLibrary)

@@ -1,4 +1,5 @@
 // Entry points of Graph.dll: one class, PaintCanvas.
+#include "libs/comkit/dll_entry_points.h"
 #include "libs/comkit/server.h"
 #include "outside/paintcanvas/paint_canvas.h"
 
@@ -17,12 +18,4 @@ const comkit::TypeLibraryVersion kTypeLibrary{LIBID_Graph, 1, 0};
 
 }  // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
-    return comkit::GetClassObject(kClasses, clsid, iid, out);
-}
-
-STDAPI DllCanUnloadNow() { return comkit::CanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return comkit::RegisterServer(kClasses, kTypeLibrary); }
-
-STDAPI DllUnregisterServer() { return comkit::UnregisterServer(kClasses, kTypeLibrary); }
+COMKIT_DLL_ENTRY_POINTS(kClasses, kTypeLibrary)
