@@ -175,12 +175,15 @@ TEST(WineLayeredSpike, ClickOnTheTransparentRingReachesTheWindowBelow) {
 // depend on the order: its backdrop is clear where the content lies and lets
 // the mouse through, so the content is seen and clicked wherever it is.
 TEST(WineLayeredSpike, OwnedWindowStaysUsableAboveItsDisabledLayeredOwnerWhileBothMove) {
-    Popup owner(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, {100, 100, 310, 210});
+    // Far from where other tests' windows appear on the shared desktop, so
+    // the hit tests below meet only these two windows.
+    constexpr int dx = 800, dy = 700;
+    Popup owner(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW, {100 + dx, 100 + dy, 310 + dx, 210 + dy});
     LayerImage image = MakeLayerImage(210, 110);
     ASSERT_TRUE(Push(owner.get(), image, 210, 110, 255));
     ShowWindow(owner.get(), SW_SHOWNOACTIVATE);
     EnableWindow(owner.get(), FALSE);
-    Popup owned(0, {105, 105, 305, 205}, owner.get());
+    Popup owned(0, {105 + dx, 105 + dy, 305 + dx, 205 + dy}, owner.get());
     ShowWindow(owned.get(), SW_SHOW);
     auto ownedAbove = [&] {
         for (HWND w = GetWindow(owned.get(), GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
@@ -190,22 +193,23 @@ TEST(WineLayeredSpike, OwnedWindowStaysUsableAboveItsDisabledLayeredOwnerWhileBo
     EXPECT_TRUE(ownedAbove());
     int raisedOwner = 0;
     for (int step = 1; step <= 10; ++step) {
-        SetWindowPos(owned.get(), nullptr, 105 + step, 105 + step, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(owner.get(), nullptr, 100 + step, 100 + step, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(owned.get(), nullptr, 105 + dx + step, 105 + dy + step, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(owner.get(), nullptr, 100 + dx + step, 100 + dy + step, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_TRUE(ownedAbove()) << "step " << step;
         veltrane::win32::DoEvents();
         raisedOwner += ownedAbove() ? 0 : 1;
         // Wherever the order ends, the owned window takes the input at its
         // corners and in its middle.
-        for (POINT at : {POINT{106 + step, 106 + step}, POINT{205 + step, 155 + step}, POINT{303 + step, 203 + step}})
+        for (POINT at : {POINT{106 + dx + step, 106 + dy + step}, POINT{205 + dx + step, 155 + dy + step},
+                          POINT{303 + dx + step, 203 + dy + step}})
             EXPECT_EQ(WindowFromPoint(at), owned.get()) << "step " << step << " at " << at.x << "," << at.y;
     }
     std::printf("owner raised above its owned window after %d of 10 moves\n", raisedOwner);
     RECT place{};
     GetWindowRect(owner.get(), &place);
-    EXPECT_EQ(place.left, 110);
+    EXPECT_EQ(place.left, 110 + dx);
     GetWindowRect(owned.get(), &place);
-    EXPECT_EQ(place.left, 115);
+    EXPECT_EQ(place.left, 115 + dx);
 }
 
 TEST(WineLayeredSpike, MinimizeAndRestoreWithoutAWindowManager) {
