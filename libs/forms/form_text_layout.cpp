@@ -1,0 +1,53 @@
+#include "libs/forms/form_text_layout.h"
+
+#include <cmath>
+
+namespace forms {
+
+int32_t NearestEven(double value) {
+    const double whole = std::floor(value);
+    const double fraction = value - whole;
+    double rounded = whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) rounded = whole + 1;
+    return static_cast<int32_t>(rounded);
+}
+
+namespace {
+
+TextRect Centred(int32_t anchor, int32_t top, int32_t x, double formWidth) {
+    TextRect rect;
+    rect.left = anchor + 10;
+    rect.right = NearestEven(formWidth - 2.0 * rect.left);
+    rect.top = top + x;
+    return rect;
+}
+
+}  // namespace
+
+TextRect LayOutFormText(TextRectRule rule, int32_t flags, int32_t anchor, int32_t top, int32_t x,
+                        const TextMeasures& measures) {
+    TextRect rect;
+    if (rule == TextRectRule::Dialog || (flags & kTextCenter)) {
+        rect = Centred(anchor, top, x, measures.formWidth);
+    } else if (anchor == kAnchorLeft || anchor == kAnchorLeftKeepFont) {
+        if (flags & kTextRight) {
+            rect.left = 10;
+            rect.right = x;
+        } else {
+            rect.left = x;
+            rect.right = NearestEven(measures.targetWidth) - 10;
+        }
+        rect.top = top;
+    } else {
+        rect.left = NearestEven(x - measures.textWidth / 2.0);
+        rect.right = rect.left + measures.textWidth;
+        rect.top = top;
+    }
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    int64_t lines = 1;
+    if ((flags & kTextWordBreak) && width > 0 && measures.textWidth > width) lines = measures.textWidth / width + 1;
+    rect.bottom = static_cast<int32_t>(rect.top + lines * measures.textHeight);
+    return rect;
+}
+
+}  // namespace forms
