@@ -1,0 +1,70 @@
+#include "outside/htmlview/core/page_rules.h"
+
+#include "outside/htmlview/core/html_parser.h"
+
+#include <algorithm>
+
+namespace veltrane::htmlview {
+namespace {
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    if (text.size() < tail.size()) return false;
+    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+}  // namespace
+
+bool IsPageName(std::string_view name) {
+    return name.size() > 4 && (EndsWithNoCase(name, ".html") || EndsWithNoCase(name, ".htm"));
+}
+
+std::optional<std::string> SameFolderPage(std::string_view href) {
+    const std::size_t fragment = href.find('#');
+    const std::string_view name = href.substr(0, fragment);
+    if (name.empty() || name.find_first_of("/\\:?*\"<>|") != std::string_view::npos) return std::nullopt;
+    if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return std::nullopt;
+    if (!IsPageName(name)) return std::nullopt;
+    return std::string(name);
+}
+
+bool IsLocalPictureSource(std::string_view source) {
+    if (source.empty() || source.find_first_of(":\\?*\"<>|") != std::string_view::npos) return false;
+    if (source.front() == '/') return false;
+    std::size_t at = 0;
+    while (at <= source.size()) {
+        std::size_t end = source.find('/', at);
+        if (end == std::string_view::npos) end = source.size();
+        const std::string_view part = source.substr(at, end - at);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+std::string ErrorPage(std::string_view location, std::string_view reason) {
+    std::string page = "<html><head><title>Page not shown</title></head><body>";
+    page += "<h1>This page cannot be shown</h1>";
+    page += "<p><b>" + EscapeHtml(location) + "</b></p>";
+    page += "<p>" + EscapeHtml(reason) + "</p>";
+    page += "<hr><p><i>Press Backspace to go back.</i></p></body></html>";
+    return page;
+}
+
+std::string FolderListPage(std::string_view folder, std::vector<std::string> pageNames) {
+    std::sort(pageNames.begin(), pageNames.end());
+    std::string page = "<html><head><title>" + EscapeHtml(folder) + "</title></head><body>";
+    page += "<h2>" + EscapeHtml(folder) + "</h2>";
+    if (pageNames.empty()) {
+        page += "<p><i>This folder holds no pages.</i></p>";
+    } else {
+        page += "<ul>";
+        for (const std::string& name : pageNames)
+            page += "<li><a href=\"" + EscapeHtml(name) + "\">" + EscapeHtml(name) + "</a></li>";
+        page += "</ul>";
+    }
+    page += "</body></html>";
+    return page;
+}
+
+}  // namespace veltrane::htmlview
