@@ -1,0 +1,141 @@
+#include "app/dialogs/rtp/rtp_rules.h"
+
+#include "suite/text/list_text.h"
+
+#include <cwctype>
+
+namespace veltrane::app::rtp {
+
+namespace {
+
+void ReplaceAll(std::wstring& text, const std::wstring& from, const std::wstring& to) {
+    if (from.empty()) return;
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool IsFinal(RtpState state) {
+    return state == RtpState::Failed || state == RtpState::FailedRed || state == RtpState::Clean ||
+           state == RtpState::Infected;
+}
+
+DefaultAction DefaultActionOf(const ActionSettings& settings) {
+    if (settings.quarantine == 0 && settings.autoClean == 1) return DefaultAction::Remove;
+    if (settings.quarantine == 1 && settings.autoClean == 0) return DefaultAction::Quarantine;
+    return DefaultAction::None;
+}
+
+const wchar_t* DefaultActionKey(const ActionSettings& settings) {
+    switch (DefaultActionOf(settings)) {
+    case DefaultAction::Remove: return L"CMENU_DEF_ACTION_REMOVE";
+    case DefaultAction::Quarantine: return L"CMENU_DEF_ACTION_QUA";
+    case DefaultAction::None: break;
+    }
+    return L"CMENU_DEF_ACTION_TOBETAKEN";
+}
+
+std::wstring ObjectLine(const std::wstring& objectText, const std::wstring& scanLocation) {
+    std::wstring line = objectText;
+    // Shortened before "*.*" goes, so a long folder keeps its "\" at the end.
+    ReplaceAll(line, L"/RPL1/", ShortenPath(scanLocation));
+    ReplaceAll(line, L"*.*", L"");
+    return line;
+}
+
+bool IsFolderLocation(const std::wstring& scanLocation) { return EndsWith(scanLocation, L"*.*"); }
+
+bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation) {
+    const auto lower = [](std::wstring text) {
+        for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+        return text;
+    };
+    const std::wstring path = lower(file);
+    if (!IsFolderLocation(scanLocation)) return !path.empty() && path == lower(scanLocation);
+    const std::wstring folder = lower(scanLocation.substr(0, scanLocation.size() - 3));
+    return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+RtpState OutcomeOf(const ScanEnd& end) {
+    if (!end.finished) return RtpState::FailedRed;
+    return end.threats > 0 ? RtpState::Infected : RtpState::Clean;
+}
+
+std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, bool actionPending) {
+    switch (state) {
+    case RtpState::Failed:
+    case RtpState::FailedRed: return L"CMENU_ERROR_SCAN";
+    case RtpState::Clean: return L"CMENU_NOTHINGTOCLEAN";
+    case RtpState::Infected:
+        // The settings say what should have happened; a row still pending
+        // with its file in place says it did not.
+        if (actionPending) return L"CMENU_ADDED_TO_Q";
+        switch (DefaultActionOf(settings)) {
+        case DefaultAction::Remove: return L"CMENU_REMOVED";
+        case DefaultAction::Quarantine: return L"CMENU_QUARD";
+        case DefaultAction::None: return L"CMENU_ADDED_TO_Q";
+        }
+        break;
+    default: break;
+    }
+    return L"";
+}
+
+std::wstring StatusKey(RtpState state, const std::wstring& scanLocation) {
+    switch (state) {
+    case RtpState::Waiting: return L"TEXT_DRR_PLEASE_WAIT";
+    case RtpState::Initialising: return L"TEXT_DRR_INITIALIZING";
+    case RtpState::Scanning: return L"TEXT_DRR_SCANNING";
+    case RtpState::Failed:
+    case RtpState::FailedRed: return L"TEXT_DRR_FAILED";
+    case RtpState::Clean: return L"TEXT_DRR_NO_DETECTIONS";
+    case RtpState::Infected:
+        return IsFolderLocation(scanLocation) ? L"TEXT_DRR_DIR_INFECTED" : L"TEXT_DRR_OBJ_INFECTED";
+    }
+    return L"";
+}
+
+const wchar_t* ButtonKey(RtpState state) { return IsFinal(state) ? L"BUTTON_CLOSE" : L"BUTTON_DRR_CANCEL"; }
+
+StatusColour StatusColourOf(RtpState state) {
+    switch (state) {
+    case RtpState::FailedRed:
+    case RtpState::Infected: return StatusColour::Red;
+    case RtpState::Clean: return StatusColour::Green;
+    default: return StatusColour::Unchanged;
+    }
+}
+
+bool RedBar(RtpState state) { return state == RtpState::FailedRed || state == RtpState::Infected; }
+
+int32_t OutcomePicture(RtpState state) {
+    return state == RtpState::Infected ? kPictureShieldThreat : kPictureShieldOk;
+}
+
+CornerPlace PlaceAtWorkAreaCorner(const CornerInput& in) {
+    const int32_t marginX = 4 * in.twipsPerPixelX;
+    const int32_t marginY = 8 * in.twipsPerPixelY;
+    const int32_t fromScreenBottom = in.screenHeight - in.windowHeight - marginY;
+    if (in.areaLeft == 0 && in.areaWidth == in.screenWidth) {
+        // Task bar at the top (the area starts lower) or bottom, or none.
+        return {in.screenWidth - in.windowWidth - marginX,
+                in.areaTop != 0 ? fromScreenBottom : in.areaHeight - in.windowHeight - marginY};
+    }
+    if (in.areaLeft != 0) return {in.screenWidth - in.windowWidth - marginX, fromScreenBottom};  // on the left
+    return {in.areaWidth - in.windowWidth - marginX, fromScreenBottom};                          // on the right
+}
+
+EngineOnClose EngineOnCloseOf(RtpState state) {
+    switch (state) {
+    case RtpState::Initialising: return EngineOnClose::Terminate;
+    case RtpState::Scanning: return EngineOnClose::StopAndWait;
+    default: return EngineOnClose::Nothing;
+    }
+}
+
+}  // namespace veltrane::app::rtp

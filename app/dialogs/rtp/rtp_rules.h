@@ -1,0 +1,116 @@
+// The rules of the context-menu scan window (FrmRTP) apart from any window:
+// its states, the language keys of its texts, the outcome of a scan, the
+// corner it places itself in and what closing it must do about the engine.
+// Portable, so every case is tested natively.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace veltrane::app::rtp {
+
+// What the window shows, in the order a scan passes through them.
+enum class RtpState {
+    Waiting,       // loaded; Timer1 has not fired
+    Initialising,  // StartEngineScan waits for the engine's hand-shake
+    Scanning,      // the engine runs; Timer2 watches it
+    Failed,        // no engine or no hand-shake: the plain failure
+    FailedRed,     // the engine ended without the final message: red text and bar
+    Clean,
+    Infected,
+};
+
+bool IsFinal(RtpState state);
+
+// The two settings switches (0 or 1).
+struct ActionSettings {
+    int32_t autoClean = 0;
+    int32_t quarantine = 0;
+};
+
+// The action the settings prescribe: remove (auto-clean 1, quarantine 0),
+// quarantine (quarantine 1, auto-clean 0), or none (any other pair).
+enum class DefaultAction { Remove, Quarantine, None };
+DefaultAction DefaultActionOf(const ActionSettings& settings);
+
+// Label2: "CMENU_DEF_ACTION_REMOVE", "CMENU_DEF_ACTION_QUA", "CMENU_DEF_ACTION_TOBETAKEN".
+const wchar_t* DefaultActionKey(const ActionSettings& settings);
+
+// Label1: the text of "CMENU_OBJECT" with "/RPL1/" replaced by the shortened
+// location and then every "*.*" removed (a folder ends in "\").
+std::wstring ObjectLine(const std::wstring& objectText, const std::wstring& scanLocation);
+
+// The location names a folder: it ends in "*.*".
+bool IsFolderLocation(const std::wstring& scanLocation);
+
+// How the engine's run ended, as the liveness watch sees it.
+struct ScanEnd {
+    bool finished = false;        // ScanState 4: the final message arrived
+    int32_t threats = 0;          // ThreatsDetected
+    // A queue row inside the scanned location is still pending and its file
+    // is still there: the engine could not carry out the prescribed action.
+    bool actionPending = false;
+};
+
+RtpState OutcomeOf(const ScanEnd& end);
+
+// Whether a detected file lies in the scanned location: the file itself, or
+// anything below a folder location ("C:\dir\*.*"), without regard to case.
+bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation);
+
+// Label3 of a final state: "CMENU_ERROR_SCAN" for both failures,
+// "CMENU_NOTHINGTOCLEAN" when clean; when infected "CMENU_REMOVED",
+// "CMENU_QUARD" or "CMENU_ADDED_TO_Q" by the settings, and
+// "CMENU_ADDED_TO_Q" whenever an action is still pending.
+std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, bool actionPending);
+
+// LabDesc of each state: "TEXT_DRR_PLEASE_WAIT", "TEXT_DRR_INITIALIZING",
+// "TEXT_DRR_SCANNING", "TEXT_DRR_FAILED", "TEXT_DRR_NO_DETECTIONS",
+// "TEXT_DRR_OBJ_INFECTED" or, for a folder, "TEXT_DRR_DIR_INFECTED".
+std::wstring StatusKey(RtpState state, const std::wstring& scanLocation);
+
+// The button: "BUTTON_DRR_CANCEL" until the scan has ended or failed, then "BUTTON_CLOSE".
+const wchar_t* ButtonKey(RtpState state);
+
+// Colours of the status line (0x00BBGGRR); the form's own colour until an
+// outcome gives one (the plain failure keeps it).
+constexpr uint32_t kStatusRed = 0x002010FF;    // RGB(255, 16, 32)
+constexpr uint32_t kStatusGreen = 0x001CA323;  // RGB(35, 163, 28)
+enum class StatusColour { Unchanged, Red, Green };
+StatusColour StatusColourOf(RtpState state);
+// The progress bar turns red for the red failure and for threats.
+bool RedBar(RtpState state);
+
+// Pictures of the status box (ResourceBag ids).
+constexpr int32_t kPictureHeader = 58, kPictureScanning = 78, kPictureThreat = 79, kPictureWaiting = 75,
+                  kPictureShieldOk = 61, kPictureShieldThreat = 60;
+// The outcome picture of a final state: 60 for threats, 61 otherwise.
+int32_t OutcomePicture(RtpState state);
+
+// Where the window goes: the bottom-right corner of the work area, 4 pixels
+// in from its right edge and 8 from its bottom. Every value in twips; the
+// margins are given in pixels and converted with the pixel size.
+struct CornerInput {
+    int32_t areaLeft = 0, areaTop = 0, areaWidth = 0, areaHeight = 0;  // the work area
+    int32_t screenWidth = 0, screenHeight = 0;
+    int32_t windowWidth = 0, windowHeight = 0;
+    int32_t twipsPerPixelX = 15, twipsPerPixelY = 15;
+};
+struct CornerPlace {
+    int32_t left = 0, top = 0;
+};
+// The task bar at the top or bottom (or none), on the left, or on the right.
+CornerPlace PlaceAtWorkAreaCorner(const CornerInput& in);
+
+// What closing the window does about the engine, by the state it closes in.
+enum class EngineOnClose {
+    Nothing,       // no engine was started (before Timer1) or it has ended
+    Terminate,     // before the hand-shake: ended at once
+    StopAndWait,   // scanning: the stop word, then a bounded wait, then terminate
+};
+EngineOnClose EngineOnCloseOf(RtpState state);
+
+// The opacity of a pulse frame: the bounce value + 10.
+constexpr int32_t PulseOpacity(int32_t bounceValue) { return bounceValue + 10; }
+
+}  // namespace veltrane::app::rtp

@@ -1,0 +1,138 @@
+// The context-menu scan window's rules: every text for each outcome and
+// settings pair, the folder and file texts, the corner for the task bar on
+// each edge, and what closing does to the engine in each state.
+#include "app/dialogs/rtp/rtp_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace veltrane::app::rtp;
+
+namespace {
+
+struct SettingsCase {
+    ActionSettings settings;
+    const wchar_t* defaultAction;
+    const wchar_t* infectedOutcome;
+};
+
+// Auto-clean / quarantine: 1/0 removes, 0/1 quarantines, any other pair leaves it.
+const SettingsCase kSettings[] = {
+    {{1, 0}, L"CMENU_DEF_ACTION_REMOVE", L"CMENU_REMOVED"},
+    {{0, 1}, L"CMENU_DEF_ACTION_QUA", L"CMENU_QUARD"},
+    {{1, 1}, L"CMENU_DEF_ACTION_TOBETAKEN", L"CMENU_ADDED_TO_Q"},
+    {{0, 0}, L"CMENU_DEF_ACTION_TOBETAKEN", L"CMENU_ADDED_TO_Q"},
+};
+
+TEST(RtpTexts, DefaultActionAndOutcomeFollowTheSettings) {
+    for (const SettingsCase& c : kSettings) {
+        SCOPED_TRACE(testing::Message() << c.settings.autoClean << "/" << c.settings.quarantine);
+        EXPECT_EQ(DefaultActionKey(c.settings), std::wstring(c.defaultAction));
+        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, false), c.infectedOutcome);
+        // A detection the engine could not act on is in the queue, whatever the settings said.
+        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, true), L"CMENU_ADDED_TO_Q");
+        EXPECT_EQ(OutcomeKey(RtpState::Clean, c.settings, false), L"CMENU_NOTHINGTOCLEAN");
+        EXPECT_EQ(OutcomeKey(RtpState::Failed, c.settings, false), L"CMENU_ERROR_SCAN");
+        EXPECT_EQ(OutcomeKey(RtpState::FailedRed, c.settings, false), L"CMENU_ERROR_SCAN");
+    }
+}
+
+TEST(RtpTexts, ObjectLineShortensThenDropsTheWildcard) {
+    const std::wstring text = L"Object: /RPL1/";
+    EXPECT_EQ(ObjectLine(text, L"C:\\a\\b.exe"), L"Object: C:\\a\\b.exe");
+    EXPECT_EQ(ObjectLine(text, L"C:\\data\\*.*"), L"Object: C:\\data\\");
+    // 34 characters or more: first 15, "...", last 15, then "*.*" removed.
+    const std::wstring folder = L"C:\\some\\rather\\long\\folder\\name\\*.*";
+    ASSERT_GE(folder.size(), 34u);
+    EXPECT_EQ(ObjectLine(text, folder), L"Object: C:\\some\\rather\\...folder\\name\\");
+    EXPECT_EQ(ObjectLine(L"no marker", L"C:\\x\\*.*"), L"no marker");
+}
+
+TEST(RtpTexts, StatusLinePerStateAndFolderOrFile) {
+    const struct {
+        RtpState state;
+        const wchar_t* file;
+        const wchar_t* folder;
+        const wchar_t* button;
+        StatusColour colour;
+        bool redBar;
+        int32_t picture;
+    } cases[] = {
+        {RtpState::Waiting, L"TEXT_DRR_PLEASE_WAIT", L"TEXT_DRR_PLEASE_WAIT", L"BUTTON_DRR_CANCEL",
+         StatusColour::Unchanged, false, kPictureShieldOk},
+        {RtpState::Initialising, L"TEXT_DRR_INITIALIZING", L"TEXT_DRR_INITIALIZING", L"BUTTON_DRR_CANCEL",
+         StatusColour::Unchanged, false, kPictureShieldOk},
+        {RtpState::Scanning, L"TEXT_DRR_SCANNING", L"TEXT_DRR_SCANNING", L"BUTTON_DRR_CANCEL",
+         StatusColour::Unchanged, false, kPictureShieldOk},
+        {RtpState::Failed, L"TEXT_DRR_FAILED", L"TEXT_DRR_FAILED", L"BUTTON_CLOSE", StatusColour::Unchanged, false,
+         kPictureShieldOk},
+        {RtpState::FailedRed, L"TEXT_DRR_FAILED", L"TEXT_DRR_FAILED", L"BUTTON_CLOSE", StatusColour::Red, true,
+         kPictureShieldOk},
+        {RtpState::Clean, L"TEXT_DRR_NO_DETECTIONS", L"TEXT_DRR_NO_DETECTIONS", L"BUTTON_CLOSE", StatusColour::Green,
+         false, kPictureShieldOk},
+        {RtpState::Infected, L"TEXT_DRR_OBJ_INFECTED", L"TEXT_DRR_DIR_INFECTED", L"BUTTON_CLOSE", StatusColour::Red,
+         true, kPictureShieldThreat},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_EQ(StatusKey(c.state, L"C:\\x\\a.com"), c.file);
+        EXPECT_EQ(StatusKey(c.state, L"C:\\x\\*.*"), c.folder);
+        EXPECT_EQ(std::wstring(ButtonKey(c.state)), c.button);
+        EXPECT_EQ(StatusColourOf(c.state), c.colour);
+        EXPECT_EQ(RedBar(c.state), c.redBar);
+        if (IsFinal(c.state)) {
+            EXPECT_EQ(OutcomePicture(c.state), c.picture);
+        }
+    }
+    EXPECT_EQ(kStatusRed, 0x002010FFu);    // RGB(255, 16, 32)
+    EXPECT_EQ(kStatusGreen, 0x001CA323u);  // RGB(35, 163, 28)
+}
+
+TEST(RtpOutcome, FromTheEnginesEnd) {
+    EXPECT_EQ(OutcomeOf({false, 0, false}), RtpState::FailedRed);
+    EXPECT_EQ(OutcomeOf({false, 3, false}), RtpState::FailedRed);  // no final message: threats or not
+    EXPECT_EQ(OutcomeOf({true, 0, false}), RtpState::Clean);
+    EXPECT_EQ(OutcomeOf({true, 2, false}), RtpState::Infected);
+}
+
+TEST(RtpOutcome, QueueRowsInsideTheLocation) {
+    EXPECT_TRUE(InScanLocation(L"C:\\Data\\a.com", L"c:\\data\\a.com"));
+    EXPECT_FALSE(InScanLocation(L"C:\\Data\\a.com.bak", L"C:\\Data\\a.com"));
+    EXPECT_TRUE(InScanLocation(L"C:\\Data\\sub\\a.com", L"C:\\data\\*.*"));
+    EXPECT_FALSE(InScanLocation(L"C:\\Database\\a.com", L"C:\\Data\\*.*"));  // a sibling with the same start
+    EXPECT_FALSE(InScanLocation(L"C:\\Data\\", L"C:\\Data\\*.*"));
+    EXPECT_FALSE(InScanLocation(L"", L""));
+}
+
+// Screen 1920 x 1080 pixels at 15 twips a pixel, window 450 x 280, task bar 40.
+TEST(RtpPlacement, FourPixelsFromTheRightAndEightFromTheBottomOfTheWorkArea) {
+    constexpr int32_t t = 15, W = 1920 * t, H = 1080 * t, w = 450 * t, h = 280 * t, bar = 40 * t;
+    const struct {
+        const char* taskBar;
+        int32_t left, top, width, height;
+    } cases[] = {
+        {"bottom", 0, 0, W, H - bar},
+        {"top", 0, bar, W, H - bar},
+        {"left", bar, 0, W - bar, H},
+        {"right", 0, 0, W - bar, H},
+        {"none", 0, 0, W, H},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taskBar);
+        CornerInput in{c.left, c.top, c.width, c.height, W, H, w, h, t, t};
+        const CornerPlace place = PlaceAtWorkAreaCorner(in);
+        EXPECT_EQ(c.left + c.width - (place.left + w), 4 * t);
+        EXPECT_EQ(c.top + c.height - (place.top + h), 8 * t);
+    }
+}
+
+TEST(RtpClosing, WhatHappensToTheEngine) {
+    EXPECT_EQ(EngineOnCloseOf(RtpState::Waiting), EngineOnClose::Nothing);
+    EXPECT_EQ(EngineOnCloseOf(RtpState::Initialising), EngineOnClose::Terminate);
+    EXPECT_EQ(EngineOnCloseOf(RtpState::Scanning), EngineOnClose::StopAndWait);
+    for (RtpState ended : {RtpState::Failed, RtpState::FailedRed, RtpState::Clean, RtpState::Infected})
+        EXPECT_EQ(EngineOnCloseOf(ended), EngineOnClose::Nothing);
+    EXPECT_EQ(PulseOpacity(0), 10);
+    EXPECT_EQ(PulseOpacity(90), 100);
+}
+
+}  // namespace
