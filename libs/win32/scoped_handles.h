@@ -84,6 +84,14 @@ struct WindowTraits {
     }
 };
 
+struct MenuTraits {
+    using Handle = HMENU;
+    static bool Valid(HMENU h) { return h != nullptr; }
+    static void Close(HMENU h) {
+        if (IsMenu(h)) DestroyMenu(h);
+    }
+};
+
 // Files, processes, threads, events, mutexes; INVALID_HANDLE_VALUE counts as none.
 using ScopedHandle = ScopedOwner<KernelHandleTraits>;
 using ScopedModule = ScopedOwner<ModuleTraits>;
@@ -93,6 +101,8 @@ using ScopedGdiObject = ScopedOwner<GdiObjectTraits>;
 using ScopedMemoryDc = ScopedOwner<MemoryDcTraits>;
 // A window this code created (a child destroyed with its parent counts as gone).
 using ScopedWindow = ScopedOwner<WindowTraits>;
+// A menu this code created and gave to no window (its submenus go with it).
+using ScopedMenu = ScopedOwner<MenuTraits>;
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class ScopedWindowDc {

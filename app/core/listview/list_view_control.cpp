@@ -2,9 +2,30 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace veltrane::app {
 
 namespace {
+
+// The order of two item texts, case ignored as the list control's own sorting
+// does: below 0 when a comes first.
+int CompareTexts(const std::wstring& a, const std::wstring& b, ListSort order) {
+    const int result = CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                                      b.c_str(), static_cast<int>(b.size())) - CSTR_EQUAL;
+    return order == ListSort::Descending ? -result : result;
+}
+
+struct SortContext {
+    const std::map<LPARAM, std::wstring>* texts;
+    ListSort order;
+};
+
+int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM context) {
+    const auto& sort = *reinterpret_cast<const SortContext*>(context);
+    if (const int order = CompareTexts(sort.texts->at(first), sort.texts->at(second), sort.order)) return order;
+    return first < second ? -1 : first > second ? 1 : 0;  // equal texts keep the order they came in
+}
 
 // Items are read back with one growing buffer: texts may be long paths.
 std::wstring ReadItemText(HWND list, int row, int subItem) {
@@ -37,7 +58,7 @@ int32_t ListViewControl::Count() const { return static_cast<int32_t>(SendMessage
 int32_t ListViewControl::AddItem(const std::wstring& text, int32_t icon) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
-    item.iItem = Count();
+    item.iItem = sort_ == ListSort::None ? Count() : SortedRowFor(text);
     item.pszText = const_cast<wchar_t*>(text.c_str());
     item.iImage = icon;
     item.lParam = nextKey_;
@@ -45,6 +66,41 @@ int32_t ListViewControl::AddItem(const std::wstring& text, int32_t icon) {
     if (row < 0) return 0;
     tags_[nextKey_++];
     return row + 1;
+}
+
+int ListViewControl::SortedRowFor(const std::wstring& text) const {
+    // The first row whose text comes after the new one: an equal text goes
+    // behind the ones already listed.
+    int low = 0, high = Count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CompareTexts(text, ReadItemText(list_, middle, 0), sort_) < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+void ListViewControl::SetSortOrder(ListSort order) {
+    sort_ = order;
+    const int32_t count = Count();
+    if (order == ListSort::None || count < 2) return;
+    std::map<LPARAM, std::wstring> texts;
+    for (int32_t index = 1; index <= count; ++index) texts[KeyOf(index)] = Text(index);
+    SortContext context{&texts, order};
+    SendMessageW(list_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(&CompareItems));
+}
+
+bool ListViewControl::Selected(int32_t index) const {
+    return (SendMessageW(list_, LVM_GETITEMSTATE, index - 1, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+void ListViewControl::SetSelected(int32_t index, bool selected) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = selected ? LVIS_SELECTED : 0;
+    SendMessageW(list_, LVM_SETITEMSTATE, index - 1, reinterpret_cast<LPARAM>(&item));
 }
 
 LPARAM ListViewControl::KeyOf(int32_t index) const {
@@ -114,8 +170,7 @@ void ListViewControl::SetChecked(int32_t index, bool checked) {
 }
 
 void ListViewControl::SetColumns(const std::vector<std::pair<std::wstring, int32_t>>& columns) {
-    while (SendMessageW(list_, LVM_DELETECOLUMN, 0, 0)) {
-    }
+    ClearColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -124,6 +179,51 @@ void ListViewControl::SetColumns(const std::vector<std::pair<std::wstring, int32
         column.iSubItem = static_cast<int>(i);
         SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
+}
+
+void ListViewControl::ClearColumns() {
+    while (SendMessageW(list_, LVM_DELETECOLUMN, 0, 0)) {
+    }
+}
+
+void ListViewControl::AddColumn(const std::wstring& text) {
+    // The platform's default header: one inch wide, left-aligned.
+    constexpr int kDefaultWidth = 96;
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(text.c_str());
+    column.cx = kDefaultWidth;
+    column.iSubItem = ColumnCount();
+    SendMessageW(list_, LVM_INSERTCOLUMNW, column.iSubItem, reinterpret_cast<LPARAM>(&column));
+}
+
+int32_t ListViewControl::ColumnCount() const {
+    const auto header = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int32_t>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+std::wstring ListViewControl::ColumnText(int32_t column) const {
+    wchar_t buffer[260] = {};
+    LVCOLUMNW item{};
+    item.mask = LVCF_TEXT;
+    item.pszText = buffer;
+    item.cchTextMax = static_cast<int>(std::size(buffer));
+    if (!SendMessageW(list_, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&item))) return {};
+    return buffer;
+}
+
+int32_t ListViewControl::ColumnWidth(int32_t column) const {
+    return static_cast<int32_t>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void ListViewControl::SetColumnWidth(int32_t column, int32_t width) {
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(std::max(width, 0), 0));
+}
+
+int32_t ListViewControl::Width() const {
+    RECT place{};
+    GetWindowRect(list_, &place);
+    return place.right - place.left;
 }
 
 HiddenListWindow::HiddenListWindow() {

@@ -14,6 +14,9 @@
 
 namespace veltrane::app {
 
+// The order the list keeps its items in, by item text without regard to case.
+enum class ListSort { None, Ascending, Descending };
+
 class ListViewControl {
 public:
     // Borrows the list view window; it must outlive this object.
@@ -23,7 +26,8 @@ public:
 
     HWND handle() const { return list_; }
     int32_t Count() const;
-    // Appends an item; returns its 1-based index (0 when it could not be added).
+    // Appends an item (in a sorted list: at its place in the order); returns
+    // its 1-based index (0 when it could not be added).
     int32_t AddItem(const std::wstring& text, int32_t icon = 0);
     void Remove(int32_t index);
     void Clear();
@@ -40,15 +44,36 @@ public:
     bool Checked(int32_t index) const;
     void SetChecked(int32_t index, bool checked);
 
+    bool Selected(int32_t index) const;
+    void SetSelected(int32_t index, bool selected);
+
+    // Sorting: setting an order sorts the present items at once, and items
+    // added later take their place in it. Equal texts keep the order in
+    // which they were added.
+    ListSort SortOrder() const { return sort_; }
+    void SetSortOrder(ListSort order);
+
     // Column headers and widths in pixels (replaces the present columns).
     void SetColumns(const std::vector<std::pair<std::wstring, int32_t>>& columns);
+    void ClearColumns();
+    // Adds a header after the present ones, at the list's default width.
+    void AddColumn(const std::wstring& text);
+    int32_t ColumnCount() const;
+    std::wstring ColumnText(int32_t column) const;  // columns from 0
+    int32_t ColumnWidth(int32_t column) const;
+    void SetColumnWidth(int32_t column, int32_t width);
+    // The width of the list's window in pixels.
+    int32_t Width() const;
 
 private:
     LPARAM KeyOf(int32_t index) const;
+    // The 0-based row a new item of this text takes in the sorted order.
+    int SortedRowFor(const std::wstring& text) const;
 
     HWND list_;
     LPARAM nextKey_ = 1;
     std::map<LPARAM, std::wstring> tags_;
+    ListSort sort_ = ListSort::None;
 };
 
 // A hidden window holding a report-view list view with check boxes, for
