@@ -102,6 +102,13 @@ struct Tag {
     }
 };
 
+Inline Piece(InlineKind kind, std::string text = {}) {
+    Inline piece;
+    piece.kind = kind;
+    piece.text = std::move(text);
+    return piece;
+}
+
 int SizeAttribute(const Tag& tag, std::string_view name) {
     const std::string* value = tag.Find(name);
     if (!value) return 0;
@@ -278,7 +285,7 @@ private:
                 lists_.push_back({n == "ol", 0});
             }
         } else if (n == "br") {
-            if (!tag.closing) AddInline({.kind = InlineKind::Break});
+            if (!tag.closing) AddInline(Piece(InlineKind::Break));
         } else if (n == "hr") {
             if (tag.closing) return;
             CloseBlock();
@@ -299,8 +306,11 @@ private:
             const std::string* src = tag.Find("src");
             if (!src || src->empty()) return;
             if (++images_ > limits_.maxImages) return Fail("The page has too many pictures.");
-            AddInline({.kind = InlineKind::Image, .text = *src, .link = link_, .width = SizeAttribute(tag, "width"),
-                       .height = SizeAttribute(tag, "height")});
+            Inline picture = Piece(InlineKind::Image, *src);
+            picture.link = link_;
+            picture.width = SizeAttribute(tag, "width");
+            picture.height = SizeAttribute(tag, "height");
+            AddInline(std::move(picture));
         }
     }
 
@@ -328,7 +338,7 @@ private:
 
     void OpenBlock(BlockKind kind) {
         if (document_.blocks.size() >= limits_.maxBlocks) return Fail("The page has too many blocks.");
-        document_.blocks.push_back({.kind = kind});
+        document_.blocks.emplace_back().kind = kind;
         open_ = true;
     }
 
@@ -391,7 +401,7 @@ private:
         if (last && last->kind == InlineKind::Text && collapsed.front() == ' ' && last->text.ends_with(' '))
             collapsed.erase(0, 1);
         if (collapsed.empty()) return;
-        AddInline({.kind = InlineKind::Text, .text = std::move(collapsed)});
+        AddInline(Piece(InlineKind::Text, std::move(collapsed)));
     }
 
     bool AtLineStart() const {

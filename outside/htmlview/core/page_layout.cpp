@@ -51,11 +51,13 @@ public:
         pendingSpace_ = false;
         box.x = left_ + pen_;
         pen_ += box.width;
-        items_.push_back({.isPicture = true, .picture = std::move(box)});
+        Item& item = items_.emplace_back();
+        item.isPicture = true;
+        item.picture = std::move(box);
     }
 
     // A run outside the text column (a list marker), on the current line.
-    void AddMarker(TextRun marker) { items_.push_back({.run = std::move(marker)}); }
+    void AddMarker(TextRun marker) { items_.emplace_back().run = std::move(marker); }
 
     // Ends the line; an empty line still takes minimumHeight.
     void EndLine(int minimumHeight) {
@@ -134,8 +136,13 @@ private:
         } else {
             // A blank between runs of different styles belongs to neither:
             // a link's underline does not reach across it.
-            items_.push_back({.run = {.x = left_ + pen_ + space, .width = wordWidth, .height = LineHeight(style),
-                                      .text = std::string(word), .style = style, .link = link}});
+            TextRun& run = items_.emplace_back().run;
+            run.x = left_ + pen_ + space;
+            run.width = wordWidth;
+            run.height = LineHeight(style);
+            run.text = std::string(word);
+            run.style = style;
+            run.link = link;
         }
         pen_ += space + wordWidth;
         pendingSpace_ = false;
@@ -154,7 +161,9 @@ private:
 };
 
 std::optional<PictureBox> SizePicture(const Inline& piece, const TextMeasure& measure, int width) {
-    PictureBox box{.source = piece.text, .link = piece.link};
+    PictureBox box;
+    box.source = piece.text;
+    box.link = piece.link;
     std::optional<PictureSize> natural = measure.picture ? measure.picture(piece.text) : std::nullopt;
     if (natural && natural->width > 0 && natural->height > 0) {
         box.width = natural->width, box.height = natural->height;
@@ -213,8 +222,13 @@ PageLayout LayOutPage(const Document& document, int paneWidth, const TextMeasure
             const FontStyle style{};
             std::string marker = MarkerOf(block);
             const int markerWidth = Clamp(measure.width(marker, style), 0);
-            line.AddMarker({.x = std::max(0, left - metrics.markerGap - markerWidth), .width = markerWidth,
-                            .height = Clamp(measure.lineHeight(style), 1), .text = std::move(marker), .style = style});
+            TextRun run;
+            run.x = std::max(0, left - metrics.markerGap - markerWidth);
+            run.width = markerWidth;
+            run.height = Clamp(measure.lineHeight(style), 1);
+            run.text = std::move(marker);
+            run.style = style;
+            line.AddMarker(std::move(run));
         }
         for (const Inline& piece : block.inlines) {
             const FontStyle style{.size = SizeOf(block.kind), .bold = piece.bold || heading, .italic = piece.italic,
