@@ -60,11 +60,12 @@ inline HRESULT MemberId(IDispatch* object, const wchar_t* member, DISPID& id) {
 
 // One late-bound call: `kind` is DISPATCH_METHOD, DISPATCH_PROPERTYGET,
 // DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF. A member that fails
-// returns its own HRESULT (taken from the exception information).
-inline HRESULT LateInvoke(IDispatch* object, const wchar_t* member, WORD kind, std::initializer_list<VARIANT> arguments,
-                          VARIANT* result = nullptr) {
-    DISPID id = 0;
-    if (HRESULT found = MemberId(object, member, id); FAILED(found)) return found;
+// returns its own HRESULT (taken from the exception information). By
+// dispatch id, for objects driven by their published ids; LateInvoke finds
+// the id by member name first.
+inline HRESULT LateInvokeId(IDispatch* object, DISPID id, WORD kind, std::initializer_list<VARIANT> arguments,
+                            VARIANT* result = nullptr) {
+    if (!object) return E_POINTER;
     std::vector<VARIANT> ordered(arguments.begin(), arguments.end());
     std::vector<VARIANT> reversed(ordered.rbegin(), ordered.rend());  // DISPPARAMS hold the last argument first
     DISPID named = DISPID_PROPERTYPUT;
@@ -82,6 +83,13 @@ inline HRESULT LateInvoke(IDispatch* object, const wchar_t* member, WORD kind, s
         SysFreeString(exception.bstrHelpFile);
     }
     return invoked;
+}
+
+inline HRESULT LateInvoke(IDispatch* object, const wchar_t* member, WORD kind, std::initializer_list<VARIANT> arguments,
+                          VARIANT* result = nullptr) {
+    DISPID id = 0;
+    if (HRESULT found = MemberId(object, member, id); FAILED(found)) return found;
+    return LateInvokeId(object, id, kind, arguments, result);
 }
 
 inline HRESULT LatePut(IDispatch* object, const wchar_t* member, VARIANT value) {

@@ -2,6 +2,7 @@
 
 #include "libs/forms/twips.h"
 #include "libs/vfxform/fade_rules.h"
+#include "suite/window/window_placement.h"
 
 #include <exception>
 
@@ -21,6 +22,13 @@ LPCWSTR CursorOf(Pointer pointer) {
     case Pointer::SizeNESW: return IDC_SIZENESW;
     default: return nullptr;
     }
+}
+
+// How many ticks a fade-in from nothing takes (each slides one pixel).
+LONG FadeInTicks() {
+    LONG ticks = 0;
+    for (FadeTick tick{}; !tick.finished; ++ticks) tick = FadeInTick(tick.alpha);
+    return ticks;
 }
 
 // The centre of the owner's window, or of the work area without one.
@@ -243,6 +251,11 @@ void VFXForm::ContentLoad() {
     const Slide slide = SlideOf(move_, true);
     left -= slide.dx * kLoadShiftTwips;
     top -= slide.dy * kLoadShiftTwips;
+    if (keepContentPlace_) {
+        const LONG ticks = FadeInTicks();
+        left = active_->Left() - slide.dx * stepX_ * ticks;
+        top = active_->Top() - slide.dy * stepY_ * ticks;
+    }
     active_->Move(left, top, width, height);
     FollowContent();
 
@@ -348,6 +361,12 @@ void VFXForm::ApplyAlpha(LONG alpha) {
     (void)UpdateLayer(bg_.get(), pushed, layer_, blend_);
 }
 
+void VFXForm::FadeEnded() {
+    if (!topmostAtFadeEnd_) return;
+    suite::SetTopMost(active_->Window());
+    suite::SetTopMost(bg_->Window());
+}
+
 void VFXForm::TimerTick() {
     if (!active_ || !active_->Loaded() || !bg_) {
         EnableTimer(false);
@@ -362,6 +381,7 @@ void VFXForm::TimerTick() {
             return;
         }
         ApplyAlpha(kFadedOutAlpha);
+        FadeEnded();
         EnableTimer(false);
         active_->SetEnabled(false);
         closing_ = false;
@@ -383,6 +403,7 @@ void VFXForm::TimerTick() {
         return;
     }
     ApplyAlpha(255);
+    FadeEnded();
     EnableTimer(false);
     active_->SetEnabled(true);
     closing_ = true;  // the next run is a fade-out

@@ -73,6 +73,14 @@ public:
     // overflow: DISP_E_OVERFLOW, and nothing is stored.
     [[nodiscard]] HRESULT SetWindowStruct2(LONG rMove, LONG rCapColor, LONG rShadowR, LONG rShadowG, LONG rShadowB);
 
+    // The help viewer's panel: a content form that places itself at its load
+    // (the host then starts it one whole slide against the coming slide, so
+    // the fade-in brings it to rest exactly there, instead of centring it),
+    // and a pair made topmost again whenever a fade ends (after the final
+    // alpha), so no window that came up meanwhile stays above it.
+    void KeepContentPlace(bool keep) { keepContentPlace_ = keep; }
+    void SetTopmostAtFadeEnd(bool topmost) { topmostAtFadeEnd_ = topmost; }
+
     // Shows the pair modally; returns when it has closed. False without both
     // forms, without TimerA, or for a window kind other than 1 without owner.
     bool ShowForm(HWND parent);
@@ -121,6 +129,7 @@ private:
     // Builds the layer; the alpha is clamped to 0..255 and written back.
     void DrawBackdrop(LONG& alpha);
     void ApplyAlpha(LONG alpha);
+    void FadeEnded();
     void FollowContent();
     void SlideContent(bool fadingIn);
     void SetPointer(Pointer pointer);
@@ -165,6 +174,8 @@ private:
     bool backdropActivated_ = false;
     bool contentActivated_ = false;
     bool allowUnload_ = false;
+    bool keepContentPlace_ = false;
+    bool topmostAtFadeEnd_ = false;
     LayerBitmap layer_;
     BLENDFUNCTION blend_{};
     std::function<void()> tickObserver_;
