@@ -13,7 +13,11 @@ FormHosts::FormHosts() : newBackdrop_([] { return std::make_unique<vfx::FrmBG>(L
 
 FormHosts::~FormHosts() = default;
 
-void FormHosts::SetContentForm(FormHost host, vfx::HostedForm* form) { forms_[IndexOf(host)] = form; }
+void FormHosts::SetContentForm(FormHost host, vfx::HostedForm* form) {
+    forms_[IndexOf(host)] = form;
+    // A form that comes after start-up filled its host goes there too.
+    if (filled_[IndexOf(host)]) Host(host).SetActiveForm(form);
+}
 
 vfx::HostedForm* FormHosts::ContentForm(FormHost host) const { return forms_[IndexOf(host)]; }
 
@@ -33,9 +37,13 @@ void FormHosts::Fill(const WindowStruct& row, const std::wstring& caption) {
                          row.rFixedW != 0, row.rTaskVisible != 0);
     // The table's colours are bytes; an overflow cannot come from it.
     (void)host.SetWindowStruct2(row.rMove, row.rCapColor, row.rShadowR, row.rShadowG, row.rShadowB);
+    filled_[IndexOf(row.host)] = true;
 }
 
 bool FormHosts::CreateFormHosts(const std::wstring& caption, int32_t windowWidth, int32_t windowHeight) {
+    caption_ = caption;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
     for (const WindowStruct& row : FormHostStructs(windowWidth, windowHeight))
         if (row.host != FormHost::Main) Fill(row, caption);
     return true;
@@ -47,6 +55,7 @@ void FormHosts::ReleaseFormHosts() {
         vfx::VFXForm& host = Host(row.host);
         host.SetActiveForm(nullptr);
         host.SetBGForm(nullptr);
+        filled_[IndexOf(row.host)] = false;
     }
 }
 
@@ -61,8 +70,17 @@ bool FormHosts::ShowMainWindow(const std::wstring& caption, int32_t windowWidth,
 
 bool FormHosts::ShowContextMenuScan() { return Host(FormHost::Rtp).ShowForm(nullptr); }
 
+bool FormHosts::ShowDialogHost(FormHost host, HWND owner) {
+    if (!filled_[IndexOf(host)]) {
+        for (const WindowStruct& row : FormHostStructs(windowWidth_, windowHeight_))
+            if (row.host == host) Fill(row, caption_);
+    }
+    return Host(host).ShowForm(owner);
+}
+
 void FormHosts::DestroyHosts() {
     for (std::unique_ptr<vfx::VFXForm>& host : hosts_) host.reset();
+    filled_ = {};
 }
 
 FormHosts& Hosts() {

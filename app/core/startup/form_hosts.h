@@ -53,6 +53,13 @@ public:
     // without an owner and returns when it has closed.
     bool ShowContextMenuScan();
 
+    // Shows a secondary window modally over `owner` through its host and
+    // returns when it has closed (VFXForm::ShowForm's answer). A host that
+    // start-up has not filled gets its backdrop, its form and the window
+    // structure start-up gives it now, with the caption and window size of
+    // the last CreateFormHosts (none yet: no caption, 900 x 600).
+    bool ShowDialogHost(FormHost host, HWND owner);
+
     // Ends every host (before the program leaves its COM apartment).
     void DestroyHosts();
 
@@ -61,7 +68,10 @@ private:
 
     std::array<std::unique_ptr<vfx::VFXForm>, 9> hosts_;
     std::array<vfx::HostedForm*, 9> forms_{};
+    std::array<bool, 9> filled_{};
     BackdropFactory newBackdrop_;
+    std::wstring caption_;
+    int32_t windowWidth_ = 900, windowHeight_ = 600;
 };
 
 // The program's one set of hosts.

@@ -1,0 +1,124 @@
+#include "app/dialogs/frm_msg.h"
+
+#include "app/core/shared/message_box_params.h"
+#include "app/core/startup/form_hosts.h"
+#include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
+#include "libs/forms/font_object.h"
+#include "libs/forms/twips.h"
+
+#include <array>
+#include <string>
+
+namespace veltrane::app::dialogs {
+namespace {
+
+constexpr int kButtonCount = 3;
+// The button row: 8 pixels from the right edge and between the buttons,
+// their tops 50 pixels above the bottom, below the band.
+constexpr int kButtonGap = 8;
+constexpr int kButtonRowFromBottom = 50;
+
+// Green face, white bold Tahoma caption, the flat style 3.
+constexpr OLE_COLOR kButtonBack = 0x1CA323;
+constexpr OLE_COLOR kButtonFore = 0xFFFFFF;
+constexpr LONG kButtonStyle = 3;
+
+// The two texts, black: the title on one centred line cut with an ellipsis,
+// the message centred and wrapped below it.
+constexpr LONG kTitleFlags = 0x40025;
+constexpr LONG kMessageFlags = 0x40015;
+constexpr LONG kTitleTop = 70;
+constexpr LONG kTextGap = 10;
+
+const std::wstring& CaptionOf(int index) {
+    const MessageBoxParams& p = CurrentMessageBox();
+    const std::array<const std::wstring*, kButtonCount> captions{&p.button1, &p.button2, &p.button3};
+    return *captions[static_cast<size_t>(index)];
+}
+
+DialogFrameSpec MessageBoxFrame() {
+    DialogFrameSpec spec;  // the header picture only, the band of the model painter
+    spec.topBandDoubleClick = true;
+    return spec;
+}
+
+}  // namespace
+
+FrmMsg::FrmMsg() : DialogForm(MessageBoxFrame()) {}
+
+void FrmMsg::AddButtons() {
+    // Design places: a right-aligned row of buttons of the design width.
+    int left = ScaleWidth();
+    const int top = ScaleHeight() - kButtonRowFromBottom;
+    for (int i = 0; i < kButtonCount; ++i) {
+        left -= kButtonGap + kDesignWidth;
+        forms::HostedControl* button =
+            AddRoutedControl(L"MultiBtnCtrl.BtnCob", L"CmdMain", i,
+                             {forms::PixelsToTwipsX(left), forms::PixelsToTwipsY(top),
+                              forms::PixelsToTwipsX(kDesignWidth), forms::PixelsToTwipsY(kDesignHeight)},
+                             [this](forms::ControlEventArgs& e) {
+                                 if (e.Id() == kButtonClick) AnswerAndUnload(e.Index() + 1);
+                             });
+        if (!button) {
+            KeepFrameResult(REGDB_E_CLASSNOTREG);
+            continue;
+        }
+        button->SetVisible(false);
+        KeepFrameResult(button->Put(L"ButtonStyle", comkit::LongValue(kButtonStyle)));
+        KeepFrameResult(button->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kButtonBack))));
+        KeepFrameResult(button->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(kButtonFore))));
+        comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Tahoma", 9.75, true);
+        KeepFrameResult(button->PutRef(L"Font", font.Get()));
+    }
+}
+
+void FrmMsg::DialogLoad() {
+    AddButtons();
+    for (int i = 0; i < kButtonCount; ++i) {
+        const std::wstring& caption = CaptionOf(i);
+        forms::HostedControl* button = Button(i);
+        if (caption.empty() || !button) continue;
+        comkit::Bstr text(caption);
+        KeepFrameResult(button->Put(L"Caption", comkit::TextValue(text.Get())));
+        KeepFrameResult(button->Put(L"AutoSize", comkit::BoolValue(true)));
+        button->SetVisible(true);
+    }
+    SetForeColor(0);
+}
+
+void FrmMsg::DialogResize() {
+    // Each visible button stands 8 pixels left of the one before it (the
+    // first 8 pixels left of the right edge), at that one's top; a hidden
+    // button keeps its place and is still the next one's reference.
+    LONG referenceLeft = ScaleWidth();
+    LONG referenceTop = ScaleHeight() - kButtonRowFromBottom;
+    for (int i = 0; i < kButtonCount; ++i) {
+        forms::HostedControl* button = Button(i);
+        if (!button) continue;
+        const RECT place = button->Placement();
+        if (button->Visible()) {
+            const LONG width = forms::TwipsToPixelsX(place.right);
+            button->Move(forms::PixelsToTwipsX(referenceLeft - kButtonGap - width), forms::PixelsToTwipsY(referenceTop),
+                         place.right, place.bottom);
+        }
+        const RECT now = button->Placement();
+        referenceLeft = forms::TwipsToPixelsX(now.left);
+        referenceTop = forms::TwipsToPixelsY(now.top);
+    }
+}
+
+void FrmMsg::PaintDialog(controls::CanvasPaint&, LONG xOffset) {
+    const MessageBoxParams& p = CurrentMessageBox();
+    const LONG titleBottom = PaintFormText(p.title, L"Calibri", 16, 0, xOffset, kTitleTop, kTextGap, kTitleFlags);
+    PaintFormText(p.text, L"Segoe UI", 12, 0, xOffset, titleBottom, kTextGap, kMessageFlags);
+}
+
+void FrmMsg::CaptionBoxClose() { CurrentMessageBox().answer = 4; }
+
+int32_t ShowMessageBox(HWND owner) {
+    if (!Hosts().ShowDialogHost(FormHost::Msg, owner)) return 0;
+    return CurrentMessageBox().answer;
+}
+
+}  // namespace veltrane::app::dialogs

@@ -1,0 +1,84 @@
+#include "tests/dialogs/dialog_test_support.h"
+
+#include "libs/win32/scoped_handles.h"
+
+namespace veltrane::testing {
+
+DialogLibraries::DialogLibraries() {
+    for (const wchar_t* name : {L"Libraries\\Common.dll", L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll",
+                                L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll"})
+        libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(name)));
+}
+
+HRESULT DialogLibraries::Registration() const {
+    for (const auto& library : libraries_)
+        if (FAILED(library->registration())) return library->registration();
+    return S_OK;
+}
+
+bool OwnerWindow::Open(int left, int top, int width, int height) {
+    forms::FormOptions options;
+    options.style = WS_POPUP;
+    options.position = POINT{left, top};
+    if (!Load(L"Owner", width, height, options)) return false;
+    SetBackColor(RGB(0xFF, 0xFF, 0xFF));
+    Cls();
+    Refresh();
+    Show();
+    return true;
+}
+
+void ClickWindow(HWND window, int x, int y) {
+    SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+HWND FirstVisibleChild(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child)) return child;
+    return nullptr;
+}
+
+Surface ReadSurface(HWND window) {
+    Surface surface;
+    RECT client{};
+    GetClientRect(window, &client);
+    surface.width = client.right;
+    surface.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = surface.width;
+    info.bmiHeader.biHeight = -surface.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    win32::ScopedMemoryDc dc;
+    win32::ScopedGdiObject bitmap;
+    {
+        win32::ScopedWindowDc screen(nullptr);
+        dc = win32::ScopedMemoryDc(CreateCompatibleDC(screen.get()));
+        bitmap = win32::ScopedGdiObject(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    }
+    if (!dc || !bitmap || !bits) {
+        surface.width = surface.height = 0;
+        return surface;
+    }
+    {
+        win32::ScopedSelection selection(dc.get(), bitmap.get());
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+        GdiFlush();
+    }
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    surface.pixels.assign(pixels, pixels + static_cast<size_t>(surface.width) * surface.height);
+    return surface;
+}
+
+RECT PlaceInParent(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+}  // namespace veltrane::testing
