@@ -22,6 +22,8 @@ struct BackgroundSettings {
 
 // One DWORD value of the settings key; nothing when it is missing.
 using SettingReader = std::function<std::optional<int32_t>(const wchar_t* name)>;
+// Writes one DWORD value of the settings key; false when it was not written.
+using SettingWriter = std::function<bool(const wchar_t* name, int32_t value)>;
 
 // Refreshes every field from its value. A missing value keeps what the field
 // held and the others are read all the same: one absent switch must not

@@ -1,13 +1,14 @@
 #include "background/program/background_form.h"
 
+#include "background/program/background_timers.h"
+#include "background/program/frm_pop.h"
+#include "background/program/frm_vdt.h"
 #include "outside/dbaccess/schema.h"
 
 namespace veltrane::background {
 namespace {
 
-constexpr UINT_PTR kTimer1 = 1;  // engine check
-constexpr UINT_PTR kTimer2 = 2;  // settings watch
-constexpr UINT kTimerIntervalMs = 1000;
+constexpr wchar_t kTrayTip[] = L"Veltrane - Malware Security Suite";
 
 }  // namespace
 
@@ -17,7 +18,16 @@ BackgroundForm::BackgroundForm(BackgroundFormOptions options)
       siteBlocker_(options_.windowsFolder, options_.resources, options_.flushCache),
       language_(options_.programFolder) {}
 
-BackgroundForm::~BackgroundForm() { Unload(); }
+BackgroundForm::~BackgroundForm() {
+    Unload();
+    // The windows of the panel and the notice go before the form's state.
+    panel_.reset();
+    notice_.reset();
+}
+
+FrmPop* BackgroundForm::panel() const { return panel_ && panel_->Loaded() ? panel_.get() : nullptr; }
+
+FrmVDT* BackgroundForm::notice() const { return notice_ && notice_->Loaded() ? notice_.get() : nullptr; }
 
 bool BackgroundForm::Load() {
     if (!RegisterWindowClass(kWindowClass, 0, nullptr, LoadIconW(GetModuleHandleW(nullptr), L"APPICON")))
@@ -50,6 +60,8 @@ LRESULT BackgroundForm::HandleMessage(HWND window, UINT message, WPARAM wParam, 
     case WM_TIMER:
         if (wParam == kTimer1) Timer1Tick();
         else if (wParam == kTimer2) Timer2Tick();
+        else if (wParam == kTimer3) Timer3Tick();
+        else if (wParam == kTimerRunner) TimerRunnerTick();
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
@@ -74,7 +86,7 @@ LRESULT BackgroundForm::HandleMessage(HWND window, UINT message, WPARAM wParam, 
 void BackgroundForm::EnableTimer(UINT_PTR id, bool on) {
     if (!Window()) return;
     if (on)
-        SetTimer(Window(), id, kTimerIntervalMs, nullptr);
+        SetTimer(Window(), id, TimerInterval(options_.timings, id), nullptr);
     else
         KillTimer(Window(), id);
 }
@@ -91,6 +103,9 @@ bool BackgroundForm::FormLoad() {
     if (!queueDb_.OpenDatabase2(options_.programFolder + L"\\" + db::schema::kThreatFile, L"",
                                 db::schema::kThreatPassword))
         return false;
+    tray_ = std::make_unique<SysTray>(
+        SysTray::Handlers{[this](short&) { ShowPanel(); }, {}, {}, {}}, options_.trayNotify);
+    if (tray_->Create()) tray_->MakeSysTrayON(true, kTrayTip, L"APPICON");
     if (settings_.RTProtection) StartShells();
     ApplySiteBlock(settings_.AdBlocker, settings_.ParentalControl);
     applied_.AdBlocker = settings_.AdBlocker;
@@ -98,7 +113,10 @@ bool BackgroundForm::FormLoad() {
     applied_.ScanAutoClean = settings_.ScanAutoClean;
     applied_.ScanQuarantine = settings_.ScanQuarantine;
     applied_.AppEffects = settings_.AppEffects;
+    EnableTimer(kTimer3, settings_.AppAutoLaunch);
     EnableTimer(kTimer2, true);
+    RunVersionCheck();  // at every start, whatever UpdateMode says
+    EnableTimer(kTimerRunner, true);
     return true;
 }
 
@@ -108,7 +126,11 @@ void BackgroundForm::FormUnload() {
     language_.ReleaseLanguageObject();
     queueDb_.CloseDatabase();
     EnableTimer(kTimer2, false);
+    EnableTimer(kTimer3, false);
+    EnableTimer(kTimerRunner, false);
     TerminateShells();
+    // The icon leaves the notification area with its control.
+    tray_.reset();
 }
 
 void BackgroundForm::StartShells() {

@@ -5,11 +5,13 @@
 #include "background/program/background_form.h"
 #include "background/program/drive_presence.h"
 #include "background/program/settings_registry.h"
+#include "suite/config/config_entries.h"
 #include "suite/exec/single_instance.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/schema.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 using namespace veltrane;
 
@@ -17,6 +19,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app::SingleInstance instance({L"Local\\Veltrane.Drovask.Instance"});
     if (!instance.first()) return 0;
 
+    // The panel's and the notice's drawn controls are COM objects of this
+    // thread's apartment.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::wstring programFolder = win32::ProgramFolder();
     db::DbAccess configDb;
     if (!configDb.OpenDatabase2(programFolder + L"\\" + db::schema::kConfigFile, L"", db::schema::kConfigPassword))
@@ -27,6 +32,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.windowsFolder = win32::WindowsFolder();
     options.drives = background::PresentDrives;
     options.readSetting = background::RegistrySettingReader();
+    options.writeSetting = background::RegistrySettingWriter();
+    options.readUpdateStatus = background::RegistryUpdateStatusReader();
+    options.getConfig = [&configDb](const std::wstring& id) { return app::GetConfig(configDb, id); };
     options.resources = background::LoadProgramResource;
     options.flushCache = background::FlushDnsCache;
     // Only engines of this program folder: a copy installed elsewhere, or a
@@ -48,5 +56,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         }
     }
     configDb.CloseDatabase();
+    if (SUCCEEDED(apartment)) CoUninitialize();
     return exitCode;
 }

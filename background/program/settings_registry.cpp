@@ -11,4 +11,16 @@ SettingReader RegistrySettingReader() {
     };
 }
 
+SettingWriter RegistrySettingWriter() {
+    return [registry = RegAccess()](const wchar_t* name, int32_t value) {
+        return registry.WriteLong(kHiveLocalMachine, app::kSettingsKey, name, value);
+    };
+}
+
+SettingReader RegistryUpdateStatusReader() {
+    return [registry = RegAccess()](const wchar_t* name) -> std::optional<int32_t> {
+        return registry.ReadLong(kHiveLocalMachine, app::kUpdateStatusKey, name);
+    };
+}
+
 }  // namespace veltrane::background

@@ -7,5 +7,9 @@
 namespace veltrane::background {
 
 SettingReader RegistrySettingReader();
+// Writes a DWORD of the same key (the quick-settings panel's switches).
+SettingWriter RegistrySettingWriter();
+// DWORD values of the updater's status key "SOFTWARE\Veltrane\Update".
+SettingReader RegistryUpdateStatusReader();
 
 }  // namespace veltrane::background

@@ -12,6 +12,8 @@
 namespace veltrane::app {
 
 inline constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Veltrane\\Config";
+// The updater's status values (Status, Progress, LstApp, LstDB ...).
+inline constexpr wchar_t kUpdateStatusKey[] = L"SOFTWARE\\Veltrane\\Update";
 // The key's default value begins with this once the settings exist.
 inline constexpr wchar_t kSettingsMarker[] = L"Veltrane_Configs";
 // The installer leaves the language chosen during setup here (DWORD "ATmp").

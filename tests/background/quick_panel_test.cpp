@@ -1,0 +1,219 @@
+// The quick-settings panel the icon opens, in this process: opened once by
+// a click, disabled while it fades in and slides up, placed just clear of
+// the taskbar at each edge, its band and texts read back, its switches
+// writing the settings and the hosts block at once, its close button fading
+// it out.
+#include "background/program/frm_pop.h"
+#include "libs/forms/twips.h"
+#include "tests/background/drovask_face_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace veltrane::testing {
+namespace {
+
+using background::FrmPop;
+
+constexpr char kBlockBegin[] = "#--------------------------SiteBlockBoundEx_v51.2.1.256\r\n";
+
+BOOL CALLBACK CountPanel(HWND window, LPARAM counter) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"Veltrane.Drovask.FrmPop") ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+int PanelWindows() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountPanel, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+BYTE Alpha(HWND window) {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    GetLayeredWindowAttributes(window, nullptr, &alpha, &flags);
+    return alpha;
+}
+
+class QuickPanelTest : public DrovaskFaceTest {
+protected:
+    void ClickIcon() {
+        ASSERT_TRUE(PostMessageW(form_->tray()->window(), 0x200, 100, WM_LBUTTONDOWN));
+        ASSERT_TRUE(WaitWhilePumping([&] { return form_->panel() != nullptr; }, 5000));
+    }
+    FrmPop& OpenShown() {
+        ClickIcon();
+        EXPECT_TRUE(WaitWhilePumping([&] { return !form_->panel()->fading(); }, 5000));
+        return *form_->panel();
+    }
+    void Press(const wchar_t* name) {
+        HWND control = form_->panel()->Control(name)->Window();
+        // The switches click only under the cursor.
+        RECT r{};
+        GetWindowRect(control, &r);
+        SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    std::string Hosts() const { return ReadWholeFile(windows_.hosts()); }
+};
+
+TEST_F(QuickPanelTest, AClickOpensThePanelOnceDisabledUntilFullyShown) {
+    LoadForm();
+    ClickIcon();
+    FrmPop& panel = *form_->panel();
+    EXPECT_FALSE(IsWindowEnabled(panel.Window())) << "no input while it fades in";
+    EXPECT_LT(Alpha(panel.Window()), 240);
+    // A right press opens it too; a panel already open is only brought forward.
+    ASSERT_TRUE(PostMessageW(form_->tray()->window(), 0x200, 100, WM_RBUTTONDOWN));
+    PumpMessagesFor(100);
+    EXPECT_EQ(PanelWindows(), 1);
+
+    ASSERT_TRUE(WaitWhilePumping([&] { return !panel.fading(); }, 5000));
+    EXPECT_TRUE(IsWindowEnabled(panel.Window()));
+    EXPECT_EQ(Alpha(panel.Window()), 255);
+    EXPECT_TRUE(panel.closing()) << "the next fade goes out";
+    EXPECT_EQ(panel.opacity(), 240);
+    EXPECT_TRUE(GetWindowLongPtrW(panel.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(PanelWindows(), 1);
+}
+
+// The shown panel sits 30 twips in from the screen's right edge and, after
+// its slide, 20 twips above the 30-twip margin: 50 twips (3 pixels) clear of
+// a taskbar at the bottom; at the left or top edge it takes the plain corner.
+TEST_F(QuickPanelTest, ThePanelSlidesUpToItsCornerClearOfTheTaskbarAtEachEdge) {
+    const SIZE screen = ScreenSize();
+    const struct {
+        UINT edge;
+        RECT taskbar;
+        int rightGap;   // pixels between the panel's right edge and the screen's
+        int bottomGap;  // between its bottom edge and the screen's
+    } cases[] = {
+        {ABE_BOTTOM, {0, screen.cy - 40, screen.cx, screen.cy}, 2, 40 + 3},
+        {ABE_RIGHT, {screen.cx - 60, 0, screen.cx, screen.cy}, 60 + 2, 3},
+        {ABE_TOP, {0, 0, screen.cx, 30}, 2, 3},
+        {ABE_LEFT, {0, 0, 50, screen.cy}, 2, 3},
+    };
+    LoadForm();
+    for (const auto& c : cases) {
+        taskbar_ = {c.edge, c.taskbar};
+        ClickIcon();
+        FrmPop& panel = *form_->panel();
+        RECT start{};
+        GetWindowRect(panel.Window(), &start);
+        ASSERT_TRUE(WaitWhilePumping([&] { return !panel.fading(); }, 5000));
+        RECT shown{};
+        GetWindowRect(panel.Window(), &shown);
+        EXPECT_EQ(shown.right - shown.left, forms::TwipsToPixelsX(FrmPop::kWidthTwips)) << c.edge;
+        EXPECT_EQ(screen.cx - shown.right, c.rightGap) << c.edge;
+        EXPECT_EQ(screen.cy - shown.bottom, c.bottomGap) << c.edge;
+        // It started 100 twips below the corner (7 pixels) and rose 8 x 15 twips,
+        // at most one pixel of it taken before this look.
+        EXPECT_GE(start.top - shown.top, 7) << c.edge;
+        EXPECT_LE(start.top - shown.top, 8) << c.edge;
+
+        panel.CloseButtonClick();
+        ASSERT_TRUE(WaitWhilePumping([&] { return form_->panel() == nullptr; }, 5000)) << c.edge;
+        EXPECT_EQ(PanelWindows(), 0);
+    }
+}
+
+TEST_F(QuickPanelTest, TheCloseButtonFadesItOutAndTheNextOpeningFadesFromFive) {
+    LoadForm();
+    FrmPop& panel = OpenShown();
+    RECT shown{};
+    GetWindowRect(panel.Window(), &shown);
+    Press(L"BtnCob2");
+    EXPECT_FALSE(IsWindowEnabled(panel.Window()));
+    EXPECT_TRUE(panel.fading());
+    int lowest = 255;
+    ASSERT_TRUE(WaitWhilePumping([&] {
+        if (form_->panel()) lowest = std::min<int>(lowest, Alpha(panel.Window()));
+        return form_->panel() == nullptr;
+    }, 5000));
+    EXPECT_LT(lowest, 240);
+    EXPECT_EQ(panel.opacity(), 5);
+    EXPECT_FALSE(panel.closing());
+
+    // The form's variables outlive the unload: the next fade starts at 5.
+    ClickIcon();
+    EXPECT_LE(form_->panel()->opacity(), 35);
+    ASSERT_TRUE(WaitWhilePumping([&] { return !form_->panel()->fading(); }, 5000));
+    EXPECT_EQ(form_->panel()->opacity(), 240);
+}
+
+// Each switch writes its setting at once; the site switches also rewrite the
+// hosts block at once, with the ad blocker first and parental control second.
+TEST_F(QuickPanelTest, SwitchesWriteTheSettingAndTheSiteBlockAtOnce) {
+    {
+        std::ofstream hosts(windows_.hosts(), std::ios::binary);
+        hosts << "127.0.0.1 localhost\r\n";
+    }
+    LoadForm();
+    OpenShown();
+    Press(L"RadAdB");
+    EXPECT_EQ((*settings_)[L"AdBlocker"], 1);
+    std::string hosts = Hosts();
+    ASSERT_NE(hosts.find(kBlockBegin), std::string::npos) << "written before any settings tick";
+    EXPECT_EQ(hosts.rfind("127.0.0.1 localhost\r\n", 0), 0u);
+    const size_t adListSize = hosts.size();
+
+    Press(L"RadPC");
+    EXPECT_EQ((*settings_)[L"ParentalControl"], 1);
+    hosts = Hosts();
+    EXPECT_NE(hosts.find(kBlockBegin), std::string::npos);
+    EXPECT_GT(hosts.size(), adListSize) << "both lists: the combined list";
+
+    Press(L"RadRTP");
+    EXPECT_EQ((*settings_)[L"RTProtection"], 1);
+    EXPECT_EQ(Hosts(), hosts) << "protection's switch leaves the hosts file alone";
+
+    Press(L"RadAdB");
+    Press(L"RadPC");
+    EXPECT_EQ((*settings_)[L"AdBlocker"], 0);
+    EXPECT_EQ((*settings_)[L"ParentalControl"], 0);
+    EXPECT_EQ(Hosts(), "127.0.0.1 localhost\r\n");
+}
+
+TEST_F(QuickPanelTest, TheSwitchesShowTheSettingsAsLastRead) {
+    (*settings_)[L"RTProtection"] = 1;
+    (*settings_)[L"AdBlocker"] = 0;
+    (*settings_)[L"ParentalControl"] = 1;
+    LoadForm();
+    FrmPop& panel = OpenShown();
+    const auto value = [&](const wchar_t* name) {
+        comkit::Variant v;
+        EXPECT_HRESULT_SUCCEEDED(panel.Control(name)->Get(L"Value", &v.get()));
+        return v.get().boolVal != VARIANT_FALSE;
+    };
+    EXPECT_TRUE(value(L"RadRTP"));
+    EXPECT_FALSE(value(L"RadAdB"));
+    EXPECT_TRUE(value(L"RadPC"));
+}
+
+// The band across the top (33 pixels of RGB(35, 163, 28) from 615 - 120
+// twips), the white title on it, the black texts on white below.
+TEST_F(QuickPanelTest, TheBandAndTheTextsReadBack) {
+    LoadForm();
+    FrmPop& panel = OpenShown();
+    const ClientPixels pixels(panel.Window());
+    ASSERT_EQ(pixels.width(), 287);
+    ASSERT_EQ(pixels.height(), 200);
+    const uint32_t band = 0x23A31C;
+    for (const int y : {0, 20, 32}) EXPECT_EQ(pixels.At(2, y), band) << y;
+    EXPECT_EQ(pixels.At(2, 33), 0xFFFFFFu);
+    EXPECT_EQ(pixels.At(2, 199), 0xFFFFFFu);
+    // "Veltrane", centred in white on the band.
+    EXPECT_GT(pixels.CountDiffering({100, 5, 190, 30}, band, 40), 20);
+    EXPECT_EQ(pixels.CountDiffering({0, 5, 60, 30}, band, 0), 0) << "centred, nothing at the left";
+    // "Real-time Protection", "Parental Control", "Ad Blocker": dark text left of the switches.
+    for (const int top : {64, 104, 144}) EXPECT_GT(pixels.CountDiffering({8, top, 200, top + 25}, 0xFFFFFF, 60), 20) << top;
+}
+
+}  // namespace
+}  // namespace veltrane::testing
