@@ -446,6 +446,40 @@ TEST_F(HtmlViewTest, TheContextMenuOffersBackAndReload) {
     g_menu = nullptr;
 }
 
+// A host may filter the document window by replacing its window procedure
+// with an ANSI one (as the help panel does); the window must keep working
+// through CallWindowProcA for everything the filter passes.
+WNDPROC g_previous = nullptr;
+
+LRESULT CALLBACK SwallowingFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CONTEXTMENU: case WM_KEYDOWN: case WM_KEYUP: case 0x108: case WM_INITMENU: case WM_INITMENUPOPUP:
+        case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+            return 0;
+    }
+    return CallWindowProcA(g_previous, window, message, wParam, lParam);
+}
+
+TEST_F(HtmlViewTest, BehindAnAnsiFilterTheWheelAndLinksStillWork) {
+    Go(Page(L"long.html"));
+    g_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowingFilter)));
+    ASSERT_NE(g_previous, nullptr);
+    SendMessageW(window_, WM_KEYDOWN, VK_F5, 0);
+    SendMessageW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window_), MAKELPARAM(650, 100));
+    EXPECT_TRUE(NothingHappens());
+    SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(700, 200));
+    EXPECT_GT(ScrollPosition(), 0);
+    Go(Page(L"a.html"));
+    const std::vector<POINT> links = Snapshot(window_).LinkPoints();
+    ASSERT_EQ(links.size(), 3u);
+    Click(links[2]);
+    const std::vector<Event> followed = NextNavigation();
+    ASSERT_EQ(followed.size(), 2u);
+    EXPECT_EQ(followed[1].url, Page(L"b.html"));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
+}
+
 TEST_F(HtmlViewTest, Navigate2RefusesMissingAddressesAndTheViewOutlivesItsWindow) {
     DISPPARAMS none{};
     EXPECT_EQ(view_->Invoke(kDispidNavigate2, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),

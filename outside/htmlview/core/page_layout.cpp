@@ -190,7 +190,7 @@ std::optional<PictureBox> SizePicture(const Inline& piece, const TextMeasure& me
 
 std::string MarkerOf(const Block& block) {
     if (block.ordered) return std::to_string(block.number) + ".";
-    return block.listDepth % 2 == 1 ? "\xE2\x80\xA2" : "\xE2\x97\xA6";  // bullet, then white bullet
+    return block.listDepth % 2 == 1 ? "\xE2\x80\xA2" : "\xE2\x80\x93";  // bullet, then en dash
 }
 
 }  // namespace

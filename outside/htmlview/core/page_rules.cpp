@@ -47,7 +47,7 @@ std::string ErrorPage(std::string_view location, std::string_view reason) {
     page += "<h1>This page cannot be shown</h1>";
     page += "<p><b>" + EscapeHtml(location) + "</b></p>";
     page += "<p>" + EscapeHtml(reason) + "</p>";
-    page += "<hr><p><i>Press Backspace to go back.</i></p></body></html>";
+    page += "</body></html>";
     return page;
 }
 
