@@ -333,6 +333,13 @@ TEST_F(HtmlViewTest, AFolderListsItsPagesAndItsLinksLeadToThem) {
     const std::vector<Event> followed = NextNavigation();
     ASSERT_EQ(followed.size(), 2u);
     EXPECT_EQ(followed[0].url, Page(L"b.html"));
+
+    // Written with its closing backslash (a page path with no page name), the
+    // folder is listed just the same.
+    const std::vector<Event> again = Go(pages_.wstring() + L"\\");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0].id, kEventNavigateComplete2);
+    EXPECT_EQ(Snapshot(window_).LinkPoints().size(), 5u);
 }
 
 TEST_F(HtmlViewTest, ALeftClickFollowsOnlyALinkToAPageOfTheSameFolder) {
