@@ -5,6 +5,7 @@
 
 #include "libs/comkit/late_binding.h"
 #include "tests/common/com_test_support.h"
+#include "tests/images/registered_libraries.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <urlmon.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,26 +44,11 @@ public:
         RECT client{};
         GetClientRect(window, &client);
         width_ = client.right, height_ = client.bottom;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width_;
-        info.bmiHeader.biHeight = -height_;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-        GdiFlush();
-        pixels_.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + width_ * height_);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+        surface_ = std::make_unique<testing::DibSurface>(std::max(width_, 1), std::max(height_, 1), 0);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface_->dc()), PRF_CLIENT);
     }
     COLORREF At(int x, int y) const {
-        const uint32_t p = pixels_[static_cast<size_t>(y) * width_ + x];
+        const uint32_t p = surface_->At(x, y);
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
     // Middle points of the bands of rows that hold the link colour, top down.
@@ -96,7 +83,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::unique_ptr<testing::DibSurface> surface_;
 };
 
 class HtmlViewTest : public ::testing::Test {
