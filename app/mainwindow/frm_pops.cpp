@@ -119,27 +119,26 @@ void FrmPops::SetItemHandler(PopItem item, std::function<void()> handler) {
     handlers_[static_cast<size_t>(item)] = std::move(handler);
 }
 
-void FrmPops::PopUp(PopMenu menu) {
+void FrmPops::PopUp(PopMenu menu, HWND owner) {
     if (shower_) {
-        shower_(*this, menu);
+        shower_(*this, menu, owner);
         return;
     }
     POINT at{};
     GetCursorPos(&at);
-    TrackAt(menu, at);
+    TrackAt(menu, at, owner);
 }
 
-void FrmPops::TrackAt(PopMenu menu, POINT screen) {
+void FrmPops::TrackAt(PopMenu menu, POINT screen, HWND owner) {
     HMENU handle = MenuHandle(menu);
     if (!handle || !Window()) return;
-    // The menu closes on a click elsewhere only while its owner is in the
-    // foreground; the entry chosen comes back instead of a posted command, so
-    // its handler runs after the menu is gone.
-    SetForegroundWindow(Window());
+    // The menu belongs to the window it is popped on (which stays active);
+    // the entry chosen comes back instead of a command posted to that
+    // window, and its handler here runs after the menu is gone.
+    if (!owner) owner = Window();
     const UINT command = static_cast<UINT>(TrackPopupMenu(
-        handle, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, 0, Window(),
+        handle, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, 0, owner,
         nullptr));
-    PostMessageW(Window(), WM_NULL, 0, 0);
     Click(command);
 }
 

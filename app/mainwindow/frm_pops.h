@@ -37,7 +37,7 @@ public:
     using TextLookup = std::function<std::wstring(const std::wstring& key)>;
     // Shows a menu and waits until it is closed (the program's one pops it at
     // the mouse; a test may look at the entries instead).
-    using MenuShower = std::function<void(FrmPops&, PopMenu)>;
+    using MenuShower = std::function<void(FrmPops&, PopMenu, HWND owner)>;
 
     // Loads the hidden form: the menus with their captions in the language.
     [[nodiscard]] bool LoadHidden(TextLookup text);
@@ -47,16 +47,17 @@ public:
     std::wstring ItemCaption(PopItem item) const;
     void SetItemCaption(PopItem item, const std::wstring& caption);
 
-    // PopupMenu: pops the menu at the mouse; a chosen entry's handler runs
-    // after the menu has closed.
-    void PopUp(PopMenu menu);
+    // PopupMenu on the owner's window: pops the menu at the mouse; a chosen
+    // entry's handler runs after the menu has closed.
+    void PopUp(PopMenu menu, HWND owner);
     // The entry's command (mnuGotoLocation_Click and friends).
     void SetItemHandler(PopItem item, std::function<void()> handler);
     void SetMenuShower(MenuShower shower) { shower_ = std::move(shower); }
 
     HMENU MenuHandle(PopMenu menu) const;
-    // Pops the menu at a point of the screen and runs the chosen entry.
-    void TrackAt(PopMenu menu, POINT screen);
+    // Pops the menu at a point of the screen over the owner's window and
+    // runs the chosen entry.
+    void TrackAt(PopMenu menu, POINT screen, HWND owner);
 
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneFrmPops"; }

@@ -213,13 +213,13 @@ void MainList::DetectionReleased() {
     if (services_.text)
         pops_.SetItemCaption(PopItem::mnuTakeAnAction,
                              services_.text(offered ? L"TEXT_MENU_TAKEACT" : L"TEXT_MENU_ACT_TAKEN"));
-    pops_.PopUp(PopMenu::MnuPOP1);
+    pops_.PopUp(PopMenu::MnuPOP1, GetAncestor(list_, GA_ROOT));
 }
 
 void MainList::ProcessReleased() {
     if (!listRightButton_ || selectedRow_ <= 0) return;
     pops_.SetItemEnabled(PopItem::mnuGotoLocation2, ProcessLocationOffered(model_.SubItem(selectedRow_, 3)));
-    pops_.PopUp(PopMenu::mnuPOP2);
+    pops_.PopUp(PopMenu::mnuPOP2, GetAncestor(list_, GA_ROOT));
 }
 
 void MainList::DblClick() {

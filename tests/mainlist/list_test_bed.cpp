@@ -21,9 +21,9 @@ bool ListTestBed::Build(app::ThreatActions* threats, std::wstring programFolder,
     model_ = std::make_unique<app::ListViewControl>(host_.Window());
     timerClean_ = std::make_unique<forms::FormTimer>([this] { list_->TimerCleanTick(); });
     timerRefresh_ = std::make_unique<forms::FormTimer>([this] { list_->TimerRefreshTick(); });
-    if (!pops_.LoadHidden(&Text)) return false;
+    if (!pops_.LoadHidden(text)) return false;
     app::MainListServices services;
-    services.text = &Text;
+    services.text = text;
     services.threats = threats;
     services.programFolder = std::move(programFolder);
     services.runProgram = [this](const std::wstring& file, const std::wstring& parameters) {

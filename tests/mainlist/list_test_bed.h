@@ -22,6 +22,9 @@ public:
     // The language as tests see it: "<KEY>", with a few texts of their own.
     static std::wstring Text(const std::wstring& key);
 
+    // The texts the list and the menus show (Text by default).
+    std::function<std::wstring(const std::wstring&)> text = &Text;
+
     // Loads the form (hidden) with the list at `listPlace` and makes the list
     // part; threats may be nullptr where no detections are listed.
     bool Build(app::ThreatActions* threats, std::wstring programFolder, RECT listPlace = {0, 0, 533, 300});

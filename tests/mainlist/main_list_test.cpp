@@ -315,7 +315,8 @@ TEST_F(MainListTest, RightClicksPopTheMenuOfTheScreenWithItsEntriesSet) {
     for (const auto& [item, caption] : captions) EXPECT_EQ(pops.ItemCaption(item), caption);
 
     std::vector<Popped> popped;
-    pops.SetMenuShower([&](FrmPops& p, PopMenu menu) {
+    pops.SetMenuShower([&](FrmPops& p, PopMenu menu, HWND owner) {
+        EXPECT_EQ(owner, bed_.Window()) << "popped on the list's form";
         popped.push_back({menu, p.ItemEnabled(PopItem::mnuTakeAnAction), p.ItemEnabled(PopItem::mnuGotoLocation),
                           p.ItemEnabled(PopItem::mnuGotoLocation2), p.ItemEnabled(PopItem::mnuQuarantine),
                           p.ItemCaption(PopItem::mnuTakeAnAction)});
