@@ -2,7 +2,7 @@
 
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
-#include "libs/controls/canvas_paint.h"
+#include "libs/controls/notice_backdrop.h"
 #include "libs/forms/font_object.h"
 #include "libs/forms/transparency.h"
 #include "libs/forms/twips.h"
@@ -40,11 +40,7 @@ constexpr LabelRow kLabels[] = {
 constexpr const wchar_t* kButtonKeys[] = {L"UPDATE_ASKMELATER", L"UPDATE_UPDATENOW"};
 constexpr RECT kControlBoxTwips{0, 0, 480, 375};
 
-// The soft edge over the bottom band: black at these alphas, from H - 49 down.
-constexpr BYTE kEdgeAlphas[] = {40, 20, 5};
-constexpr int kBandHeight = 50;
-constexpr LONG kHeaderPicture = 58;  // ELEMENT_HEADER
-constexpr LONG kNoticePicture = 65;
+constexpr LONG kNoticePicture = 65;  // beside the texts, over the backdrop's header
 
 RECT PixelsOf(const RECT& twips) {
     return {forms::TwipsToPixelsX(twips.left), forms::TwipsToPixelsY(twips.top),
@@ -73,10 +69,10 @@ bool FrmVDT::Open() {
     app::SetFormIcon(Window(), L"APPICON");
     suite::SetTopMost(Window());
     // Its own canvas and picture store; without them it shows without pictures.
-    paintResult_ = CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas, canvas_.PutVoid());
+    created_ = CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas, canvas_.PutVoid());
     const HRESULT bag =
         CoCreateInstance(CLSID_ResourceBag, nullptr, CLSCTX_INPROC_SERVER, IID__ResourceBag, pictures_.PutVoid());
-    if (SUCCEEDED(paintResult_)) paintResult_ = bag;
+    if (SUCCEEDED(created_)) created_ = bag;
     static_cast<void>(forms::PlaceAboveTaskbar(Window(), host_.taskbar));  // an unknown edge leaves it in place
     labels_.SetContainer(Window());
     AddControls();
@@ -143,25 +139,12 @@ void FrmVDT::ObjectPaintEx() {
     Cls();
     const int width = ScaleWidth();
     const int height = ScaleHeight();
-    if (canvas_) {
-        controls::CanvasPaint paint(canvas_.Get(), Dc());
-        for (int line = 0; line < 3; ++line) {
-            controls::CanvasPen pen(canvas_.Get(), 0, 0, 0, kEdgeAlphas[line]);
-            const LONG y = height - 49 + line;
-            paint.Line(pen, 0, y, width, y);
-        }
-        if (pictures_) {
-            for (const auto& [id, x, y, w, h] :
-                 {std::tuple<LONG, LONG, LONG, LONG, LONG>{kHeaderPicture, 4, 4, 100, 26},
-                  {kNoticePicture, 10, (height - 80 - kBandHeight) / 2 + 10, 80, 80}}) {
-                LONG pictureId = id;
-                comkit::ComPtr<IUnknown> picture;
-                paint.Keep(pictures_->GetResource(&pictureId, picture.Put()));
-                paint.Picture(picture.Get(), x, y, w, h, 255);
-            }
-        }
-        paintResult_ = paint.Result();
-    }
+    // Without its canvas the notice shows its texts and buttons only; the
+    // reason stays in paintResult.
+    paintResult_ = canvas_ ? controls::PaintNoticeBackdrop(canvas_.Get(), pictures_.Get(), Dc(), width, height,
+                                                           kNoticePicture)
+                           : created_;
+    if (SUCCEEDED(paintResult_) && FAILED(created_)) paintResult_ = created_;
     labels_.Paint(Dc());
     Refresh();
 }

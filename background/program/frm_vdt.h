@@ -67,6 +67,7 @@ private:
     comkit::ComPtr<_ResourceBag> pictures_;
     int32_t opacity_ = 0;
     bool closing_ = false;
+    HRESULT created_ = S_OK;      // making the canvas and the picture store
     HRESULT paintResult_ = S_OK;
 };
 

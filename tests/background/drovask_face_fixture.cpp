@@ -5,6 +5,7 @@
 #include "outside/dbaccess/schema.h"
 #include "tests/support/program_folder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,40 +23,11 @@ std::wstring ReadUtf16File(const std::filesystem::path& file) {
 
 }  // namespace
 
-ClientPixels::ClientPixels(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    width_ = client.right;
-    height_ = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC dc = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    if (bits) bits_.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width_ * height_);
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-}
-
-uint32_t ClientPixels::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || bits_.empty()) return 0xFF000000;
-    return bits_[static_cast<size_t>(y) * width_ + x] & 0xFFFFFF;
-}
-
-int ClientPixels::CountDiffering(const RECT& area, uint32_t colour, int tolerance) const {
+int CountDiffering(const WindowPixels& pixels, const RECT& area, uint32_t colour, int tolerance) {
     int count = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            const uint32_t pixel = At(x, y);
+    for (int y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, pixels.height()); ++y) {
+        for (int x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, pixels.width()); ++x) {
+            const uint32_t pixel = pixels.At(x, y);
             for (int shift : {0, 8, 16}) {
                 if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) >
                     tolerance) {

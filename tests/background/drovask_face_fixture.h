@@ -9,6 +9,7 @@
 #include "background/program/background_form.h"
 #include "tests/background/background_fixture.h"
 #include "tests/common/com_test_support.h"
+#include "tests/controls/button_form.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -31,21 +32,9 @@ struct ShellIconCall {
     std::string tip;
 };
 
-// A top-level window's client image, read back through WM_PRINTCLIENT.
-class ClientPixels {
-public:
-    explicit ClientPixels(HWND window);
-    // 0x00RRGGBB
-    uint32_t At(int x, int y) const;
-    int width() const { return width_; }
-    int height() const { return height_; }
-    // Pixels in the rectangle that differ from `colour` by more than `tolerance` in any channel.
-    int CountDiffering(const RECT& area, uint32_t colour, int tolerance = 8) const;
-
-private:
-    int width_ = 0, height_ = 0;
-    std::vector<uint32_t> bits_;
-};
+// Pixels of the window image in the rectangle that differ from `colour`
+// (0x00RRGGBB) by more than `tolerance` in any channel.
+int CountDiffering(const WindowPixels& pixels, const RECT& area, uint32_t colour, int tolerance = 8);
 
 class DrovaskFaceTest : public ::testing::Test {
 protected:

@@ -201,7 +201,7 @@ TEST_F(QuickPanelTest, TheSwitchesShowTheSettingsAsLastRead) {
 TEST_F(QuickPanelTest, TheBandAndTheTextsReadBack) {
     LoadForm();
     FrmPop& panel = OpenShown();
-    const ClientPixels pixels(panel.Window());
+    const WindowPixels pixels(panel.Window());
     ASSERT_EQ(pixels.width(), 287);
     ASSERT_EQ(pixels.height(), 200);
     const uint32_t band = 0x23A31C;
@@ -209,10 +209,10 @@ TEST_F(QuickPanelTest, TheBandAndTheTextsReadBack) {
     EXPECT_EQ(pixels.At(2, 33), 0xFFFFFFu);
     EXPECT_EQ(pixels.At(2, 199), 0xFFFFFFu);
     // "Veltrane", centred in white on the band.
-    EXPECT_GT(pixels.CountDiffering({100, 5, 190, 30}, band, 40), 20);
-    EXPECT_EQ(pixels.CountDiffering({0, 5, 60, 30}, band, 0), 0) << "centred, nothing at the left";
+    EXPECT_GT(CountDiffering(pixels, {100, 5, 190, 30}, band, 40), 20);
+    EXPECT_EQ(CountDiffering(pixels, {0, 5, 60, 30}, band, 0), 0) << "centred, nothing at the left";
     // "Real-time Protection", "Parental Control", "Ad Blocker": dark text left of the switches.
-    for (const int top : {64, 104, 144}) EXPECT_GT(pixels.CountDiffering({8, top, 200, top + 25}, 0xFFFFFF, 60), 20) << top;
+    for (const int top : {64, 104, 144}) EXPECT_GT(CountDiffering(pixels, {8, top, 200, top + 25}, 0xFFFFFF, 60), 20) << top;
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(UpdateNoticeTest, TextsComeFromTheLanguageStoreAndTheButtonsSitInTheBotto
 TEST_F(UpdateNoticeTest, TheSoftEdgePicturesAndTextsReadBack) {
     FrmVDT& notice = OpenShown();
     EXPECT_HRESULT_SUCCEEDED(notice.paintResult());
-    const ClientPixels pixels(notice.Window());
+    const WindowPixels pixels(notice.Window());
     const int h = pixels.height();
     ASSERT_EQ(pixels.width(), 461);
     ASSERT_EQ(h, 235);
@@ -117,20 +117,20 @@ TEST_F(UpdateNoticeTest, TheSoftEdgePicturesAndTextsReadBack) {
         return (level << 16) | (level << 8) | level;
     };
     const int x = 200;
-    EXPECT_EQ(pixels.CountDiffering({x, h - 50, x + 1, h - 49}, 0xF0F0F0, 0), 0);
-    EXPECT_EQ(pixels.CountDiffering({x, h - 49, x + 1, h - 48}, grey(40), 2), 0) << std::hex << pixels.At(x, h - 49);
-    EXPECT_EQ(pixels.CountDiffering({x, h - 48, x + 1, h - 47}, grey(20), 2), 0) << std::hex << pixels.At(x, h - 48);
-    EXPECT_EQ(pixels.CountDiffering({x, h - 47, x + 1, h - 46}, grey(5), 2), 0) << std::hex << pixels.At(x, h - 47);
-    EXPECT_EQ(pixels.CountDiffering({x, h - 46, x + 1, h - 45}, 0xF0F0F0, 0), 0);
+    EXPECT_EQ(CountDiffering(pixels, {x, h - 50, x + 1, h - 49}, 0xF0F0F0, 0), 0);
+    EXPECT_EQ(CountDiffering(pixels, {x, h - 49, x + 1, h - 48}, grey(40), 2), 0) << std::hex << pixels.At(x, h - 49);
+    EXPECT_EQ(CountDiffering(pixels, {x, h - 48, x + 1, h - 47}, grey(20), 2), 0) << std::hex << pixels.At(x, h - 48);
+    EXPECT_EQ(CountDiffering(pixels, {x, h - 47, x + 1, h - 46}, grey(5), 2), 0) << std::hex << pixels.At(x, h - 47);
+    EXPECT_EQ(CountDiffering(pixels, {x, h - 46, x + 1, h - 45}, 0xF0F0F0, 0), 0);
     // The lines run across the full width.
-    EXPECT_EQ(pixels.CountDiffering({0, h - 49, pixels.width(), h - 48}, grey(40), 2), 0);
+    EXPECT_EQ(CountDiffering(pixels, {0, h - 49, pixels.width(), h - 48}, grey(40), 2), 0);
 
-    EXPECT_GT(pixels.CountDiffering({4, 4, 104, 30}, 0xF0F0F0, 16), 100) << "picture 58";
+    EXPECT_GT(CountDiffering(pixels, {4, 4, 104, 30}, 0xF0F0F0, 16), 100) << "picture 58";
     const int pictureTop = (h - 80 - 50) / 2 + 10;
-    EXPECT_GT(pixels.CountDiffering({10, pictureTop, 90, pictureTop + 80}, 0xF0F0F0, 16), 400) << "picture 65";
-    EXPECT_EQ(pixels.CountDiffering({0, pictureTop + 81, 100, h - 50}, 0xF0F0F0, 0), 0) << "nothing below it";
+    EXPECT_GT(CountDiffering(pixels, {10, pictureTop, 90, pictureTop + 80}, 0xF0F0F0, 16), 400) << "picture 65";
+    EXPECT_EQ(CountDiffering(pixels, {0, pictureTop + 81, 100, h - 50}, 0xF0F0F0, 0), 0) << "nothing below it";
     for (const RECT& text : {RECT{104, 40, 400, 65}, RECT{104, 72, 400, 120}, RECT{104, 128, 400, 153}})
-        EXPECT_GT(pixels.CountDiffering(text, 0xF0F0F0, 60), 30) << text.top;
+        EXPECT_GT(CountDiffering(pixels, text, 0xF0F0F0, 60), 30) << text.top;
 }
 
 TEST_F(UpdateNoticeTest, UpdateNowStartsExactlyOneDatabaseUpdateAndCloses) {
