@@ -2,7 +2,6 @@
 
 #include "helpviewer/core/help_request.h"
 #include "libs/vfxform/frm_bg.h"
-#include "libs/vfxform/vfx_form.h"
 
 #include <exception>
 #include <memory>
@@ -20,7 +19,7 @@ constexpr LONG kShadowR = 4, kShadowG = 32, kShadowB = 68;
 }  // namespace
 
 bool RunHelpViewer(std::wstring_view arguments, const std::wstring& programFolder, const ViewFactory& createView,
-                   const std::string& documentClass) {
+                   const std::string& documentClass, const ShowObserver& beforeShow) {
     const std::optional<HelpRequest> request = ParseCommandLine(arguments);
     if (!request) return false;
 
@@ -35,6 +34,7 @@ bool RunHelpViewer(std::wstring_view arguments, const std::wstring& programFolde
         if (SUCCEEDED(host.SetWindowStruct2(kSlideLeftIn, 0, kShadowR, kShadowG, kShadowB))) {
             host.KeepContentPlace(true);
             host.SetTopmostAtFadeEnd(true);
+            if (beforeShow) beforeShow(host, panel);
             shown = SUCCEEDED(host.Created()) && host.ShowForm(nullptr);
         }
     } catch (const std::exception&) {

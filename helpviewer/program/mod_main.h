@@ -4,6 +4,9 @@
 #pragma once
 
 #include "helpviewer/program/frm_pop.h"
+#include "libs/vfxform/vfx_form.h"
+
+#include <functional>
 
 #include <string>
 #include <string_view>
@@ -12,8 +15,10 @@ namespace veltrane::quenlit {
 
 // Shows the page the arguments name, from the program folder's "Help";
 // returns when the panel has closed. False when the arguments are refused
-// or the panel could not be shown.
+// or the panel could not be shown. `beforeShow` sees the host and the panel
+// once they are set up (a gallery watches the fade with it).
+using ShowObserver = std::function<void(vfx::VFXForm& host, FrmPop& panel)>;
 bool RunHelpViewer(std::wstring_view arguments, const std::wstring& programFolder, const ViewFactory& createView,
-                   const std::string& documentClass);
+                   const std::string& documentClass, const ShowObserver& beforeShow = {});
 
 }  // namespace veltrane::quenlit
