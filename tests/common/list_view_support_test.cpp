@@ -118,6 +118,36 @@ TEST_F(ImageListTest, SystemListIsBorrowedAndNeverEmptiedOrDestroyed) {
     EXPECT_EQ(ImageList_GetImageCount(shared), before);
 }
 
+TEST_F(ImageListTest, ListIconsAreResourcesOfTheLibrary) {
+    // The list's six icons, loaded by name at the size asked for; a name the
+    // library does not have adds nothing, and the system list takes none.
+    struct Case {
+        std::vector<const wchar_t*> names;
+        LONG size;
+        LONG images;
+    } cases[] = {
+        {{L"MALICON", L"AOKICON", L"SELICON"}, 24, 3},
+        {{L"AVSICON", L"RTPICON", L"EXPICON"}, 24, 3},
+        {{L"MALICON", L"NOSUCHICON", L"EXPICON"}, 16, 2},
+    };
+    for (const Case& c : cases) {
+        LateBound list(L"CommonFuncs.cImageList");
+        Init(list, SMALL_ICON_SET, c.size);
+        for (const wchar_t* name : c.names) {
+            comkit::Bstr id(name);
+            list.Call(L"AddIconFromResourceEx", {BstrArgument(id.Get()), LongArgument(c.size), LongArgument(c.size)});
+            EXPECT_HRESULT_SUCCEEDED(list.lastResult());
+        }
+        EXPECT_EQ(LongOf(list.Get(L"ImageCount")), c.images) << c.names.front();
+    }
+    LateBound system(L"CommonFuncs.cImageList");
+    Init(system, SMALL_ICON_SET, 16, true);
+    const int before = ImageList_GetImageCount(ListOf(system));
+    comkit::Bstr id(L"MALICON");
+    system.Call(L"AddIconFromResourceEx", {BstrArgument(id.Get()), LongArgument(16), LongArgument(16)});
+    EXPECT_EQ(ImageList_GetImageCount(ListOf(system)), before);
+}
+
 TEST_F(ImageListTest, SecondInitReleasesTheOwnListItHeld) {
     LateBound list(L"CommonFuncs.cImageList");
     Init(list, LARGE_ICON_SET, 32);
