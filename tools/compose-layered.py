@@ -9,6 +9,10 @@ with one constant alpha, so the picture a compositing desktop would show is
 made here: backdrop over the desktop, then the content at its alpha.
 
     compose-layered.py <backdrop> <bx> <by> <content.xwd> <cx> <cy> <alpha> <out.ppm>
+                       [<under.layer> <ux> <uy> <ualpha>]...
+
+Windows below the pair (a dimmed owner, the dimming overlay) come first, in
+order: each its own pixels in the layer format, drawn at its constant alpha.
 
 The backdrop is an xwd dump, or (".layer") the program's own copy of its
 layer: width and height as 32-bit little-endian values, then the
@@ -56,10 +60,26 @@ def main():
     bx, by, cx, cy, alpha = int(bx), int(by), int(cx), int(cy), int(alpha.strip())
     bw, bh, back = read_layer(back_path) if back_path.endswith(".layer") else read_xwd(back_path)
     fw, fh, front = read_xwd(front_path)
+    rest = sys.argv[9:]
+    under = [(read_layer(rest[i]), int(rest[i + 1]), int(rest[i + 2]), int(rest[i + 3]))
+             for i in range(0, len(rest) - 3, 4)]
     left, top = bx - MARGIN, by - MARGIN
-    width, height = bw + 2 * MARGIN, bh + 2 * MARGIN
+    right, bottom = bx + bw + MARGIN, by + bh + MARGIN
+    for (uw, uh, _), ux, uy, _ in under:
+        left, top = min(left, ux - MARGIN), min(top, uy - MARGIN)
+        right, bottom = max(right, ux + uw + MARGIN), max(bottom, uy + uh + MARGIN)
+    width, height = right - left, bottom - top
     canvas = [list(DESKTOP) for _ in range(width * height)]
-    # The backdrop: premultiplied source over the desktop.
+    # The windows below: premultiplied pixels at their constant alpha.
+    for (uw, uh, pixels), ux, uy, ualpha in under:
+        for y in range(uh):
+            for x in range(uw):
+                p = pixels[y * uw + x]
+                a = (p >> 24) * ualpha // 255
+                dst = canvas[(y + uy - top) * width + (x + ux - left)]
+                for i, shift in enumerate((16, 8, 0)):
+                    dst[i] = min(255, ((p >> shift) & 0xFF) * ualpha // 255 + dst[i] * (255 - a) // 255)
+    # The backdrop: premultiplied source over what lies below.
     for y in range(bh):
         for x in range(bw):
             p = back[y * bw + x]

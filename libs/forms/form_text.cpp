@@ -42,6 +42,16 @@ LONG Paint(Target& target, const Form& form, TextRectRule rule, const FormText& 
     if (HDC dc = target.Dc()) {
         RECT rect{laid.left, laid.top, laid.right, laid.bottom};
         veltrane::win32::ScopedSelection font(dc, GdiFontOf(target.Font()));
+        if (flags & kTextWordBreak) {
+            // The line estimate counts the text's width, not where the words
+            // break, so wrapping can need a line more than it: the drawing
+            // gets the height the text really takes (the reported bottom
+            // stays the estimate), and no last line is cut off.
+            RECT needed = rect;
+            DrawTextW(dc, text.text.c_str(), static_cast<int>(text.text.size()), &needed,
+                      static_cast<UINT>(flags) | DT_CALCRECT);
+            if (needed.bottom > rect.bottom) rect.bottom = needed.bottom;
+        }
         const int oldMode = SetBkMode(dc, TRANSPARENT);
         const COLORREF oldColour = SetTextColor(dc, text.colour);
         DrawTextW(dc, text.text.c_str(), static_cast<int>(text.text.size()), &rect, static_cast<UINT>(flags));

@@ -1,27 +1,22 @@
 // The skinned window in the states the README shows, for tools/screenshot
 // --layered: vfx_gallery.exe rest|midfade|resized|dialog|msgbox. When the
-// state is reached the program writes one line to the file named by
-// VELTRANE_LAYERED_INFO (a Unix path):
-//   <backdrop X window> <left> <top> <content X window> <left> <top> <content alpha>
-// and the backdrop's layer pixels to the same name with ".layer" added, and
-// holds the state until it is ended. The script captures the content's X
-// window and composes both over a plain desktop colour.
+// state is reached the program tells the script its windows
+// (layered_info.h) and holds the state until it is ended. The script
+// captures the content's X window and composes it with the backdrop's layer
+// over a plain desktop colour.
 #include "libs/forms/form.h"
 #include "libs/vfxform/frm_bg.h"
 #include "libs/vfxform/vfx_form.h"
 #include "libs/win32/message_pump.h"
 #include "tests/common/com_test_support.h"
+#include "tests/vfxform/layered_info.h"
 #include "tests/vfxform/modal_script.h"
 #include "tests/vfxform/test_content_form.h"
-#include "tests/vfxform/x_capture.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 using namespace veltrane;
 namespace vt = veltrane::testing;
@@ -32,56 +27,6 @@ class OwnerForm final : public forms::Form {
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneGalleryOwner"; }
 };
-
-void Announce(vfx::VFXForm& host, forms::Form& content) {
-    const wchar_t* info = _wgetenv(L"VELTRANE_LAYERED_INFO");
-    if (!info) return;
-    std::wstring path = std::wstring(L"Z:") + info;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    RECT back{}, front{};
-    GetWindowRect(host.BGForm()->Window(), &back);
-    GetWindowRect(content.Window(), &front);
-    BYTE alpha = 255;
-    GetLayeredWindowAttributes(content.Window(), nullptr, &alpha, nullptr);
-    // The backdrop's own pixels: its layer bitmap (premultiplied) at the
-    // constant alpha it was last pushed with. (Xvfb keeps no separate image
-    // of overlapped windows, so an X capture of the backdrop would hold the
-    // content's pixels where they overlap.)
-    const vfx::LayerBitmap& layer = host.Layer();
-    const int w = back.right - back.left, h = back.bottom - back.top;
-    BITMAPINFO bitmapInfo{};
-    bitmapInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bitmapInfo.bmiHeader.biWidth = w;
-    bitmapInfo.bmiHeader.biHeight = -h;
-    bitmapInfo.bmiHeader.biPlanes = 1;
-    bitmapInfo.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    GetDIBits(layer.dc.get(), static_cast<HBITMAP>(layer.bitmap.get()), 0, h, pixels.data(), &bitmapInfo,
-              DIB_RGB_COLORS);
-    const uint32_t constant = host.Blend().SourceConstantAlpha;
-    for (uint32_t& pixel : pixels) {
-        uint32_t scaled = 0;
-        for (int shift = 0; shift < 32; shift += 8) scaled |= (((pixel >> shift) & 0xFF) * constant / 255) << shift;
-        pixel = scaled;
-    }
-    if (FILE* raw = _wfopen((path + L".layer").c_str(), L"wb")) {
-        const int32_t size[2] = {w, h};
-        fwrite(size, sizeof size, 1, raw);
-        fwrite(pixels.data(), sizeof(uint32_t), pixels.size(), raw);
-        fclose(raw);
-    }
-    FILE* file = _wfopen(path.c_str(), L"w");
-    if (!file) return;
-    fprintf(file, "%lu %ld %ld %lu %ld %ld %u\n", vt::XWindowOf(host.BGForm()->Window()), back.left, back.top,
-            vt::XWindowOf(content.Window()), front.left, front.top, static_cast<unsigned>(alpha));
-    fclose(file);
-}
-
-// Holds the picture: nothing changes any more until the program is ended.
-[[noreturn]] void Hold() {
-    for (;;) Sleep(1000);
-}
 
 }  // namespace
 
@@ -119,8 +64,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         int ticks = 0;
         host.SetTickObserver([&] {
             if (++ticks == 3) {
-                Announce(host, content);
-                Hold();
+                vt::AnnounceLayered(host, content);
+                vt::HoldPicture();
             }
         });
         host.ShowForm(nullptr);
@@ -133,8 +78,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                     SendMessageW(content.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(640, 420));
                                     SendMessageW(content.Window(), WM_LBUTTONUP, 0, MAKELPARAM(640, 420));
                                     win32::WaitWithMessages(300);
-                                    Announce(host, content);
-                                    Hold();
+                                    vt::AnnounceLayered(host, content);
+                                    vt::HoldPicture();
                                 }},
                                &contentWindow, 60000);
         host.ShowForm(nullptr);
@@ -150,8 +95,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                     contentWindow = content.Window();
                                     if (!shown()) return false;
                                     win32::WaitWithMessages(300);
-                                    Announce(host, content);
-                                    Hold();
+                                    vt::AnnounceLayered(host, content);
+                                    vt::HoldPicture();
                                 }},
                                &contentWindow, 60000);
         if (state == L"dialog")
@@ -165,8 +110,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                     contentWindow = content.Window();
                                     if (!shown()) return false;
                                     win32::WaitWithMessages(300);
-                                    Announce(host, content);
-                                    Hold();
+                                    vt::AnnounceLayered(host, content);
+                                    vt::HoldPicture();
                                 }},
                                &contentWindow, 60000);
         host.ShowForm(nullptr);

@@ -1,0 +1,34 @@
+// What a program that shows a skinned window tells tools/screenshot
+// --layered once its state is reached: one line in the file named by
+// VELTRANE_LAYERED_INFO (a Unix path)
+//   <backdrop X window> <left> <top> <content X window> <left> <top> <content alpha>
+// the backdrop's layer pixels beside it (".layer"), and for every window
+// that lies below the skinned pair (a dimmed owner, the dimming overlay) a
+// line "under <left> <top> <alpha>" with its own pixels in ".under<N>", N
+// from 0 in the order they are drawn. Xvfb neither composites layered
+// windows nor keeps the image of an overlapped window, so the windows' own
+// pixels are written here and the picture is composed by the script.
+#pragma once
+
+#include "libs/vfxform/vfx_form.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace veltrane::testing {
+
+// A window below the skinned pair: its own image (WM_PRINTCLIENT) at its
+// place, drawn with the window's constant alpha.
+struct UnderWindow {
+    HWND window = nullptr;
+    BYTE alpha = 255;
+};
+
+// Nothing happens without VELTRANE_LAYERED_INFO.
+void AnnounceLayered(vfx::VFXForm& host, forms::Form& content, const std::vector<UnderWindow>& under = {});
+
+// Holds the picture: nothing changes any more until the program is ended.
+[[noreturn]] void HoldPicture();
+
+}  // namespace veltrane::testing
