@@ -48,8 +48,11 @@ std::string LowerAscii(std::string_view text) {
 // Decodes one reference starting at text[at] == '&'; on success appends it,
 // moves `at` past the ';' and returns true. Anything else stays literal text.
 bool DecodeReference(std::string_view text, std::size_t& at, std::string& out) {
-    const std::size_t end = text.find(';', at + 1);
-    if (end == std::string_view::npos || end - at - 1 > kLongestEntity || end == at + 1) return false;
+    // Looked for only as far as the longest reference reaches, so a page of
+    // lone '&' costs no more than its length.
+    const std::size_t found = text.substr(at + 1, kLongestEntity + 1).find(';');
+    if (found == std::string_view::npos || found == 0) return false;
+    const std::size_t end = at + 1 + found;
     const std::string_view body = text.substr(at + 1, end - at - 1);
     uint32_t codePoint = 0;
     if (body[0] == '#') {
