@@ -12,12 +12,34 @@
 
 namespace {
 
+// The size a font object of this face and size reports (the platform may
+// give back the size of the font it made).
+LONGLONG SizeOf(const wchar_t* asked, double points) {
+    comkit::ComPtr<IFont> font;
+    if (FAILED(forms::MakeFont(asked, points)->QueryInterface(IID_IFont, reinterpret_cast<void**>(font.Put()))))
+        return -1;
+    CY size{};
+    if (FAILED(font->get_Size(&size))) return -1;
+    return size.int64;
+}
+
 class PlainForm final : public forms::Form {
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneTestTextForm"; }
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The face name a font object of this name reports.
+std::wstring FaceOf(const wchar_t* asked) {
+    comkit::ComPtr<IFont> font;
+    if (FAILED(forms::MakeFont(asked, 12)->QueryInterface(IID_IFont, reinterpret_cast<void**>(font.Put())))) return {};
+    BSTR name = nullptr;
+    if (FAILED(font->get_Name(&name))) return {};
+    std::wstring text = name ? name : L"";
+    SysFreeString(name);
+    return text;
+}
 
 class FormTextTest : public ::testing::Test {
 protected:
@@ -69,19 +91,21 @@ TEST_F(FormTextTest, TheContentBoxBitChoosesTheBoxAndIsClearedInTheCallersFlags)
 }
 
 TEST_F(FormTextTest, SetsTheTargetsFontNameAndSizeButKeepsItsWeight) {
-    form.SetFont(forms::MakeFont(L"Tahoma", 8, true));
+    form.SetFont(forms::MakeFont(L"Segoe UI", 8, true));
+    ASSERT_NE(FaceOf(L"Segoe UI"), FaceOf(L"Calibri")) << "two faces the test can tell apart";
     LONG flags = 0x24;
     forms::PaintFormText({form, &box}, forms::TextRectRule::MainWindow,
-                         {L"Title", L"Arial", 22, 0, 1, 0, 10}, flags);
+                         {L"Title", L"Calibri", 12, 0, 1, 0, 10}, flags);
     comkit::ComPtr<IFont> font;
     ASSERT_HRESULT_SUCCEEDED(form.Font()->QueryInterface(IID_IFont, reinterpret_cast<void**>(font.Put())));
     BSTR name = nullptr;
     ASSERT_HRESULT_SUCCEEDED(font->get_Name(&name));
-    EXPECT_STREQ(name, L"Arial");
+    // The name as the platform gives it back for that face (it may stand in another).
+    EXPECT_STREQ(name, FaceOf(L"Calibri").c_str());
     SysFreeString(name);
     CY size{};
     ASSERT_HRESULT_SUCCEEDED(font->get_Size(&size));
-    EXPECT_EQ(size.int64, 220000);
+    EXPECT_EQ(size.int64, SizeOf(L"Calibri", 12)) << "as a new 12-point font of that face reports it";
     BOOL bold = FALSE;
     ASSERT_HRESULT_SUCCEEDED(font->get_Bold(&bold));
     EXPECT_TRUE(bold);
@@ -92,7 +116,7 @@ TEST_F(FormTextTest, SetsTheTargetsFontNameAndSizeButKeepsItsWeight) {
     forms::PaintFormText({form, &box}, forms::TextRectRule::MainWindow, {L"Kept", L"Courier New", 9, 0, 5, 0, 10},
                          flags);
     ASSERT_HRESULT_SUCCEEDED(font->get_Name(&name));
-    EXPECT_STREQ(name, L"Arial");
+    EXPECT_STREQ(name, FaceOf(L"Calibri").c_str());
     SysFreeString(name);
 }
 
