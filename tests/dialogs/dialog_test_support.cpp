@@ -1,7 +1,5 @@
 #include "tests/dialogs/dialog_test_support.h"
 
-#include "libs/win32/scoped_handles.h"
-
 namespace veltrane::testing {
 
 DialogLibraries::DialogLibraries() {
@@ -38,40 +36,6 @@ HWND FirstVisibleChild(HWND window) {
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (IsWindowVisible(child)) return child;
     return nullptr;
-}
-
-Surface ReadSurface(HWND window) {
-    Surface surface;
-    RECT client{};
-    GetClientRect(window, &client);
-    surface.width = client.right;
-    surface.height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = surface.width;
-    info.bmiHeader.biHeight = -surface.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    win32::ScopedMemoryDc dc;
-    win32::ScopedGdiObject bitmap;
-    {
-        win32::ScopedWindowDc screen(nullptr);
-        dc = win32::ScopedMemoryDc(CreateCompatibleDC(screen.get()));
-        bitmap = win32::ScopedGdiObject(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    }
-    if (!dc || !bitmap || !bits) {
-        surface.width = surface.height = 0;
-        return surface;
-    }
-    {
-        win32::ScopedSelection selection(dc.get(), bitmap.get());
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
-        GdiFlush();
-    }
-    const auto* pixels = static_cast<const uint32_t*>(bits);
-    surface.pixels.assign(pixels, pixels + static_cast<size_t>(surface.width) * surface.height);
-    return surface;
 }
 
 RECT PlaceInParent(HWND window) {

@@ -1,6 +1,6 @@
 // What the dialog tests share: the component libraries registered for the
-// test program, a plain owner window standing in for the main window, real
-// clicks on a control's window, and the form's own surface read back.
+// test program, a plain owner window standing in for the main window, and
+// real clicks on a control's window.
 #pragma once
 
 #include "libs/forms/form.h"
@@ -40,19 +40,10 @@ void ClickWindow(HWND window, int x = 5, int y = 5);
 // button when only that one shows).
 HWND FirstVisibleChild(HWND window);
 
-// The window's own image (WM_PRINTCLIENT into a 32-bit surface), top-down,
-// 0x00RRGGBB per pixel.
-struct Surface {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-};
-Surface ReadSurface(HWND window);
-
+// The colours of a WindowPixels pixel (tests/controls/button_form.h).
 inline int Red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
 inline int Green(uint32_t pixel) { return static_cast<int>((pixel >> 8) & 0xFF); }
 inline int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
-inline uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>((r << 16) | (g << 8) | b); }
 
 // The window's rectangle in its parent's client coordinates.
 RECT PlaceInParent(HWND window);

@@ -9,6 +9,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/frm_msg.h"
 #include "libs/comkit/late_binding.h"
+#include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/vfxform/modal_script.h"
 
@@ -144,10 +145,10 @@ TEST_F(MessageBoxTest, ButtonsStandInARowEightPixelsApartFiftyAboveTheBottom) {
             EXPECT_EQ(place.right, right);
             EXPECT_EQ(place.top, H - 50);
             // The button's own pixels: its green face inside the corners.
-            const vt::Surface face = vt::ReadSurface(button);
-            EXPECT_GT(face.width, 10);
-            if (face.width <= 10) break;
-            const uint32_t middleLeft = face.At(2, face.height / 2);
+            const vt::WindowPixels face(button);
+            EXPECT_GT(face.width(), 10);
+            if (face.width() <= 10) break;
+            const uint32_t middleLeft = face.At(2, face.height() / 2);
             EXPECT_LT(std::abs(vt::Red(middleLeft) - 0x23), 40);
             EXPECT_GT(vt::Green(middleLeft), 0x80);
             right = place.left - 8;
@@ -168,12 +169,12 @@ int Shadowed(int alpha) { return (0xF0 * (255 - alpha) + 127) / 255; }
 TEST_F(MessageBoxTest, BandShadowAndHeaderAreDrawnOnTheFormsSurface) {
     SetMsgBoxParams(L"", L"", 0, L"OK", L"", L"");
     ASSERT_TRUE(ShowWith({[&] {
-        const vt::Surface s = vt::ReadSurface(box.Window());
-        const int H = s.height;
+        const vt::WindowPixels s(box.Window());
+        const int H = s.height();
         EXPECT_HRESULT_SUCCEEDED(box.PaintResult());
         EXPECT_HRESULT_SUCCEEDED(box.PictureResult());
         EXPECT_HRESULT_SUCCEEDED(box.FrameResult());
-        for (int x : {0, 200, s.width - 1}) {
+        for (int x : {0, 200, s.width() - 1}) {
             SCOPED_TRACE(x);
             EXPECT_EQ(s.At(x, H - 80), vt::Rgb(0xF0, 0xF0, 0xF0));
             EXPECT_EQ(s.At(x, H - 79), vt::Rgb(35, 179, 28));
@@ -198,10 +199,10 @@ TEST_F(MessageBoxTest, BandShadowAndHeaderAreDrawnOnTheFormsSurface) {
 }
 
 // The columns holding text pixels (darker than the back colour) between two rows.
-std::pair<int, int> InkColumns(const vt::Surface& s, int top, int bottom) {
-    int first = s.width, last = -1;
+std::pair<int, int> InkColumns(const vt::WindowPixels& s, int top, int bottom) {
+    int first = s.width(), last = -1;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < s.width; ++x)
+        for (int x = 0; x < s.width(); ++x)
             if (vt::Red(s.At(x, y)) < 0x90) {
                 first = std::min(first, x);
                 last = std::max(last, x);
@@ -209,10 +210,10 @@ std::pair<int, int> InkColumns(const vt::Surface& s, int top, int bottom) {
     return {first, last};
 }
 
-int InkRows(const vt::Surface& s, int top, int bottom) {
+int InkRows(const vt::WindowPixels& s, int top, int bottom) {
     int rows = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < s.width; ++x)
+        for (int x = 0; x < s.width(); ++x)
             if (vt::Red(s.At(x, y)) < 0x90) {
                 ++rows;
                 break;
@@ -227,10 +228,10 @@ TEST_F(MessageBoxTest, TextsStayBetweenTenAndWidthLessTwentyTheTitleCutTheMessag
         L"the drawing call wraps it at word boundaries inside the rectangle of the dialogs.";
     SetMsgBoxParams(longTitle, longText, 0, L"OK", L"", L"");
     ASSERT_TRUE(ShowWith({[&] {
-        const vt::Surface s = vt::ReadSurface(box.Window());
-        const int W = s.width;
+        const vt::WindowPixels s(box.Window());
+        const int W = s.width();
         // Between the header and the band: every text pixel inside 10 .. W - 20.
-        const auto [first, last] = InkColumns(s, 62, s.height - 80);
+        const auto [first, last] = InkColumns(s, 62, s.height() - 80);
         EXPECT_GE(first, 10);
         EXPECT_LT(last, W - 20);
         // The cut title fills its rectangle nearly to both ends.
@@ -238,7 +239,7 @@ TEST_F(MessageBoxTest, TextsStayBetweenTenAndWidthLessTwentyTheTitleCutTheMessag
         EXPECT_LT(titleFirst, 40);
         EXPECT_GT(titleLast, W - 60);
         // The message takes more than one line below the title.
-        EXPECT_GT(InkRows(s, 110, s.height - 80), 30);
+        EXPECT_GT(InkRows(s, 110, s.height() - 80), 30);
         vt::ClickWindow(box.Button(0)->Window());
         return true;
     }}));

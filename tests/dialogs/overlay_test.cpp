@@ -12,6 +12,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
 #include "app/dialogs/frm_cg.h"
+#include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/vfxform/modal_script.h"
 
@@ -90,7 +91,7 @@ TEST_F(OverlayTest, FadesInToOneFiftyShowsTheDialogOverItsOwnerAndFadesOutToFive
 TEST_F(OverlayTest, IsBlackAndInvisibleFromItsCreation) {
     uint32_t colour = 1;
     int ticks = 0;
-    FrmCG overlay([&](int32_t, HWND window) { colour = vt::ReadSurface(window).At(10, 10); });
+    FrmCG overlay([&](int32_t, HWND window) { colour = vt::WindowPixels(window).At(10, 10); });
     overlay.SetAlphaObserver([&](int32_t) { ++ticks; });
     bool checkedBeforeTheFirstTick = false;
     HWND content = nullptr;
