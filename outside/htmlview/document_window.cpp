@@ -32,7 +32,7 @@ HRESULT RegisterDocumentClass(WNDPROC procedure) {
 std::unique_ptr<DocumentWindow> DocumentWindow::Create(HWND parent, NavigationListener& listener, HRESULT& error) {
     error = RegisterDocumentClass(&DocumentWindow::Procedure);
     if (FAILED(error)) return nullptr;
-    std::unique_ptr<DocumentWindow> document(new DocumentWindow(listener));
+    auto document = std::make_unique<DocumentWindow>(listener);
     RECT client{};
     if (parent) GetClientRect(parent, &client);
     HWND window = CreateWindowExW(0, kDocumentWindowClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP,

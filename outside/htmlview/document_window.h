@@ -40,6 +40,8 @@ class DocumentWindow {
 public:
     // Null with the reason in `error` when the window cannot be made.
     static std::unique_ptr<DocumentWindow> Create(HWND parent, NavigationListener& listener, HRESULT& error);
+    // Only Create makes a window for it.
+    explicit DocumentWindow(NavigationListener& listener) : listener_(listener) {}
     ~DocumentWindow();
     DocumentWindow(const DocumentWindow&) = delete;
     DocumentWindow& operator=(const DocumentWindow&) = delete;
@@ -63,7 +65,6 @@ private:
         bool keepScroll;
     };
 
-    explicit DocumentWindow(NavigationListener& listener) : listener_(listener) {}
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -3,6 +3,7 @@
 #include "outside/htmlview/html_view.h"
 
 #include "libs/comkit/bstr.h"
+#include "libs/comkit/dual_object.h"
 #include "libs/comkit/event_source.h"
 #include "outside/htmlview/document_window.h"
 
@@ -202,7 +203,7 @@ HRESULT CreateHtmlView(HWND parent, IDispatch** view, HWND* window) {
     if (!view) return E_POINTER;
     *view = nullptr;
     if (window) *window = nullptr;
-    comkit::ComPtr<HtmlView> object(std::make_unique<HtmlView>().release());
+    comkit::ComPtr<HtmlView> object = comkit::MakeObject<HtmlView>();
     if (HRESULT started = object->Start(parent); FAILED(started)) return started;
     if (window) *window = object->Window();
     *view = static_cast<IDispatch*>(object.Detach());
