@@ -1,5 +1,6 @@
 #include "tests/background/drovask_face_fixture.h"
 
+#include "background/program/settings_registry.h"
 #include "background/program/site_block.h"
 #include "outside/dbaccess/connection.h"
 #include "outside/dbaccess/schema.h"
@@ -105,6 +106,10 @@ void DrovaskFaceTest::LoadForm() {
         const auto found = values->find(id);
         return found == values->end() ? std::wstring() : found->second;
     };
+    if (realSettings_) {
+        options.readSetting = background::RegistrySettingReader();
+        options.writeSetting = background::RegistrySettingWriter();
+    }
     options.resources = background::LoadProgramResource;
     options.flushCache = [] {};
     options.timings = timings_;

@@ -65,7 +65,8 @@ protected:
     std::shared_ptr<std::vector<ShellIconCall>> shellCalls_ = std::make_shared<std::vector<ShellIconCall>>();
     forms::TaskbarPosition taskbar_{ABE_BOTTOM, {0, 0, 0, 0}};
     background::BackgroundTimings timings_;
-    bool realTray_ = false;  // the shell's own icon entry instead of the recorder
+    bool realTray_ = false;      // the shell's own icon entry instead of the recorder
+    bool realSettings_ = false;  // the settings key of the machine's registry instead of the table
     std::unique_ptr<background::BackgroundForm> form_;
 
 private:
