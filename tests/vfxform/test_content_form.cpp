@@ -18,6 +18,7 @@ constexpr DISPID kWindowResize = 1, kWindowUnload = 2;
 constexpr int kBoxWidth = 96, kBoxMargin = 8;
 
 void TestContentForm::OnLoad() {
+    if (placeAt) Move(forms::PixelsToTwipsX(placeAt->x), forms::PixelsToTwipsY(placeAt->y));
     SetBackColor(RGB(255, 255, 255));
     if (withCaptionBox) {
         // On the green title strip, white glyphs, as the program's windows carry it.

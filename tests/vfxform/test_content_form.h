@@ -7,6 +7,7 @@
 
 #include "libs/vfxform/hosted_form.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     };
     std::vector<Button> buttons = std::vector<Button>(3);
     bool captionButtons = true;
+    // Where the form places itself at its load (pixels), as the help panel
+    // does; unset: where the host puts it.
+    std::optional<POINT> placeAt;
     // Load the caption box with the form (Pallisk.dll must be registered).
     bool withCaptionBox = false;
     forms::HostedControl* CaptionBox() const { return Control(L"CBox"); }

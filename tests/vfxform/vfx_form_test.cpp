@@ -182,6 +182,42 @@ TEST_F(HostTest, FadesInOverSevenTicksAndACloseRequestFadesOutBeforeTheUnload) {
     EXPECT_EQ(ticks.size(), 14u);
 }
 
+TEST_F(HostTest, AContentThatPlacesItselfComesToRestThereAndThePairIsTopmostAtEachFadeEnd) {
+    TopLevel();
+    content.placeAt = POINT{100, 120};
+    host->KeepContentPlace(true);
+    host->SetTopmostAtFadeEnd(true);
+    auto topmost = [](HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    bool topmostWhileFading = true, topmostAtRest = false;
+    RECT rest{};
+    Script script({[&] {
+                       contentWindow = content.Window();
+                       if (!content.Loaded()) return false;
+                       topmostWhileFading = topmost(content.Window());
+                       return true;
+                   },
+                   [&] {
+                       if (!FadedIn()) return false;
+                       rest = RectOf(content.Window());
+                       topmostAtRest = topmost(content.Window());
+                       Post(TestContentForm::kCloseMessage);
+                       return true;
+                   }},
+                  &contentWindow);
+    EXPECT_TRUE(host->ShowForm(nullptr));
+    ASSERT_FALSE(script.TimedOut());
+    EXPECT_FALSE(topmostWhileFading);
+    EXPECT_TRUE(topmostAtRest);
+    // Started one whole slide (7 ticks of a pixel) below its place, it rises
+    // to rest exactly where it put itself.
+    ASSERT_GE(ticks.size(), 7u);
+    EXPECT_EQ(ticks[0].content.left, 100);
+    EXPECT_EQ(ticks[0].content.top, 126);
+    EXPECT_EQ(rest.left, 100);
+    EXPECT_EQ(rest.top, 120);
+    ExpectBackdropAround(ticks[6].content, ticks[6].backdrop, "at rest");
+}
+
 TEST_F(HostTest, CloseDuringTheFadeInFadesOutFromTheAlphaReached) {
     TopLevel();
     bool asked = false;

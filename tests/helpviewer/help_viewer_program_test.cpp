@@ -1,0 +1,216 @@
+// The real Quenlit.dll, started the way the main program's help buttons start
+// it (OpenHelpPage through a ClassExec runner): it shows the topic's page of
+// the language's folder in the topmost panel against the right edge, ends
+// with its close button, and at most one runs; a refused command line ends
+// it without a window. The page shown is told by its pixels: the panel's
+// part of the screen against the same page drawn here by the page viewer.
+#include "app/core/shared/help_page.h"
+#include "helpviewer/program/frm_pop.h"
+#include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
+#include "libs/win32/scoped_handles.h"
+#include "outside/htmlview/html_view.h"
+#include "suite/exec/class_exec.h"
+#include "tests/common/com_test_support.h"
+#include "tests/support/program_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace veltrane::testing {
+namespace {
+
+using Pixels = std::vector<uint32_t>;
+
+struct PanelSearch {
+    DWORD processId;
+    HWND panel;
+};
+
+BOOL CALLBACK MatchPanel(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<PanelSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (wcscmp(name, L"VeltraneHelpPanel") != 0 || (search->processId && owner != search->processId)) return TRUE;
+    search->panel = window;
+    return FALSE;
+}
+
+// The panel of the process (of any process for id 0), nullptr when none.
+HWND PanelOf(DWORD processId) {
+    PanelSearch search{processId, nullptr};
+    EnumWindows(&MatchPanel, reinterpret_cast<LPARAM>(&search));
+    return search.panel;
+}
+
+// Copies a screen rectangle (what the X server shows there).
+Pixels ScreenPixels(const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    Pixels pixels(static_cast<size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    win32::ScopedWindowDc screen(nullptr);
+    win32::ScopedMemoryDc dc(CreateCompatibleDC(screen.get()));
+    void* bits = nullptr;
+    win32::ScopedGdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dc || !bitmap || !bits) return pixels;
+    {
+        win32::ScopedSelection selection(dc.get(), bitmap.get());
+        BitBlt(dc.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
+        GdiFlush();
+    }
+    const auto* source = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFF;
+    return pixels;
+}
+
+class PageReference {
+public:
+    // The page drawn by the page viewer at the panel's pane size.
+    static Pixels Draw(const std::filesystem::path& page, int width, int height) {
+        Pixels pixels(static_cast<size_t>(width) * height);
+        HWND parent = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, -4000, 0, width, height, nullptr,
+                                      nullptr, nullptr, nullptr);
+        comkit::ComPtr<IDispatch> view;
+        HWND document = nullptr;
+        if (SUCCEEDED(htmlview::CreateHtmlView(parent, view.Put(), &document))) {
+            comkit::Bstr path(page.wstring().c_str());
+            (void)comkit::LateInvokeId(view.Get(), htmlview::kDispidNavigate2, DISPATCH_METHOD,
+                                       {comkit::TextValue(path.Get())});
+            PumpUntil([] { return false; }, 500);  // the page loads from the window's queue
+            BITMAPINFO info{};
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            win32::ScopedWindowDc screen(nullptr);
+            win32::ScopedMemoryDc dc(CreateCompatibleDC(screen.get()));
+            void* bits = nullptr;
+            win32::ScopedGdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+            if (dc && bitmap && bits) {
+                win32::ScopedSelection selection(dc.get(), bitmap.get());
+                SendMessageW(document, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+                GdiFlush();
+                const auto* source = static_cast<const uint32_t*>(bits);
+                for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFF;
+            }
+        }
+        view.Reset();
+        DestroyWindow(parent);
+        return pixels;
+    }
+};
+
+// Share of equal pixels in the page's text area (clear of the close button
+// and the scroll bar).
+double Likeness(const Pixels& a, const Pixels& b, int width, int height) {
+    int same = 0, all = 0;
+    for (int y = 40; y < std::min(height, 600); ++y)
+        for (int x = 40; x < width - 30; ++x) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            same += a[i] == b[i];
+            ++all;
+        }
+    return all ? static_cast<double>(same) / all : 0;
+}
+
+class HelpViewerProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        apartment_ = std::make_unique<ComApartment>();
+        for (const wchar_t* dll : {L"Libraries\\Common.dll", L"Libraries\\Graph.dll", L"Libraries\\Orbrin.dll"})
+            libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(dll)));
+    }
+    static void TearDownTestSuite() {
+        libraries_.clear();
+        apartment_.reset();
+    }
+    void SetUp() override {
+        for (const auto& library : libraries_) ASSERT_HRESULT_SUCCEEDED(library->registration());
+        ASSERT_TRUE(std::filesystem::exists(folder / L"Quenlit.dll"));
+    }
+    void TearDown() override { runner.Terminate(); }
+
+    // The panel of the runner's viewer once its fade-in has ended.
+    HWND PanelAtRest() {
+        HWND panel = nullptr;
+        PumpUntil([&] { return (panel = PanelOf(runner.ProcessId())) && IsWindowEnabled(panel); }, 10000);
+        PumpUntil([] { return false; }, 500);  // the page's events and painting
+        return panel;
+    }
+    bool Ends(DWORD processId, DWORD timeoutMs) {
+        win32::ScopedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+        return !process || WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;
+    }
+
+    const std::filesystem::path folder = StagedProgramFolder();
+    app::ClassExec runner;
+
+private:
+    static inline std::unique_ptr<ComApartment> apartment_;
+    static inline std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
+};
+
+TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsCloseButton) {
+    ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 7, L"en"));
+    const HWND panel = PanelAtRest();
+    ASSERT_TRUE(panel);
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT place{};
+    GetWindowRect(panel, &place);
+    EXPECT_EQ(place.right - place.left, quenlit::kPanelWidth);
+    EXPECT_EQ(place.bottom - place.top, screenHeight);
+    EXPECT_EQ(place.top, 0);
+    EXPECT_EQ(place.right, screenWidth + quenlit::kPanelOverhang);
+    EXPECT_TRUE(GetWindowLongPtrW(panel, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // The page on the screen is rtp.html of "en", not another topic's.
+    const int paneWidth = quenlit::kPanelWidth - quenlit::kPanelOverhang;
+    const Pixels shown = ScreenPixels({place.left, 0, screenWidth, screenHeight});
+    const Pixels rtp = PageReference::Draw(folder / L"Help\\en\\rtp.html", paneWidth, screenHeight);
+    const Pixels welcome = PageReference::Draw(folder / L"Help\\en\\welcome.html", paneWidth, screenHeight);
+    EXPECT_GT(Likeness(shown, rtp, paneWidth, screenHeight), 0.99);
+    EXPECT_LT(Likeness(shown, welcome, paneWidth, screenHeight), 0.97);
+
+    // Its close button: the 25-pixel child in the top-left corner.
+    HWND close = nullptr;
+    for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT box{};
+        GetWindowRect(child, &box);
+        if (box.right - box.left == quenlit::kCloseButtonSize && box.left == place.left + 4 && box.top == 4)
+            close = child;
+    }
+    ASSERT_TRUE(close);
+    const DWORD processId = runner.ProcessId();
+    SendMessageW(close, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(close, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(Ends(processId, 5000));
+    EXPECT_FALSE(runner.Running());
+}
+
+TEST_F(HelpViewerProgramTest, StartingAgainEndsTheViewerOfTheEarlierCall) {
+    ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 2, L"de"));
+    const DWORD first = runner.ProcessId();
+    ASSERT_TRUE(PanelAtRest());
+    ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 10, L"de"));
+    EXPECT_TRUE(Ends(first, 5000));
+    ASSERT_TRUE(PanelAtRest());
+    EXPECT_EQ(PanelOf(0), PanelOf(runner.ProcessId()));
+}
+
+TEST_F(HelpViewerProgramTest, ARefusedCommandLineEndsWithoutAWindow) {
+    for (const wchar_t* helpFolder : {L"..", L"en\\..\\..", L"C:", L"abcdefghijklmnopqrstu"}) {
+        ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 7, helpFolder)) << helpFolder;
+        const DWORD processId = runner.ProcessId();
+        EXPECT_TRUE(Ends(processId, 5000)) << helpFolder;
+        EXPECT_FALSE(PanelOf(processId)) << helpFolder;
+    }
+    ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 14, L"en"));
+    EXPECT_TRUE(Ends(runner.ProcessId(), 5000));
+}
+
+}  // namespace
+}  // namespace veltrane::testing
