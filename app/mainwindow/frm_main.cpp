@@ -112,6 +112,10 @@ void FrmMain::OnUnload() {
     FreeFormImages();
     FreeEffects();
     if (services_.unhookWindow) services_.unhookWindow();
+    // The window's drawing and taskbar objects go with it, while the
+    // program's COM libraries are still loaded.
+    canvas_ = nullptr;
+    taskbarObj_ = nullptr;
 }
 
 void FrmMain::OnResize() {

@@ -1,5 +1,6 @@
 #include "app/core/shared/fatal_error_text.h"
 #include "tests/appcore/program_fixture.h"
+#include "tests/common/com_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_box_finder.h"
 #include "tests/support/program_folder.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace veltrane::testing;
 using veltrane::app::FatalErrorText;
@@ -15,6 +17,35 @@ using veltrane::app::FatalErrorText;
 namespace {
 
 constexpr DWORD kStartMs = 60000;
+
+// The main window of a process once it is shown (nullptr when it does not
+// show within the time).
+HWND WaitForMainWindow(DWORD processId, DWORD timeoutMs) {
+    struct Search {
+        DWORD processId;
+        HWND found = nullptr;
+    };
+    const DWORD start = GetTickCount();
+    do {
+        Search search{processId};
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto& s = *reinterpret_cast<Search*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                wchar_t name[64] = {};
+                GetClassNameW(window, name, 64);
+                if (owner != s.processId || std::wstring(name) != L"VeltraneFrmMain" || !IsWindowVisible(window))
+                    return TRUE;
+                s.found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
 
 // Veltrane.exe copied into a private program folder, run as a real process.
 class StartupTest : public ::testing::Test {
@@ -35,11 +66,26 @@ protected:
     SettingsKey key;
 };
 
+// The main road: start-up shows the main window and runs the exit chain
+// once the user has closed it.
 TEST_F(StartupTest, EmptyCommandLineRunsTheWholeChain) {
+    // The window's host, drawing, pictures and controls.
+    const RegisteredLibrary libraries[] = {
+        RegisteredLibrary(StagedLibrary(L"Libraries\\Common.dll")),
+        RegisteredLibrary(StagedLibrary(L"Libraries\\Graph.dll")),
+        RegisteredLibrary(StagedLibrary(L"Libraries\\Mirrask.dll")),
+        RegisteredLibrary(StagedLibrary(L"Libraries\\Pallisk.dll")),
+        RegisteredLibrary(StagedLibrary(L"Libraries\\Orbrin.dll")),
+    };
+    for (const RegisteredLibrary& library : libraries) ASSERT_HRESULT_SUCCEEDED(library.registration());
     ProgramFixture folder;
     Prepare(folder);
     ChildProcess program(folder.path() / L"Veltrane.exe", L"");
     ASSERT_TRUE(program.started());
+    const HWND window = WaitForMainWindow(program.id(), kStartMs);
+    ASSERT_NE(window, nullptr) << "the main window shows";
+    EXPECT_TRUE(program.Running()) << "and stays until it is closed";
+    PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(kStartMs), 0u);
     EXPECT_EQ(Marker(), L"Veltrane_Configs");
     EXPECT_EQ(key.GetDword(L"WindowWidth"), 900u);

@@ -9,6 +9,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/core/startup/mod_main.h"
 #include "app/core/threats/program_threats.h"
+#include "app/mainwindow/frm_main.h"
 
 #include <windows.h>
 
@@ -30,6 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     seams.releaseFormHosts = [] { Hosts().ReleaseFormHosts(); };
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
     seams.runMainWindow = [] {
+        Hosts().SetContentForm(FormHost::Main, &MainWindow());
         (void)Hosts().ShowMainWindow(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
                                      Config().settings().CfgWindowHeight);
     };
