@@ -269,6 +269,15 @@ TEST_F(QuickPanelTest, TheBandAndTheTextsReadBack) {
     EXPECT_EQ(CountDiffering(pixels, {0, 5, 60, 30}, band, 0), 0) << "centred, nothing at the left";
     // "Real-time Protection", "Parental Control", "Ad Blocker": dark text left of the switches.
     for (const int top : {64, 104, 144}) EXPECT_GT(CountDiffering(pixels, {8, top, 200, top + 25}, 0xFFFFFF, 60), 20) << top;
+
+    // The window's region rounds the corners (6 x 6 pixel ellipse).
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetWindowRgn(panel.Window(), region), COMPLEXREGION);
+    EXPECT_FALSE(PtInRegion(region, 0, 0));
+    EXPECT_FALSE(PtInRegion(region, 286, 199));
+    EXPECT_TRUE(PtInRegion(region, 3, 0));
+    EXPECT_TRUE(PtInRegion(region, 143, 100));
+    DeleteObject(region);
 }
 
 }  // namespace

@@ -58,20 +58,35 @@ protected:
     }
 };
 
+// The notice takes the panel's corner without its slide: 30 twips (2 pixels)
+// in from the right edge and above the bottom, further in by a taskbar at the
+// right or the bottom.
 TEST_F(UpdateNoticeTest, ItFadesInAboveTheTaskbarAndStaysOnTop) {
     const SIZE screen = ScreenSize();
-    taskbar_ = {ABE_BOTTOM, {0, screen.cy - 40, screen.cx, screen.cy}};
-    FrmVDT& notice = OpenNotice();
-    EXPECT_LT(Alpha(notice.Window()), 255);
-    ASSERT_TRUE(WaitWhilePumping([&] { return notice.opacity() == 255; }, 5000));
-    EXPECT_EQ(Alpha(notice.Window()), 255);
-    EXPECT_TRUE(GetWindowLongPtrW(notice.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    RECT place{};
-    GetWindowRect(notice.Window(), &place);
-    EXPECT_EQ(place.right - place.left, forms::TwipsToPixelsX(FrmVDT::kWidthTwips));
-    // 30 twips (2 pixels) in from the right edge and above the taskbar.
-    EXPECT_EQ(screen.cx - place.right, 2);
-    EXPECT_EQ(screen.cy - 40 - place.bottom, 2);
+    const struct {
+        UINT edge;
+        RECT taskbar;
+        int rightGap, bottomGap;
+    } cases[] = {
+        {ABE_BOTTOM, {0, screen.cy - 40, screen.cx, screen.cy}, 2, 40 + 2},
+        {ABE_RIGHT, {screen.cx - 60, 0, screen.cx, screen.cy}, 60 + 2, 2},
+        {ABE_TOP, {0, 0, screen.cx, 30}, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        taskbar_ = {c.edge, c.taskbar};
+        form_.reset();
+        FrmVDT& notice = OpenNotice();
+        EXPECT_LT(Alpha(notice.Window()), 255);
+        ASSERT_TRUE(WaitWhilePumping([&] { return notice.opacity() == 255; }, 5000));
+        EXPECT_EQ(Alpha(notice.Window()), 255);
+        EXPECT_TRUE(GetWindowLongPtrW(notice.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+        RECT place{};
+        GetWindowRect(notice.Window(), &place);
+        EXPECT_EQ(place.right - place.left, forms::TwipsToPixelsX(FrmVDT::kWidthTwips));
+        EXPECT_EQ(screen.cx - place.right, c.rightGap);
+        EXPECT_EQ(screen.cy - place.bottom, c.bottomGap);
+    }
 }
 
 TEST_F(UpdateNoticeTest, TextsComeFromTheLanguageStoreAndTheButtonsSitInTheBottomBand) {
