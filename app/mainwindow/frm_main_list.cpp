@@ -1,0 +1,124 @@
+// The program's list part of FrmMain: the list LVProcesses (MainList) and
+// the settings switches (SettingsSwitches) on the window's own controls, the
+// hidden FrmPops with the list's menus, the program's language, threat
+// lists, program folder and shell.
+#include "app/core/config/mod_config.h"
+#include "app/core/lang/mod_lang.h"
+#include "app/core/threats/program_threats.h"
+#include "app/mainwindow/frm_main.h"
+#include "app/mainwindow/frm_pops.h"
+#include "app/mainwindow/main_list.h"
+#include "app/mainwindow/main_list_part.h"
+#include "app/mainwindow/settings_switches.h"
+#include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
+
+#include <optional>
+
+namespace veltrane::app {
+
+namespace {
+
+// Common.RunProgram through the program's one Common object, made on first use.
+void RunProgram(const std::wstring& file, const std::wstring& parameters) {
+    static comkit::ComPtr<_Common> common;
+    if (!common &&
+        FAILED(CoCreateInstance(CLSID_Common, nullptr, CLSCTX_INPROC_SERVER, IID__Common, common.PutVoid())))
+        return;  // no shell object: the location simply does not open
+    comkit::Bstr name(file), arguments(parameters), verb(L"open");
+    BSTR fileSlot = name.Get();
+    LONG result = 0;
+    (void)common->RunProgram(&fileSlot, arguments.Get(), 1, verb.Get(), 0, &result);  // the shell's answer is not shown
+}
+
+// RadSett as the switch handler reads it: the drawn switches' Value.
+class RadSettArray final : public SettingSwitchArray {
+public:
+    explicit RadSettArray(FrmMain& form) : form_(form) {}
+    bool Value(int index) const override {
+        forms::HostedControl* control = form_.Ctl(L"RadSett", index);
+        comkit::Variant value;
+        if (!control || FAILED(control->Get(L"Value", &value))) return false;
+        return value.get().vt == VT_BOOL && value.get().boolVal != VARIANT_FALSE;
+    }
+    void SetValue(int index, bool on) override {
+        if (forms::HostedControl* control = form_.Ctl(L"RadSett", index))
+            (void)control->Put(L"Value", comkit::BoolValue(on));  // a switch that is gone keeps nothing to show
+    }
+
+private:
+    FrmMain& form_;
+};
+
+class ProgramListPart final : public MainListPart, public MainListForm {
+public:
+    explicit ProgramListPart(FrmMain& form) : form_(form) {}
+    ~ProgramListPart() override { DetachListHelper(); }
+
+    void InitFormControls() override {
+        (void)pops_.LoadHidden(&Text);  // without it the list pops no menu
+        MainListServices services;
+        services.text = &Text;
+        services.threats = &ProgramThreatActions();
+        services.programFolder = Config().programFolder();
+        services.runProgram = &RunProgram;
+        list_.emplace(MainListControls{form_.LVProcesses().Window(), form_.ListModel(), form_.TimerClean(),
+                                       form_.TimerRefresh(), form_.selectedCount},
+                      *this, pops_, std::move(services));
+        (void)list_->InitListControls();  // a list without its companion still lists, without icons
+        switches_.emplace(Config().settings(), &WriteSetting, [this] { list_->ReloadReportList(); });
+    }
+    void DetachListHelper() override {
+        if (list_) list_->DetachListHelper();
+        if (pops_.Loaded()) (void)pops_.Unload();  // a hidden form with no QueryUnload handler always goes
+    }
+
+    void StartRefreshClean() override { if (list_) list_->StartRefreshClean(); }
+    void ForceStopRefreshClean() override { if (list_) list_->ForceStopRefreshClean(); }
+    void TimerCleanTick() override { if (list_) list_->TimerCleanTick(); }
+    void TimerRefreshTick() override { if (list_) list_->TimerRefreshTick(); }
+
+    void LoadListIcons(int32_t mode) override { if (list_) (void)list_->LoadListIcons(mode); }
+    void SetListColumns(int32_t mode) override { if (list_) list_->SetListColumns(mode); }
+    void SetColumnWidths(int32_t mode) override { if (list_) list_->SetColumnWidths(mode); }
+    void RefreshProcList() override { if (list_) list_->RefreshProcList(); }
+
+    void ListMouseDown(const forms::MouseArgs& args) override { if (list_) list_->MouseDown(args.button); }
+    void ListItemClick(int32_t item) override { if (list_) list_->ItemClick(item); }
+    void ListMouseUp(const forms::MouseArgs& args) override { if (list_) list_->MouseUp(args.button); }
+    void ListDblClick() override { if (list_) list_->DblClick(); }
+
+    void RadSettClick(int32_t index, bool) override {
+        if (!switches_) return;
+        RadSettArray switches(form_);
+        // A failed registry write is not shown: the next click writes the page again.
+        (void)switches_->RadSettClick(index, form_.pages.activeFrame, form_.pages.activeSubFrame, switches);
+    }
+
+    // MainListForm.
+    Page CurrentPage() const override {
+        return {form_.pages.activeFrame, form_.pages.activeSubFrame, form_.pages.prevFrame};
+    }
+    void SetFormEnabled(bool enabled) override { form_.SetEnabled(enabled); }
+    void SetHourglass(bool busy) override { form_.SetMousePointer(busy ? IDC_WAIT : nullptr); }
+    void SetProcessCountCaption(const std::wstring& caption) override {
+        if (forms::Label* label = form_.Lab(L"LabProcessCount")) label->SetCaption(caption);
+    }
+    void SetReportText(const std::wstring& text) override { form_.TxtProcesses().SetText(text); }
+    HWND ReportTextWindow() const override { return form_.TxtProcesses().Window(); }
+    void RepaintPage() override { form_.ObjectPaintEx(0); }
+
+private:
+    static std::wstring Text(const std::wstring& key) { return Lang().GetText(key); }
+
+    FrmMain& form_;
+    FrmPops pops_;
+    std::optional<MainList> list_;
+    std::optional<SettingsSwitches> switches_;
+};
+
+}  // namespace
+
+std::unique_ptr<MainListPart> MakeMainListPart(FrmMain& form) { return std::make_unique<ProgramListPart>(form); }
+
+}  // namespace veltrane::app
