@@ -161,6 +161,17 @@ void DocumentWindow::RunPendingNavigation() {
     Show(std::move(page), request.keepScroll);
     listener_.NavigateComplete(location);
     listener_.DocumentComplete(location);
+    TakeFocusFromHost();
+}
+
+// A new page takes the keyboard focus from the window that hosts it (as a
+// browser does), so the wheel scrolls it without a click first; a focus
+// anywhere else in the program is left alone. The listener has kept this
+// object alive through the events.
+void DocumentWindow::TakeFocusFromHost() {
+    if (!hwnd_ || !IsWindow(hwnd_)) return;
+    HWND focus = GetFocus();
+    if (focus != hwnd_ && (!focus || IsChild(focus, hwnd_))) SetFocus(hwnd_);
 }
 
 bool DocumentWindow::Back() {

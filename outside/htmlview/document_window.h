@@ -69,6 +69,7 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void Show(LoadedPage page, bool keepScroll);
+    void TakeFocusFromHost();
     void LayOut();
     int ClientWidth() const;
     int ClientHeight() const;

@@ -405,6 +405,21 @@ TEST_F(HtmlViewTest, TheWheelAndTheScrollBarScrollTheLongPage) {
     EXPECT_GT(differing, 50);
 }
 
+TEST_F(HtmlViewTest, ANewPageTakesTheFocusFromItsHostOnly) {
+    SetFocus(parent_);
+    ASSERT_EQ(GetFocus(), parent_);
+    Go(Page(L"a.html"));
+    EXPECT_EQ(GetFocus(), window_);
+    // A focus elsewhere in the program stays where it is.
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(other, nullptr);
+    SetFocus(other);
+    Go(Page(L"b.html"));
+    EXPECT_EQ(GetFocus(), other);
+    DestroyWindow(other);
+}
+
 TEST_F(HtmlViewTest, BackspaceGoesBackAndF5Reloads) {
     Go(Page(L"a.html"));
     Go(Page(L"b.html"));
