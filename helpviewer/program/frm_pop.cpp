@@ -48,7 +48,7 @@ FrmPop::~FrmPop() {
 }
 
 void FrmPop::NoteFailure(HRESULT result) {
-    if (FAILED(result) && SUCCEEDED(viewFailure_)) viewFailure_ = result;
+    if (FAILED(result) && SUCCEEDED(setupFailure_)) setupFailure_ = result;
 }
 
 void FrmPop::CreateControls() {
@@ -62,6 +62,8 @@ void FrmPop::CreateControls() {
                           GetWindowLongPtrW(picture1_.Window(), GWL_STYLE) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
         EnableWindow(picture1_.Window(), FALSE);
         picture1_.SetVisible(true);
+    } else {
+        NoteFailure(HRESULT_FROM_WIN32(GetLastError()));
     }
     if (createView_ && picture1_.Window()) {
         HRESULT created = createView_(picture1_.Window(), wb_.Put(), &viewWindow_);
@@ -79,18 +81,21 @@ void FrmPop::CreateControls() {
     }
 
     const LONG size = kCloseButtonSize;
-    if (forms::HostedControl* box =
-            AddControl(L"MultiBtnCtrl.BtnCob", L"CBox", kNoIndex,
-                       {forms::PixelsToTwipsX(kCloseButtonInset), forms::PixelsToTwipsY(kCloseButtonInset),
-                        forms::PixelsToTwipsX(size), forms::PixelsToTwipsY(size)})) {
-        comkit::Bstr caption(L"X");
-        (void)box->Put(L"ButtonStyle", comkit::LongValue(kButtonStyleFlat));
-        (void)box->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kCloseBackColour)));
-        (void)box->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(RGB(255, 255, 255))));
-        comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Tahoma", 12, true);
-        (void)box->PutRef(L"Font", font.Get());
-        (void)box->Put(L"Caption", comkit::TextValue(caption.Get()));
+    forms::HostedControl* box =
+        AddControl(L"MultiBtnCtrl.BtnCob", L"CBox", kNoIndex,
+                   {forms::PixelsToTwipsX(kCloseButtonInset), forms::PixelsToTwipsY(kCloseButtonInset),
+                    forms::PixelsToTwipsX(size), forms::PixelsToTwipsY(size)});
+    if (!box) {
+        NoteFailure(REGDB_E_CLASSNOTREG);  // the button's library is not registered
+        return;
     }
+    comkit::Bstr caption(L"X");
+    NoteFailure(box->Put(L"ButtonStyle", comkit::LongValue(kButtonStyleFlat)));
+    NoteFailure(box->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kCloseBackColour))));
+    NoteFailure(box->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(RGB(255, 255, 255)))));
+    comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Tahoma", 12, true);
+    NoteFailure(box->PutRef(L"Font", font.Get()));
+    NoteFailure(box->Put(L"Caption", comkit::TextValue(caption.Get())));
 }
 
 void FrmPop::OnLoad() {

@@ -46,9 +46,10 @@ public:
     void ResetMinimized() override {}
     void ObjectPaintEx(LONG) override {}
 
-    // The first failure of making, configuring or navigating the viewer
-    // (S_OK when there was none): the panel stays open with what it has.
-    HRESULT ViewFailure() const { return viewFailure_; }
+    // The first failure of building the panel (the viewer made, configured
+    // and sent to the page; the close button made and set up); S_OK when
+    // there was none. The panel stays open with what it has.
+    HRESULT SetupFailure() const { return setupFailure_; }
     const PaneFilter& Filter() const { return filter_; }
     int FilterInstalls() const { return filterInstalls_; }
     HWND PictureWindow() const { return picture1_.Window(); }
@@ -79,7 +80,7 @@ private:
     comkit::ComPtr<comkit::EventSink> wbEvents_;
     PaneFilter filter_;
     int filterInstalls_ = 0;
-    HRESULT viewFailure_ = S_OK;
+    HRESULT setupFailure_ = S_OK;
 };
 
 }  // namespace veltrane::quenlit

@@ -68,7 +68,8 @@ private:
 TEST_F(HelpPanelTest, SetsTheViewerUpByItsIdsThenNavigatesToThePage) {
     auto panel = LoadPanel();
     ASSERT_TRUE(fake);
-    EXPECT_HRESULT_SUCCEEDED(panel->ViewFailure());
+    EXPECT_HRESULT_SUCCEEDED(panel->SetupFailure());
+    EXPECT_TRUE(panel->CloseButton());
     EXPECT_TRUE(fake->Connected());
     struct Expected {
         DISPID id;
