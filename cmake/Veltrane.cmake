@@ -82,6 +82,26 @@ function(veltrane_dll target)
   veltrane_split_debug_info(${target})
 endfunction()
 
+# veltrane_windres(out_var RC file [DEPENDS files...]): compiles a resource
+# script for the build's architecture into an object file that a program
+# lists among its sources; out_var names that object.
+function(veltrane_windres out_var)
+  cmake_parse_arguments(R "" "RC" "DEPENDS" ${ARGN})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(rc_target pe-x86-64)
+  else()
+    set(rc_target pe-i386)
+  endif()
+  get_filename_component(stem ${R_RC} NAME_WE)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${stem}_rc.o)
+  get_filename_component(rc_name ${R_RC} NAME)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_RC_COMPILER} --target=${rc_target} -i ${R_RC} -o ${object}
+    DEPENDS ${R_RC} ${R_DEPENDS}
+    COMMENT "windres ${rc_name}" VERBATIM)
+  set(${out_var} ${object} PARENT_SCOPE)
+endfunction()
+
 # veltrane_helper_program(target SOURCES ... LIBS ...): a Windows program used
 # only by tests and tools, placed beside the test programs.
 function(veltrane_helper_program target)
