@@ -519,6 +519,23 @@ TEST_F(HtmlViewTest, BehindAnAnsiFilterTheWheelAndLinksStillWork) {
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
 }
 
+TEST_F(HtmlViewTest, AHandlerMayReleaseTheViewDuringAnEvent) {
+    sink_->SetHandler([this](DISPID id, DISPPARAMS*) {
+        Event event;
+        event.id = id;
+        events_.push_back(event);
+        if (id == kEventNavigateComplete2) {
+            sink_->Disconnect();
+            view_.Reset();  // the last reference: the window goes with it
+        }
+    });
+    ASSERT_EQ(Navigate2(Page(L"a.html")), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window_); }, 5000));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(events_.size(), 1u);  // the disconnected sink hears nothing more
+    EXPECT_EQ(events_[0].id, kEventNavigateComplete2);
+}
+
 TEST_F(HtmlViewTest, Navigate2RefusesMissingAddressesAndTheViewOutlivesItsWindow) {
     DISPPARAMS none{};
     EXPECT_EQ(view_->Invoke(kDispidNavigate2, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr),
