@@ -208,7 +208,7 @@ TEST_F(HelpPanelTest, ThePanelStandsTopmostAgainstTheRightEdgeAndClosesWithItsBu
     Script script(
         {[&] { return (panel = ThreadWindowOfClass(L"VeltraneHelpPanel")) != nullptr; },
          // At rest once the fade-in has ended and the panel takes input.
-         [&] { return IsWindowEnabled(panel) != FALSE; },
+         [&] { return IsWindowVisible(panel) && IsWindowEnabled(panel); },
          [&] {
              RECT r{};
              GetWindowRect(panel, &r);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <exdisp.h>
+
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -79,10 +81,14 @@ public:
         comkit::ComPtr<IDispatch> view;
         HWND document = nullptr;
         if (SUCCEEDED(htmlview::CreateHtmlView(parent, view.Put(), &document))) {
+            comkit::ComPtr<comkit::EventSink> events = comkit::EventSink::Make(DIID_DWebBrowserEvents2);
+            EXPECT_HRESULT_SUCCEEDED(events->Connect(view.Get()));
             comkit::Bstr path(page.wstring().c_str());
-            (void)comkit::LateInvokeId(view.Get(), htmlview::kDispidNavigate2, DISPATCH_METHOD,
-                                       {comkit::TextValue(path.Get())});
-            PumpUntil([] { return false; }, 500);  // the page loads from the window's queue
+            EXPECT_HRESULT_SUCCEEDED(comkit::LateInvokeId(view.Get(), htmlview::kDispidNavigate2, DISPATCH_METHOD,
+                                                          {comkit::TextValue(path.Get())}));
+            // The page loads from the window's queue.
+            EXPECT_TRUE(PumpUntil([&] { return events->Count(htmlview::kEventDocumentComplete) > 0; }, 5000));
+            events->Disconnect();
             BITMAPINFO info{};
             info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
             win32::ScopedWindowDc screen(nullptr);
@@ -136,8 +142,13 @@ protected:
     // The panel of the runner's viewer once its fade-in has ended.
     HWND PanelAtRest() {
         HWND panel = nullptr;
-        PumpUntil([&] { return (panel = PanelOf(runner.ProcessId())) && IsWindowEnabled(panel); }, 10000);
-        PumpUntil([] { return false; }, 500);  // the page's events and painting
+        // Made enabled and hidden, disabled at its load, shown for the
+        // fade-in and enabled again once it has ended.
+        PumpUntil(
+            [&] {
+                return (panel = PanelOf(runner.ProcessId())) && IsWindowVisible(panel) && IsWindowEnabled(panel);
+            },
+            10000);
         return panel;
     }
     bool Ends(DWORD processId, DWORD timeoutMs) {
@@ -169,9 +180,16 @@ TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsC
 
     // The page on the screen is rtp.html of "en", not another topic's.
     const int paneWidth = quenlit::kPanelWidth - quenlit::kPanelOverhang;
-    const Pixels shown = ScreenPixels({place.left, 0, screenWidth, screenHeight});
     const Pixels rtp = PageReference::Draw(folder / L"Help\\en\\rtp.html", paneWidth, screenHeight);
     const Pixels welcome = PageReference::Draw(folder / L"Help\\en\\welcome.html", paneWidth, screenHeight);
+    Pixels shown;
+    // A busy machine may paint late: look again for a while.
+    PumpUntil(
+        [&] {
+            shown = ScreenPixels({place.left, 0, screenWidth, screenHeight});
+            return Likeness(shown, rtp, paneWidth, screenHeight) > 0.99;
+        },
+        5000);
     EXPECT_GT(Likeness(shown, rtp, paneWidth, screenHeight), 0.99);
     EXPECT_LT(Likeness(shown, welcome, paneWidth, screenHeight), 0.97);
 
