@@ -1,5 +1,7 @@
 #include "app/dialogs/dialog_forms.h"
 
+#include "app/core/lang/mod_lang.h"
+
 namespace veltrane::app::dialogs {
 
 FrmMsg& MsgForm() {
@@ -9,6 +11,8 @@ FrmMsg& MsgForm() {
 
 void InstallDialogForms(FormHosts& hosts) {
     hosts.SetContentForm(FormHost::Msg, &MsgForm());
+    // The language change asks and confirms through the message box.
+    Lang().SetMessageBoxShow([](HWND owner) { return ShowMessageBox(owner); });
     // Later dialogs plug in here: PrioExec, AdvScan, Lang, About, ActionPop,
     // Intro (through the overlay) and Rtp (the command-line road).
 }

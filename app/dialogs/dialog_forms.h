@@ -11,7 +11,8 @@ namespace veltrane::app::dialogs {
 
 FrmMsg& MsgForm();
 
-// Puts every dialog form there is into its host.
+// Puts every dialog form there is into its host, and lets the language
+// module's questions go through the message box.
 void InstallDialogForms(FormHosts& hosts);
 
 }  // namespace veltrane::app::dialogs

@@ -62,6 +62,9 @@ public:
     // threat type and risk texts follow the language the same way).
     void LoadTexts();
     void OnTextsLoaded(std::function<void()> handler) { textsLoaded_ = std::move(handler); }
+    // The program's own message box, once its windows exist (the system's
+    // box until then).
+    void SetMessageBoxShow(MessageBoxShow show) { showMessageBox_ = std::move(show); }
     // A cached text: the whole text of the key, or one of its cached pieces.
     const std::wstring& LangText(const std::wstring& key) const;
     const std::wstring& LangText(const std::wstring& key, int32_t piece) const;
