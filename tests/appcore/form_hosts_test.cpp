@@ -1,7 +1,8 @@
 // The main program's window hosts: CreateFormHosts fills the eight
 // secondary hosts with the window structures of the start-up table, both
 // roads show their window through a real host with a test form and return
-// when it has closed, a host without its form answers False, and the
+// when it has closed, a host without its form answers False, a dialog host
+// that start-up did not fill gets its structure when it is shown, and the
 // shut-down releases the eight hosts in order (form first, then backdrop).
 #include "app/core/startup/form_hosts.h"
 
@@ -117,6 +118,29 @@ TEST_F(FormHostsTest, HostsWithoutTheirFormAnswerFalse) {
     hosts.Host(FormHost::About).SetActiveForm(&owner);
     EXPECT_FALSE(hosts.Host(FormHost::About).ShowForm(nullptr));
     EXPECT_FALSE(owner.Loaded());
+}
+
+TEST_F(FormHostsTest, ADialogHostStartUpDidNotFillGetsItsStructureWhenShown) {
+    TestContentForm language;
+    hosts.SetContentForm(FormHost::Lang, &language);
+    TestContentForm owner;
+    owner.Load(L"", 640, 480, forms::FormOptions{WS_POPUP, 0, nullptr, POINT{0, 0}});
+    // Start-up ran and shut down again: the hosts stay, without forms.
+    ASSERT_TRUE(hosts.CreateFormHosts(L"Veltrane Protection", 900, 600));
+    hosts.ReleaseFormHosts();
+    RECT shown{};
+    Script script(CloseWhenShown(language, &shown), &contentWindow);
+    EXPECT_TRUE(hosts.ShowDialogHost(FormHost::Lang, owner.Window()));
+    ASSERT_FALSE(script.TimedOut());
+    EXPECT_EQ(shown.right - shown.left, 350);
+    EXPECT_EQ(shown.bottom - shown.top, 300);
+    EXPECT_EQ(hosts.Host(FormHost::Lang).Settings().caption, L"Veltrane Protection");
+    EXPECT_NE(hosts.Host(FormHost::Lang).BGForm(), nullptr);
+    // A form set after start-up filled its host goes into that host.
+    TestContentForm later;
+    hosts.SetContentForm(FormHost::Lang, &later);
+    EXPECT_EQ(hosts.Host(FormHost::Lang).ActiveForm(), &later);
+    owner.Unload();
 }
 
 // A backdrop that notes, as it goes, which host it belonged to and whether
