@@ -10,6 +10,7 @@
 #include "app/core/startup/mod_main.h"
 #include "app/core/threats/program_threats.h"
 #include "app/mainwindow/frm_main.h"
+#include "app/mainwindow/main_list_part.h"
 
 #include <windows.h>
 
@@ -31,6 +32,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     seams.releaseFormHosts = [] { Hosts().ReleaseFormHosts(); };
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
     seams.runMainWindow = [] {
+        MainWindow().SetListPart(MakeMainListPart(MainWindow()));
         Hosts().SetContentForm(FormHost::Main, &MainWindow());
         (void)Hosts().ShowMainWindow(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
                                      Config().settings().CfgWindowHeight);
