@@ -1,5 +1,7 @@
 #include "engine/main/detection_notice.h"
 
+#include "engine/windows/frm_vdx.h"
+
 #include <mmsystem.h>
 
 namespace veltrane::engine {
@@ -10,9 +12,12 @@ void PlayDetectionSound(const EngineState& state) {
     sndPlaySoundW(sound.c_str(), SND_ASYNC | SND_NODEFAULT | SND_NOWAIT | SND_FILENAME);
 }
 
-void ShowDetectionNotice(EngineState& state) {
+void ShowDetectionFlash(EngineState& state) {
     PlayDetectionSound(state);
-    // The flash window comes with the engine's detection windows.
+    if (!state.Settings.Effects || windows::FlashOpen()) return;
+    windows::FrmVDX flash;
+    // A flash that cannot be made is only a missing effect.
+    static_cast<void>(flash.ShowFlash());
 }
 
 }  // namespace veltrane::engine

@@ -7,8 +7,9 @@
 namespace veltrane::engine {
 
 // The sound (when sounds are on and no main window plays its own), then the
-// flash window when effects are on and none is open.
-void ShowDetectionNotice(EngineState& state);
+// flash window when effects are on and none is open; returns once the flash
+// has faded out (in every run mode).
+void ShowDetectionFlash(EngineState& state);
 void PlayDetectionSound(const EngineState& state);
 
 }  // namespace veltrane::engine

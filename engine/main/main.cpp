@@ -5,6 +5,7 @@
 #include "engine/main/protocol_sender.h"
 #include "engine/main/scan_loop.h"
 #include "engine/main/startup.h"
+#include "engine/main/threat_toast.h"
 #include "engine/policy/command_line.h"
 #include "engine/reports/report_clock.h"
 #include "engine/realtime/realtime_protection.h"
@@ -45,26 +46,16 @@ void RunOnDemandScan(Engine& engine) {
     }
 }
 
-// Until the threat toast is shown, each real-time detection is reported as
-// the toast would report it: with the action the settings carried out.
-void WriteRealtimeReport(Engine& engine, const std::wstring& name, const std::wstring& path, int32_t action) {
-    const wchar_t* key = action == MalActionQuarantined ? L"REALTIME_ACTION_TAKEN_QUA"
-                         : action == MalActionRemoved   ? L"REALTIME_ACTION_TAKEN_REMOVED"
-                                                        : L"REALTIME_ACTION_TO_BE_TAKEN";
-    const SystemReportClock clock;
-    EngineReportWriter writer(engine.State.InstallFolder, clock, engine.Resources.Language.Lookup(),
-                              engine.Resources.Language.TypeTable());
-    const std::wstring display = engine.Resources.DetectionFiles.GetDisplayPath(path).value_or(path);
-    writer.WriteRealtimeReport(name, display, engine.Resources.Language.GetText(key));
-}
-
 void RunRealtimeProtection(Engine& engine) {
     EngineState& state = engine.State;
     EngineLanguage& language = engine.Resources.Language;
     language.CreateLanguageObject();
     language.LoadEngineLanguage(state.InstallFolder, state.Settings.Language);
+    // Each detection's toast, one at a time in this thread's loop; the
+    // report is written by the action taken from it.
+    ThreatToasts toasts(engine);
     engine.Queue.ShowThreatToast = [&](const std::wstring& name, const std::wstring& path, int32_t action) {
-        WriteRealtimeReport(engine, name, path, action);
+        toasts.Offer({name, path, action});
     };
 
     std::vector<std::wstring> ignored = realtime::EngineWorkFolders(state.WindowsFolder);
@@ -125,6 +116,10 @@ void RunEngine(std::wstring_view arguments) {
 }  // namespace veltrane::engine
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // The detection windows' drawn controls, pictures and canvas are COM
+    // objects of this thread's apartment.
+    const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     veltrane::engine::RunEngine(veltrane::engine::ArgumentsOf(GetCommandLineW()));
+    if (SUCCEEDED(apartment)) CoUninitialize();
     return 0;
 }

@@ -1,15 +1,22 @@
 // Real-time protection with the real engine on a spare drive: files written
-// after the engine started are scanned and filed in the threat queue.
+// after the engine started are scanned and filed in the threat queue, and
+// each detection's threat toast (one at a time, while scanning goes on)
+// files and reports the action pressed on it.
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtprotect/spare_drive.h"
+#include "tests/common/com_test_support.h"
 #include "tests/support/child_process.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
 
+#include <algorithm>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 using namespace veltrane;
 using namespace veltrane::testing;
@@ -20,12 +27,121 @@ std::string TestFileBytes() {
     return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
 }
 
+// The toast's buttons as the engine placed them: the three of the bottom
+// band (quarantine at the left, remove beside it, later or close at the
+// right) and the open-location link above them.
+constexpr wchar_t kToastClass[] = L"Veltrane.Engine.FrmVDT";
+enum ToastButton { kLater = 0, kQuarantine = 1, kRemove = 2 };
+
+std::vector<HWND> ToastWindows() {
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND window, LPARAM found) {
+            wchar_t name[64] = {};
+            if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The buttons of the bottom band, left to right.
+std::vector<HWND> BandButtons(HWND toast) {
+    struct Search {
+        HWND toast;
+        std::vector<std::pair<LONG, HWND>> buttons;
+    } search{toast, {}};
+    RECT client{};
+    GetClientRect(toast, &client);
+    EnumChildWindows(
+        toast,
+        [](HWND child, LPARAM data) {
+            auto& search = *reinterpret_cast<Search*>(data);
+            RECT place{};
+            GetWindowRect(child, &place);
+            MapWindowPoints(nullptr, search.toast, reinterpret_cast<POINT*>(&place), 2);
+            RECT client{};
+            GetClientRect(search.toast, &client);
+            if (GetParent(child) == search.toast && place.top == client.bottom - 40)
+                search.buttons.emplace_back(place.left, child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    std::sort(search.buttons.begin(), search.buttons.end());
+    std::vector<HWND> ordered;
+    for (const auto& [left, button] : search.buttons) ordered.push_back(button);
+    return ordered;
+}
+
 class EngineRealtime : public EngineProcessTest {
 protected:
+    // The toast's drawn controls and pictures come from the staged libraries.
+    static void SetUpTestSuite() {
+        apartment_ = std::make_unique<ComApartment>();
+        for (const wchar_t* dll : {L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll",
+                                   L"Libraries\\Orbrin.dll", L"Libraries\\Common.dll"})
+            libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(dll)));
+    }
+    static void TearDownTestSuite() {
+        libraries_.clear();
+        apartment_.reset();
+    }
+
     void SetUp() override {
+        for (const auto& library : libraries_) ASSERT_HRESULT_SUCCEEDED(library->registration());
         ASSERT_TRUE(drive_.mapped());
         ClearDetectionRows(program_.path(), L"MALQUEUE");
     }
+
+    // Waits for the open toast, presses one of its buttons and waits until
+    // it has faded out and gone. False when no toast came or it stayed.
+    bool AnswerToast(ToastButton button, DWORD boundMs = 20000) {
+        HWND toast = nullptr;
+        std::vector<HWND> buttons;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < boundMs) {
+            const std::vector<HWND> toasts = ToastWindows();
+            EXPECT_LE(toasts.size(), 1u);  // one toast at a time
+            if (!toasts.empty()) {
+                toast = toasts.front();
+                buttons = BandButtons(toast);
+                if (buttons.size() == 3) break;
+            }
+            PumpMessagesFor(50);
+        }
+        if (buttons.size() != 3) return false;
+        const HWND pressed = buttons[button == kQuarantine ? 0 : button == kRemove ? 1 : 2];
+        SendMessageW(pressed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        SendMessageW(pressed, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        const DWORD pressedAt = GetTickCount();
+        while (IsWindow(toast) && GetTickCount() - pressedAt < 5000) PumpMessagesFor(20);
+        return !IsWindow(toast);
+    }
+
+    // The texts of the real-time reports, oldest first.
+    std::vector<std::string> RealtimeReports() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
+            if (entry.path().wstring().ends_with(L"(RTP).log")) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> texts;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            texts.push_back(text.str());
+        }
+        return texts;
+    }
+
+    static size_t CountHolding(const std::vector<std::string>& texts, const std::string& part) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    }
+
+    static inline std::unique_ptr<ComApartment> apartment_;
+    static inline std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
 
     std::unique_ptr<ChildProcess> StartEngine() {
         const int code = towlower(drive_.letter());
@@ -82,11 +198,14 @@ TEST_F(EngineRealtime, FilesWrittenAfterTheStartAreScannedAndFiled) {
     }
     EXPECT_EQ(names, (std::set<std::wstring>{L"EICAR.Test.File", L"Win32.Realtime.Test"}));
     std::printf("real-time: write to filed rows took %lu ms\n", static_cast<unsigned long>(elapsed));
-    // Each detection is reported in its own real-time report.
-    size_t reports = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
-        reports += entry.path().wstring().ends_with(L"(RTP).log");
-    EXPECT_EQ(reports, 2u);
+    // Each detection is reported in its own real-time report, written by
+    // the action taken from its toast.
+    EXPECT_TRUE(RealtimeReports().empty());
+    EXPECT_TRUE(AnswerToast(kLater));
+    EXPECT_TRUE(AnswerToast(kLater));
+    const auto reports = RealtimeReports();
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(CountHolding(reports, "Action: none yet (waiting in the action queue)"), 2u);
     EXPECT_TRUE(engine->Running());
 }
 
@@ -98,6 +217,12 @@ TEST_F(EngineRealtime, QuarantineModeActsOnTheFileAndFilesTheOutcome) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].action, L"2");
     EXPECT_FALSE(std::filesystem::exists(file));
+    // The toast offers only Close; its report tells what the scan did.
+    EXPECT_TRUE(AnswerToast(kLater));
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Action: moved to quarantine"), std::string::npos) << reports[0];
+    EXPECT_EQ(ReadDetectionRows(program_.path(), L"MALQUEUE")[0].action, L"2");
 }
 
 // The size limits hold in real-time mode too: a program above 512 MiB is not
@@ -151,6 +276,113 @@ TEST_F(EngineRealtime, EveryFileOfABurstIsScanned) {
     std::set<std::wstring> paths;
     for (const auto& row : rows) paths.insert(row.path);
     EXPECT_EQ(paths.size(), static_cast<size_t>(kFiles));
+}
+
+// Three detections in a burst: all three are filed at once and their toasts
+// come one after another; a file written while the first waits is scanned
+// and filed at once. Each action files and reports what it achieved.
+TEST_F(EngineRealtime, ABurstGetsItsToastsInTurnWhileScanningGoesOn) {
+    const auto engine = StartEngine();
+    // Paths as the engine sees them on the drive.
+    std::vector<std::wstring> files;
+    for (const wchar_t* name : {L"burst\\a.com", L"burst\\b.com", L"burst\\c.com"}) {
+        drive_.folder().WriteFile(name, TestFileBytes());
+        files.push_back(drive_.root() + name);
+    }
+    ASSERT_EQ(WaitForRows(3, 20000).size(), 3u);
+    ASSERT_EQ(ToastWindows().size(), 1u);
+    drive_.folder().WriteFile(L"later\\d.com", TestFileBytes());
+    const std::wstring later = drive_.root() + L"later\\d.com";
+    ASSERT_EQ(WaitForRows(4, 20000).size(), 4u);  // filed while the first toast waits
+    EXPECT_TRUE(RealtimeReports().empty());
+
+    const auto gone = [&] {
+        std::vector<std::wstring> missing;
+        for (const auto& file : files)
+            if (!std::filesystem::exists(file)) missing.push_back(file);
+        return missing;
+    };
+    const auto actionOf = [&](const std::wstring& file) {
+        for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE"))
+            if (row.path == file) return row.action;
+        return std::wstring(L"no row");
+    };
+    ASSERT_TRUE(AnswerToast(kQuarantine));
+    auto missing = gone();
+    ASSERT_EQ(missing.size(), 1u);
+    const auto quarantined = missing[0];
+    EXPECT_EQ(actionOf(quarantined), L"2");
+    size_t copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine"))
+        copies += entry.path().wstring().ends_with(L".quarantine");
+    EXPECT_EQ(copies, 1u);
+
+    ASSERT_TRUE(AnswerToast(kRemove));
+    missing = gone();
+    ASSERT_EQ(missing.size(), 2u);
+    const auto removed = missing[0] == quarantined ? missing[1] : missing[0];
+    EXPECT_EQ(actionOf(removed), L"1");
+
+    ASSERT_TRUE(AnswerToast(kLater));
+    ASSERT_TRUE(AnswerToast(kLater));  // the file written meanwhile
+    EXPECT_EQ(gone().size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(later));
+    EXPECT_EQ(actionOf(later), L"0");
+    EXPECT_TRUE(ToastWindows().empty());
+
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(CountHolding(reports, "Action: moved to quarantine"), 1u);
+    EXPECT_EQ(CountHolding(reports, "Action: removed"), 1u);
+    EXPECT_EQ(CountHolding(reports, "Action: none yet"), 2u);
+    EXPECT_EQ(CountHolding(reports, std::filesystem::path(quarantined).string()), 1u);
+    EXPECT_EQ(CountHolding(reports, std::filesystem::path(later).string()), 1u);
+    EXPECT_TRUE(engine->Running());
+}
+
+// A member inside an archive: shown and reported as "archive - member", and
+// the action pressed on its toast hits the archive.
+TEST_F(EngineRealtime, AnArchiveMembersToastActsOnTheArchive) {
+    const auto engine = StartEngine();
+    // Deflated, so the archive's own bytes do not hold the pattern.
+    drive_.folder().WriteFile(L"zips\\pack.zip", ZipWriter().AddDeflated("inner\\test.com", TestFileBytes()).Build());
+    const auto zip = drive_.folder().path() / L"zips" / L"pack.zip";
+    const std::wstring filed = drive_.root() + L"zips\\pack.zip";
+    const auto rows = WaitForRows(1, 20000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, filed + L"^^^inner\\test.com");
+    ASSERT_TRUE(AnswerToast(kRemove));
+    EXPECT_FALSE(std::filesystem::exists(zip));
+    const auto after = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].path, filed + L"^^^inner\\test.com");
+    EXPECT_EQ(after[0].archive, L"1");
+    EXPECT_EQ(after[0].action, L"1");
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(std::filesystem::path(filed).string() + " - inner\\test.com"), std::string::npos)
+        << reports[0];
+    EXPECT_NE(reports[0].find("Action: removed"), std::string::npos) << reports[0];
+}
+
+// An action that fails (another program holds the file without delete
+// sharing) is filed and reported as not taken, not as done.
+TEST_F(EngineRealtime, AFailedToastActionIsFiledAndReportedAsNotTaken) {
+    const auto engine = StartEngine();
+    const auto file = drive_.folder().WriteFile(L"held\\test.com", TestFileBytes());
+    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    HANDLE holder = CreateFileW(file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(AnswerToast(kRemove));
+    CloseHandle(holder);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, L"0");
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Action: none yet"), std::string::npos) << reports[0];
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// FrmVDX, the engine's detection flash: a red window over the whole screen
+// that fades in to alpha 200 and out again in steps of 20 every 20 ms, once
+// per detection, while the caller waits (about 0.4 s).
+#pragma once
+
+#include "libs/forms/fade_step.h"
+#include "libs/forms/form.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace veltrane::engine::windows {
+
+class FrmVDX final : public forms::Form {
+public:
+    static constexpr UINT kFadeIntervalMs = 20;
+    static constexpr forms::FadeLimits kFade{20, 200, 5};
+    static constexpr COLORREF kBackColour = RGB(255, 0, 0);
+
+    // Each alpha the flash applies, as it applies it (tests read the window
+    // back at each step).
+    using StepObserver = std::function<void(FrmVDX&, int32_t alpha)>;
+
+    FrmVDX() = default;
+    ~FrmVDX() override;
+
+    // Loads the flash, runs its fade in this thread's message loop and
+    // returns once it has unloaded itself. False when the window could not
+    // be made.
+    [[nodiscard]] bool ShowFlash(StepObserver observer = {});
+
+    // Stops the fade where it is; the flash stays until it is unloaded (a
+    // picture of the flash at its peak).
+    void Hold();
+
+    int32_t Alpha() const { return alpha_; }
+    bool FadingOut() const { return fadingOut_; }
+
+protected:
+    const wchar_t* ClassName() const override { return L"Veltrane.Engine.FrmVDX"; }
+    void OnUnload() override;
+
+private:
+    void FadeTick();
+
+    StepObserver observer_;
+    int32_t alpha_ = 0;
+    bool fadingOut_ = false;
+};
+
+// Whether a flash is on the screen in this process (FlashOpen).
+bool FlashOpen();
+
+}  // namespace veltrane::engine::windows
