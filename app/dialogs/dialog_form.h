@@ -21,12 +21,15 @@
 //       FrmLang() : DialogForm(LangFrame()) {}  // a DialogFrameSpec: pictures, double-click ...
 //   protected:
 //       const wchar_t* ClassName() const override { return L"VeltraneFrmLang"; }
-//       void DialogLoad() override { AddButton(0, ...); }
-//       void DialogResize() override { ... place CmdMain ... }
-//       void PaintDialog(controls::CanvasPaint& paint, LONG xOffset) override {
-//           LONG bottom = PaintFormText(title, L"Calibri", 16, 0, xOffset, 70, 10, 0x40025);
+//       void DialogLoad() override {
+//           AddRoutedControl(L"MultiBtnCtrl.BtnCob", L"CmdMain", 0, place, [this](forms::ControlEventArgs& e) {
+//               if (e.Id() == kButtonClick) AnswerAndUnload(e.Index() + 1);
+//           });
 //       }
-//       void ButtonClick(int index) override { AnswerAndUnload(index + 1); }
+//       void DialogResize() override { ... place CmdMain from the right and bottom edges ... }
+//       void PaintDialog(controls::CanvasPaint& paint, LONG xOffset) override {
+//           const LONG bottom = PaintFormText(title, L"Calibri", 16, 0, xOffset, 70, 10, 0x40025);
+//       }
 //   };
 #pragma once
 

@@ -30,7 +30,10 @@ void SetFontNameAndSize(Target& target, const std::wstring& name, LONG points) {
 
 template <class Target>
 LONG Paint(Target& target, const Form& form, TextRectRule rule, const FormText& text, LONG flags) {
-    if (text.anchor != kAnchorLeftKeepFont || !target.Font()) SetFontNameAndSize(target, text.fontName, text.fontSize);
+    // Anchor 5 keeps the font only on the main window: a dialog's anchor is
+    // its xOffset, and its texts always set their font.
+    const bool keepFont = rule == TextRectRule::MainWindow && text.anchor == kAnchorLeftKeepFont && target.Font();
+    if (!keepFont) SetFontNameAndSize(target, text.fontName, text.fontSize);
     target.SetForeColor(text.colour);
     const SIZE size = MeasureText(target.Dc(), target.Font(), text.text);
     TextMeasures measures;

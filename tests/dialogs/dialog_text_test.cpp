@@ -1,6 +1,7 @@
 // The dialogs' rectangle rule on the one text routine, on a plain form:
-// with xOffset 0 every text pixel lies within x 10 .. W - 20, the top is
-// top + addition, and a wrapped text whose words break into more lines than
+// with xOffset 0 every text pixel lies within x 10 .. W - 20 (xOffset + 10
+// .. W - 2 x (xOffset + 10) for any other), every text sets its font, the
+// top is top + addition, and a wrapped text whose words break into more lines than
 // the width estimate still shows its last line (the reported bottom stays
 // the estimate).
 #include "libs/forms/form.h"
@@ -46,8 +47,9 @@ protected:
                 }
         return ink;
     }
-    LONG Paint(const std::wstring& text, LONG flags) {
-        return forms::PaintFormText({form}, forms::TextRectRule::Dialog, {text, L"Arial", 12, 0, 0, 80, 10}, flags);
+    LONG Paint(const std::wstring& text, LONG flags, LONG xOffset = 0, LONG size = 12) {
+        return forms::PaintFormText({form}, forms::TextRectRule::Dialog, {text, L"Arial", size, 0, xOffset, 80, 10},
+                                    flags);
     }
     PlainForm form;
 };
@@ -87,6 +89,23 @@ TEST_F(DialogTextTest, ASingleLineTextIsCutOnOneLine) {
     EXPECT_LT(ink.right, form.ScaleWidth() - 20);
     EXPECT_GT(ink.right, form.ScaleWidth() - 60);
     EXPECT_LT(ink.bottom, bottom);
+}
+
+TEST_F(DialogTextTest, EveryXOffsetSetsTheFontAndMovesTheMargins) {
+    for (LONG xOffset : {0, 5, 20}) {
+        SCOPED_TRACE(xOffset);
+        form.Cls();
+        Paint(L"x", 0x40025, 0, 30);  // a large font left from an earlier text
+        form.Cls();
+        LONG flags = 0x40025;
+        const std::wstring title(120, L'W');
+        const LONG bottom = Paint(title, flags, xOffset, 12);
+        EXPECT_EQ(bottom, 90 + form.TextHeight(title));
+        EXPECT_LT(form.TextHeight(title), 30) << "the 12-point font is set";
+        const RECT ink = Ink();
+        EXPECT_GE(ink.left, xOffset + 10);
+        EXPECT_LT(ink.right, form.ScaleWidth() - 2 * (xOffset + 10));
+    }
 }
 
 }  // namespace
