@@ -202,9 +202,18 @@ void FrmMain::DrawMainScreen(LONG& offset) {
     placeTiles(pages.prevFrame == screen::kMain ? SH - 245 : SH - 245 + offset);
 }
 
+// The page painters draw their pictures through the form's canvas, which is
+// attached to PicHead for the length of the call.
 void FrmMain::DrawSubScreen(bool fullDraw) {
     picHead_.Cls();
+    _PaintCanvas* canvas = Canvas();
+    LONG handle = 0;
+    if (canvas) canvas->AttachDC(static_cast<LONG>(reinterpret_cast<INT_PTR>(picHead_.Dc())), &handle);
     if (subScreenPainter_) subScreenPainter_(fullDraw);
+    if (canvas && handle) {
+        LONG detached = 0;
+        canvas->DetachDC(handle, &detached);
+    }
     picHead_.Refresh();
 }
 
@@ -257,13 +266,14 @@ void FrmMain::HidePageControls() {
     for (forms::PictureBox* box : {&picInDraw_, &picBoxes_[0], &picBoxes_[1], &picBoxes_[2]})
         if (box->Visible()) box->SetVisible(false);
     for (int i = 0; i <= 2; ++i) HideIfShown(Ctl(L"ChBox", i));
-    txtProcesses_.SetVisible(false);
-    lvProcesses_.SetVisible(false);
+    if (IsWindowVisible(txtProcesses_.Window())) txtProcesses_.SetVisible(false);
+    if (IsWindowVisible(lvProcesses_.Window())) lvProcesses_.SetVisible(false);
     for (const wchar_t* name : kHiddenLabels)
         if (forms::Label* label = Lab(name); label && label->Visible()) label->SetVisible(false);
     for (forms::FormTimer* timer : {timScanUpdate_.get(), timSwitch_.get(), timSwitch2_.get()})
         if (timer && timer->Enabled()) timer->SetEnabled(false);
-    for (forms::TextBox& box : txtActInfo_) box.SetVisible(false);
+    for (forms::TextBox& box : txtActInfo_)
+        if (IsWindowVisible(box.Window())) box.SetVisible(false);
     if (picHead_.Visible()) picHead_.SetVisible(false);
     if (TabsHiddenOnChange(pages.activeFrame, pages.prevFrame))
         for (int i = 0; i <= 3; ++i) HideIfShown(Ctl(L"TabEx", i));

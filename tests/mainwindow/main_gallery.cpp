@@ -1,0 +1,126 @@
+// The main window in the states the README shows, for tools/screenshot
+// --layered: main_gallery.exe tile0|tile1|tile2|tile3|maximized|resized|
+// frame. It is shown through the program's own host VfxMain (start-up's
+// window structure, 806 x 600), with the pictures of the program's picture
+// store and the texts of the shipped English table; when the state is
+// reached it tells the script its windows and holds the state.
+#include "app/core/shared/app_resource_bag.h"
+#include "app/core/startup/form_hosts.h"
+#include "app/mainwindow/frm_main.h"
+#include "libs/comkit/late_binding.h"
+#include "libs/win32/message_pump.h"
+#include "tests/common/com_test_support.h"
+#include "tests/support/program_folder.h"
+#include "tests/vfxform/layered_info.h"
+#include "tests/vfxform/modal_script.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace veltrane;
+namespace vt = veltrane::testing;
+
+namespace {
+
+// KEY=text lines of the shipped English table (plain UTF-8 lines).
+std::map<std::wstring, std::wstring> EnglishTexts() {
+    std::map<std::wstring, std::wstring> texts;
+    std::ifstream file(vt::StagedProgramFolder() / L"Locales" / L"01-english.lang");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || line[0] == '@' || equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        const auto wide = [](const std::string& s) {
+            std::wstring w(s.size(), L'\0');
+            w.resize(static_cast<size_t>(
+                MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), static_cast<int>(w.size()))));
+            return w;
+        };
+        texts[wide(key)] = wide(value);
+    }
+    return texts;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const std::wstring state = argc > 1 ? argv[1] : L"tile0";
+    vt::RegisteredLibrary common(vt::StagedLibrary(L"Libraries\\Common.dll"));
+    vt::RegisteredLibrary graph(vt::StagedLibrary(L"Libraries\\Graph.dll"));
+    vt::RegisteredLibrary mirrask(vt::StagedLibrary(L"Libraries\\Mirrask.dll"));
+    vt::RegisteredLibrary pallisk(vt::StagedLibrary(L"Libraries\\Pallisk.dll"));
+    vt::RegisteredLibrary orbrin(vt::StagedLibrary(L"Libraries\\Orbrin.dll"));
+    if (FAILED(common.registration()) || FAILED(graph.registration()) || FAILED(pallisk.registration())) return 2;
+
+    const std::map<std::wstring, std::wstring> texts = EnglishTexts();
+    app::FrmMain::Services services;
+    services.text = [&texts](const std::wstring& key) {
+        const auto found = texts.find(key);
+        return found == texts.end() ? std::wstring() : found->second;
+    };
+    services.picture = [](LONG id) {
+        comkit::ComPtr<IUnknown> picture;
+        if (FAILED(app::GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+        return picture;
+    };
+    app::PageState start;
+    if (state.rfind(L"tile", 0) == 0) {
+        const int32_t pages[] = {app::subscreen::kHome, app::subscreen::kSettingsMenu, app::subscreen::kExtrasMenu,
+                                 app::subscreen::kMoreMenu};
+        start.activeSubFrame = pages[(state.size() > 4 ? state[4] - L'0' : 0) & 3];
+    } else if (state == L"frame") {
+        start.activeFrame = app::screen::kScanDone;
+    }
+    services.startPages = [start] { return start; };
+    app::FrmMain form(services);
+
+    app::FormHosts hosts;
+    hosts.SetContentForm(app::FormHost::Main, &form);
+    vfx::VFXForm& host = hosts.Host(app::FormHost::Main);
+    HWND contentWindow = nullptr;
+    const auto shown = [&] { return form.Loaded() && form.Enabled() && !host.TimerRunning() && host.Closing(); };
+    const auto announce = [&] {
+        win32::WaitWithMessages(400);
+        vt::AnnounceLayered(host, form);
+        vt::HoldPicture();
+    };
+    std::vector<vt::Script::Step> steps;
+    if (state == L"maximized") {
+        steps.push_back([&] {
+            contentWindow = form.Window();
+            if (!shown()) return false;
+            (void)comkit::LateCall(form.Ctl(L"CBox")->Object(), L"RaiseResize", {});
+            return true;
+        });
+    } else if (state == L"resized") {
+        steps.push_back([&] {
+            contentWindow = form.Window();
+            if (!shown()) return false;
+            // The user drags the bottom-right corner 180 to the right and 90 down.
+            const int w = form.ScaleWidth(), h = form.ScaleHeight();
+            SendMessageW(form.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w - 2, h - 2));
+            SendMessageW(form.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 178, h + 88));
+            SendMessageW(form.Window(), WM_LBUTTONUP, 0, MAKELPARAM(w + 178, h + 88));
+            return true;
+        });
+    }
+    steps.push_back([&] {
+        contentWindow = form.Window();
+        if (!shown()) return false;
+        announce();
+        return true;
+    });
+    vt::Script script(steps, &contentWindow, 60000);
+    hosts.ShowMainWindow(L"Veltrane", 806, 600);
+    hosts.DestroyHosts();
+    return 0;
+}
