@@ -97,8 +97,9 @@ std::optional<std::wstring> ProcessOpenTarget(const std::wstring& path) {
 std::wstring ExplorerSelectParameters(const std::wstring& target) { return L"/select, \"" + target + L"\""; }
 
 bool CleanPassOnQueue(int32_t activeFrame, int32_t activeSubFrame, int32_t prevFrame) {
-    return (prevFrame == kScreenMain && activeFrame == kScreenActionQueue) ||
-           (activeFrame == kScreenMain && (activeSubFrame == 0 || activeSubFrame == 1));
+    return (prevFrame == screen::kMain && activeFrame == screen::kActionQueue) ||
+           (activeFrame == screen::kMain &&
+            (activeSubFrame == subscreen::kHomeEntry || activeSubFrame == subscreen::kHome));
 }
 
 }  // namespace veltrane::app

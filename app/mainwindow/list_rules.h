@@ -4,6 +4,8 @@
 // targets a double-click opens, and which table the clean-up pass works on.
 #pragma once
 
+#include "app/mainwindow/page_state.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,9 +15,6 @@ namespace veltrane::app {
 
 // ListMode: what the one list shows.
 enum ListModeId : int32_t { kListProcesses = 1, kListDetections = 2, kListReports = 3 };
-
-// Screens the list's handlers tell apart (ActiveFrame values).
-enum ListScreen : int32_t { kScreenMain = 10, kScreenActionQueue = 21, kScreenProcesses = 22, kScreenReports = 24 };
 
 struct ListColumnSpec {
     const wchar_t* headerKey;  // language key; nullptr for an empty header

@@ -167,12 +167,12 @@ void MainList::ItemClick(int32_t item) { selectedRow_ = item; }
 
 void MainList::MouseUp(short) {
     switch (form_.CurrentPage().activeFrame) {
-    case kScreenReports: ReportReleased(); break;
-    case kScreenActionQueue: DetectionReleased(); break;
-    case kScreenProcesses: ProcessReleased(); break;
+    case screen::kReports: ReportReleased(); break;
+    case screen::kActionQueue: DetectionReleased(); break;
+    case screen::kProcesses: ProcessReleased(); break;
     default: break;
     }
-    if (form_.CurrentPage().activeFrame == kScreenActionQueue && controls_.selectedCount < 0) controls_.selectedCount = 0;
+    if (form_.CurrentPage().activeFrame == screen::kActionQueue && controls_.selectedCount < 0) controls_.selectedCount = 0;
     listRightButton_ = false;
 }
 
@@ -225,9 +225,9 @@ void MainList::ProcessReleased() {
 void MainList::DblClick() {
     std::optional<std::wstring> target;
     const int32_t screen = form_.CurrentPage().activeFrame;
-    if (screen == kScreenActionQueue && selectedRow_ > 0)
+    if (screen == screen::kActionQueue && selectedRow_ > 0)
         target = DetectionOpenTarget(model_.Tag(selectedRow_), model_.SubItem(selectedRow_, 3));
-    else if (screen == kScreenProcesses && selectedRow_ >= 1)
+    else if (screen == screen::kProcesses && selectedRow_ >= 1)
         target = ProcessOpenTarget(model_.SubItem(selectedRow_, 3));
     if (target && services_.runProgram) services_.runProgram(L"explorer", ExplorerSelectParameters(*target));
 }

@@ -1,21 +1,15 @@
 #include "app/mainwindow/settings_switches.h"
 
+#include "app/mainwindow/page_state.h"
+
 #include <array>
 
 namespace veltrane::app {
 
 namespace {
 
-constexpr int32_t kScreenMainPage = 10;
-constexpr int32_t kScreenReportsPage = 24;
-
-enum SettingsPage : int32_t {
-    kAppSettings = 11,
-    kScanSettings = 12,
-    kUpdateSettings = 13,
-    kParentalControl = 15,
-    kAdBlocker = 16,
-};
+using subscreen::kAdBlocker, subscreen::kAppSettings, subscreen::kParentalControl, subscreen::kScanSettings,
+    subscreen::kUpdateSettings;
 
 // One switch saved as one setting, in the order the page saves them.
 struct SwitchSetting {
@@ -65,11 +59,11 @@ bool SettingsSwitches::Save(int index, const wchar_t* name, int32_t Settings::*m
 
 bool SettingsSwitches::RadSettClick(int index, int32_t activeFrame, int32_t activeSubFrame,
                                     SettingSwitchArray& switches) {
-    if (activeFrame == kScreenReportsPage) {
+    if (activeFrame == screen::kReports) {
         if (reloadReports_) reloadReports_();
         return true;
     }
-    if (activeFrame != kScreenMainPage) return true;
+    if (activeFrame != screen::kMain) return true;
 
     for (const ExclusivePair& pair : kExclusivePairs) {
         if (pair.page != activeSubFrame) continue;

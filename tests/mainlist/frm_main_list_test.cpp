@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(FrmMainListTest, SwitchClicksReachTheRegistry) {
-    form->pages.activeFrame = kScreenMain;
+    form->pages.activeFrame = screen::kMain;
     form->pages.activeSubFrame = 12;  // scanner settings
     // The switches answer a press only with the mouse over them, as a
     // user's press is: the page shows them and the pointer goes there.
@@ -82,7 +82,7 @@ TEST_F(FrmMainListTest, SwitchClicksReachTheRegistry) {
 }
 
 TEST_F(FrmMainListTest, ProcessListFillsTheWindowsList) {
-    form->pages.activeFrame = kScreenProcesses;
+    form->pages.activeFrame = screen::kProcesses;
     form->ListPart().LoadListIcons(kListProcesses);
     form->ListPart().SetListColumns(kListProcesses);
     form->ListPart().RefreshProcList();

@@ -121,13 +121,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         add(L"HackTool.Win32.Keygen", b, L"0");
         add(L"Adware.Win32.Toolbar", c, L"2");
         add(L"Worm.Script.Autorun", archive + L"^^^photos/autorun.vbs", L"0");
-        bed.page = {kScreenActionQueue, 0, 19};
+        bed.page = {screen::kActionQueue, 0, 19};
         (void)bed.list().LoadListIcons(kListDetections);
         bed.list().SetListColumns(kListDetections);
         actions.FillThreatList(bed.model(), ThreatSource::ScanResults);
         bed.Click(2);  // marked
     } else if (processes) {
-        bed.page = {kScreenProcesses, 0, 10};
+        bed.page = {screen::kProcesses, 0, 10};
         (void)bed.list().LoadListIcons(kListProcesses);
         bed.list().SetListColumns(kListProcesses);
         bed.list().RefreshProcList();
@@ -141,7 +141,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         WriteFile(folder / L"Reports\\20261211-174530.log", "Veltrane scan report\r\n\r\nScan type: Quick scan\r\nObjects scanned: 1342\r\nThreats found: 2\r\n");
         WriteFile(folder / L"Reports\\RTP\\20261212-080011.log", "Real-time protection\r\n\r\nBlocked: C:\\Users\\Public\\Downloads\\invoice.pdf.exe\r\n");
         WriteFile(folder / L"Reports\\EXP\\20261209-120000.log", "Explorer scan\r\n\r\nC:\\Users\\Public\\Downloads: no threats\r\n");
-        bed.page = {kScreenReports, 0, 10};
+        bed.page = {screen::kReports, 0, 10};
         (void)bed.list().LoadListIcons(kListReports);
         bed.list().SetListColumns(kListReports);
         bed.list().ReloadReportList();

@@ -66,7 +66,7 @@ protected:
     }
     // The detections of the scan results in the list of the action queue screen.
     void ShowScanResults() {
-        bed_.page = {kScreenActionQueue, 0, 19};
+        bed_.page = {screen::kActionQueue, 0, 19};
         ASSERT_HRESULT_SUCCEEDED(bed_.list().LoadListIcons(kListDetections));
         bed_.list().SetListColumns(kListDetections);
         actions_.FillThreatList(bed_.model(), ThreatSource::ScanResults);
@@ -137,7 +137,7 @@ TEST_F(MainListTest, ProcessListShowsTheRunningProcesses) {
     wchar_t command[] = L"C:\\windows\\system32\\cmd.exe";
     ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
                                nullptr, nullptr, &startup, &child));
-    bed_.page = {kScreenProcesses, 0, 10};
+    bed_.page = {screen::kProcesses, 0, 10};
     ASSERT_HRESULT_SUCCEEDED(bed_.list().LoadListIcons(kListProcesses));
     bed_.list().SetListColumns(kListProcesses);
     bed_.list().RefreshProcList();
@@ -193,7 +193,7 @@ TEST_F(MainListTest, DetectionsOfTheScanAndOfTheQueueAreSortedByName) {
     AddRow(L"MALQUEUE", L"Exploit.Queued", c);
     AddRow(L"MALQUEUE", L"Done.Already", b, L"2");
     bed_.calls.clear();
-    bed_.page = {kScreenActionQueue, 0, 10};
+    bed_.page = {screen::kActionQueue, 0, 10};
     bed_.list().StartRefreshClean();
     EXPECT_EQ(Texts(), (std::vector<std::wstring>{L"  Exploit.Queued", L"  Trojan.Queued"}));
     EXPECT_EQ(bed_.calls, (std::vector<std::wstring>{L"enabled 0", L"enabled 1"}));
@@ -213,7 +213,7 @@ TEST_F(MainListTest, ReportsAreListedNewestFirstAndShownInTheTextBox) {
     write(L"Reports\\RTP\\20261202-090000.log", "real-time report");
     write(L"Reports\\EXP\\20261130-070000.log", "explorer report");
     write(L"Reports\\LastScan.log", "the last scan, in full");
-    bed_.page = {kScreenReports, 0, 10};
+    bed_.page = {screen::kReports, 0, 10};
     ASSERT_HRESULT_SUCCEEDED(bed_.list().LoadListIcons(kListReports));
     bed_.list().SetListColumns(kListReports);
     bed_.list().ReloadReportList();
@@ -289,7 +289,7 @@ TEST_F(MainListTest, LeftClicksMarkPendingDetectionsAndCountThem) {
     bed_.list().RefreshSelList();
     EXPECT_EQ(bed_.list().SelectedCount(), 0);
     // On another screen a click marks nothing.
-    bed_.page.activeFrame = kScreenReports;
+    bed_.page.activeFrame = screen::kReports;
     bed_.Click(1);
     EXPECT_EQ(model.Tag(1), L"0" + a);
 }
@@ -343,7 +343,7 @@ TEST_F(MainListTest, RightClicksPopTheMenuOfTheScreenWithItsEntriesSet) {
 
     // Processes: "go to location" needs a path of 4 characters or more.
     popped.clear();
-    bed_.page = {kScreenProcesses, 0, 10};
+    bed_.page = {screen::kProcesses, 0, 10};
     bed_.list().SetListColumns(kListProcesses);
     bed_.model().Clear();
     for (const auto& [name, path] : {std::pair{L"  a.exe", L"C:\\a"}, std::pair{L"  b.exe", L"C:\\"}}) {
@@ -359,7 +359,7 @@ TEST_F(MainListTest, RightClicksPopTheMenuOfTheScreenWithItsEntriesSet) {
     EXPECT_FALSE(popped[1].gotoLocation2);
 
     // No menu on another screen.
-    bed_.page.activeFrame = kScreenReports;
+    bed_.page.activeFrame = screen::kReports;
     bed_.Click(1, 2);
     EXPECT_EQ(popped.size(), 2u);
 }
@@ -371,14 +371,14 @@ TEST_F(MainListTest, DoubleClickOpensTheLocationInExplorer) {
     ShowScanResults();
     bed_.DoubleClick(1);
     bed_.DoubleClick(2);
-    bed_.page.activeFrame = kScreenMain;
+    bed_.page.activeFrame = screen::kMain;
     bed_.DoubleClick(1);  // nothing on another screen
     EXPECT_EQ(bed_.programsRun, (std::vector<std::pair<std::wstring, std::wstring>>{
                                     {L"explorer", L"/select, \"" + a + L"\""},
                                     {L"explorer", L"/select, \"C:\\box.zip\""}}));
 
     bed_.programsRun.clear();
-    bed_.page = {kScreenProcesses, 0, 10};
+    bed_.page = {screen::kProcesses, 0, 10};
     bed_.list().SetListColumns(kListProcesses);
     bed_.model().Clear();
     for (const auto& [name, path] : {std::pair{L"  a.exe", L"C:\\windows\\a.exe"}, std::pair{L"  b.exe", L"abc"},
@@ -396,7 +396,7 @@ TEST_F(MainListTest, CleanUpPassMarksGoneFilesAndStopsWhenAsked) {
     AddRow(L"MALQUEUE", L"Kept", kept);
     AddRow(L"MALQUEUE", L"Gone", gone);
     AddRow(L"MALQUEUE", L"Later", later);
-    bed_.page = {kScreenMain, 1, 21};  // the home page shows the queue
+    bed_.page = {screen::kMain, 1, 21};  // the home page shows the queue
     bed_.list().StartRefreshClean();
     ASSERT_EQ(bed_.model().Count(), 3);
     ASSERT_TRUE(std::filesystem::remove(gone));
