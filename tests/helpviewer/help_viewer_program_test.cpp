@@ -209,6 +209,88 @@ TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsC
     EXPECT_FALSE(runner.Running());
 }
 
+struct ProcessWindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || wcscmp(name, search->className) != 0 || !IsWindowVisible(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK MatchDocument(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (wcscmp(name, htmlview::kDocumentWindowClass) == 0) *reinterpret_cast<HWND*>(data) = window;
+    return TRUE;
+}
+
+// A shown pop-up menu of the process (class "#32768"), nullptr when none.
+HWND MenuOf(DWORD processId) {
+    ProcessWindowSearch search{processId, L"#32768", nullptr};
+    EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(HelpViewerProgramTest, ThePageTakesTheWheelButNoKeysOrContextMenu) {
+    ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 1, L"en"));  // the test page, longer than the screen
+    const HWND panel = PanelAtRest();
+    ASSERT_TRUE(panel);
+    // The viewer's document window, wherever it lies below the panel.
+    HWND document = nullptr;
+    EnumChildWindows(panel, &MatchDocument, reinterpret_cast<LPARAM>(&document));
+    ASSERT_TRUE(document);
+    // Its container takes input from the first page event on, with the
+    // filter in place.
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetParent(document)) != FALSE; }, 5000));
+    // What the page shows: the panel's part of the screen (another
+    // process's scroll position cannot be read).
+    RECT place{};
+    GetWindowRect(panel, &place);
+    const int width = GetSystemMetrics(SM_CXSCREEN) - place.left, height = place.bottom;
+    const RECT pane{place.left, 0, place.left + width, height};
+    auto settled = [&] {
+        Pixels now = ScreenPixels(pane);
+        PumpUntil(
+            [&] {
+                Pixels again = ScreenPixels(pane);
+                const bool same = again == now;
+                now = std::move(again);
+                return same;
+            },
+            2000);
+        return now;
+    };
+    const Pixels top = settled();
+
+    // The wheel scrolls the page.
+    PostMessageW(document, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(1000, 300));
+    Pixels scrolled;
+    ASSERT_TRUE(PumpUntil([&] { return (scrolled = ScreenPixels(pane)) != top; }, 5000));
+    scrolled = settled();
+    // Home would scroll back to the top, F5 reload the page, Backspace go
+    // back: the filter takes them.
+    for (WPARAM key : {VK_HOME, VK_F5, VK_BACK}) {
+        PostMessageW(document, WM_KEYDOWN, key, 1);
+        PostMessageW(document, WM_KEYUP, key, 0xC0000001);
+    }
+    // No context menu opens, by request or by right click.
+    PostMessageW(document, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(document), MAKELPARAM(1000, 300));
+    PostMessageW(document, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 50));
+    PostMessageW(document, WM_RBUTTONUP, 0, MAKELPARAM(50, 50));
+    EXPECT_FALSE(PumpUntil([&] { return MenuOf(runner.ProcessId()) != nullptr; }, 500));
+    // Still the same page, still where the wheel left it.
+    EXPECT_GT(Likeness(settled(), scrolled, width, height), 0.999);
+}
+
 TEST_F(HelpViewerProgramTest, StartingAgainEndsTheViewerOfTheEarlierCall) {
     ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 2, L"de"));
     const DWORD first = runner.ProcessId();
