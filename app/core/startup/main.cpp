@@ -2,6 +2,7 @@
 // through their hosts (form_hosts.h); a window whose form is not part of the
 // program yet is not shown, and start-up goes on to its shut-down.
 #include "app/core/config/mod_config.h"
+#include "app/core/shared/app_resource_bag.h"
 #include "app/core/lang/mod_lang.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
@@ -9,6 +10,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/core/startup/mod_main.h"
 #include "app/core/threats/program_threats.h"
+#include "app/dialogs/dialog_forms.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/main_list_part.h"
 
@@ -22,6 +24,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ConnectScanParamsFile();
     // The threat type and risk texts follow the active language.
     Lang().OnTextsLoaded([] { LoadMalwareTypeTable(); });
+    // The dialogs' forms go into their hosts before start-up fills them.
+    dialogs::InstallDialogForms(Hosts());
     StartupSeams seams;
     seams.resetScanParams = [] { ResetScanParams(); };
     seams.setupPathScan = [](const std::wstring& path) { SetupPathScan(path); };
@@ -39,6 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     };
     const int exitCode = RunApplication(ArgumentsOf(GetCommandLineW()), seams);
     Hosts().DestroyHosts();
+    ReleaseAppResourceBag();
     if (SUCCEEDED(apartment)) CoUninitialize();
     return exitCode;
 }
