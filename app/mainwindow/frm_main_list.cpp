@@ -56,6 +56,10 @@ public:
     ~ProgramListPart() override { DetachListHelper(); }
 
     void InitFormControls() override {
+        // The link buttons are blue, the two tab-page buttons black.
+        for (int index = 0; index <= 6; ++index) SetForeColor(L"BtnOptional", index, RGB(0, 0, 255));
+        for (int index : {6, 7}) SetForeColor(L"CmdMain", index, RGB(0, 0, 0));
+        if (forms::Label* subtitle = form_.Lab(L"LabSubT")) subtitle->SetCaption(Text(L"TEXT_SUB_TITLE"));
         (void)pops_.LoadHidden(&Text);  // without it the list pops no menu
         MainListServices services;
         services.text = &Text;
@@ -110,6 +114,10 @@ public:
 
 private:
     static std::wstring Text(const std::wstring& key) { return Lang().GetText(key); }
+    void SetForeColor(const wchar_t* name, int index, COLORREF colour) {
+        if (forms::HostedControl* button = form_.Ctl(name, index))
+            (void)button->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(colour)));  // a button refusing keeps its own
+    }
 
     FrmMain& form_;
     FrmPops pops_;

@@ -81,6 +81,17 @@ TEST_F(FrmMainListTest, SwitchClicksReachTheRegistry) {
     EXPECT_EQ(value.get().boolVal, VARIANT_FALSE);
 }
 
+TEST_F(FrmMainListTest, LoadColoursTheLinkAndTabButtons) {
+    const auto foreColor = [&](const wchar_t* name, int index) {
+        comkit::Variant value;
+        EXPECT_HRESULT_SUCCEEDED(form->Ctl(name, index)->Get(L"ForeColor", &value));
+        return value.get().lVal;
+    };
+    for (int index = 0; index <= 6; ++index) EXPECT_EQ(foreColor(L"BtnOptional", index), 0xFF0000) << index;
+    EXPECT_EQ(foreColor(L"CmdMain", 6), 0);
+    EXPECT_EQ(foreColor(L"CmdMain", 7), 0);
+}
+
 TEST_F(FrmMainListTest, ProcessListFillsTheWindowsList) {
     form->pages.activeFrame = screen::kProcesses;
     form->ListPart().LoadListIcons(kListProcesses);
