@@ -2,12 +2,14 @@
 // screen read back from the form's own surface, the tiles and the content
 // box of the main page, the page hiding, the caption box and the title
 // band's double-click, the re-layout on resize, and the close handler.
+#include "app/core/startup/form_hosts.h"
 #include "app/mainwindow/frm_main.h"
 
 #include "libs/comkit/late_binding.h"
 #include "libs/forms/twips.h"
 #include "libs/win32/message_pump.h"
 #include "tests/common/com_test_support.h"
+#include "tests/vfxform/modal_script.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +451,71 @@ TEST_F(FrmMainTest, TheTextRoutineDrawsOnTheContentBoxForTheBit) {
     for (int y = 10; y < bottom; ++y)
         for (int x = 30; x < 200; ++x) inked += form->PicHead().Surface().PixelAt(x, y) != kWhite;
     EXPECT_GT(inked, 20);
+}
+
+// The program's way: start-up's window structure for the setting
+// "WindowWidth" 806 (height 600) in the host VfxMain; the caption box's own
+// buttons minimize it through the host's fade, and close it.
+TEST_F(FrmMainTest, ShownByTheProgramsHostAndDrivenByItsCaptionBox) {
+    FrmMain shown(ServicesFor(recorder, Main()));
+    FormHosts hosts;
+    hosts.SetContentForm(FormHost::Main, &shown);
+    vfx::VFXForm& host = hosts.Host(FormHost::Main);
+    HWND contentWindow = nullptr;
+    const auto atRest = [&] { return shown.Loaded() && shown.Enabled() && !host.TimerRunning(); };
+    const auto click = [&](int x) {
+        forms::HostedControl* box = shown.Ctl(L"CBox");
+        if (!box) return false;
+        HWND button = ChildWindowFromPointEx(box->Window(), POINT{x, 10}, CWP_SKIPINVISIBLE);
+        if (!button || button == box->Window()) return false;
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        return true;
+    };
+    int width = 0, height = 0;
+    uint32_t header = 0, mainBand = 0;
+    bool minimized = false, minimizeClicked = false, closeClicked = false;
+    LONG flagWhileMinimized = 0;
+    vt::Script script(
+        {
+            [&] {
+                contentWindow = shown.Window();
+                if (!atRest()) return false;
+                width = shown.ScaleWidth();
+                height = shown.ScaleHeight();
+                header = shown.Surface().PixelAt(400, 70);
+                mainBand = shown.Surface().PixelAt(400, height - 240);
+                minimizeClicked = click(10);
+                return true;
+            },
+            [&] {
+                if (!IsIconic(shown.Window())) return false;
+                minimized = true;
+                flagWhileMinimized = shown.Minimized();
+                ShowWindow(shown.Window(), SW_RESTORE);
+                return true;
+            },
+            [&] {
+                if (!atRest() || IsIconic(shown.Window())) return false;
+                closeClicked = click(80);
+                return true;
+            },
+        },
+        &contentWindow, 30000);
+    EXPECT_TRUE(hosts.ShowMainWindow(L"Veltrane", 806, 600));
+    ASSERT_FALSE(script.TimedOut());
+    EXPECT_EQ(width, 806);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(header, kGreen);
+    EXPECT_EQ(mainBand, kGreen);
+    EXPECT_TRUE(minimizeClicked);
+    EXPECT_TRUE(minimized);
+    EXPECT_EQ(flagWhileMinimized, 1);
+    EXPECT_EQ(shown.Minimized(), 0) << "the host reset the flag when it restored the window";
+    EXPECT_TRUE(closeClicked);
+    EXPECT_FALSE(shown.Loaded());
+    EXPECT_EQ(recorder.sounds, (std::vector<std::wstring>{L"__load.wav", L"__unload.wav"}));
+    hosts.DestroyHosts();
 }
 
 }  // namespace
