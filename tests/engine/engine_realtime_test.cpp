@@ -3,6 +3,7 @@
 // each detection's threat toast (one at a time, while scanning goes on)
 // files and reports the action pressed on it.
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/flash_watcher.h"
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtprotect/spare_drive.h"
@@ -363,6 +364,21 @@ TEST_F(EngineRealtime, AnArchiveMembersToastActsOnTheArchive) {
     EXPECT_NE(reports[0].find(std::filesystem::path(filed).string() + " - inner\\test.com"), std::string::npos)
         << reports[0];
     EXPECT_NE(reports[0].find("Action: removed"), std::string::npos) << reports[0];
+}
+
+// With effects on, a real-time detection flashes the screen and then gets
+// its toast.
+TEST_F(EngineRealtime, WithEffectsOnADetectionFlashesBeforeItsToast) {
+    settings_.SetDword(L"AppEffects", 1);
+    const auto engine = StartEngine();
+    FlashWatcher watcher;
+    drive_.folder().WriteFile(L"flash\\test.com", TestFileBytes());
+    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    EXPECT_TRUE(AnswerToast(kLater));
+    EXPECT_EQ(watcher.flashes(), 1);
+    EXPECT_EQ(watcher.highestAlpha(), 200);
+    EXPECT_TRUE(watcher.coveredTheScreen());
+    EXPECT_EQ(RealtimeReports().size(), 1u);
 }
 
 // An action that fails (another program holds the file without delete

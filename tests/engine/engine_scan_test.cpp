@@ -5,6 +5,7 @@
 #include "outside/dbaccess/sql_text.h"
 #include "outside/fileactions/file_actions.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/flash_watcher.h"
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rundak/rar_writer.h"
@@ -185,6 +186,22 @@ TEST_F(EngineScan, ReportOnlyFilesEveryDetectionAndTouchesNothing) {
             EXPECT_GT(text.size(), archive.size() + 3) << text;
         }
     }
+}
+
+// With effects on, detections of a scan from the main window flash the
+// screen too (once at a time: the scan goes on when a flash has faded out).
+TEST_F(EngineScan, WithEffectsOnEachDetectionFlashesTheScreen) {
+    settings_.SetDword(L"AppEffects", 1);
+    EngineReceiver receiver;
+    {
+        FlashWatcher watcher;
+        RunScan(receiver);
+        EXPECT_GE(watcher.flashes(), 1);
+        EXPECT_EQ(watcher.highestAlpha(), 200);
+        EXPECT_TRUE(watcher.coveredTheScreen());
+        EXPECT_FALSE(watcher.open());
+    }
+    ExpectDetections(L"0");
 }
 
 TEST_F(EngineScan, RemoveModeDeletesDetectedFilesAndArchives) {
