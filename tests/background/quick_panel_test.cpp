@@ -5,17 +5,14 @@
 // it out.
 #include "background/program/frm_pop.h"
 #include "libs/forms/twips.h"
-#include "outside/regaccess/reg_access.h"
-#include "suite/config/settings.h"
 #include "tests/background/drovask_face_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
-#include <vector>
 
 namespace veltrane::testing {
 namespace {
@@ -184,56 +181,24 @@ TEST_F(QuickPanelTest, SwitchesWriteTheSettingAndTheSiteBlockAtOnce) {
     EXPECT_EQ(Hosts(), "127.0.0.1 localhost\r\n");
 }
 
-// The values of the settings key the test touches, put back afterwards.
-class SavedSwitches {
-public:
-    static constexpr const wchar_t* kNames[] = {L"RTProtection", L"AdBlocker", L"ParentalControl"};
-    SavedSwitches() {
-        HKEY key = nullptr;
-        created_ = RegCreateKeyExW(HKEY_LOCAL_MACHINE, app::kSettingsKey, 0, nullptr, 0, KEY_READ, nullptr, &key,
-                                   nullptr) == ERROR_SUCCESS;
-        if (key) RegCloseKey(key);
-        for (const wchar_t* name : kNames) saved_.push_back(registry_.ReadLong(kHiveLocalMachine, app::kSettingsKey, name));
-    }
-    ~SavedSwitches() {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) static_cast<void>(registry_.WriteLong(kHiveLocalMachine, app::kSettingsKey, kNames[i], *saved_[i]));
-            else static_cast<void>(registry_.DeleteValue(kHiveLocalMachine, app::kSettingsKey, kNames[i]));
-        }
-    }
-    bool created() const { return created_; }
-    std::optional<int32_t> Read(const wchar_t* name) const {
-        return registry_.ReadLong(kHiveLocalMachine, app::kSettingsKey, name);
-    }
-    void Write(const wchar_t* name, int32_t value) const {
-        ASSERT_TRUE(registry_.WriteLong(kHiveLocalMachine, app::kSettingsKey, name, value));
-    }
-
-private:
-    RegAccess registry_;
-    bool created_ = false;
-    std::vector<std::optional<int32_t>> saved_;
-};
-
 // The program's own registry writer: each switch's value is in the settings
 // key as soon as the click has been handled.
 TEST_F(QuickPanelTest, SwitchesWriteTheMachineSettingsKey) {
-    const SavedSwitches switches;
-    ASSERT_TRUE(switches.created());
-    for (const wchar_t* name : SavedSwitches::kNames) switches.Write(name, 0);
+    const SettingsKey key;
+    for (const wchar_t* name : {L"ParentalControl", L"RTProtection", L"AdBlocker"}) key.SetDword(name, 0);
     realSettings_ = true;
     LoadForm();
     OpenShown();
     Press(L"RadRTP");
-    EXPECT_EQ(switches.Read(L"RTProtection"), 1);
+    EXPECT_EQ(key.GetDword(L"RTProtection"), 1u);
     Press(L"RadPC");
-    EXPECT_EQ(switches.Read(L"ParentalControl"), 1);
+    EXPECT_EQ(key.GetDword(L"ParentalControl"), 1u);
     EXPECT_NE(Hosts().find(kBlockBegin), std::string::npos);
     Press(L"RadPC");
     Press(L"RadRTP");
-    EXPECT_EQ(switches.Read(L"ParentalControl"), 0);
-    EXPECT_EQ(switches.Read(L"RTProtection"), 0);
-    EXPECT_EQ(switches.Read(L"AdBlocker"), 0);
+    EXPECT_EQ(key.GetDword(L"ParentalControl"), 0u);
+    EXPECT_EQ(key.GetDword(L"RTProtection"), 0u);
+    EXPECT_EQ(key.GetDword(L"AdBlocker"), 0u);
 }
 
 TEST_F(QuickPanelTest, TheSwitchesShowTheSettingsAsLastRead) {
