@@ -144,6 +144,8 @@ public:
     // Captions of the labels the engine's messages fill.
     std::wstring LabelCaption(const std::wstring& name) const;
     bool HeaderLogoDrawn() const { return headerDrawn_; }
+    // From the start of a page slide to its end.
+    bool Sliding() const { return sliding_; }
     float MouseDownY() const { return mouseDownY_; }
 
 protected:
@@ -181,6 +183,7 @@ private:
     LONG minimized_ = 0;
     float mouseDownY_ = 0;
     bool headerDrawn_ = false;
+    bool sliding_ = false;
 
     forms::ControlEventRoutes routes_;
     forms::LabelLayer labels_;

@@ -222,6 +222,7 @@ void FrmMain::SlideEvent(DISPID id, DISPPARAMS& arguments) {
     constexpr DISPID kMovEffectStart = 1, kMovEffectRun = 2, kMovEffectEnd = 3;
     switch (id) {
     case kMovEffectStart:
+        sliding_ = true;
         SetEnabled(false);
         HidePageControls();
         break;
@@ -231,6 +232,7 @@ void FrmMain::SlideEvent(DISPID id, DISPPARAMS& arguments) {
     case kMovEffectEnd: {
         ObjectPaintEx(forms::EventArgument(arguments, 0).Long());
         SetEnabled(true);
+        sliding_ = false;
         const bool home = pages.activeSubFrame == subscreen::kHomeEntry || pages.activeSubFrame == subscreen::kHome;
         if (pages.activeFrame == screen::kMain && home) {
             timerRefresh_->SetEnabled(true);

@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(form->Load(L"Veltrane", W, H, options));
         form->Show();
         // The first page slides in (twelve steps); afterwards the window takes input again.
-        ASSERT_TRUE(win32::WaitUntil([this] { return form->Enabled(); }, 5000));
+        ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
         win32::WaitWithMessages(50);
     }
     void TearDown() override {
@@ -462,7 +462,7 @@ TEST_F(FrmMainTest, ShownByTheProgramsHostAndDrivenByItsCaptionBox) {
     hosts.SetContentForm(FormHost::Main, &shown);
     vfx::VFXForm& host = hosts.Host(FormHost::Main);
     HWND contentWindow = nullptr;
-    const auto atRest = [&] { return shown.Loaded() && shown.Enabled() && !host.TimerRunning(); };
+    const auto atRest = [&] { return shown.Loaded() && !shown.Sliding() && !host.TimerRunning(); };
     const auto click = [&](int x) {
         forms::HostedControl* box = shown.Ctl(L"CBox");
         if (!box) return false;

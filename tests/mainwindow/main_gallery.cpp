@@ -87,7 +87,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     hosts.SetContentForm(app::FormHost::Main, &form);
     vfx::VFXForm& host = hosts.Host(app::FormHost::Main);
     HWND contentWindow = nullptr;
-    const auto shown = [&] { return form.Loaded() && form.Enabled() && !host.TimerRunning() && host.Closing(); };
+    const auto shown = [&] { return form.Loaded() && !form.Sliding() && !host.TimerRunning() && host.Closing(); };
     const auto announce = [&] {
         win32::WaitWithMessages(400);
         vt::AnnounceLayered(host, form);
