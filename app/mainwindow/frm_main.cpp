@@ -40,7 +40,11 @@ FrmMain::Services FrmMain::ProgramServices(FrmMain& form) {
     Services s;
     s.terminateUpdater = [] { UpdateProc().Terminate(); };
     s.terminateHelp = [] { HelpProc().Terminate(); };
-    s.stopEngineScan = [] { (void)StopEngineScan(); };
+    // Only a running engine is asked to stop: the request marks the scan as
+    // stopped by the user, which a finished scan's report must not say.
+    s.stopEngineScan = [] {
+        if (EngineProc().Running()) (void)StopEngineScan();
+    };
     s.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
     s.fillScanResults = [](ListViewControl& list) { ProgramThreatActions().FillThreatList(list, ThreatSource::ScanResults); };
     s.actOnThreats = [](ListViewControl& list, bool queue) {
