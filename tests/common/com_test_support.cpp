@@ -27,6 +27,21 @@ HRESULT RegisteredLibrary::CanUnloadNow() const {
     return entry ? entry() : E_NOINTERFACE;
 }
 
+RegisteredLibraries::RegisteredLibraries(std::initializer_list<const wchar_t*> relativePaths) {
+    for (const wchar_t* relative : relativePaths)
+        libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(relative)));
+}
+
+RegisteredLibraries::~RegisteredLibraries() {
+    while (!libraries_.empty()) libraries_.pop_back();
+}
+
+HRESULT RegisteredLibraries::registration() const {
+    for (const auto& library : libraries_)
+        if (FAILED(library->registration())) return library->registration();
+    return S_OK;
+}
+
 LateBound::LateBound(const wchar_t* progId) {
     CLSID clsid{};
     creation_ = CLSIDFromProgID(progId, &clsid);

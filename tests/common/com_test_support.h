@@ -14,7 +14,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,22 @@ public:
 private:
     HMODULE module_ = nullptr;
     HRESULT registered_ = E_FAIL;
+};
+
+// Several staged libraries registered together (e.g. L"Libraries\\Graph.dll")
+// for as long as the object lives, unregistered in the reverse order.
+class RegisteredLibraries {
+public:
+    explicit RegisteredLibraries(std::initializer_list<const wchar_t*> relativePaths);
+    RegisteredLibraries(const RegisteredLibraries&) = delete;
+    RegisteredLibraries& operator=(const RegisteredLibraries&) = delete;
+    ~RegisteredLibraries();
+
+    // S_OK, or the first library's failure.
+    HRESULT registration() const;
+
+private:
+    std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
 };
 
 // An object created by ProgID, called by member name through IDispatch.

@@ -51,10 +51,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
     int result = 4;
     {
-        std::vector<std::unique_ptr<testing::RegisteredLibrary>> libraries;
-        for (const wchar_t* dll : {L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll",
-                                   L"Libraries\\Orbrin.dll"})
-            libraries.push_back(std::make_unique<testing::RegisteredLibrary>(testing::StagedLibrary(dll)));
+        const testing::RegisteredLibraries libraries{L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll",
+                                                     L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll"};
         if (page == L"flash") result = FlashPage();
         else if (page == L"toast") result = ToastPage({L"EICAR.Test.File", L"C:\\Users\\Public\\Downloads\\test.com", 0});
         else if (page == L"toast-auto")

@@ -26,20 +26,17 @@ class DetectionWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         apartment_ = std::make_unique<ComApartment>();
-        for (const wchar_t* dll : {L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll",
-                                   L"Libraries\\Orbrin.dll"})
-            libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(dll)));
+        libraries_ = std::make_unique<RegisteredLibraries>(std::initializer_list<const wchar_t*>{
+            L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll"});
     }
     static void TearDownTestSuite() {
-        libraries_.clear();
+        libraries_.reset();
         apartment_.reset();
     }
-    void SetUp() override {
-        for (const auto& library : libraries_) ASSERT_HRESULT_SUCCEEDED(library->registration());
-    }
+    void SetUp() override { ASSERT_HRESULT_SUCCEEDED(libraries_->registration()); }
 
     static inline std::unique_ptr<ComApartment> apartment_;
-    static inline std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
+    static inline std::unique_ptr<RegisteredLibraries> libraries_;
 };
 
 int ReadAlpha(HWND window) {

@@ -80,17 +80,17 @@ protected:
     // The toast's drawn controls and pictures come from the staged libraries.
     static void SetUpTestSuite() {
         apartment_ = std::make_unique<ComApartment>();
-        for (const wchar_t* dll : {L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll",
-                                   L"Libraries\\Orbrin.dll", L"Libraries\\Common.dll"})
-            libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(dll)));
+        libraries_ = std::make_unique<RegisteredLibraries>(std::initializer_list<const wchar_t*>{
+            L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll",
+            L"Libraries\\Common.dll"});
     }
     static void TearDownTestSuite() {
-        libraries_.clear();
+        libraries_.reset();
         apartment_.reset();
     }
 
     void SetUp() override {
-        for (const auto& library : libraries_) ASSERT_HRESULT_SUCCEEDED(library->registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries_->registration());
         ASSERT_TRUE(drive_.mapped());
         ClearDetectionRows(program_.path(), L"MALQUEUE");
     }
@@ -142,7 +142,7 @@ protected:
     }
 
     static inline std::unique_ptr<ComApartment> apartment_;
-    static inline std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
+    static inline std::unique_ptr<RegisteredLibraries> libraries_;
 
     std::unique_ptr<ChildProcess> StartEngine() {
         const int code = towlower(drive_.letter());
