@@ -4,6 +4,7 @@
 // The program protects every drive that answers; the stub engine does
 // nothing with its drive, so the tests follow the engine of drive C.
 #include "suite/processes/program_processes.h"
+#include "suite/window/quoted_program.h"
 #include "tests/background/background_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_box_finder.h"
@@ -36,9 +37,26 @@ BOOL CALLBACK MatchForm(HWND window, LPARAM data) {
     return FALSE;
 }
 
+BOOL CALLBACK MatchTray(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<FormSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner != search->processId || std::wstring(name) != L"Veltrane.Drovask.SysTray") return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 HWND FormOf(DWORD processId) {
     FormSearch search{processId, nullptr};
     EnumWindows(MatchForm, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND TrayOf(DWORD processId) {
+    FormSearch search{processId, nullptr};
+    EnumWindows(MatchTray, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -121,6 +139,29 @@ TEST_F(DrovaskProgramTest, TheSiteBlockIsAppliedAtStartAndFollowsTheSetting) {
     settings_.SetDword(L"AdBlocker", 0);
     EXPECT_TRUE(WaitWhilePumping([&] { return ReadWholeFile(windows_.hosts()).empty(); }));
     Close(*drovask);
+}
+
+// At start the program shows its icon (the icon's own window) and runs the
+// updater's version check once, whatever UpdateMode says; the updater is
+// the stub, which leaves its command line.
+TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
+    std::filesystem::copy_file(TestProgramsFolder() / "background_stub_program.exe", program_.path() / "Update.exe");
+    settings_.SetDword(L"UpdateMode", 0);
+    auto drovask = StartRunning();
+    // The form exists before its load has come to the icon.
+    EXPECT_TRUE(WaitWhilePumping([&] { return TrayOf(drovask->id()) != nullptr; }));
+    std::filesystem::path mark;
+    ASSERT_TRUE(WaitWhilePumping([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(program_.path()))
+            if (entry.path().filename().wstring().rfind(L"Update-", 0) == 0) mark = entry.path();
+        return !mark.empty();
+    }));
+    PumpMessagesFor(300);
+    const std::string bytes = ReadWholeFile(mark);
+    const std::wstring commandLine(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    EXPECT_EQ(commandLine, app::QuotedProgram((program_.path() / "Update.exe").wstring()) + L" 0/0/0/0");
+    Close(*drovask);
+    EXPECT_EQ(TrayOf(drovask->id()), nullptr);
 }
 
 // Drovask killed at every step of the hosts-file replacement it makes at
