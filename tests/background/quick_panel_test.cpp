@@ -113,9 +113,9 @@ TEST_F(QuickPanelTest, ThePanelSlidesUpToItsCornerClearOfTheTaskbarAtEachEdge) {
         EXPECT_EQ(shown.right - shown.left, forms::TwipsToPixelsX(FrmPop::kWidthTwips)) << c.edge;
         EXPECT_EQ(screen.cx - shown.right, c.rightGap) << c.edge;
         EXPECT_EQ(screen.cy - shown.bottom, c.bottomGap) << c.edge;
-        // It started 100 twips below the corner (7 pixels) and rose 8 x 15 twips,
-        // at most one pixel of it taken before this look.
-        EXPECT_GE(start.top - shown.top, 7) << c.edge;
+        // It started 100 twips below the corner (7 pixels) and rose 8 x 15 twips;
+        // a tick or two may have run before this look.
+        EXPECT_GE(start.top - shown.top, 6) << c.edge;
         EXPECT_LE(start.top - shown.top, 8) << c.edge;
 
         panel.CloseButtonClick();
@@ -146,6 +146,50 @@ TEST_F(QuickPanelTest, TheCloseButtonFadesItOutAndTheNextOpeningFadesFromFive) {
     EXPECT_LE(form_->panel()->opacity(), 35);
     ASSERT_TRUE(WaitWhilePumping([&] { return !form_->panel()->fading(); }, 5000));
     EXPECT_EQ(form_->panel()->opacity(), 240);
+}
+
+// Tick by tick (the timer's own ticks stopped, each tick sent at once): the
+// fade-in runs 30, 60 ... 240 and raises the panel 15 twips (a pixel) a
+// tick; at 240 it is shown at 255 and enabled; the fade-out runs back down
+// to 5, lowering it again, and unloads.
+TEST_F(QuickPanelTest, TheFadeAndTheSlideStepByStep) {
+    background::BackgroundSettings settings;
+    background::PanelHost host;
+    host.settings = [&settings]() -> const background::BackgroundSettings& { return settings; };
+    host.taskbar = [] { return forms::TaskbarPosition{ABE_LEFT, {}}; };
+    FrmPop panel(std::move(host));
+    ASSERT_TRUE(panel.Open());
+    const HWND window = panel.Window();
+    ::KillTimer(window, 1);
+    const auto top = [&] {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return r.top;
+    };
+    const LONG start = top();
+    EXPECT_EQ(start, ScreenSize().cy - 200 - 2 + 7) << "100 twips below the corner";
+    EXPECT_EQ(Alpha(window), 0);
+    for (int tick = 1; tick <= 8; ++tick) {
+        EXPECT_FALSE(IsWindowEnabled(window)) << tick;
+        SendMessageW(window, WM_TIMER, 1, 0);
+        EXPECT_EQ(panel.opacity(), 30 * tick) << tick;
+        EXPECT_EQ(Alpha(window), tick < 8 ? 30 * tick : 255) << tick;
+    }
+    EXPECT_EQ(top(), start - 8) << "20 twips (a pixel) above the corner";
+    EXPECT_TRUE(IsWindowEnabled(window));
+    EXPECT_TRUE(panel.closing());
+
+    panel.CloseButtonClick();
+    ::KillTimer(window, 1);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    for (int tick = 1; tick <= 7; ++tick) {
+        SendMessageW(window, WM_TIMER, 1, 0);
+        EXPECT_EQ(panel.opacity(), 240 - 30 * tick) << tick;
+        EXPECT_TRUE(panel.Loaded()) << tick;
+    }
+    SendMessageW(window, WM_TIMER, 1, 0);
+    EXPECT_EQ(panel.opacity(), 5);
+    EXPECT_FALSE(panel.Loaded());
 }
 
 // Each switch writes its setting at once; the site switches also rewrite the

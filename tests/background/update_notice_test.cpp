@@ -171,6 +171,38 @@ TEST_F(UpdateNoticeTest, AskLaterAndTheCloseBoxStartNothing) {
     EXPECT_EQ(CountStarts(L"Update", L" 0/0/0/0"), 1) << "only the check of the start";
 }
 
+// Tick by tick: 13 runs of 20 from 0 to 255; a close after the fifth run
+// turns the fade back from 100 down to 5, and the notice unloads.
+TEST_F(UpdateNoticeTest, TheFadeStepByStepAndTurnedBack) {
+    background::NoticeHost host;
+    host.text = [](const std::wstring& key) { return key; };
+    FrmVDT notice(std::move(host));
+    ASSERT_TRUE(notice.Open());
+    const HWND window = notice.Window();
+    ::KillTimer(window, 1);
+    EXPECT_EQ(Alpha(window), 0);
+    for (int tick = 1; tick <= 13; ++tick) {
+        SendMessageW(window, WM_TIMER, 1, 0);
+        EXPECT_EQ(notice.opacity(), std::min(20 * tick, 255)) << tick;
+        EXPECT_EQ(Alpha(window), std::min(20 * tick, 255)) << tick;
+    }
+
+    FrmVDT again({});
+    ASSERT_TRUE(again.Open());
+    ::KillTimer(again.Window(), 1);
+    for (int tick = 1; tick <= 5; ++tick) SendMessageW(again.Window(), WM_TIMER, 1, 0);
+    ASSERT_EQ(again.opacity(), 100);
+    again.CloseBoxClick();
+    ::KillTimer(again.Window(), 1);
+    for (const int expected : {80, 60, 40, 20}) {
+        SendMessageW(again.Window(), WM_TIMER, 1, 0);
+        EXPECT_EQ(again.opacity(), expected);
+    }
+    SendMessageW(again.Window(), WM_TIMER, 1, 0);
+    EXPECT_EQ(again.opacity(), 5);
+    EXPECT_FALSE(again.Loaded());
+}
+
 // Closed half way through the fade-in, the fade turns back from the level
 // it had reached and the notice unloads without ever being fully shown.
 TEST_F(UpdateNoticeTest, ACloseDuringTheFadeInTurnsTheFadeBack) {
