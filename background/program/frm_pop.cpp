@@ -3,6 +3,7 @@
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
 #include "libs/forms/font_object.h"
+#include "libs/forms/placement.h"
 #include "libs/forms/transparency.h"
 #include "libs/forms/twips.h"
 #include "libs/win32/scoped_handles.h"
@@ -51,11 +52,6 @@ constexpr SwitchRow kSwitches[] = {
 constexpr RECT kBandTwips{0, -120, 4575, 615};
 constexpr RECT kCloseButtonTwips{3840, 60, 375, 375};
 
-RECT PixelsOf(const RECT& twips) {
-    return {forms::TwipsToPixelsX(twips.left), forms::TwipsToPixelsY(twips.top),
-            forms::TwipsToPixelsX(twips.left + twips.right), forms::TwipsToPixelsY(twips.top + twips.bottom)};
-}
-
 }  // namespace
 
 FrmPop::FrmPop(PanelHost host) : host_(std::move(host)) {}
@@ -103,7 +99,7 @@ void FrmPop::AddControls() {
         label.SetForeColor(row.colour);
         label.SetFont(forms::MakeFont(L"Calibri", 14.25));
         if (row.centred) label.SetAlignment(forms::LabelAlignment::Center);
-        label.Move(PixelsOf(row.twips));
+        label.Move(forms::PlacementOfTwips(row.twips));
     }
     for (const SwitchRow& row : kSwitches) AddControl(kSwitchProgId, row.name, kNoIndex, row.twips);
     if (forms::HostedControl* close = AddControl(kButtonProgId, L"BtnCob2", kNoIndex, kCloseButtonTwips)) {
@@ -118,7 +114,7 @@ void FrmPop::AddControls() {
 
 void FrmPop::PaintPanel() {
     Cls();
-    const RECT band = PixelsOf(kBandTwips);
+    const RECT band = forms::Rounded(forms::PlacementOfTwips(kBandTwips));
     win32::ScopedGdiObject brush(CreateSolidBrush(kBandColour));
     FillRect(Dc(), &band, static_cast<HBRUSH>(brush.get()));
     labels_.Paint(Dc());

@@ -4,6 +4,7 @@
 #include "libs/comkit/late_binding.h"
 #include "libs/controls/notice_backdrop.h"
 #include "libs/forms/font_object.h"
+#include "libs/forms/placement.h"
 #include "libs/forms/transparency.h"
 #include "libs/forms/twips.h"
 #include "suite/window/form_icon.h"
@@ -41,11 +42,6 @@ constexpr const wchar_t* kButtonKeys[] = {L"UPDATE_ASKMELATER", L"UPDATE_UPDATEN
 constexpr RECT kControlBoxTwips{0, 0, 480, 375};
 
 constexpr LONG kNoticePicture = 65;  // beside the texts, over the backdrop's header
-
-RECT PixelsOf(const RECT& twips) {
-    return {forms::TwipsToPixelsX(twips.left), forms::TwipsToPixelsY(twips.top),
-            forms::TwipsToPixelsX(twips.left + twips.right), forms::TwipsToPixelsY(twips.top + twips.bottom)};
-}
 
 }  // namespace
 
@@ -106,7 +102,7 @@ void FrmVDT::AddControls() {
         label.SetFont(forms::MakeFont(row.font, row.points, row.bold));
         label.SetForeColor(row.colour);
         label.SetWordWrap(row.wrap);
-        label.Move(PixelsOf(row.twips));
+        label.Move(forms::PlacementOfTwips(row.twips));
     }
 }
 

@@ -17,6 +17,13 @@ struct Placement {
     double height = 0;
 };
 
+// A place given in twips as the forms' designs give it (left, top, width,
+// height in a RECT's four fields), in pixels of this screen.
+inline Placement PlacementOfTwips(const RECT& twips) {
+    return {twips.left / static_cast<double>(TwipsPerPixelX()), twips.top / static_cast<double>(TwipsPerPixelY()),
+            twips.right / static_cast<double>(TwipsPerPixelX()), twips.bottom / static_cast<double>(TwipsPerPixelY())};
+}
+
 // The rectangle of whole pixels; each value rounds on its own (the width is
 // not derived from a rounded right edge), negative sizes become 0.
 inline RECT Rounded(const Placement& place) {
