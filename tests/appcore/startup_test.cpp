@@ -18,29 +18,30 @@ namespace {
 
 constexpr DWORD kStartMs = 60000;
 
+struct MainWindowSearch {
+    DWORD processId;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<MainWindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner != search.processId || std::wstring(name) != L"VeltraneFrmMain" || !IsWindowVisible(window))
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
 // The main window of a process once it is shown (nullptr when it does not
 // show within the time).
 HWND WaitForMainWindow(DWORD processId, DWORD timeoutMs) {
-    struct Search {
-        DWORD processId;
-        HWND found = nullptr;
-    };
     const DWORD start = GetTickCount();
     do {
-        Search search{processId};
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                wchar_t name[64] = {};
-                GetClassNameW(window, name, 64);
-                if (owner != s.processId || std::wstring(name) != L"VeltraneFrmMain" || !IsWindowVisible(window))
-                    return TRUE;
-                s.found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        MainWindowSearch search{processId};
+        EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(50);
     } while (GetTickCount() - start < timeoutMs);
