@@ -2,19 +2,21 @@
 //   dialog_gallery.exe msg1|msg2|msg3|msgcut|overlay
 // msg1 to msg3: the message box with one, two and three buttons; msgcut: a
 // title too wide for the box, cut with an ellipsis, over a message that
-// wraps; overlay: the message box shown by the dimming overlay over a plain
-// window standing in for the main window. Once the state is reached the
+// wraps; overlay: the message box shown by the dimming overlay over the
+// main window (its shipped English texts and the program's pictures). Once the state is reached the
 // program tells the script its windows (layered_info.h) and holds it.
+#include "app/core/lang/mod_lang.h"
+#include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
 #include "app/dialogs/frm_cg.h"
-#include "libs/forms/font_object.h"
+#include "app/mainwindow/frm_main.h"
 #include "libs/win32/message_pump.h"
-#include "libs/win32/scoped_handles.h"
 #include "tests/common/com_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/program_folder.h"
 #include "tests/vfxform/layered_info.h"
 #include "tests/vfxform/modal_script.h"
 
@@ -22,6 +24,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -29,36 +32,20 @@ namespace vt = veltrane::testing;
 
 namespace {
 
-// A stand-in for the main window: a white page with a green title strip and
-// a few lines of text, so that its dimming shows.
-void PaintStandIn(vt::OwnerWindow& window) {
-    HDC dc = window.Dc();
-    const int W = window.ScaleWidth(), H = window.ScaleHeight();
-    RECT strip{0, 0, W, 60};
-    SetBkColor(dc, RGB(0x1C, 0xA3, 0x23));
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &strip, nullptr, 0, nullptr);
-    SetBkMode(dc, TRANSPARENT);
-    window.SetFont(forms::MakeFont(L"Tahoma", 14, true));
-    window.SetForeColor(RGB(255, 255, 255));
-    const std::wstring title = L"Veltrane";
-    {
-        win32::ScopedSelection font(dc, forms::GdiFontOf(window.Font()));
-        SetTextColor(dc, RGB(255, 255, 255));
-        RECT titleArea{20, 0, W, 60};
-        DrawTextW(dc, title.c_str(), -1, &titleArea, DT_SINGLELINE | DT_VCENTER);
-        SetTextColor(dc, RGB(0x5A, 0x5A, 0x5A));
-        const wchar_t* lines[] = {L"Your computer is protected", L"Last scan: today", L"Database: up to date"};
-        int top = 100;
-        for (const wchar_t* line : lines) {
-            RECT area{40, top, W - 40, top + 40};
-            DrawTextW(dc, line, -1, &area, DT_SINGLELINE);
-            top += 50;
-        }
-    }
-    RECT band{0, H - 70, W, H};
-    SetBkColor(dc, RGB(0xF0, 0xF0, 0xF0));
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
-    window.Refresh();
+// The window the overlay dims, for the one-shot timer that opens it (a
+// script step must not run a modal show itself: the script waits for it).
+HWND g_cover = nullptr;
+
+void CALLBACK OpenOverlay(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PendingDialog() = kDialogMessageBox;
+    dialogs::ShowDialogOverlay(g_cover);
+}
+
+BYTE AlphaOf(HWND window) {
+    BYTE alpha = 255;
+    GetLayeredWindowAttributes(window, nullptr, &alpha, nullptr);
+    return alpha;
 }
 
 }  // namespace
@@ -90,32 +77,62 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         SetMsgBoxParams(L"Threat found", text, 0, L"Remove", L"Cancel", L"");
     }
 
+    HWND content = nullptr;
+    const auto boxShown = [&] { return box.Loaded() && !host.TimerRunning() && host.Alpha() >= 255; };
+    if (state == L"overlay") {
+        // The real main window, with the shipped English texts and the
+        // program's pictures, shown through its own host.
+        app::ModLang lang(vt::StagedProgramFolder().wstring());
+        int32_t language = 1;
+        const bool texts = lang.LoadLanguages(language);
+        FrmMain::Services services;
+        services.text = [&](const std::wstring& key) { return texts ? lang.GetText(key) : std::wstring(); };
+        services.picture = [](LONG id) {
+            comkit::ComPtr<IUnknown> picture;
+            if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+            return picture;
+        };
+        FrmMain form(services);
+        Hosts().SetContentForm(FormHost::Main, &form);
+        vfx::VFXForm& mainHost = Hosts().Host(FormHost::Main);
+        std::vector<vt::UnderImage> under;
+        vt::Script script({[&] {
+                               content = form.Window();
+                               if (!form.Loaded() || form.Sliding() || mainHost.TimerRunning() || !mainHost.Closing())
+                                   return false;
+                               win32::WaitWithMessages(400);
+                               // The main window as it is before the overlay lies over it.
+                               under.push_back(vt::UnderOfBackdrop(mainHost));
+                               under.push_back(vt::UnderOfXCapture(form.Window()));
+                               g_cover = form.Window();
+                               SetTimer(nullptr, 0, 10, OpenOverlay);
+                               return true;
+                           },
+                           [&] {
+                               content = box.Window();
+                               if (!boxShown()) return false;
+                               win32::WaitWithMessages(300);
+                               const HWND overlay = GetWindow(host.BGForm()->Window(), GW_OWNER);
+                               under.push_back(vt::UnderOfWindow(overlay, AlphaOf(overlay)));
+                               vt::AnnounceLayered(host, box, under);
+                               vt::HoldPicture();
+                           }},
+                          &content, 60000);
+        Hosts().ShowMainWindow(L"Veltrane", 806, 600);
+        return 0;
+    }
+    // The box alone, centred on an owner that is not shown.
     vt::OwnerWindow owner;
     if (!owner.Open(60, 40, 760, 520)) return 3;
-    PaintStandIn(owner);
-    HWND overlayWindow = nullptr;
-    HWND content = nullptr;
+    owner.Hide();
     vt::Script script({[&] {
                           content = box.Window();
-                          if (!box.Loaded() || host.TimerRunning() || host.Alpha() < 255) return false;
+                          if (!boxShown()) return false;
                           win32::WaitWithMessages(300);
-                          if (state == L"overlay") {
-                              overlayWindow = GetWindow(host.BGForm()->Window(), GW_OWNER);
-                              BYTE alpha = 0;
-                              GetLayeredWindowAttributes(overlayWindow, nullptr, &alpha, nullptr);
-                              vt::AnnounceLayered(host, box, {{owner.Window(), 255}, {overlayWindow, alpha}});
-                          } else {
-                              vt::AnnounceLayered(host, box);
-                          }
+                          vt::AnnounceLayered(host, box);
                           vt::HoldPicture();
                       }},
                       &content, 60000);
-    if (state == L"overlay") {
-        PendingDialog() = kDialogMessageBox;
-        dialogs::ShowDialogOverlay(owner.Window());
-    } else {
-        owner.Hide();  // the box centres on its owner; the picture shows the box alone
-        Hosts().ShowDialogHost(FormHost::Msg, owner.Window());
-    }
+    Hosts().ShowDialogHost(FormHost::Msg, owner.Window());
     return 0;
 }

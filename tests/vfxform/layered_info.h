@@ -14,19 +14,30 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace veltrane::testing {
 
-// A window below the skinned pair: its own image (WM_PRINTCLIENT) at its
-// place, drawn with the window's constant alpha.
-struct UnderWindow {
-    HWND window = nullptr;
+// A window below the skinned pair: premultiplied 0xAARRGGBB pixels, top row
+// first, at a screen place, drawn with a constant alpha.
+struct UnderImage {
+    LONG left = 0, top = 0;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
     BYTE alpha = 255;
 };
 
+// A plain window's own image (WM_PRINTCLIENT), opaque.
+UnderImage UnderOfWindow(HWND window, BYTE alpha = 255);
+// A skinned window below: its backdrop's layer at the alpha it was pushed
+// with, and its content as the X server holds it (taken while nothing lies
+// over it); empty pixels when xwd cannot run.
+UnderImage UnderOfBackdrop(vfx::VFXForm& host);
+UnderImage UnderOfXCapture(HWND window);
+
 // Nothing happens without VELTRANE_LAYERED_INFO.
-void AnnounceLayered(vfx::VFXForm& host, forms::Form& content, const std::vector<UnderWindow>& under = {});
+void AnnounceLayered(vfx::VFXForm& host, forms::Form& content, const std::vector<UnderImage>& under = {});
 
 // Holds the picture: nothing changes any more until the program is ended.
 [[noreturn]] void HoldPicture();
