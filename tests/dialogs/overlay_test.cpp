@@ -1,5 +1,5 @@
-// The dimming overlay FrmCG under Wine over a plain owner window in place of
-// the main window: the constant alpha read back with
+// The dimming overlay FrmCG under Wine, over a plain owner window and over
+// the real main window: the constant alpha read back with
 // GetLayeredWindowAttributes at every tick (20 .. 140, 150, the dialog,
 // 130 .. 10, 5), the overlay lying exactly over its owner, the owner taking
 // no input while it is up, and the dispatch by PendingDialog: ids 0, 4, 6
@@ -12,6 +12,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
 #include "app/dialogs/frm_cg.h"
+#include "app/mainwindow/frm_main.h"
 #include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/vfxform/modal_script.h"
@@ -159,6 +160,55 @@ TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
         EXPECT_EQ(ticks, 16);
         EXPECT_FALSE(dialogs::MsgForm().Loaded());
     }
+}
+
+// The overlay over the real main window, shown through its own host: a
+// one-shot timer opens the overlay once the window has faded in (a script
+// step must not run a modal show itself).
+FrmCG* g_overlay = nullptr;
+HWND g_cover = nullptr;
+void CALLBACK RunOverlay(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_overlay->Run(g_cover);
+}
+
+TEST_F(OverlayTest, CoversTheMainWindowExactlyAndTheMainWindowTakesNoInput) {
+    FrmMain::Services services;
+    services.text = [](const std::wstring& key) { return key; };
+    FrmMain mainWindow(services);
+    Hosts().SetContentForm(FormHost::Main, &mainWindow);
+    vfx::VFXForm& mainHost = Hosts().Host(FormHost::Main);
+    RECT overlayPlace{}, mainPlace{};
+    bool mainEnabled = true, ran = false;
+    FrmCG overlay([&](int32_t, HWND window) {
+        GetWindowRect(window, &overlayPlace);
+        GetWindowRect(mainWindow.Window(), &mainPlace);
+        mainEnabled = IsWindowEnabled(mainWindow.Window()) != FALSE;
+        ran = true;
+    });
+    g_overlay = &overlay;
+    HWND content = nullptr;
+    vt::Script script({[&] {
+                           content = mainWindow.Window();
+                           if (!mainWindow.Loaded() || mainHost.TimerRunning() || !mainHost.Closing()) return false;
+                           g_cover = mainWindow.Window();
+                           SetTimer(nullptr, 0, 10, RunOverlay);
+                           return true;
+                       },
+                       [&] {
+                           if (!ran || overlay.Loaded()) return false;
+                           EXPECT_TRUE(IsWindowEnabled(mainWindow.Window()));
+                           mainWindow.Unload(forms::UnloadMode::Code);
+                           return true;
+                       }},
+                      &content, 20000);
+    Hosts().ShowMainWindow(L"Veltrane", 806, 600);
+    g_overlay = nullptr;
+    EXPECT_TRUE(script.Finished());
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(EqualRect(&overlayPlace, &mainPlace));
+    EXPECT_EQ(mainPlace.right - mainPlace.left, 806);
+    EXPECT_FALSE(mainEnabled);
 }
 
 }  // namespace
