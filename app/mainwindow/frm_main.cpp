@@ -130,7 +130,7 @@ void FrmMain::OnResize() {
         const LONG boxWidth = forms::TwipsToPixelsX(place.right);
         box->Move(forms::PixelsToTwipsX(width - boxWidth - 4), forms::PixelsToTwipsY(4), place.right, place.bottom);
     }
-    if (forms::Label* subtitle = labels_.Find(L"LabSubT")) {
+    if (forms::Label* subtitle = Labels().Find(L"LabSubT")) {
         const RECT old = subtitle->Place();
         subtitle->Move(RECT{8, 35, 8 + (width - 16), 35 + (old.bottom - old.top)});
     }
@@ -194,29 +194,10 @@ void FrmMain::CBoxWindowUnload() {
     PostMessageW(Window(), kUnloadRequest, 0, 0);
 }
 
-std::optional<LRESULT> FrmMain::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case kUnloadRequest:
-        Unload(forms::UnloadMode::Code);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Window(), &paint);
-        Surface().PaintTo(dc, paint.rcPaint);
-        labels_.Paint(dc);
-        EndPaint(Window(), &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        RECT all{0, 0, Surface().Width(), Surface().Height()};
-        Surface().PaintTo(dc, all);
-        labels_.Paint(dc);
-        return 0;
-    }
-    default:
-        return std::nullopt;
-    }
+std::optional<LRESULT> FrmMain::OnMessage(UINT message, WPARAM, LPARAM) {
+    if (message != kUnloadRequest) return std::nullopt;
+    Unload(forms::UnloadMode::Code);
+    return 0;
 }
 
 // --- what the engine's messages show ---------------------------------------

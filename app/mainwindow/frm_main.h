@@ -186,7 +186,6 @@ private:
     bool sliding_ = false;
 
     forms::ControlEventRoutes routes_;
-    forms::LabelLayer labels_;
     forms::PictureBox picHeader_, picHead_, picInDraw_;
     std::array<forms::PictureBox, 3> picBoxes_;
     forms::ListViewHost lvProcesses_;

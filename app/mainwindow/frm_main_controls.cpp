@@ -120,10 +120,9 @@ void FrmMain::CreateControls() {
     for (forms::TextBox& box : txtActInfo_) box.Create(form, Edges({0, 0, 300, 60}));
     cmdInterProc_.Create(form, L"CmdInterProc");
 
-    labels_.SetContainer(form);
     for (const LabelRow& row : kLabels) {
         forms::Label& label =
-            row.holder == Holder::Form ? labels_.Add(row.name) : picHead_.Labels().Add(row.name);
+            row.holder == Holder::Form ? Labels().Add(row.name) : picHead_.Labels().Add(row.name);
         label.Move(Edges(row.place));
         label.SetFont(forms::MakeFont(L"Segoe UI", 10));
         label.SetVisible(row.visible);
@@ -176,7 +175,7 @@ void FrmMain::RouteCaptionBox() {
 }
 
 forms::Label* FrmMain::Lab(const std::wstring& name) const {
-    if (forms::Label* onForm = labels_.Find(name)) return onForm;
+    if (forms::Label* onForm = Labels().Find(name)) return onForm;
     return const_cast<forms::PictureBox&>(picHead_).Labels().Find(name);
 }
 

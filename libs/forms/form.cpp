@@ -51,6 +51,7 @@ bool Form::Load(const std::wstring& caption, int width, int height, const FormOp
     creation.height = frame.bottom - frame.top;
     creation.parent = options.owner;
     if (!CreateBoundWindow(creation)) return false;
+    labels_.SetContainer(Window());
     surface_.Resize(ScaleWidth(), ScaleHeight());
     Cls();
     // Resize comes after Load, as the forms are written around; the sizes
@@ -373,12 +374,14 @@ LRESULT Form::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(Window(), &paint);
         surface_.PaintTo(dc, paint.rcPaint);
+        labels_.Paint(dc);
         EndPaint(Window(), &paint);
         return 0;
     }
     case WM_PRINTCLIENT: {
         RECT all{0, 0, surface_.Width(), surface_.Height()};
         surface_.PaintTo(reinterpret_cast<HDC>(wParam), all);
+        labels_.Paint(reinterpret_cast<HDC>(wParam));
         return 0;
     }
     case WM_TIMER:

@@ -13,6 +13,7 @@
 #include "libs/comkit/com_ptr.h"
 #include "libs/forms/back_buffer.h"
 #include "libs/forms/hosted_control.h"
+#include "libs/forms/label.h"
 #include "libs/forms/window_base.h"
 
 #include <windows.h>
@@ -130,6 +131,11 @@ public:
     int TextWidth(const std::wstring& text);
     int TextHeight(const std::wstring& text);
 
+    // Windowless labels painted over the surface each time the form shows
+    // it (never into it, so Cls keeps them); made after Load.
+    LabelLayer& Labels() { return labels_; }
+    const LabelLayer& Labels() const { return labels_; }
+
     // Hosted controls: created by ProgID at a place in twips (left, top,
     // width, height); a control array is several controls of one name with
     // indexes from 0, a single control has index kNoIndex.
@@ -188,6 +194,7 @@ private:
     void Tell(Raise raise);
 
     BackBuffer surface_;
+    LabelLayer labels_;
     COLORREF backColor_ = GetSysColor(COLOR_BTNFACE);
     COLORREF foreColor_ = GetSysColor(COLOR_BTNTEXT);
     comkit::ComPtr<IFontDisp> font_;

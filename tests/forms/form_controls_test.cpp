@@ -97,6 +97,27 @@ TEST(PlacementTest, FractionsRoundHalvesToEven) {
     }
 }
 
+// The form's own labels: painted over its surface when it is shown, never
+// into it, so drawn bands show behind them and Cls keeps them.
+TEST_F(FormControlsTest, FormShowsItsLabelsOverItsSurface) {
+    form.SetBackColor(RGB(35, 179, 28));
+    forms::Label& label = form.Labels().Add(L"LabSubT");
+    label.Move(RECT{8, 35, 798, 60});
+    label.SetForeColor(RGB(255, 255, 255));
+    label.SetCaption(L"Security status");
+    const RECT text{8, 35, 300, 60};
+    PrintedImage shown(form.Window(), 806, 600);
+    EXPECT_GT(shown.Count(text, 0xFFFFFFu), 20);
+    EXPECT_EQ(form.Surface().PixelAt(10, 45), 0x23B31Cu) << "the label went into the surface";
+    form.Cls();
+    PrintedImage cleared(form.Window(), 806, 600);
+    EXPECT_GT(cleared.Count(text, 0xFFFFFFu), 20) << "Cls keeps the label";
+    label.SetVisible(false);
+    PrintedImage hidden(form.Window(), 806, 600);
+    EXPECT_EQ(hidden.Count(text, 0xFFFFFFu), 0);
+    EXPECT_EQ(form.Labels().Find(L"LabSubT"), &label);
+}
+
 TEST_F(FormControlsTest, PictureBoxKeepsItsImageAndShowsLabelsOverIt) {
     forms::PictureBox box;
     ASSERT_TRUE(box.Create(form.Window(), L"PicHead", {0, 0, 10, 10}));
