@@ -4,6 +4,7 @@
 // The install folder (run-with-explorer-entry made it) holds only the
 // installed Veltrane.exe; the test adds a private configuration beside it.
 #include "tests/appcore/program_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/settings_key.h"
 #include "uninstaller/program/registry_cleanup.h"
 
@@ -72,7 +73,12 @@ Started InvokeVerb(const wchar_t* shellClass, const std::wstring& path) {
     wchar_t image[MAX_PATH * 2] = {};
     DWORD length = MAX_PATH * 2;
     if (QueryFullProcessImageNameW(info.hProcess, 0, image, &length)) started.image.assign(image, length);
-    if (WaitForSingleObject(info.hProcess, kStartMs) == WAIT_OBJECT_0) {
+    // The scan window stays until it is closed: it is closed as soon as it
+    // shows (the scan itself is the context-menu scan's own test).
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT && GetTickCount() - start < kStartMs)
+        if (HWND window = WindowOfProcess(GetProcessId(info.hProcess), L"VeltraneFrmRTP")) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
         if (GetExitCodeProcess(info.hProcess, &code)) started.exitCode = code;
     } else {

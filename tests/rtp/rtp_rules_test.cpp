@@ -27,12 +27,18 @@ TEST(RtpTexts, DefaultActionAndOutcomeFollowTheSettings) {
     for (const SettingsCase& c : kSettings) {
         SCOPED_TRACE(testing::Message() << c.settings.autoClean << "/" << c.settings.quarantine);
         EXPECT_EQ(DefaultActionKey(c.settings), std::wstring(c.defaultAction));
-        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, false), c.infectedOutcome);
-        // A detection the engine could not act on is in the queue, whatever the settings said.
-        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, true), L"CMENU_ADDED_TO_Q");
-        EXPECT_EQ(OutcomeKey(RtpState::Clean, c.settings, false), L"CMENU_NOTHINGTOCLEAN");
-        EXPECT_EQ(OutcomeKey(RtpState::Failed, c.settings, false), L"CMENU_ERROR_SCAN");
-        EXPECT_EQ(OutcomeKey(RtpState::FailedRed, c.settings, false), L"CMENU_ERROR_SCAN");
+        // Without word from the queue, the settings' text.
+        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, AchievedAction::Unknown), c.infectedOutcome);
+        // What the engine achieved wins over what the settings prescribe: a
+        // detection it could not act on is in the queue.
+        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, AchievedAction::Pending), L"CMENU_ADDED_TO_Q");
+        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, AchievedAction::Quarantined), L"CMENU_QUARD");
+        EXPECT_EQ(OutcomeKey(RtpState::Infected, c.settings, AchievedAction::Removed), L"CMENU_REMOVED");
+        for (AchievedAction any : {AchievedAction::Unknown, AchievedAction::Pending}) {
+            EXPECT_EQ(OutcomeKey(RtpState::Clean, c.settings, any), L"CMENU_NOTHINGTOCLEAN");
+            EXPECT_EQ(OutcomeKey(RtpState::Failed, c.settings, any), L"CMENU_ERROR_SCAN");
+            EXPECT_EQ(OutcomeKey(RtpState::FailedRed, c.settings, any), L"CMENU_ERROR_SCAN");
+        }
     }
 }
 
@@ -88,10 +94,10 @@ TEST(RtpTexts, StatusLinePerStateAndFolderOrFile) {
 }
 
 TEST(RtpOutcome, FromTheEnginesEnd) {
-    EXPECT_EQ(OutcomeOf({false, 0, false}), RtpState::FailedRed);
-    EXPECT_EQ(OutcomeOf({false, 3, false}), RtpState::FailedRed);  // no final message: threats or not
-    EXPECT_EQ(OutcomeOf({true, 0, false}), RtpState::Clean);
-    EXPECT_EQ(OutcomeOf({true, 2, false}), RtpState::Infected);
+    EXPECT_EQ(OutcomeOf({false, 0}), RtpState::FailedRed);
+    EXPECT_EQ(OutcomeOf({false, 3}), RtpState::FailedRed);  // no final message: threats or not
+    EXPECT_EQ(OutcomeOf({true, 0}), RtpState::Clean);
+    EXPECT_EQ(OutcomeOf({true, 2}), RtpState::Infected);
 }
 
 TEST(RtpOutcome, QueueRowsInsideTheLocation) {

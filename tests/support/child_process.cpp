@@ -52,4 +52,25 @@ std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) const {
 
 void PumpMessagesFor(DWORD milliseconds) { win32::WaitWithMessages(milliseconds); }
 
+HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        HWND found;
+    } search{processId, className, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t name[128] = {};
+            GetClassNameW(window, name, 128);
+            if (owner != s->processId || wcscmp(name, s->className) != 0) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace veltrane::testing

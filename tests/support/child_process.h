@@ -30,6 +30,10 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// A top-level window of the process with the window class (the first one
+// found), nullptr when it has none.
+HWND WindowOfProcess(DWORD processId, const wchar_t* className);
+
 // Lets this thread's window messages run for the given time.
 void PumpMessagesFor(DWORD milliseconds);
 

@@ -11,6 +11,7 @@
 #include "app/core/startup/mod_main.h"
 #include "app/core/threats/program_threats.h"
 #include "app/dialogs/dialog_forms.h"
+#include "app/dialogs/rtp/rtp_program.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/main_list_part.h"
 
@@ -26,6 +27,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Lang().OnTextsLoaded([] { LoadMalwareTypeTable(); });
     // The dialogs' forms go into their hosts before start-up fills them.
     dialogs::InstallDialogForms(Hosts());
+    // The command-line road's only window.
+    rtp::InstallContextMenuScanWindow();
     StartupSeams seams;
     seams.resetScanParams = [] { ResetScanParams(); };
     seams.setupPathScan = [](const std::wstring& path) { SetupPathScan(path); };

@@ -66,15 +66,21 @@ RtpState OutcomeOf(const ScanEnd& end) {
     return end.threats > 0 ? RtpState::Infected : RtpState::Clean;
 }
 
-std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, bool actionPending) {
+std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, AchievedAction achieved) {
     switch (state) {
     case RtpState::Failed:
     case RtpState::FailedRed: return L"CMENU_ERROR_SCAN";
     case RtpState::Clean: return L"CMENU_NOTHINGTOCLEAN";
     case RtpState::Infected:
-        // The settings say what should have happened; a row still pending
-        // with its file in place says it did not.
-        if (actionPending) return L"CMENU_ADDED_TO_Q";
+        // The settings say what should have happened, the queue what did: a
+        // file held open stays pending, and with both switches on the engine
+        // quarantines.
+        switch (achieved) {
+        case AchievedAction::Pending: return L"CMENU_ADDED_TO_Q";
+        case AchievedAction::Quarantined: return L"CMENU_QUARD";
+        case AchievedAction::Removed: return L"CMENU_REMOVED";
+        case AchievedAction::Unknown: break;
+        }
         switch (DefaultActionOf(settings)) {
         case DefaultAction::Remove: return L"CMENU_REMOVED";
         case DefaultAction::Quarantine: return L"CMENU_QUARD";

@@ -43,13 +43,17 @@ std::wstring ObjectLine(const std::wstring& objectText, const std::wstring& scan
 // The location names a folder: it ends in "*.*".
 bool IsFolderLocation(const std::wstring& scanLocation);
 
+// What the engine's queue rows of the scanned location say it achieved.
+// Pending: a row still waits for an action and its file is still there (a
+// file held open, or settings that prescribe none); otherwise a row that was
+// quarantined, or one that was removed. Unknown when the queue says nothing.
+enum class AchievedAction { Unknown, Pending, Removed, Quarantined };
+
 // How the engine's run ended, as the liveness watch sees it.
 struct ScanEnd {
-    bool finished = false;        // ScanState 4: the final message arrived
-    int32_t threats = 0;          // ThreatsDetected
-    // A queue row inside the scanned location is still pending and its file
-    // is still there: the engine could not carry out the prescribed action.
-    bool actionPending = false;
+    bool finished = false;  // ScanState 4: the final message arrived
+    int32_t threats = 0;    // ThreatsDetected
+    AchievedAction achieved = AchievedAction::Unknown;
 };
 
 RtpState OutcomeOf(const ScanEnd& end);
@@ -59,10 +63,11 @@ RtpState OutcomeOf(const ScanEnd& end);
 bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation);
 
 // Label3 of a final state: "CMENU_ERROR_SCAN" for both failures,
-// "CMENU_NOTHINGTOCLEAN" when clean; when infected "CMENU_REMOVED",
-// "CMENU_QUARD" or "CMENU_ADDED_TO_Q" by the settings, and
-// "CMENU_ADDED_TO_Q" whenever an action is still pending.
-std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, bool actionPending);
+// "CMENU_NOTHINGTOCLEAN" when clean. When infected, what the engine achieved
+// ("CMENU_ADDED_TO_Q" pending, "CMENU_QUARD" quarantined, "CMENU_REMOVED"
+// removed), and only when the queue says nothing the settings' own text
+// ("CMENU_REMOVED", "CMENU_QUARD" or "CMENU_ADDED_TO_Q").
+std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, AchievedAction achieved);
 
 // LabDesc of each state: "TEXT_DRR_PLEASE_WAIT", "TEXT_DRR_INITIALIZING",
 // "TEXT_DRR_SCANNING", "TEXT_DRR_FAILED", "TEXT_DRR_NO_DETECTIONS",

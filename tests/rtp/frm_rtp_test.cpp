@@ -1,0 +1,422 @@
+// FrmRTP with the real engine, as the program runs it (the request file kept
+// open, the engine started on the window's hooked button), and with a "-r"
+// stand-in for the failures: every text for each outcome and settings pair,
+// a detection the engine could not act on, the two failures, closing in each
+// state before the outcome, and the window's pixels read back from its own
+// surfaces.
+#include "app/core/interproc/scan_session.h"
+#include "app/core/scan/mod_scan.h"
+#include "app/core/scan/scan_params_file.h"
+#include "app/dialogs/rtp/frm_rtp.h"
+#include "app/dialogs/rtp/rtp_pending_check.h"
+#include "outside/dbaccess/db_access.h"
+#include "tests/controls/button_form.h"
+#include "tests/dialogs/dialog_test_support.h"
+#include "tests/receiver/detection_rows.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/settings_key.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+using namespace veltrane;
+using namespace veltrane::app;
+using namespace veltrane::app::rtp;
+using namespace veltrane::testing;
+
+namespace {
+
+// The industry's standard test file, assembled so this source is not one.
+std::string TestFileBytes() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+}
+
+std::wstring Key(const std::wstring& key) { return L"<" + key + L">"; }
+
+// The texts are their keys, so each check names the key shown.
+std::wstring TextOf(const std::wstring& key) { return key == L"CMENU_OBJECT" ? L"<CMENU_OBJECT /RPL1/>" : Key(key); }
+
+std::filesystem::path TestsFolder() {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return std::filesystem::path(std::wstring(self, length)).parent_path();
+}
+
+void Pump(DWORD ms) {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < ms) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Pump(20);
+    }
+    return true;
+}
+
+constexpr uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>((r << 16) | (g << 8) | b); }
+
+bool HasPixel(const WindowPixels& surface, RECT area, uint32_t colour) {
+    for (int y = area.top; y < area.bottom && y < surface.height(); ++y)
+        for (int x = area.left; x < area.right && x < surface.width(); ++x)
+            if (surface.At(x, y) == colour) return true;
+    return false;
+}
+
+class FrmRtpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_HRESULT_SUCCEEDED(libraries_.Registration());
+        settings_.SetEngineDefaults();
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ASSERT_TRUE(OpenScanParamsFile());
+        engineFolder_ = program_.path().wstring();
+    }
+    void TearDown() override {
+        if (form_ && form_->Loaded()) form_->Unload();
+        form_.reset();
+        engine_.Terminate();
+        CloseScanParamsFile();
+    }
+
+    RtpServices Services() {
+        RtpServices s;
+        s.text = &TextOf;
+        s.playSound = [this](const std::wstring& name) { sounds_.push_back(name); };
+        s.settings = [this] { return actions_; };
+        s.scanLocation = [this] { return location_; };
+        s.startEngineScan = [this](HWND button) {
+            ++starts_;
+            // Arrives while StartEngineScan waits for the hand-shake.
+            if (closeWhileStarting_) PostMessageW(form_->Window(), WM_CLOSE, 0, 0);
+            startResult_ = StartEngineScan(engineFolder_, engine_, button);
+            return *startResult_;
+        };
+        s.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
+        s.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
+        s.achievedAction = [this](const std::wstring& location) {
+            db::DbAccess db;
+            if (!db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"))
+                return AchievedAction::Unknown;
+            return AchievedActionInLocation(db, location);
+        };
+        s.engine = &engine_;
+        s.stopEngineScan = [this](ClassExec& engine) {
+            visibleAtStop_ = form_ && IsWindowVisible(form_->Window());
+            ++stops_;
+            return StopEngineScan(engine, 10000);
+        };
+        return s;
+    }
+
+    // Loads and shows the window on the location, as start-up prepares it.
+    void Open(const std::wstring& location, ActionSettings actions = {}) {
+        location_ = location;
+        actions_ = actions;
+        settings_.SetEngineDefaults(actions.autoClean == 1, actions.quarantine == 1);
+        ResetScanParams();
+        SetupPathScan(location_);
+        form_ = std::make_unique<FrmRtp>(Services());
+        forms::FormOptions options;
+        options.style = WS_POPUP;
+        ASSERT_TRUE(form_->Load(L"", FrmRtp::kWidth, FrmRtp::kHeight, options));
+        form_->Show();
+        form_->ObjectPaintEx(0);
+    }
+
+    bool WaitForOutcome(DWORD timeoutMs = 60000) {
+        return PumpUntil([this] { return IsFinal(form_->State()); }, timeoutMs);
+    }
+
+    // The stand-in engine in a folder of its own.
+    void UseStandIn(const char* mode) {
+        std::filesystem::copy_file(TestsFolder() / "rtp_stub_engine.exe", standIn_.path() / "Engine.dll",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(standIn_.path() / "stub-mode.txt") << mode;
+        engineFolder_ = standIn_.wpath();
+    }
+
+    std::wstring Caption(const forms::Label* label) const { return label ? label->Caption() : L"(no label)"; }
+
+    DialogLibraries libraries_;
+    ComApartment apartment_;
+    ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
+    TempFolder windowsRoot_;
+    WindowsFolderOverride windows_{windowsRoot_.path()};
+    SettingsKey settings_;
+    TempFolder data_;
+    TempFolder standIn_;
+    ClassExec engine_;
+    std::wstring engineFolder_;
+    std::wstring location_;
+    ActionSettings actions_;
+    std::vector<std::wstring> sounds_;
+    int starts_ = 0, stops_ = 0;
+    bool visibleAtStop_ = true;
+    bool closeWhileStarting_ = false;
+    std::optional<bool> startResult_;
+    std::unique_ptr<FrmRtp> form_;
+};
+
+struct TargetCase {
+    const char* name;
+    bool folder;
+    bool threat;
+};
+
+// Every settings pair on a folder with the test file and a clean file, on the
+// test file alone and on a clean file: the texts, and what happened to the file.
+TEST_F(FrmRtpTest, EveryTextForEachCaseAndSettingsPair) {
+    const struct {
+        ActionSettings actions;
+        const wchar_t* defaultAction;
+        const wchar_t* infected;
+        bool fileStays;
+    } pairs[] = {
+        {{1, 0}, L"CMENU_DEF_ACTION_REMOVE", L"CMENU_REMOVED", false},
+        {{0, 1}, L"CMENU_DEF_ACTION_QUA", L"CMENU_QUARD", false},
+        // Both on: the default-action line cannot name one, and the engine
+        // quarantines; the outcome says what it did.
+        {{1, 1}, L"CMENU_DEF_ACTION_TOBETAKEN", L"CMENU_QUARD", false},
+        {{0, 0}, L"CMENU_DEF_ACTION_TOBETAKEN", L"CMENU_ADDED_TO_Q", true},
+    };
+    const TargetCase targets[] = {{"folder", true, true}, {"file", false, true}, {"clean", false, false}};
+    int run = 0;
+    for (const auto& pair : pairs) {
+        for (const TargetCase& target : targets) {
+            SCOPED_TRACE(::testing::Message() << target.name << " " << pair.actions.autoClean << "/"
+                                            << pair.actions.quarantine);
+            const std::wstring folder = L"run" + std::to_wstring(++run);
+            data_.WriteFile(folder + L"\\clean.txt", "nothing here");
+            if (target.threat) data_.WriteFile(folder + L"\\eicar.com", TestFileBytes());
+            const std::filesystem::path base = data_.path() / folder;
+            const std::wstring location = target.folder   ? base.wstring() + L"\\*.*"
+                                          : target.threat ? (base / L"eicar.com").wstring()
+                                                          : (base / L"clean.txt").wstring();
+            ClearDetectionRows(program_.path(), L"MALQUEUE");
+            Open(location, pair.actions);
+            EXPECT_EQ(form_->State(), RtpState::Waiting);
+            EXPECT_EQ(Caption(form_->StatusLabel()), Key(L"TEXT_DRR_PLEASE_WAIT"));
+            EXPECT_EQ(form_->ButtonCaption(), Key(L"BUTTON_DRR_CANCEL"));
+            EXPECT_EQ(Caption(form_->ActionLabel()), Key(pair.defaultAction));
+            std::wstring shown = location;
+            if (shown.size() >= 34) shown = shown.substr(0, 15) + L"..." + shown.substr(shown.size() - 15);
+            if (target.folder) shown.resize(shown.size() - 3);
+            EXPECT_EQ(Caption(form_->ObjectLabel()), L"<CMENU_OBJECT " + shown + L">");
+            EXPECT_EQ(Caption(form_->OutcomeLabel()), L"");
+
+            ASSERT_TRUE(WaitForOutcome());
+            EXPECT_EQ(form_->ButtonCaption(), Key(L"BUTTON_CLOSE"));
+            EXPECT_EQ(form_->ProgressValue(), 1000);
+            if (target.threat) {
+                EXPECT_EQ(form_->State(), RtpState::Infected);
+                EXPECT_EQ(Caption(form_->StatusLabel()),
+                          Key(target.folder ? L"TEXT_DRR_DIR_INFECTED" : L"TEXT_DRR_OBJ_INFECTED"));
+                EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(pair.infected));
+                EXPECT_EQ(form_->StatusLabel()->ForeColor(), kStatusRed);
+                EXPECT_EQ(form_->ProgressBarType(), 1);
+                EXPECT_EQ(std::filesystem::exists(base / L"eicar.com"), pair.fileStays);
+                const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0].action, pair.fileStays                                      ? L"0"
+                                          : pair.actions.autoClean && !pair.actions.quarantine ? L"1"
+                                                                                               : L"2");
+            } else {
+                EXPECT_EQ(form_->State(), RtpState::Clean);
+                EXPECT_EQ(Caption(form_->StatusLabel()), Key(L"TEXT_DRR_NO_DETECTIONS"));
+                EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(L"CMENU_NOTHINGTOCLEAN"));
+                EXPECT_EQ(form_->StatusLabel()->ForeColor(), kStatusGreen);
+                EXPECT_EQ(form_->ProgressBarType(), 0);
+                EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+            }
+            EXPECT_TRUE(std::filesystem::exists(base / L"clean.txt"));
+            EXPECT_FALSE(engine_.Running());
+            form_->Unload();
+            EXPECT_FALSE(form_->Loaded());
+        }
+    }
+    EXPECT_EQ(sounds_.front(), L"__load.wav");
+}
+
+// Auto-clean on, but the file is held open without delete sharing: the
+// engine cannot remove it and files it as pending, and the window says so.
+TEST_F(FrmRtpTest, AFileTheEngineCouldNotActOnIsAddedToTheQueue) {
+    data_.WriteFile(L"held\\eicar.com", TestFileBytes());
+    const std::filesystem::path file = data_.path() / L"held" / L"eicar.com";
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Open(file.wstring(), {1, 0});
+    ASSERT_TRUE(WaitForOutcome());
+    CloseHandle(held);
+    EXPECT_EQ(form_->State(), RtpState::Infected);
+    EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(L"CMENU_ADDED_TO_Q"));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, L"0");
+}
+
+TEST_F(FrmRtpTest, NoEngineOrNoHandshakeIsThePlainFailure) {
+    data_.WriteFile(L"x\\a.txt", "nothing here");
+    const std::wstring file = (data_.path() / L"x" / L"a.txt").wstring();
+    for (const char* mode : {"missing", "silent"}) {
+        SCOPED_TRACE(mode);
+        if (std::string(mode) == "missing") engineFolder_ = standIn_.wpath();  // no Engine.dll there
+        else UseStandIn(mode);
+        Open(file);
+        const COLORREF before = form_->StatusLabel()->ForeColor();
+        ASSERT_TRUE(WaitForOutcome(20000));
+        EXPECT_EQ(form_->State(), RtpState::Failed);
+        EXPECT_EQ(Caption(form_->StatusLabel()), Key(L"TEXT_DRR_FAILED"));
+        EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(L"CMENU_ERROR_SCAN"));
+        EXPECT_EQ(form_->ButtonCaption(), Key(L"BUTTON_CLOSE"));
+        // No colour change, the bar untouched and hidden.
+        EXPECT_EQ(form_->StatusLabel()->ForeColor(), before);
+        forms::HostedControl* bar = form_->Control(L"ProgrLoad");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->Visible());
+        EXPECT_EQ(form_->ProgressBarType(), 0);
+        form_->Unload();
+    }
+}
+
+TEST_F(FrmRtpTest, AnEngineThatEndsWithoutTheFinalMessageIsTheRedFailure) {
+    data_.WriteFile(L"x\\a.txt", "nothing here");
+    UseStandIn("crash");
+    Open((data_.path() / L"x" / L"a.txt").wstring());
+    ASSERT_TRUE(WaitForOutcome(20000));
+    EXPECT_EQ(form_->State(), RtpState::FailedRed);
+    EXPECT_EQ(Caption(form_->StatusLabel()), Key(L"TEXT_DRR_FAILED"));
+    EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(L"CMENU_ERROR_SCAN"));
+    EXPECT_EQ(form_->StatusLabel()->ForeColor(), kStatusRed);
+    EXPECT_EQ(form_->ProgressValue(), 1000);
+    EXPECT_EQ(form_->ProgressBarType(), 1);
+    EXPECT_FALSE(form_->ThreatBox().Visible());
+}
+
+TEST_F(FrmRtpTest, ClosingBeforeTimer1StartsNoEngine) {
+    data_.WriteFile(L"x\\a.txt", "nothing here");
+    Open((data_.path() / L"x" / L"a.txt").wstring());
+    form_->Unload();
+    EXPECT_FALSE(form_->Loaded());
+    Pump(1500);
+    EXPECT_EQ(starts_, 0);
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_EQ(sounds_.back(), L"__unload.wav");
+}
+
+// Closed while StartEngineScan waits for the hand-shake inside Timer1's
+// handler: the engine is terminated, the wait ends, and the handler touches
+// nothing of the window that has gone.
+TEST_F(FrmRtpTest, ClosingWhileInitialisingEndsTheEngineAndTheWait) {
+    data_.WriteFile(L"x\\a.txt", "nothing here");
+    UseStandIn("wait");  // never hand-shakes, never ends by itself
+    closeWhileStarting_ = true;
+    Open((data_.path() / L"x" / L"a.txt").wstring());
+    ASSERT_TRUE(PumpUntil([this] { return !form_->Loaded(); }, 10000));
+    EXPECT_EQ(starts_, 1);
+    EXPECT_EQ(startResult_, std::optional<bool>(false));
+    Pump(700);  // a Timer2 that was started by mistake would tick here
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_EQ(form_->State(), RtpState::Initialising);
+    EXPECT_EQ(stops_, 0);  // terminated, not asked
+}
+
+// Closed mid-scan: the window hides at once, the engine reads the stop word
+// and ends by itself.
+TEST_F(FrmRtpTest, ClosingWhileScanningHidesThenStopsTheEngine) {
+    data_.WriteFile(L"x\\a.txt", "nothing here");
+    UseStandIn("scan");
+    Open((data_.path() / L"x" / L"a.txt").wstring());
+    ASSERT_TRUE(PumpUntil([this] { return form_->State() == RtpState::Scanning; }, 10000));
+    EXPECT_TRUE(form_->ThreatBox().Visible());
+    EXPECT_EQ(Caption(form_->StatusLabel()), Key(L"TEXT_DRR_SCANNING"));
+    const DWORD start = GetTickCount();
+    HWND button = form_->Control(L"CmdMain", 1)->Window();
+    ClickWindow(button);
+    ASSERT_TRUE(PumpUntil([this] { return !form_->Loaded(); }, 15000));
+    EXPECT_EQ(stops_, 1);
+    EXPECT_FALSE(visibleAtStop_) << "the window must hide before the engine is waited for";
+    EXPECT_FALSE(engine_.Running());
+    EXPECT_LT(GetTickCount() - start, 8000u) << "the engine should have ended on the stop word";
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);
+}
+
+// The frame's lines, the status box, the button, the status text's colour
+// and the bar, read back from each window's own surface.
+TEST_F(FrmRtpTest, PixelsOfTheOutcome) {
+    data_.WriteFile(L"p\\eicar.com", TestFileBytes());
+    data_.WriteFile(L"p\\clean.txt", "nothing here");
+    for (bool infected : {true, false}) {
+        SCOPED_TRACE(infected ? "infected" : "clean");
+        Open((data_.path() / L"p" / (infected ? L"eicar.com" : L"clean.txt")).wstring());
+        ASSERT_TRUE(WaitForOutcome());
+        form_->ObjectPaintEx(0);
+        Pump(100);
+        const int W = form_->ScaleWidth(), H = form_->ScaleHeight();
+        const WindowPixels surface(form_->Window());
+        ASSERT_EQ(surface.width(), W);
+        // Lines of alpha 40, 20 and 5 over the grey: 240 x (1 - a / 255).
+        const int shades[] = {202, 221, 235};
+        for (int line = 0; line < 3; ++line) {
+            const uint32_t pixel = surface.At(W / 2, H - 49 + line);
+            EXPECT_NEAR(Red(pixel), shades[line], 2) << line;
+            EXPECT_EQ(Red(pixel), Blue(pixel)) << line;
+        }
+        EXPECT_EQ(surface.At(W / 2, H - 50), Rgb(240, 240, 240));
+        EXPECT_EQ(surface.At(W / 2, H - 46), Rgb(240, 240, 240));
+
+        const RECT box = PlaceInParent(form_->StatusBox().Window());
+        EXPECT_EQ(box.left, 10);
+        EXPECT_EQ(box.top, 50);
+        EXPECT_EQ(box.right - box.left, 80);
+        EXPECT_EQ(box.bottom - box.top, 80);
+        // The outcome picture: the shield (60 red-marked for threats, 61 otherwise)
+        // drawn over the box; something other than the back colour shows.
+        const WindowPixels picture(form_->StatusBox().Window());
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.At(x, y) != Rgb(240, 240, 240)) ++drawn;
+        EXPECT_GT(drawn, 400);
+
+        const RECT button = PlaceInParent(form_->Control(L"CmdMain", 1)->Window());
+        EXPECT_EQ(button.right, W - 8);
+        EXPECT_EQ(button.top, H - 40);
+
+        const uint32_t colour = infected ? Rgb(255, 16, 32) : Rgb(35, 163, 28);
+        EXPECT_TRUE(HasPixel(surface, {110, 60, W, 84}, colour)) << "status text colour";
+
+        const WindowPixels bar(form_->Control(L"ProgrLoad")->Window());
+        const uint32_t middle = bar.At(bar.width() / 2, bar.height() / 2);
+        if (infected) EXPECT_GT(Red(middle), Green(middle) + 60) << std::hex << middle;
+        else EXPECT_GT(Green(middle), Red(middle) + 60) << std::hex << middle;
+
+        // Topmost, in the work area's corner.
+        EXPECT_TRUE(GetWindowLongW(form_->Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+        RECT area{}, window{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+        GetWindowRect(form_->Window(), &window);
+        EXPECT_EQ(area.right - window.right, 4);
+        EXPECT_EQ(area.bottom - window.bottom, 8);
+        form_->Unload();
+    }
+}
+
+}  // namespace

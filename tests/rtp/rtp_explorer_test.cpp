@@ -1,0 +1,257 @@
+// The Explorer road end to end: the program folder installed into the
+// prefix with its Explorer entry (run-with-explorer-entry --whole), the verb
+// started the way the shell starts it, and the real Veltrane.exe showing the
+// context-menu scan window while the real engine scans. The outcome is read
+// from the window's pixels on the screen (another process's window): status
+// colour, bar colour and outcome picture; the threat queue, the file and the
+// "(CM).log" report follow the settings; closing the window ends the program
+// with 0 and leaves no engine.
+#include "outside/dbaccess/db_access.h"
+#include "tests/appcore/program_fixture.h"
+#include "tests/receiver/detection_rows.h"
+#include "tests/support/child_process.h"
+#include "tests/support/settings_key.h"
+#include "tests/support/temp_folder.h"
+#include "libs/win32/scoped_handles.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace veltrane;
+using namespace veltrane::testing;
+
+namespace {
+
+constexpr DWORD kScanMs = 60000;
+
+std::string TestFileBytes() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+}
+
+std::filesystem::path InstallFolder() {
+    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
+    if (!linux || !*linux) return {};
+    std::wstring path = L"Z:";
+    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+using Pixels = std::vector<uint32_t>;
+
+// What the X server shows of a window's client area (0x00RRGGBB).
+Pixels ScreenPixels(HWND window, int& width, int& height) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    width = client.right;
+    height = client.bottom;
+    Pixels pixels(static_cast<size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    win32::ScopedWindowDc screen(nullptr);
+    win32::ScopedMemoryDc dc(CreateCompatibleDC(screen.get()));
+    void* bits = nullptr;
+    win32::ScopedGdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dc || !bitmap || !bits) return pixels;
+    {
+        win32::ScopedSelection selection(dc.get(), bitmap.get());
+        BitBlt(dc.get(), 0, 0, width, height, screen.get(), origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+    }
+    const auto* source = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFF;
+    return pixels;
+}
+
+int R(uint32_t p) { return (p >> 16) & 0xFF; }
+int G(uint32_t p) { return (p >> 8) & 0xFF; }
+int B(uint32_t p) { return p & 0xFF; }
+
+struct Outcome {
+    bool statusRed = false, statusGreen = false;
+    bool barRed = false, barGreen = false;
+    // The outcome picture's most coloured pixel: the threat shield is amber
+    // (green well above blue), the other shield red (green near blue).
+    bool amberPicture = false, redPicture = false;
+};
+
+Outcome ReadOutcome(HWND window) {
+    int width = 0, height = 0;
+    const Pixels pixels = ScreenPixels(window, width, height);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    Outcome outcome;
+    for (int y = 60; y < 84 && y < height; ++y)
+        for (int x = 110; x < width; ++x) {
+            outcome.statusRed |= at(x, y) == 0xFF1020;
+            outcome.statusGreen |= at(x, y) == 0x23A31C;
+        }
+    // The bar: 9 pixels high at (110, 90).
+    for (int x = 120; x < width - 30; ++x) {
+        const uint32_t p = at(x, 94);
+        outcome.barRed |= R(p) > G(p) + 60;
+        outcome.barGreen |= G(p) > R(p) + 60;
+    }
+    int best = 0;
+    uint32_t strongest = 0;
+    for (int y = 50; y < 130; ++y)
+        for (int x = 10; x < 90; ++x) {
+            const uint32_t p = at(x, y);
+            const int spread = std::max({R(p), G(p), B(p)}) - std::min({R(p), G(p), B(p)});
+            if (spread > best) best = spread, strongest = p;
+        }
+    outcome.amberPicture = best > 40 && G(strongest) > B(strongest) + 40;
+    outcome.redPicture = best > 40 && R(strongest) > G(strongest) + 40 && std::abs(G(strongest) - B(strongest)) < 30;
+    return outcome;
+}
+
+// Engines started from the install folder that still run.
+int EnginesRunning() {
+    int running = 0;
+    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (_wcsicmp(entry.szExeFile, L"Engine.dll") == 0) ++running;
+    return running;
+}
+
+std::set<std::filesystem::path> Reports(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> files;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.insert(entry.path());
+    return files;
+}
+
+class ExplorerRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry --whole";
+        ASSERT_TRUE(std::filesystem::exists(install_ / L"Engine.dll"));
+        // The background process is a stand-in: this road must not start protection.
+        std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", install_ / L"Drovask.exe",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ClearDetectionRows(install_, L"MALQUEUE");
+    }
+
+    struct Run {
+        bool launched = false;
+        HWND window = nullptr;
+        Outcome outcome;
+        std::optional<DWORD> exitCode;
+    };
+
+    // Starts the verb for the path with the class the shell gives it, waits
+    // for the window's outcome, reads it and closes the window.
+    Run Invoke(const wchar_t* shellClass, const std::wstring& path, bool expectThreat) {
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        info.lpVerb = L"Veltrane";
+        info.lpFile = path.c_str();
+        info.lpClass = shellClass;
+        info.nShow = SW_SHOWNORMAL;
+        Run run;
+        run.launched = ShellExecuteExW(&info) && info.hProcess;
+        if (!run.launched) return run;
+        win32::ScopedHandle process(info.hProcess);
+        const DWORD id = GetProcessId(process.get());
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kScanMs && WaitForSingleObject(process.get(), 200) == WAIT_TIMEOUT) {
+            if (!run.window) run.window = WindowOfProcess(id, L"VeltraneFrmRTP");
+            if (!run.window || !IsWindowVisible(run.window)) continue;
+            run.outcome = ReadOutcome(run.window);
+            if (expectThreat ? run.outcome.statusRed : run.outcome.statusGreen) break;
+        }
+        if (run.window) {
+            Sleep(300);  // the bar and picture are drawn with the status line
+            run.outcome = ReadOutcome(run.window);
+            PostMessageW(run.window, WM_CLOSE, 0, 0);
+        }
+        if (WaitForSingleObject(process.get(), 20000) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            if (GetExitCodeProcess(process.get(), &code)) run.exitCode = code;
+        } else {
+            TerminateProcess(process.get(), 99);
+        }
+        return run;
+    }
+
+    const std::filesystem::path install_ = InstallFolder();
+    SettingsKey settings_;
+    TempFolder data_;
+};
+
+TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
+    const std::filesystem::path reports = install_ / L"Reports" / L"EXP";
+    const struct {
+        const char* name;
+        const wchar_t* shellClass;
+        bool folder, threat;
+        bool autoClean, quarantine;
+        const wchar_t* action;  // the queue row's action
+    } cases[] = {
+        {"folder with the test file and a clean file, quarantine", L"Directory", true, true, false, true, L"2"},
+        {"the test file alone, removal", L"*", false, true, true, false, L"1"},
+        {"the test file alone, no action", L"*", false, true, false, false, L"0"},
+        {"a clean file", L"*", false, false, true, false, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = data_.path() / (L"case" + std::to_wstring(++n));
+        data_.WriteFile(folder.filename() / L"clean.txt", "nothing here");
+        if (c.threat) data_.WriteFile(folder.filename() / L"eicar.com", TestFileBytes());
+        const std::filesystem::path target = c.folder ? folder : folder / (c.threat ? L"eicar.com" : L"clean.txt");
+        settings_.SetEngineDefaults(c.autoClean, c.quarantine);
+        settings_.SetDword(L"RTProtection", 0);
+        // Settings that are not the first run's, so start-up keeps them.
+        settings_.SetString(L"", L"Veltrane_Configs");
+        ClearDetectionRows(install_, L"MALQUEUE");
+        const auto before = Reports(reports);
+
+        const Run run = Invoke(c.shellClass, target.wstring(), c.threat);
+        ASSERT_TRUE(run.launched);
+        ASSERT_NE(run.window, nullptr) << "the scan window showed";
+        EXPECT_EQ(run.outcome.statusRed, c.threat);
+        EXPECT_EQ(run.outcome.statusGreen, !c.threat);
+        EXPECT_EQ(run.outcome.barRed, c.threat);
+        EXPECT_EQ(run.outcome.barGreen, !c.threat);
+        EXPECT_EQ(run.outcome.amberPicture, c.threat);
+        EXPECT_EQ(run.outcome.redPicture, !c.threat);
+        EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+        EXPECT_EQ(EnginesRunning(), 0);
+
+        const auto rows = ReadDetectionRows(install_, L"MALQUEUE");
+        if (c.threat) {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].action, c.action);
+            EXPECT_NE(rows[0].path.find(L"eicar.com"), std::wstring::npos) << rows[0].path;
+            EXPECT_EQ(std::filesystem::exists(folder / L"eicar.com"), std::wstring(c.action) == L"0");
+        } else {
+            EXPECT_TRUE(rows.empty());
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder / L"clean.txt"));
+        // One new "(CM).log" report of this scan, naming the detection.
+        std::vector<std::filesystem::path> added;
+        for (const auto& file : Reports(reports))
+            if (!before.count(file)) added.push_back(file);
+        ASSERT_EQ(added.size(), 1u);
+        const std::wstring name = added[0].filename().wstring();
+        EXPECT_EQ(name.substr(name.size() - 8), L"(CM).log") << name;
+        std::ifstream log(added[0], std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("eicar.com") != std::string::npos, c.threat) << text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A stand-in for the scan engine of the context-menu scan window's tests,
+// started as "<folder>\Engine.dll -r<window>". What it does is written in
+// "stub-mode.txt" beside it:
+//   silent   never hand-shakes and ends after a moment (an engine that gives up)
+//   wait     never hand-shakes and runs until it is ended from outside
+//   scan     hand-shakes, then reports progress until a reply is the stop word
+//   crash    hand-shakes, reports half the bytes and a detection, then ends
+//            without the scan-finished message
+#include "suite/protocol/engine_messages.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace veltrane::protocol;
+
+DWORD_PTR Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR reply = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &reply);
+    return reply;
+}
+
+std::string Mode() {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self, length);
+    folder.resize(folder.find_last_of(L'\\') + 1);
+    std::ifstream file(std::filesystem::path(folder + L"stub-mode.txt"));
+    std::string mode;
+    file >> mode;
+    return mode;
+}
+
+void Handshake(HWND window) {
+    const std::wstring handshake = kHandshakeText;
+    const auto [low, high] = SplitByteCount(1000.0);
+    Send(window, kMsgScanCounters, static_cast<WPARAM>(-1), -1);
+    Send(window, kMsgScanText, static_cast<WPARAM>(kTextHandshake), reinterpret_cast<LPARAM>(handshake.c_str()));
+    Send(window, kMsgScanBytes, low, high);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments || count != 2 || std::wstring(arguments[1]).rfind(L"-r", 0) != 0) return 2;
+    const auto window = reinterpret_cast<HWND>(static_cast<intptr_t>(_wtoi64(arguments[1] + 2)));
+    LocalFree(arguments);
+    if (!IsWindow(window)) return 3;
+
+    const std::string mode = Mode();
+    if (mode == "silent") {
+        Sleep(300);
+        return 0;
+    }
+    if (mode == "wait") {
+        for (;;) Sleep(1000);
+    }
+    Handshake(window);
+    const std::wstring object = L"C:\\stub\\object.bin";
+    if (mode == "crash") {
+        const auto [low, high] = SplitByteCount(500.0);
+        Send(window, kMsgScanBytes, low, high);
+        Send(window, kMsgScanText, kTextThreatDetected, reinterpret_cast<LPARAM>(object.c_str()));
+        Send(window, kMsgScanCounters, 1, 1);
+        return 0;
+    }
+    for (;;) {
+        const auto [low, high] = SplitByteCount(400.0);
+        if (Send(window, kMsgScanBytes, low, high) == static_cast<DWORD_PTR>(ScanCmdStop)) return 0;
+        Sleep(100);
+    }
+}
