@@ -1,7 +1,5 @@
 #include "engine/main/detection_notice.h"
 
-#include "engine/windows/frm_vdx.h"
-
 #include <mmsystem.h>
 
 namespace veltrane::engine {
@@ -12,12 +10,12 @@ void PlayDetectionSound(const EngineState& state) {
     sndPlaySoundW(sound.c_str(), SND_ASYNC | SND_NODEFAULT | SND_NOWAIT | SND_FILENAME);
 }
 
-void ShowDetectionFlash(EngineState& state) {
+void ShowDetectionFlash(const EngineState& state, windows::FrmVDX& flash) {
     PlayDetectionSound(state);
     if (!state.Settings.Effects || windows::FlashOpen()) return;
-    windows::FrmVDX flash;
     // A flash that cannot be made is only a missing effect.
-    static_cast<void>(flash.ShowFlash());
+    if (state.Mode == EngineMode::RealTime) static_cast<void>(flash.Show());
+    else static_cast<void>(flash.ShowFlash());
 }
 
 }  // namespace veltrane::engine

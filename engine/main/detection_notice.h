@@ -3,13 +3,16 @@
 #pragma once
 
 #include "engine/main/engine_state.h"
+#include "engine/windows/frm_vdx.h"
 
 namespace veltrane::engine {
 
 // The sound (when sounds are on and no main window plays its own), then the
-// flash window when effects are on and none is open; returns once the flash
-// has faded out (in every run mode).
-void ShowDetectionFlash(EngineState& state);
+// flash when effects are on and none is open, in every run mode. Real-time
+// protection goes on scanning while it fades (a detection meanwhile is
+// covered by the open flash); a scan waits for it, since only its running
+// loop would move the fade on.
+void ShowDetectionFlash(const EngineState& state, windows::FrmVDX& flash);
 void PlayDetectionSound(const EngineState& state);
 
 }  // namespace veltrane::engine

@@ -18,16 +18,16 @@ bool ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
         filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
         ToastThreatName = name;
         ToastThreatPath = path;
-        ShowDetectionFlash(state_);
+        ShowDetectionFlash(state_, flash_);
         if (ShowThreatToast) ShowThreatToast(name, path, action);
         break;
     case EngineMode::SinglePath:
         filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
-        ShowDetectionFlash(state_);
+        ShowDetectionFlash(state_, flash_);
         break;
     case EngineMode::OnDemand:
         filed = ReplaceRow(state_.SinglePathRequest ? kQueueTable : kScanResultTable, name, archiveFlag, path, action);
-        ShowDetectionFlash(state_);
+        ShowDetectionFlash(state_, flash_);
         break;
     }
     return filed;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/main/engine_state.h"
+#include "engine/windows/frm_vdx.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,7 @@ private:
 
     EngineState& state_;
     DBase& db_;
+    windows::FrmVDX flash_;
 };
 
 }  // namespace veltrane::engine

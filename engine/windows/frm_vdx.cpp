@@ -1,6 +1,7 @@
 #include "engine/windows/frm_vdx.h"
 
 #include "libs/forms/transparency.h"
+#include "libs/win32/message_pump.h"
 #include "suite/window/form_icon.h"
 #include "suite/window/window_placement.h"
 
@@ -8,6 +9,7 @@ namespace veltrane::engine::windows {
 namespace {
 
 constexpr UINT kFadeTimer = 1;
+constexpr DWORD kWaitBoundMs = 5000;
 bool flashOpen = false;
 
 }  // namespace
@@ -18,7 +20,7 @@ FrmVDX::~FrmVDX() {
     if (Loaded()) static_cast<void>(Unload());
 }
 
-bool FrmVDX::ShowFlash(StepObserver observer) {
+bool FrmVDX::Show(StepObserver observer) {
     if (Loaded()) return false;
     observer_ = std::move(observer);
     forms::FormOptions options;
@@ -40,20 +42,15 @@ bool FrmVDX::ShowFlash(StepObserver observer) {
     ShowWindow(Window(), SW_SHOWNOACTIVATE);
     suite::SetTopMost(Window());
     SetTimer(kFadeTimer, kFadeIntervalMs, [this] { FadeTick(); });
-    // The caller waits for the flash; the loop ends when it unloads (or
-    // when the thread is told to quit, which is passed on).
-    MSG message;
-    while (Loaded()) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            static_cast<void>(Unload());
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got < 0) break;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    return true;
+}
+
+bool FrmVDX::ShowFlash(StepObserver observer) {
+    if (!Show(std::move(observer))) return false;
+    // Twenty ticks of 20 ms. The bound only spares the caller a flash whose
+    // fade stopped (the thread was told to quit): it goes at once then.
+    static_cast<void>(win32::WaitUntil([this] { return !Loaded(); }, kWaitBoundMs));
+    if (Loaded()) static_cast<void>(Unload());
     return true;
 }
 

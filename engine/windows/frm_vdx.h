@@ -1,6 +1,7 @@
 // FrmVDX, the engine's detection flash: a red window over the whole screen
-// that fades in to alpha 200 and out again in steps of 20 every 20 ms, once
-// per detection, while the caller waits (about 0.4 s).
+// that fades in to alpha 200 and out again in steps of 20 every 20 ms (about
+// 0.4 s) and unloads itself. Real-time protection shows it without waiting,
+// in its running loop; a scan, whose loop runs no timers, waits for it.
 #pragma once
 
 #include "libs/forms/fade_step.h"
@@ -24,9 +25,11 @@ public:
     FrmVDX() = default;
     ~FrmVDX() override;
 
-    // Loads the flash, runs its fade in this thread's message loop and
-    // returns once it has unloaded itself. False when the window could not
-    // be made.
+    // Loads the flash and starts its fade, which runs in this thread's
+    // message loop; returns at once. False when the window could not be
+    // made or a flash of this object is still on the screen.
+    [[nodiscard]] bool Show(StepObserver observer = {});
+    // Show, then runs the thread's messages until the flash has unloaded.
     [[nodiscard]] bool ShowFlash(StepObserver observer = {});
 
     // Stops the fade where it is; the flash stays until it is unloaded (a

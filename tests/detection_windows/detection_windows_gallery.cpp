@@ -26,10 +26,12 @@ constexpr DWORD kRunMs = 60000;
 
 int FlashPage() {
     FrmVDX flash;
-    const bool shown = flash.ShowFlash([](FrmVDX& form, int32_t alpha) {
+    const bool shown = flash.Show([](FrmVDX& form, int32_t alpha) {
         if (alpha >= FrmVDX::kFade.shown) form.Hold();
     });
-    return shown ? 0 : 2;
+    if (!shown) return 2;
+    win32::WaitUntil([&] { return !flash.Loaded(); }, kRunMs);
+    return 0;
 }
 
 int ToastPage(const ToastDetection& detection) {

@@ -74,6 +74,19 @@ TEST_F(DetectionWindows, TheFlashCoversTheScreenRisesInTenStepsTo200AndFallsBack
     EXPECT_EQ(colour, RGB(255, 0, 0));
 }
 
+TEST_F(DetectionWindows, AFlashShownWithoutWaitingFadesInTheThreadsLoop) {
+    FrmVDX flash;
+    std::vector<int> alphas;
+    ASSERT_TRUE(flash.Show([&](FrmVDX&, int32_t alpha) { alphas.push_back(alpha); }));
+    EXPECT_TRUE(alphas.empty());  // nothing happens before the loop runs
+    EXPECT_EQ(ReadAlpha(flash.Window()), 0);
+    EXPECT_TRUE(FlashOpen());
+    EXPECT_FALSE(flash.Show());  // one flash at a time
+    EXPECT_TRUE(PumpUntil([&] { return !flash.Loaded(); }, 5000));
+    EXPECT_EQ(alphas.size(), 20u);
+    EXPECT_FALSE(FlashOpen());
+}
+
 // What the toast asked of the engine.
 struct Calls {
     std::vector<std::pair<std::wstring, int32_t>> acts;
@@ -342,6 +355,21 @@ TEST_F(DetectionWindows, TheShadowLinesAndPicturesAreOnTheSurface) {
     EXPECT_GT(differing({10, threatTop, 90, threatTop + 80}), 80 * 80 / 4);
     EXPECT_EQ(differing({0, 0, 4, 40}), 0);
     EXPECT_EQ(differing({0, threatTop, 10, threatTop + 80}), 0);
+}
+
+// A toast answered while a flash fades: both go on in the one loop.
+TEST_F(DetectionWindows, AFlashFadesOnWhileAToastIsAnswered) {
+    FrmVDX flash;
+    std::vector<int> alphas;
+    ASSERT_TRUE(flash.Show([&](FrmVDX&, int32_t alpha) { alphas.push_back(alpha); }));
+    Calls calls;
+    FrmVDT toast(FakeHost(calls, 1));
+    ASSERT_TRUE(toast.Open({L"EICAR.Test.File", L"C:\\x\\test.com", 0}));
+    ASSERT_TRUE(PumpUntil([&] { return alphas.size() >= 3; }, 2000));
+    Press(Button(toast, L"CmdMain", 0));
+    EXPECT_TRUE(PumpUntil([&] { return !flash.Loaded(); }, 3000)) << alphas.size();
+    EXPECT_EQ(alphas.size(), 20u);
+    EXPECT_TRUE(Unloaded(toast));
 }
 
 }  // namespace

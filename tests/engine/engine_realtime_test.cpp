@@ -366,18 +366,21 @@ TEST_F(EngineRealtime, AnArchiveMembersToastActsOnTheArchive) {
     EXPECT_NE(reports[0].find("Action: removed"), std::string::npos) << reports[0];
 }
 
-// With effects on, a real-time detection flashes the screen and then gets
-// its toast.
-TEST_F(EngineRealtime, WithEffectsOnADetectionFlashesBeforeItsToast) {
+// With effects on, a real-time detection flashes the screen; the engine does
+// not wait for the flash: the detection's toast is up while it fades.
+TEST_F(EngineRealtime, WithEffectsOnADetectionFlashesWhileItsToastOpens) {
     settings_.SetDword(L"AppEffects", 1);
     const auto engine = StartEngine();
-    FlashWatcher watcher;
+    FlashWatcher watcher(kToastClass);
     drive_.folder().WriteFile(L"flash\\test.com", TestFileBytes());
     ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
     EXPECT_TRUE(AnswerToast(kLater));
+    for (int i = 0; i < 150 && watcher.open(); ++i) PumpMessagesFor(20);
+    EXPECT_FALSE(watcher.open());
     EXPECT_EQ(watcher.flashes(), 1);
     EXPECT_EQ(watcher.highestAlpha(), 200);
     EXPECT_TRUE(watcher.coveredTheScreen());
+    EXPECT_TRUE(watcher.sawAlongside());
     EXPECT_EQ(RealtimeReports().size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 // Watches, from a thread of the test, for the engine's detection flash: how
-// many flashes appeared, the highest alpha seen and the place of the window.
+// many flashes appeared, the highest alpha seen, the place of the window and
+// whether a window of another class (the toast) was up during a flash.
 // Reading another process's window needs no message loop of the test.
 #pragma once
 
@@ -14,7 +15,8 @@ namespace veltrane::testing {
 
 class FlashWatcher {
 public:
-    FlashWatcher() : thread_([this] { Watch(); }) {}
+    explicit FlashWatcher(const wchar_t* alongsideClass = nullptr)
+        : alongside_(alongsideClass), thread_([this] { Watch(); }) {}
     ~FlashWatcher() {
         stop_ = true;
         thread_.join();
@@ -26,6 +28,7 @@ public:
     int highestAlpha() const { return highest_; }
     bool coveredTheScreen() const { return covered_; }
     bool open() const { return FindWindowW(kClass, nullptr) != nullptr; }
+    bool sawAlongside() const { return sawAlongside_; }
 
 private:
     static constexpr wchar_t kClass[] = L"Veltrane.Engine.FrmVDX";
@@ -44,6 +47,7 @@ private:
             last = flash;
             BYTE alpha = 0;
             DWORD flags = 0;
+            if (flash && alongside_ && FindWindowW(alongside_, nullptr)) sawAlongside_ = true;
             if (flash && GetLayeredWindowAttributes(flash, nullptr, &alpha, &flags) && (flags & LWA_ALPHA))
                 highest_ = std::max<int>(highest_, alpha);
             Sleep(2);
@@ -54,6 +58,8 @@ private:
     std::atomic<int> flashes_{0};
     std::atomic<int> highest_{0};
     std::atomic<bool> covered_{false};
+    std::atomic<bool> sawAlongside_{false};
+    const wchar_t* alongside_;
     std::thread thread_;
 };
 
