@@ -18,7 +18,12 @@ int32_t FirstRunLanguage(const int32_t* setupLanguage) {
     return setupLanguage && *setupLanguage >= 1 && *setupLanguage <= 4 ? *setupLanguage : 2;
 }
 
-int32_t StartScreen(int32_t lScreen) { return lScreen < 0 ? 0 : lScreen > 10 ? 10 : lScreen; }
+// No screen has the numbers 2 and 3: a stored 2 or 3 would open a page that
+// nothing paints and where every click re-enters, so it opens the main screen.
+int32_t StartScreen(int32_t lScreen) {
+    if (lScreen == 2 || lScreen == 3) return 10;
+    return lScreen < 0 ? 0 : lScreen > 10 ? 10 : lScreen;
+}
 
 bool ParseWholeNumber(const std::wstring& text, int32_t& value) {
     const std::wstring body = TrimBlanks(text);

@@ -67,7 +67,8 @@ bool HasSettingsMarker(const std::wstring* defaultValue);
 // The installer's language hint when it is 1 to 4, else language 2.
 int32_t FirstRunLanguage(const int32_t* setupLanguage);
 
-// The screen to open at start: LScreen clamped to 0..10.
+// The screen to open at start: LScreen clamped to 0..10, the main screen
+// (10) for 2 and 3, which are no screens.
 int32_t StartScreen(int32_t lScreen);
 
 // A whole number as the version rows hold it: blanks around it, an optional

@@ -44,6 +44,10 @@ TEST(SettingsRules, MarkerAndStartScreen) {
     EXPECT_EQ(StartScreen(14), 10);
     EXPECT_EQ(StartScreen(-3), 0);
     EXPECT_EQ(StartScreen(7), 7);
+    EXPECT_EQ(StartScreen(2), 10);
+    EXPECT_EQ(StartScreen(3), 10);
+    EXPECT_EQ(StartScreen(1), 1);
+    EXPECT_EQ(StartScreen(4), 4);
 }
 
 TEST(SettingsRules, FirstRunDefaults) {
