@@ -34,41 +34,39 @@ std::string TestFileBytes() {
 constexpr wchar_t kToastClass[] = L"Veltrane.Engine.FrmVDT";
 enum ToastButton { kLater = 0, kQuarantine = 1, kRemove = 2 };
 
+BOOL CALLBACK CollectToast(HWND window, LPARAM found) {
+    wchar_t name[64] = {};
+    if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
 std::vector<HWND> ToastWindows() {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM found) {
-            wchar_t name[64] = {};
-            if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(CollectToast, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+struct BandSearch {
+    HWND toast;
+    std::vector<std::pair<LONG, HWND>> buttons;
+};
+
+BOOL CALLBACK CollectBandButton(HWND child, LPARAM data) {
+    auto& search = *reinterpret_cast<BandSearch*>(data);
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, search.toast, reinterpret_cast<POINT*>(&place), 2);
+    RECT client{};
+    GetClientRect(search.toast, &client);
+    if (GetParent(child) == search.toast && place.top == client.bottom - 40) search.buttons.emplace_back(place.left, child);
+    return TRUE;
 }
 
 // The buttons of the bottom band, left to right.
 std::vector<HWND> BandButtons(HWND toast) {
-    struct Search {
-        HWND toast;
-        std::vector<std::pair<LONG, HWND>> buttons;
-    } search{toast, {}};
-    RECT client{};
-    GetClientRect(toast, &client);
-    EnumChildWindows(
-        toast,
-        [](HWND child, LPARAM data) {
-            auto& search = *reinterpret_cast<Search*>(data);
-            RECT place{};
-            GetWindowRect(child, &place);
-            MapWindowPoints(nullptr, search.toast, reinterpret_cast<POINT*>(&place), 2);
-            RECT client{};
-            GetClientRect(search.toast, &client);
-            if (GetParent(child) == search.toast && place.top == client.bottom - 40)
-                search.buttons.emplace_back(place.left, child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    BandSearch search{toast, {}};
+    EnumChildWindows(toast, CollectBandButton, reinterpret_cast<LPARAM>(&search));
     std::sort(search.buttons.begin(), search.buttons.end());
     std::vector<HWND> ordered;
     for (const auto& [left, button] : search.buttons) ordered.push_back(button);
