@@ -203,8 +203,17 @@ TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsC
     }
     ASSERT_TRUE(close);
     const DWORD processId = runner.ProcessId();
-    SendMessageW(close, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    SendMessageW(close, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    // A real click where the button is: it lies above the page.
+    RECT box{};
+    GetWindowRect(close, &box);
+    const POINT middle{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    EXPECT_EQ(WindowFromPoint(middle), close);
+    SetCursorPos(middle.x, middle.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    EXPECT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
     EXPECT_TRUE(Ends(processId, 5000));
     EXPECT_FALSE(runner.Running());
 }
