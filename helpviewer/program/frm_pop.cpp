@@ -39,12 +39,17 @@ LONG ScreenHeightPixels() { return GetSystemMetrics(SM_CYSCREEN); }
 FrmPop::FrmPop(std::wstring pagePath, ViewFactory createView, std::string documentClass)
     : pagePath_(std::move(pagePath)), createView_(std::move(createView)), filter_(std::move(documentClass)) {}
 
-FrmPop::~FrmPop() {
+FrmPop::~FrmPop() { ReleaseView(); }
+
+void FrmPop::ReleaseView() {
     filter_.Remove();
     if (wbEvents_) {
         wbEvents_->SetHandler(nullptr);
         wbEvents_->Disconnect();
     }
+    // The viewer goes with the panel, before its window's parent does.
+    wb_.Reset();
+    viewWindow_ = nullptr;
 }
 
 void FrmPop::NoteFailure(HRESULT result) {
@@ -124,7 +129,8 @@ void FrmPop::ConfigureView() {
 void FrmPop::NavigateToPage() {
     if (!wb_) return;
     comkit::Bstr path(pagePath_.c_str());
-    NoteFailure(comkit::LateInvokeId(wb_.Get(), htmlview::kDispidNavigate2, DISPATCH_METHOD, {comkit::TextValue(path.Get())}));
+    NoteFailure(
+        comkit::LateInvokeId(wb_.Get(), htmlview::kDispidNavigate2, DISPATCH_METHOD, {comkit::TextValue(path.Get())}));
 }
 
 void FrmPop::PlaceControls() {
@@ -155,16 +161,7 @@ void FrmPop::NavigationEvent() {
     suite::SetTopMost(Window());
 }
 
-void FrmPop::OnUnload() {
-    filter_.Remove();
-    if (wbEvents_) {
-        wbEvents_->SetHandler(nullptr);
-        wbEvents_->Disconnect();
-    }
-    // The viewer goes with the panel, before its window's parent does.
-    wb_.Reset();
-    viewWindow_ = nullptr;
-}
+void FrmPop::OnUnload() { ReleaseView(); }
 
 void FrmPop::ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS&) {
     if (control.Name() == L"CBox" && event == kCloseClick) Unload(forms::UnloadMode::Code);

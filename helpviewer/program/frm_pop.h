@@ -70,6 +70,8 @@ private:
     void ConfigureView();
     void NavigateToPage();
     void NavigationEvent();
+    // Filter off, events disconnected, viewer released.
+    void ReleaseView();
     void NoteFailure(HRESULT result);
 
     std::wstring pagePath_;
