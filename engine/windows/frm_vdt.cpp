@@ -52,8 +52,6 @@ constexpr LabelRow kLabels[] = {
 // form's text measure places the link.
 constexpr double kLabel4Points = 9;
 
-// The shadow over the button band: black at these alphas, from H - 49 down.
-constexpr BYTE kShadowAlphas[] = {40, 20, 5};
 constexpr LONG kHeaderPicture = 58;  // ELEMENT_HEADER
 constexpr LONG kThreatPicture = 151;
 
@@ -232,11 +230,7 @@ void FrmVDT::ObjectPaintEx() {
     const int height = ScaleHeight();
     if (canvas_) {
         controls::CanvasPaint paint(canvas_.Get(), Dc());
-        for (int line = 0; line < 3; ++line) {
-            controls::CanvasPen pen(canvas_.Get(), 0, 0, 0, kShadowAlphas[line]);
-            const LONG y = height - 49 + line;
-            paint.Line(pen, 0, y, width, y);
-        }
+        paint.SoftShadow(height - 49, width);  // above the 50-pixel button band
         if (pictures_) {
             for (const auto& [id, x, y, w, h] :
                  {std::tuple<LONG, LONG, LONG, LONG, LONG>{kHeaderPicture, 4, 4, 100, 26},

@@ -31,6 +31,11 @@ void CanvasPaint::Fill(BYTE red, BYTE green, BYTE blue, BYTE alpha, LONG x, LONG
     if (SUCCEEDED(result_)) Keep(canvas_->FillRectAlpha(handle_, red, green, blue, alpha, x, y, width, height, &ignored));
 }
 
+void CanvasPaint::SoftShadow(LONG top, LONG width) {
+    constexpr BYTE kAlphas[] = {40, 20, 5};
+    for (LONG line = 0; line < 3; ++line) Fill(0, 0, 0, kAlphas[line], 0, top + line, width, 1);
+}
+
 void CanvasPaint::Line(const CanvasPen& pen, LONG x1, LONG y1, LONG x2, LONG y2) {
     LONG ignored = 0;
     Keep(pen.Result());

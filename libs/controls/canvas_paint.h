@@ -46,6 +46,10 @@ public:
     // right, then the left and right sides between them.
     void Outline(const CanvasPen& pen, LONG left, LONG top, LONG right, LONG bottom);
     void Picture(IUnknown* picture, LONG x, LONG y, LONG width, LONG height, BYTE alpha);
+    // The soft shadow the windows draw above their bottom button band: three
+    // black lines one pixel high across `width`, from `top` down, at alpha
+    // 40, 20 and 5.
+    void SoftShadow(LONG top, LONG width);
     void Keep(HRESULT result) {
         if (SUCCEEDED(result_) && FAILED(result)) result_ = result;
     }
