@@ -4,6 +4,7 @@
 #include "libs/forms/taskbar_placement.h"
 
 #include "libs/forms/twips.h"
+#include "tests/forms/test_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,10 @@ using namespace forms;
 constexpr int kWidth = 440;
 constexpr int kHeight = 245;
 
-class Popup {
+// A pop-up of the toast's size, away from the corner.
+class Popup : public veltrane::testing::TestPopup {
 public:
-    Popup() {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"VeltraneTestTaskbarPopup";
-        RegisterClassW(&windowClass);  // already registered by an earlier case is fine
-        window_ = CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 7, 9, kWidth, kHeight,
-                                  nullptr, nullptr, windowClass.hInstance, nullptr);
-    }
-    ~Popup() {
-        if (window_) DestroyWindow(window_);
-    }
-    Popup(const Popup&) = delete;
-    Popup& operator=(const Popup&) = delete;
-    HWND get() const { return window_; }
-
-private:
-    HWND window_ = nullptr;
+    Popup() : TestPopup(WS_EX_TOOLWINDOW, {7, 9, kWidth, kHeight}) {}
 };
 
 TEST(PlaceAboveTaskbar, PutsTheWindowInTheCornerClearOfTheTaskbarForEachEdge) {

@@ -2,6 +2,7 @@
 // with GetLayeredWindowAttributes: the style bits kept, the alpha held to a
 // byte, and the fades of the windows that share the step tick by tick.
 #include "libs/forms/transparency.h"
+#include "tests/forms/test_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,7 @@ namespace {
 
 using namespace forms;
 
-// A plain pop-up window of a class of its own, destroyed with the test.
-class Popup {
-public:
-    explicit Popup(DWORD exStyle) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"VeltraneTestTransparencyPopup";
-        RegisterClassW(&windowClass);  // already registered by an earlier case is fine
-        window_ = CreateWindowExW(exStyle, windowClass.lpszClassName, L"", WS_POPUP, 10, 10, 80, 60, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
-    }
-    ~Popup() {
-        if (window_) DestroyWindow(window_);
-    }
-    Popup(const Popup&) = delete;
-    Popup& operator=(const Popup&) = delete;
-    HWND get() const { return window_; }
-
-private:
-    HWND window_ = nullptr;
-};
+using Popup = veltrane::testing::TestPopup;
 
 int ReadAlpha(HWND window) {
     BYTE alpha = 0;
