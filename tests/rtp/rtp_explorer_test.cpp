@@ -9,6 +9,7 @@
 #include "outside/dbaccess/db_access.h"
 #include "tests/appcore/program_fixture.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/rtp/rtp_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
@@ -45,75 +46,6 @@ std::filesystem::path InstallFolder() {
     return path;
 }
 
-using Pixels = std::vector<uint32_t>;
-
-// What the X server shows of a window's client area (0x00RRGGBB).
-Pixels ScreenPixels(HWND window, int& width, int& height) {
-    RECT client{};
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    width = client.right;
-    height = client.bottom;
-    Pixels pixels(static_cast<size_t>(width) * height);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    win32::ScopedWindowDc screen(nullptr);
-    win32::ScopedMemoryDc dc(CreateCompatibleDC(screen.get()));
-    void* bits = nullptr;
-    win32::ScopedGdiObject bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dc || !bitmap || !bits) return pixels;
-    {
-        win32::ScopedSelection selection(dc.get(), bitmap.get());
-        BitBlt(dc.get(), 0, 0, width, height, screen.get(), origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-    }
-    const auto* source = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFF;
-    return pixels;
-}
-
-int R(uint32_t p) { return (p >> 16) & 0xFF; }
-int G(uint32_t p) { return (p >> 8) & 0xFF; }
-int B(uint32_t p) { return p & 0xFF; }
-
-struct Outcome {
-    bool statusRed = false, statusGreen = false;
-    bool barRed = false, barGreen = false;
-    // The outcome picture's most coloured pixel: the threat shield is amber
-    // (green well above blue), the other shield red (green near blue).
-    bool amberPicture = false, redPicture = false;
-};
-
-Outcome ReadOutcome(HWND window) {
-    int width = 0, height = 0;
-    const Pixels pixels = ScreenPixels(window, width, height);
-    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
-    Outcome outcome;
-    for (int y = 60; y < 84 && y < height; ++y)
-        for (int x = 110; x < width; ++x) {
-            outcome.statusRed |= at(x, y) == 0xFF1020;
-            outcome.statusGreen |= at(x, y) == 0x23A31C;
-        }
-    // The bar: 9 pixels high at (110, 90).
-    for (int x = 120; x < width - 30; ++x) {
-        const uint32_t p = at(x, 94);
-        outcome.barRed |= R(p) > G(p) + 60;
-        outcome.barGreen |= G(p) > R(p) + 60;
-    }
-    int best = 0;
-    uint32_t strongest = 0;
-    for (int y = 50; y < 130; ++y)
-        for (int x = 10; x < 90; ++x) {
-            const uint32_t p = at(x, y);
-            const int spread = std::max({R(p), G(p), B(p)}) - std::min({R(p), G(p), B(p)});
-            if (spread > best) best = spread, strongest = p;
-        }
-    outcome.amberPicture = best > 40 && G(strongest) > B(strongest) + 40;
-    outcome.redPicture = best > 40 && R(strongest) > G(strongest) + 40 && std::abs(G(strongest) - B(strongest)) < 30;
-    return outcome;
-}
-
 // Engines started from the install folder that still run.
 int EnginesRunning() {
     int running = 0;
@@ -138,15 +70,15 @@ protected:
         ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry --whole";
         ASSERT_TRUE(std::filesystem::exists(install_ / L"Engine.dll"));
         // The background process is a stand-in: this road must not start protection.
-        std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", install_ / L"Drovask.exe",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(install_ / L"Drovask.exe");
+        std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", install_ / L"Drovask.exe");
         ClearDetectionRows(install_, L"MALQUEUE");
     }
 
     struct Run {
         bool launched = false;
         HWND window = nullptr;
-        Outcome outcome;
+        RtpScreenOutcome outcome;
         std::optional<DWORD> exitCode;
     };
 
@@ -169,12 +101,12 @@ protected:
         while (GetTickCount() - start < kScanMs && WaitForSingleObject(process.get(), 200) == WAIT_TIMEOUT) {
             if (!run.window) run.window = WindowOfProcess(id, L"VeltraneFrmRTP");
             if (!run.window || !IsWindowVisible(run.window)) continue;
-            run.outcome = ReadOutcome(run.window);
+            run.outcome = ReadRtpOutcome(CaptureClientArea(run.window));
             if (expectThreat ? run.outcome.statusRed : run.outcome.statusGreen) break;
         }
         if (run.window) {
             Sleep(300);  // the bar and picture are drawn with the status line
-            run.outcome = ReadOutcome(run.window);
+            run.outcome = ReadRtpOutcome(CaptureClientArea(run.window));
             PostMessageW(run.window, WM_CLOSE, 0, 0);
         }
         if (WaitForSingleObject(process.get(), 20000) == WAIT_OBJECT_0) {

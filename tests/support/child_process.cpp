@@ -52,24 +52,31 @@ std::optional<DWORD> ChildProcess::WaitForExit(DWORD timeoutMs) const {
 
 void PumpMessagesFor(DWORD milliseconds) { win32::WaitWithMessages(milliseconds); }
 
+namespace {
+
+struct ProcessWindowSearch {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+};
+
+// A plain callback: on the 32-bit build a lambda is no stdcall function.
+BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, 128);
+    if (owner != search->processId || wcscmp(name, search->className) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
 HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
-    struct Search {
-        DWORD processId;
-        const wchar_t* className;
-        HWND found;
-    } search{processId, className, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[128] = {};
-            GetClassNameW(window, name, 128);
-            if (owner != s->processId || wcscmp(name, s->className) != 0) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ProcessWindowSearch search{processId, className, nullptr};
+    EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -1,0 +1,190 @@
+// The driver of tools/run-scan: starts the Explorer verb "Veltrane" for a
+// folder the way the shell does (ShellExecuteExW, class "Directory"), waits
+// for the real program's context-menu scan window to show its outcome, saves
+// a picture of the window, prints each detection of the folder with the
+// action the engine achieved (from the threat queue) and the scan's
+// "(CM).log" report, closes the window and answers 0 when nothing was found,
+// 1 when threats were found, 2 on failure.
+//   RunScanDriver.exe <install folder> <folder to scan> <picture.bmp>
+#include "tests/receiver/detection_rows.h"
+#include "tests/rtp/rtp_screen.h"
+#include "tests/support/child_process.h"
+#include "libs/win32/scoped_handles.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+using namespace veltrane;
+using namespace veltrane::testing;
+
+namespace {
+
+constexpr DWORD kWindowMs = 60000;       // start-up until the window shows
+constexpr DWORD kNoEngineMs = 20000;     // a window whose engine never comes has failed
+constexpr DWORD kOutcomeAfterEngineMs = 2000;  // the liveness watch ticks every 500 ms
+
+enum ExitCode { kClean = 0, kThreats = 1, kFailure = 2 };
+
+void Print(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), size, nullptr, nullptr);
+    std::printf("%s\n", utf8.c_str());
+    std::fflush(stdout);
+}
+
+// Whether an engine started by the process runs now.
+bool EngineOf(DWORD processId) {
+    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
+        if (entry.th32ParentProcessID == processId && _wcsicmp(entry.szExeFile, L"Engine.dll") == 0) return true;
+    return false;
+}
+
+std::set<std::filesystem::path> Reports(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) files.insert(entry.path());
+    return files;
+}
+
+std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+std::wstring ActionText(const std::wstring& code) {
+    if (code == L"1") return L"removed";
+    if (code == L"2") return L"quarantined";
+    return L"no action taken: left in the threat queue";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) {
+        Print(L"usage: RunScanDriver.exe <install folder> <folder to scan> <picture.bmp>");
+        return kFailure;
+    }
+    const std::filesystem::path install = argv[1];
+    const std::filesystem::path target = argv[2];
+    const std::filesystem::path picture = argv[3];
+    const std::filesystem::path reportFolder = install / L"Reports" / L"EXP";
+    const auto reportsBefore = Reports(reportFolder);
+    try {
+        ClearDetectionRows(install, L"MALQUEUE");
+    } catch (const std::exception& error) {
+        Print(L"run-scan: the threat queue cannot be opened: " + std::wstring(error.what(), error.what() + std::strlen(error.what())));
+        return kFailure;
+    }
+
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"Veltrane";
+    const std::wstring file = target.wstring();
+    info.lpFile = file.c_str();
+    info.lpClass = L"Directory";
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info) || !info.hProcess) {
+        Print(L"run-scan: the Explorer verb \"Veltrane\" could not be started (error " +
+              std::to_wstring(GetLastError()) + L")");
+        return kFailure;
+    }
+    win32::ScopedHandle process(info.hProcess);
+    const DWORD id = GetProcessId(process.get());
+
+    HWND window = nullptr;
+    const DWORD started = GetTickCount();
+    while (!window && GetTickCount() - started < kWindowMs && WaitForSingleObject(process.get(), 100) == WAIT_TIMEOUT) {
+        HWND found = WindowOfProcess(id, L"VeltraneFrmRTP");
+        if (found && IsWindowVisible(found)) window = found;
+    }
+    if (!window) {
+        Print(L"run-scan: the program showed no scan window");
+        TerminateProcess(process.get(), 2);
+        return kFailure;
+    }
+
+    // The outcome: a coloured status line, or the engine gone (or never
+    // come) and the watch's last tick past.
+    RtpScreenOutcome outcome;
+    bool engineSeen = false;
+    DWORD engineGoneAt = 0;
+    const DWORD shownAt = GetTickCount();
+    for (;;) {
+        Sleep(200);
+        outcome = ReadRtpOutcome(CaptureClientArea(window));
+        if (outcome.statusRed || outcome.statusGreen) break;
+        const bool engine = EngineOf(id);
+        engineSeen = engineSeen || engine;
+        if (engine) engineGoneAt = 0;
+        else if (engineSeen && !engineGoneAt) engineGoneAt = GetTickCount();
+        if (engineGoneAt && GetTickCount() - engineGoneAt > kOutcomeAfterEngineMs) break;
+        if (!engineSeen && GetTickCount() - shownAt > kNoEngineMs) break;
+        if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) break;
+    }
+    Sleep(300);  // the bar and picture are drawn with the status line
+    const ScreenImage image = CaptureClientArea(window);
+    outcome = ReadRtpOutcome(image);
+    const bool saved = WriteBitmap(image, picture);
+
+    const std::wstring folderKey = Lower(target.wstring()) + L"\\";
+    int detections = 0;
+    try {
+        for (const DetectionRow& row : ReadDetectionRows(install, L"MALQUEUE")) {
+            if (Lower(row.path).rfind(folderKey, 0) != 0) continue;
+            ++detections;
+            Print(L"detection: " + row.name + L"  " + row.path + L"  -> " + ActionText(row.action));
+        }
+    } catch (const std::exception& error) {
+        Print(L"run-scan: the threat queue cannot be read: " + std::wstring(error.what(), error.what() + std::strlen(error.what())));
+    }
+    for (const auto& report : Reports(reportFolder)) {
+        if (reportsBefore.count(report)) continue;
+        Print(L"report: " + report.wstring());
+        std::ifstream in(report, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::printf("    %s\n", line.c_str());
+        }
+    }
+    std::size_t files = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(target, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file(error)) ++files;
+    Print(L"files in the folder: " + std::to_wstring(files) + L", threats found: " + std::to_wstring(detections));
+    Print(L"window: " + std::wstring(outcome.statusGreen ? L"nothing found"
+                                     : outcome.statusRed && detections > 0 ? L"threats found"
+                                                                          : L"the scan failed"));
+    if (!saved) Print(L"run-scan: the picture of the window could not be written");
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.get(), 20000) != WAIT_OBJECT_0) {
+        Print(L"run-scan: the program did not end when its window was closed");
+        TerminateProcess(process.get(), 2);
+        return kFailure;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    if (code != 0) {
+        Print(L"run-scan: the program ended with " + std::to_wstring(code));
+        return kFailure;
+    }
+    if (outcome.statusGreen) return kClean;
+    if (outcome.statusRed && detections > 0) return kThreats;
+    return kFailure;
+}
