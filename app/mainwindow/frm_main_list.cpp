@@ -4,7 +4,11 @@
 // lists, program folder and shell.
 #include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
+#include "app/core/shared/message_box_params.h"
+#include "app/core/shared/pending_dialog.h"
+#include "app/core/shared/window_routines.h"
 #include "app/core/threats/program_threats.h"
+#include "app/dialogs/frm_cg.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/frm_pops.h"
 #include "app/mainwindow/main_list.h"
@@ -66,6 +70,15 @@ public:
         services.threats = &ProgramThreatActions();
         services.programFolder = Config().programFolder();
         services.runProgram = &RunProgram;
+        services.commands.textPart = [](const std::wstring& key, int32_t piece) { return Lang().GetTextPart(key, piece); };
+        services.commands.shellOpen = [](const std::wstring& address) { (void)app::ShellOpen(address); };  // the browser's answer is not shown
+        services.commands.showMessage = [this](const MessageBoxParams& message) {
+            SetMsgBoxParams(message.title, message.text, message.color, message.button1, message.button2,
+                            message.button3);
+            PendingDialog() = kDialogMessageBox;
+            (void)dialogs::ShowDialogOverlay(form_.Window());  // no overlay: the answer stays 0, nothing is done
+            return CurrentMessageBox().answer;
+        };
         list_.emplace(MainListControls{form_.LVProcesses().Window(), form_.ListModel(), form_.TimerClean(),
                                        form_.TimerRefresh(), form_.selectedCount},
                       *this, pops_, std::move(services));

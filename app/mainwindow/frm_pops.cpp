@@ -142,6 +142,12 @@ void FrmPops::TrackAt(PopMenu menu, POINT screen, HWND owner) {
     Click(command);
 }
 
+void FrmPops::Choose(PopItem item) {
+    const bool inSubmenu = item == PopItem::mnuQuarantine || item == PopItem::mnuDelete;
+    if (!ItemEnabled(item) || (inSubmenu && !ItemEnabled(PopItem::mnuTakeAnAction))) return;
+    Click(CommandOf(item));
+}
+
 void FrmPops::Click(UINT command) {
     if (command == 0 || command > kPopItemCount) return;
     // A copy: the handler may replace itself.

@@ -53,6 +53,9 @@ public:
     // The entry's command (mnuGotoLocation_Click and friends).
     void SetItemHandler(PopItem item, std::function<void()> handler);
     void SetMenuShower(MenuShower shower) { shower_ = std::move(shower); }
+    // The entry chosen as from its menu: its handler runs when it is enabled
+    // (and the submenu that holds it is too).
+    void Choose(PopItem item);
 
     HMENU MenuHandle(PopMenu menu) const;
     // Pops the menu at a point of the screen over the owner's window and

@@ -34,6 +34,10 @@ MainList::MainList(MainListControls controls, MainListForm& form, FrmPops& pops,
         timer->SetEnabled(false);
         timer->SetInterval(interval);
     }
+    PopCommandServices commands = services_.commands;
+    if (!commands.text) commands.text = services_.text;
+    if (!commands.runProgram) commands.runProgram = services_.runProgram;
+    commands_.emplace(*this, form_, pops_, services_.threats, std::move(commands));
 }
 
 MainList::~MainList() {
@@ -235,6 +239,10 @@ void MainList::DblClick() {
 void MainList::RefreshSelList() {
     controls_.selectedCount -= 1;
     if (controls_.selectedCount < 0) controls_.selectedCount = 0;
+}
+
+void MainList::DoneActionEx() {
+    if (selectedRow_ >= 1) SetRowIcon(selectedRow_, 1);
 }
 
 void MainList::StartRefreshClean() {

@@ -15,6 +15,7 @@
 #include "app/core/listview/list_view_control.h"
 #include "app/core/threats/threat_actions.h"
 #include "app/mainwindow/frm_pops.h"
+#include "app/mainwindow/pop_commands.h"
 #include "libs/comkit/com_ptr.h"
 #include "libs/forms/form.h"
 #include "libs/forms/form_timer.h"
@@ -26,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace veltrane::app {
@@ -65,6 +67,9 @@ struct MainListServices {
     std::wstring programFolder;
     // Common.RunProgram(file, parameters, show style 1, "open", owner 0).
     std::function<void(const std::wstring& file, const std::wstring& parameters)> runProgram;
+    // What the menus' commands need besides (their text and runProgram are
+    // the list's own when left empty).
+    PopCommandServices commands;
 };
 
 // The form's controls the list works on, all borrowed.
@@ -116,6 +121,8 @@ public:
 
     // RefreshSelList: a marked detection was acted on.
     void RefreshSelList();
+    // DoneActionEx: the selected row shows the "done" icon.
+    void DoneActionEx();
 
     // The clean-up and repaint timers.
     void StartRefreshClean();
@@ -151,6 +158,7 @@ private:
     int32_t selectedRow_ = 0;
     bool listRightButton_ = false;
     bool cleanStopRequested_ = false;
+    std::optional<PopCommands> commands_;  // binds the menus' entries; last, as it uses the rest
 };
 
 }  // namespace veltrane::app

@@ -219,4 +219,10 @@ void FileActions::ReleaseProcesses() { devices_.reset(); }
 
 bool FileActions::KillProcess(uint32_t processId) const { return app::TerminateProcessById(processId, 1, 5000); }
 
+app::ImageKillResult FileActions::KillProcessShown(uint32_t processId, const std::wstring& imagePath,
+                                                   const std::wstring& imageName) const {
+    return app::TerminateProcessRunning(processId, imagePath, imageName, devices_ ? *devices_ : app::BuildDeviceTable(),
+                                        1, 5000);
+}
+
 }  // namespace veltrane

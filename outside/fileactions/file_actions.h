@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "suite/processes/device_paths.h"
+#include "suite/processes/process_control.h"
 
 #include <array>
 #include <cstdint>
@@ -77,6 +78,10 @@ public:
     void RefreshProcesses();
     void ReleaseProcesses();
     bool KillProcess(uint32_t processId) const;
+    // Ends the process only while it still runs the image a list row shows
+    // (path, or the name when the row has no path); a reused id is left alone.
+    [[nodiscard]] app::ImageKillResult KillProcessShown(uint32_t processId, const std::wstring& imagePath,
+                                                        const std::wstring& imageName) const;
 
 private:
     std::optional<app::DeviceTable> devices_;

@@ -1,5 +1,7 @@
 #include "suite/processes/process_control.h"
 
+#include "suite/processes/process_tree.h"
+
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -82,6 +84,44 @@ std::wstring GetProcessImagePath(DWORD processId, const DeviceTable& table) {
     const DWORD length = GetProcessImageFileNameW(process.get(), path.data(), kPathRoom);
     if (length == 0 || length >= kPathRoom) return {};
     return ToDriveLetterPath(std::wstring(path.data(), length), table);
+}
+
+uint64_t GetProcessCreationTime(DWORD processId) {
+    if (processId == 0) return 0;
+    const win32::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return 0;
+    return (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+std::vector<DWORD> GetProcessTree(DWORD processId) {
+    std::vector<ProcessNode> nodes;
+    for (const ProcessEntry& entry : GetProcessList())
+        nodes.push_back({entry.processId, entry.parentProcessId, GetProcessCreationTime(entry.processId)});
+    const std::vector<uint32_t> tree = ProcessTreeOf(processId, nodes);
+    return {tree.begin(), tree.end()};
+}
+
+ImageKillResult TerminateProcessRunning(DWORD processId, const std::wstring& imagePath, const std::wstring& imageName,
+                                        const DeviceTable& table, UINT exitCode, DWORD waitMs) {
+    if (processId == 0 || (imagePath.empty() && imageName.empty())) return ImageKillResult::NotRunning;
+    const DebugPrivilege privilege;
+    const win32::ScopedHandle process(
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER ? ImageKillResult::NotRunning : ImageKillResult::Failed;
+    if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) return ImageKillResult::NotRunning;
+    std::vector<wchar_t> buffer(kPathRoom, L'\0');
+    const DWORD length = GetProcessImageFileNameW(process.get(), buffer.data(), kPathRoom);
+    if (length == 0 || length >= kPathRoom) return ImageKillResult::Failed;
+    const std::wstring running = ToDriveLetterPath(std::wstring(buffer.data(), length), table);
+    const bool same = !imagePath.empty()
+                          ? SamePath(running, imagePath)
+                          : SamePath(running.substr(running.find_last_of(L'\\') + 1), imageName);
+    if (!same) return ImageKillResult::NotRunning;
+    TerminateProcess(process.get(), exitCode);
+    return WaitForSingleObject(process.get(), waitMs) == WAIT_OBJECT_0 ? ImageKillResult::Ended
+                                                                         : ImageKillResult::Failed;
 }
 
 bool TerminateProcessById(DWORD processId, UINT exitCode, DWORD waitMs) {

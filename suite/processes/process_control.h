@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,30 @@ private:
 // The drive-letter path of the process's program file; "" when it cannot be
 // read (the idle and system processes, protected or ended processes).
 std::wstring GetProcessImagePath(DWORD processId, const DeviceTable& table);
+
+// When the process was created, in 100 ns units since 1601; 0 when it
+// cannot be read (the process has ended or refuses to be opened).
+uint64_t GetProcessCreationTime(DWORD processId);
+
+// The process and its descendants, from a fresh snapshot, by parent ids
+// checked against creation times (see process_tree.h); the root first.
+// Empty when the process is not running.
+std::vector<DWORD> GetProcessTree(DWORD processId);
+
+enum class ImageKillResult {
+    Ended,        // it ran that image and is gone now
+    NotRunning,   // the id is free, or now runs another image: left alone
+    Failed,       // it runs that image but could not be ended within the wait
+};
+
+// Ends the process only while it runs the image a list showed for it: the
+// whole path when one is given (case ignored), else the file name. The
+// image is read through the handle that terminates, so the id cannot be
+// reused between the check and the kill. A process whose image cannot be
+// read is not ended.
+[[nodiscard]] ImageKillResult TerminateProcessRunning(DWORD processId, const std::wstring& imagePath,
+                                                      const std::wstring& imageName, const DeviceTable& table,
+                                                      UINT exitCode, DWORD waitMs);
 
 // Terminates the process with the exit code and waits up to waitMs for it to
 // be gone, so its files can be deleted afterwards. True when it is gone

@@ -29,6 +29,14 @@ bool ListTestBed::Build(app::ThreatActions* threats, std::wstring programFolder,
     services.runProgram = [this](const std::wstring& file, const std::wstring& parameters) {
         programsRun.emplace_back(file, parameters);
     };
+    services.commands.textPart = [](const std::wstring& key, int32_t piece) {
+        return L"<" + key + L":" + std::to_wstring(piece) + L">";
+    };
+    services.commands.showMessage = [this](const app::MessageBoxParams& message) {
+        messages.push_back({message, IsWindowEnabled(Window()) != FALSE});
+        return messageAnswer;
+    };
+    services.commands.shellOpen = [this](const std::wstring& address) { opened.push_back(address); };
     list_ = std::make_unique<app::MainList>(
         app::MainListControls{host_.Window(), *model_, *timerClean_, *timerRefresh_, selectedCount}, *this, pops_,
         std::move(services));

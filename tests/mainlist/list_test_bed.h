@@ -43,6 +43,15 @@ public:
     std::function<void()> onCurrentPage;  // runs whenever the list asks for the page
     std::vector<std::wstring> calls;      // "enabled 0", "hourglass 1", "count ...", "repaint"
     std::vector<std::pair<std::wstring, std::wstring>> programsRun;
+    // The menus' messages (title "<KEY:0>") with the form's state when each
+    // was shown, the answer they all give, and the addresses opened.
+    struct Shown {
+        app::MessageBoxParams message;
+        bool formEnabled;
+    };
+    std::vector<Shown> messages;
+    int32_t messageAnswer = 1;
+    std::vector<std::wstring> opened;
 
     Page CurrentPage() const override;
     void SetFormEnabled(bool enabled) override;
