@@ -165,7 +165,9 @@ TEST_F(ThreatList, ATargetThatIsAlreadyGoneCountsAsDone) {
         AddRow(L"AVSCAN", L"Worm.Gone", deleted);
         actions_.FillThreatList(list_, ThreatSource::ScanResults);
         std::filesystem::remove(deleted);
-        actions_.TakeActionOnThreats(list_, false, true, remove, false);
+        const auto counts = actions_.TakeActionOnThreats(list_, false, true, remove, false);
+        EXPECT_EQ(counts.acted, 3);
+        EXPECT_EQ(counts.failed, 0);
         EXPECT_FALSE(std::filesystem::exists(zip));
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty()) << "nothing is left pending";
         EXPECT_EQ(CountText(L"<TEXT_REPORT_NO_ACTION>"), 0);
@@ -191,7 +193,9 @@ TEST_F(ThreatList, QuarantineOfTheMarkedEntryQueuesTheOthers) {
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
     const int32_t marked = IndexOf(b);
     list_.SetTag(marked, PendingTag(b, true));
-    actions_.TakeActionOnThreats(list_, false, false, false, false);
+    const auto counts = actions_.TakeActionOnThreats(list_, false, false, false, false);
+    EXPECT_EQ(counts.acted, 1) << "only the marked entry is asked for";
+    EXPECT_EQ(counts.failed, 0);
 
     EXPECT_FALSE(std::filesystem::exists(b));
     EXPECT_EQ(QuarantineCount(), 1u);
@@ -246,8 +250,10 @@ TEST_F(ThreatList, AFileThatCannotBeRemovedIsNeverFiledAsRemoved) {
     EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, false, true));
     EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, false, false));
     EXPECT_EQ(QuarantineCount(), 0u);  // no stray copy of a file still in place
-    actions_.TakeActionOnThreats(list_, false, true, true, false);
+    const auto counts = actions_.TakeActionOnThreats(list_, false, true, true, false);
     CloseHandle(held);
+    EXPECT_EQ(counts.acted, 0);
+    EXPECT_EQ(counts.failed, 1);
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), 0);
     EXPECT_EQ(Rows(L"MALQUEUE").at(a).action, L"0");

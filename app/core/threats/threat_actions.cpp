@@ -77,8 +77,9 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
     }
 }
 
-void ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove,
-                                        bool queue) {
+ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all,
+                                                               bool remove, bool queue) {
+    ActionCounts counts;
     threatListText_.clear();
     ActedTargets actedOn;
     while (list.Count() >= 1) {
@@ -95,6 +96,7 @@ void ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLate
             const ActionTarget target = TargetOfObject(resolved ? *resolved : stored);
             const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
             if (resolved && actOn) code = ActOnTarget(target.file, remove, actedOn);
+            if (actOn) ++(code != kNoAction ? counts.acted : counts.failed);
             if (code != kNoAction) {
                 db_.DeleteRecord(queue ? kQueueTable : kScanTable, PathCondition(stored));
             } else if (!queue) {
@@ -112,6 +114,7 @@ void ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLate
     const std::wstring table = queue ? kQueueTable : kScanTable;
     for (int32_t code = queue ? 1 : 0; code <= 4; ++code) db_.DeleteRecord(table, ActionAssignment(code));
     if (!queue && writeReport_) writeReport_();
+    return counts;
 }
 
 bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bool dropFromQueue, bool remove) {

@@ -41,9 +41,17 @@ public:
     // ScanResults every AVSCAN row.
     void FillThreatList(ListViewControl& list, ThreatSource source);
 
+    // What one pass achieved on the entries it was asked to act on (pending
+    // entries, all or the marked ones, unless left for later): how many were
+    // quarantined or removed, and how many stayed where they were.
+    struct ActionCounts {
+        int32_t acted = 0;
+        int32_t failed = 0;
+    };
     // ModScan.TakeActionOnThreats: works through every entry and empties the
-    // list. queue: the entries came from MALQUEUE (else AVSCAN).
-    void TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove, bool queue);
+    // list. queue: the entries came from MALQUEUE (else AVSCAN). Leaving
+    // entries for later acts on none, so its callers may ignore the counts.
+    ActionCounts TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove, bool queue);
 
     // ModScan.ApplySelectedAction on the 1-based item: true when the file was
     // quarantined or removed; the entry then shows handled (tag and icon 1).
