@@ -137,6 +137,9 @@ public:
     // The ticks of the scan and update timers (their handlers come with the
     // scan and update monitors).
     std::function<void()> onTimScanUpdate, onTimSwitch, onTimSwitch2;
+    // Every event of the two animation objects after the window's own
+    // handling (the navigation's pending actions and animation frames).
+    std::function<void(int which, DISPID event, DISPPARAMS& arguments)> onEffectEvent;
     MainListPart& ListPart() { return *listPart_; }
     _PaintCanvas* Canvas();
     _TaskBarObject* TaskbarObj();  // created on first use

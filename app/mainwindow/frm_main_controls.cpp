@@ -211,6 +211,7 @@ void FrmMain::EffectEvent(int which, DISPID id, DISPPARAMS* arguments) {
         return;
     }
     if (which == 0) SlideEvent(id, *arguments);
+    if (onEffectEvent) onEffectEvent(which, id, *arguments);
 }
 
 // The page slide: no input while it runs, the old page's controls hidden at

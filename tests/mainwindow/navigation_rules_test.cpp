@@ -317,7 +317,9 @@ TEST(Navigation, WizardTogglesFlipBetweenOneAndZero) {
         EXPECT_TRUE(look.autoSize);
         EXPECT_EQ(look.captionAlign.has_value(), c.aligned);
         EXPECT_EQ(look.left.has_value(), c.moved);
-        if (c.moved) EXPECT_EQ(*look.left, 290);
+        if (c.moved) {
+            EXPECT_EQ(*look.left, 290);
+        }
         EXPECT_TRUE(host.Did(L"repaint"));
         nav.CmdMainClick(1);
         EXPECT_EQ(host.cfg.*c.member, 0);
@@ -399,7 +401,9 @@ TEST(Navigation, ScopeGoAheadPresetsByTheFirstTickedBox) {
         host.scanLocation = L"C:\\data";
         Navigation(host).CmdMainClick(3);
         EXPECT_TRUE(host.Did(L"reset"));
-        if (c.preset) EXPECT_TRUE(host.Did(c.preset)) << c.preset;
+        if (c.preset) {
+            EXPECT_TRUE(host.Did(c.preset)) << c.preset;
+        }
         EXPECT_EQ(host.log.size(), c.preset ? 4u : 3u);  // sound, reset, [preset], slide
         EXPECT_EQ(host.pages.activeSubFrame, sub::kBeforeScan);
     }
@@ -483,7 +487,9 @@ TEST(Navigation, LeavingTheResults) {
         EXPECT_EQ(messages, c.messages) << c.name;
         EXPECT_EQ(host.Did(L"leave for later"), c.leaves) << c.name;
         EXPECT_EQ(host.pages.activeFrame, c.leaves ? kMain : kScanDone) << c.name;
-        if (c.leaves) EXPECT_EQ(host.pages.activeSubFrame, sub::kHomeEntry);
+        if (c.leaves) {
+            EXPECT_EQ(host.pages.activeSubFrame, sub::kHomeEntry);
+        }
     }
 }
 

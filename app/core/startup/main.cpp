@@ -14,6 +14,7 @@
 #include "app/dialogs/rtp/rtp_program.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/main_list_part.h"
+#include "app/mainwindow/main_navigation.h"
 
 #include <windows.h>
 
@@ -40,6 +41,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
     seams.runMainWindow = [] {
         MainWindow().SetListPart(MakeMainListPart(MainWindow()));
+        AttachMainNavigation(MainWindow());
         Hosts().SetContentForm(FormHost::Main, &MainWindow());
         (void)Hosts().ShowMainWindow(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
                                      Config().settings().CfgWindowHeight);
