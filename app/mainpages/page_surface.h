@@ -1,0 +1,100 @@
+// What a page painter of the main window sees of the window: its controls by
+// name and index, the text routine and text measures of the form and of the
+// tab area, the pictures of its picture boxes, and the state the pages show
+// (texts, settings, configuration rows, the threat queue's count, the scan,
+// the present time). The window binds it (page_surface_adapter.h); tests
+// give a recording fake with fixed text measures.
+//
+// Plain C++: the painters' rules build and are tested anywhere.
+#pragma once
+
+#include "app/core/scan/scan_params.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace veltrane::app::pages {
+
+// A control of the window: an element of a control array, or a single
+// control (index -1). Picture boxes go by their names too: "PicInDraw",
+// "PicBox", "PicBox2".
+struct ControlRef {
+    const wchar_t* name = L"";
+    int32_t index = -1;
+};
+
+// Pixels of the control's container.
+struct Box {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// One text for the window's text routine (forms::PaintFormText); flags hold
+// the DrawText flags plus 0x80 for the tab area.
+struct PageText {
+    std::wstring text;
+    std::wstring fontName;
+    int32_t fontSize = 0;
+    uint32_t colour = 0;  // 0x00BBGGRR
+    int32_t anchor = 1;
+    int32_t top = 0;
+    int32_t x = 0;
+    int32_t flags = 0;
+};
+
+// The settings the pages show.
+struct PageSettings {
+    int32_t rtProtection = 0;  // CfgRTProtection
+    int32_t fullScanRun = 0;   // CfgFullScanRun
+    int32_t scanPowerScan = 0, scanAutoClean = 0, scanQuarantine = 0;
+};
+
+// A control call or a drawing call that failed; the page's paint stops there
+// (the dispatcher catches it, so no failure leaves a paint).
+class PaintFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class PageSurface {
+public:
+    virtual ~PageSurface() = default;
+
+    // Controls.
+    virtual bool Visible(ControlRef control) = 0;
+    virtual void SetVisible(ControlRef control, bool visible) = 0;
+    virtual Box Place(ControlRef control) = 0;
+    // Move(Left, Top): the control keeps its size.
+    virtual void Move(ControlRef control, double left, double top) = 0;
+    virtual void MoveSize(ControlRef control, const Box& place) = 0;
+    virtual void SetText(ControlRef control, const wchar_t* property, const std::wstring& value) = 0;
+    virtual void SetNumber(ControlRef control, const wchar_t* property, int32_t value) = 0;
+    virtual void SetFlag(ControlRef control, const wchar_t* property, bool value) = 0;
+    // Clears the picture box and draws the picture (a picture store id) over
+    // its whole size.
+    virtual void DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t alpha, int32_t angle) = 0;
+
+    // The surfaces: the tab area's inner and outer size, the form's inner size.
+    virtual Box PicHeadScale() = 0;
+    virtual Box PicHeadOuter() = 0;
+    virtual Box FormScale() = 0;
+    // The text routine; returns the bottom of the text's rectangle.
+    virtual int32_t PaintFormText(const PageText& text) = 0;
+    // Width of a text in the surface's current font (the last text's font).
+    virtual double TextWidth(bool onPicHead, const std::wstring& text) = 0;
+    // The weight of the form's font (the tab area's with onPicHead).
+    virtual void SetBold(bool onPicHead, bool bold) = 0;
+
+    // State.
+    virtual std::wstring Text(const std::wstring& key) = 0;  // ModLang.GetText
+    virtual std::wstring ConfigRow(const std::wstring& key) = 0;
+    // The rows of the threat queue waiting for an action; nothing when the
+    // queue cannot be read.
+    virtual std::optional<int32_t> PendingThreats() = 0;
+    virtual PageSettings Settings() = 0;
+    virtual const ScanParams& Scan() = 0;
+    virtual double Now() = 0;  // date value, days since 30 December 1899
+};
+
+}  // namespace veltrane::app::pages

@@ -1,0 +1,40 @@
+// The painters of the tab area's pages, one per ActiveSubFrame (the pages
+// of the main screen's content box), run by FrmMain.DrawSubScreen while the
+// tab-area canvas is attached. No failure leaves a paint: a failed step ends
+// that page's paint, and the fonts' weight is set back to regular.
+#pragma once
+
+#include "app/mainpages/home_page.h"
+#include "app/mainpages/page_surface.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace veltrane::app::pages {
+
+class TabAreaPages {
+public:
+    // Pages whose painters live elsewhere (the menus and settings pages)
+    // are handed to `others`.
+    using OtherPages = std::function<void(int32_t subFrame, bool fullDraw)>;
+
+    explicit TabAreaPages(PageSurface& surface, OtherPages others = {})
+        : surface_(surface), others_(std::move(others)) {}
+
+    void Paint(int32_t subFrame, bool fullDraw);
+
+    const HomePageState& Home() const { return home_; }
+    // Why the last paint stopped early; empty when it ran to its end.
+    const std::string& LastFailure() const { return lastFailure_; }
+
+private:
+    void Dispatch(int32_t subFrame, bool fullDraw);
+
+    PageSurface& surface_;
+    OtherPages others_;
+    HomePageState home_;
+    std::string lastFailure_;
+};
+
+}  // namespace veltrane::app::pages

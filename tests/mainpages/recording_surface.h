@@ -1,0 +1,147 @@
+// A page surface that records what a painter does: controls kept as plain
+// records, every text with its font, colour, place, bottom and weight, and
+// fixed text measures (a character is half the point size wide, a line twice
+// the point size high) under the window's own rectangle rule.
+#pragma once
+
+#include "app/mainpages/page_surface.h"
+#include "libs/forms/form_text_layout.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veltrane::app::pages::fake {
+
+struct FakeControl {
+    Box place{0, 0, 100, 30};
+    bool visible = false;
+    std::map<std::wstring, std::wstring> texts;
+    std::map<std::wstring, int32_t> numbers;
+    std::map<std::wstring, bool> flags;
+    int32_t picture = 0, pictureAlpha = -1, pictureAngle = -1, pictureDraws = 0;
+    int32_t touches = 0;  // every call on the control
+};
+
+struct DrawnText {
+    PageText text;
+    int32_t bottom = 0;
+    bool bold = false;
+};
+
+class RecordingSurface : public PageSurface {
+public:
+    RecordingSurface() {
+        texts[L"TEXT_OBJECTS_WAITING"] = L"/RPL1/ waiting";
+        texts[L"TEXT_LAST_UPDATE_STR"] = L"updated /RPL1/";
+        texts[L"TEXT_AGO_DAYS"] = L"/RPL1/ days ago";
+        texts[L"TEXT_AGO_HOURS"] = L"/RPL1/ hours ago";
+    }
+
+    // State the pages read.
+    Box picHeadScale{0, 0, 798, 272}, picHeadOuter{0, 0, 798, 272}, formScale{0, 0, 806, 600};
+    std::map<std::wstring, std::wstring> texts;  // missing keys read as the key itself
+    std::map<std::wstring, std::wstring> config;
+    std::optional<int32_t> pending = 0;
+    PageSettings settings{1, 1};
+    ScanParams scan;
+    double now = 46000.5;
+    // A control whose every call fails.
+    std::wstring failingControl;
+
+    std::map<std::pair<std::wstring, int32_t>, FakeControl> controls;
+    std::vector<DrawnText> drawn;
+    bool bold[2] = {false, false};  // [form, PicHead]
+    int32_t lastFontSize[2] = {0, 0};
+
+    FakeControl& At(const wchar_t* name, int32_t index = -1) { return controls[{name, index}]; }
+    int32_t ControlCalls() const {
+        int32_t n = 0;
+        for (const auto& [key, control] : controls) n += control.touches;
+        return n;
+    }
+    const DrawnText* Find(const std::wstring& text) const {
+        for (const DrawnText& d : drawn)
+            if (d.text.text == text) return &d;
+        return nullptr;
+    }
+
+    bool Visible(ControlRef c) override { return Touch(c).visible; }
+    void SetVisible(ControlRef c, bool visible) override { Touch(c).visible = visible; }
+    Box Place(ControlRef c) override { return Touch(c).place; }
+    void Move(ControlRef c, double left, double top) override {
+        FakeControl& control = Touch(c);
+        control.place.left = left;
+        control.place.top = top;
+    }
+    void MoveSize(ControlRef c, const Box& place) override { Touch(c).place = place; }
+    void SetText(ControlRef c, const wchar_t* property, const std::wstring& value) override {
+        FakeControl& control = Touch(c);
+        control.texts[property] = value;
+        FitCaption(control);
+    }
+    void SetNumber(ControlRef c, const wchar_t* property, int32_t value) override { Touch(c).numbers[property] = value; }
+    void SetFlag(ControlRef c, const wchar_t* property, bool value) override {
+        FakeControl& control = Touch(c);
+        control.flags[property] = value;
+        FitCaption(control);
+    }
+    void DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t alpha, int32_t angle) override {
+        FakeControl& control = Touch(box);
+        control.picture = pictureId;
+        control.pictureAlpha = alpha;
+        control.pictureAngle = angle;
+        ++control.pictureDraws;
+    }
+
+    Box PicHeadScale() override { return picHeadScale; }
+    Box PicHeadOuter() override { return picHeadOuter; }
+    Box FormScale() override { return formScale; }
+    int32_t PaintFormText(const PageText& text) override {
+        const bool onPicHead = (text.flags & forms::kTextOnContentBox) != 0;
+        if (text.anchor != forms::kAnchorLeftKeepFont) lastFontSize[onPicHead] = text.fontSize;
+        const int32_t size = lastFontSize[onPicHead];
+        const forms::TextMeasures measures{static_cast<int32_t>(text.text.size()) * size / 2, size * 2,
+                                           onPicHead ? picHeadScale.width : formScale.width, formScale.width};
+        const forms::TextRect rect =
+            forms::LayOutFormText(forms::TextRectRule::MainWindow, text.flags & ~forms::kTextOnContentBox, text.anchor,
+                                  text.top, text.x, measures);
+        drawn.push_back({text, rect.bottom, bold[onPicHead]});
+        return rect.bottom;
+    }
+    double TextWidth(bool onPicHead, const std::wstring& text) override {
+        return static_cast<double>(text.size()) * lastFontSize[onPicHead] / 2;
+    }
+    void SetBold(bool onPicHead, bool value) override { bold[onPicHead] = value; }
+
+    std::wstring Text(const std::wstring& key) override {
+        const auto found = texts.find(key);
+        return found == texts.end() ? key : found->second;
+    }
+    std::wstring ConfigRow(const std::wstring& key) override {
+        const auto found = config.find(key);
+        return found == config.end() ? std::wstring() : found->second;
+    }
+    std::optional<int32_t> PendingThreats() override { return pending; }
+    PageSettings Settings() override { return settings; }
+    const ScanParams& Scan() override { return scan; }
+    double Now() override { return now; }
+
+private:
+    FakeControl& Touch(ControlRef c) {
+        if (failingControl == c.name) throw PaintFailure("control call failed");
+        FakeControl& control = controls[{c.name, c.index}];
+        ++control.touches;
+        return control;
+    }
+    // AutoSize: 7 pixels a character plus 24, 32 high.
+    static void FitCaption(FakeControl& control) {
+        if (!control.flags[L"AutoSize"]) return;
+        control.place.width = static_cast<double>(control.texts[L"Caption"].size()) * 7 + 24;
+        control.place.height = 32;
+    }
+};
+
+}  // namespace veltrane::app::pages::fake
