@@ -6,6 +6,7 @@
 //   scan     hand-shakes, then reports progress until a reply is the stop word
 //   crash    hand-shakes, reports half the bytes and a detection, then ends
 //            without the scan-finished message
+//   done     hand-shakes, reports all the bytes and the scan-finished message, then ends
 #include "suite/protocol/engine_messages.h"
 
 #include <windows.h>
@@ -64,12 +65,26 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         for (;;) Sleep(1000);
     }
     Handshake(window);
+    // Still running when the window looks after the hand-shake, as a real
+    // engine is.
+    Sleep(500);
     const std::wstring object = L"C:\\stub\\object.bin";
     if (mode == "crash") {
         const auto [low, high] = SplitByteCount(500.0);
         Send(window, kMsgScanBytes, low, high);
         Send(window, kMsgScanText, kTextThreatDetected, reinterpret_cast<LPARAM>(object.c_str()));
         Send(window, kMsgScanCounters, 1, 1);
+        return 0;
+    }
+    if (mode == "done") {
+        const auto [low, high] = SplitByteCount(1000.0);
+        Send(window, kMsgScanBytes, low, high);
+        Send(window, kMsgScanCounters, 1, 0);
+        const std::wstring finished = L"...";
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Send(window, kMsgScanText, kTextScanFinished, reinterpret_cast<LPARAM>(finished.c_str())) == 55) break;
+            Sleep(100);
+        }
         return 0;
     }
     for (;;) {

@@ -128,6 +128,10 @@ void FrmRtp::AddControls() {
     picBox2_.Create(Window(), L"PicBox2", {0, 0, kThreatBoxSize, kThreatBoxSize});
     picBox2_.SetBackColor(Spec().backColour);
     picBox2_.Cls();
+    // The threat pulse lies over the status box: above it, and the status
+    // box's many repaints (every animation tick) clipped around it.
+    SetWindowPos(picBox2_.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrW(picBox_.Window(), GWL_STYLE, GetWindowLongPtrW(picBox_.Window(), GWL_STYLE) | WS_CLIPSIBLINGS);
 
     using forms::PixelsToTwipsX, forms::PixelsToTwipsY;
     forms::HostedControl* bar = AddControl(
