@@ -33,6 +33,10 @@ constexpr COLORREF kButtonColour = RGB(35, 163, 28);
 constexpr COLORREF kGreyBack = 0xE2E2E2;
 constexpr COLORREF kGreyFore = 0x8A8A8A;
 
+// Label4 and the open-location link behind it share one size, so the
+// form's text measure places the link.
+constexpr double kLabel4Points = 9;
+
 // The texts (pixels: left, top, right, bottom); Label4 gets its caption by
 // the action achieved.
 struct LabelRow {
@@ -46,11 +50,8 @@ constexpr LabelRow kLabels[] = {
     {L"Label1", {100, 44, 432, 70}, 15.75, true, RGB(192, 0, 0)},
     {L"Label2", {100, 78, 432, 98}, 11.25, false, RGB(0, 0, 0)},
     {L"Label3", {100, 100, 432, 120}, 11.25, false, RGB(0, 0, 0)},
-    {L"Label4", {100, 130, 432, 150}, 9, false, RGB(64, 64, 64)},
+    {L"Label4", {100, 130, 432, 150}, kLabel4Points, false, RGB(64, 64, 64)},
 };
-// Label4 and the open-location link behind it share one size, so the
-// form's text measure places the link.
-constexpr double kLabel4Points = 9;
 
 constexpr LONG kHeaderPicture = 58;  // ELEMENT_HEADER
 constexpr LONG kThreatPicture = 151;
@@ -105,6 +106,7 @@ bool FrmVDT::Open(const ToastDetection& detection) {
     // The toast's own copy: later detections change nothing here.
     detection_ = detection;
     acted_ = false;
+    setupResult_ = S_OK;
     const std::optional<std::wstring> display =
         host_.displayPath ? host_.displayPath(detection_.path) : std::optional<std::wstring>(detection_.path);
     if (!display) {
@@ -156,6 +158,10 @@ bool FrmVDT::Open(const ToastDetection& detection) {
     return true;
 }
 
+void FrmVDT::Keep(HRESULT result) {
+    if (SUCCEEDED(setupResult_) && FAILED(result)) setupResult_ = result;
+}
+
 void FrmVDT::AddControls() {
     const bool scanActed = detection_.achieved != kActionNone;
     const auto font = [](double points, bool bold) { return forms::MakeFont(L"Calibri", points, bold); };
@@ -164,32 +170,37 @@ void FrmVDT::AddControls() {
                                      Text(L"REALTIME_QUARANTINE"), Text(L"REALTIME_REMOVE")};
     for (int index = 0; index < 3; ++index) {
         forms::HostedControl* button = AddControl(kButtonProgId, L"CmdMain", index, {0, 0, 1200, 450});
-        if (!button) continue;
+        if (!button) {
+            Keep(REGDB_E_CLASSNOTREG);
+            continue;
+        }
         const bool grey = scanActed && index != 0;
         comkit::Bstr caption(captions[index].c_str());
-        static_cast<void>(button->Put(L"ButtonStyle", comkit::LongValue(3)));
-        static_cast<void>(button->Put(
-            L"BackColor", comkit::LongValue(static_cast<LONG>(grey ? kGreyBack : kButtonColour))));
-        static_cast<void>(button->Put(
-            L"ForeColor", comkit::LongValue(static_cast<LONG>(grey ? kGreyFore : RGB(255, 255, 255)))));
-        static_cast<void>(button->PutRef(L"Font", font(9.75, true).Get()));
-        static_cast<void>(button->Put(L"Caption", comkit::TextValue(caption.Get())));
-        static_cast<void>(button->Put(L"AutoSize", comkit::BoolValue(true)));
-        if (grey) static_cast<void>(button->Put(L"Enabled", comkit::BoolValue(false)));
+        Keep(button->Put(L"ButtonStyle", comkit::LongValue(3)));
+        Keep(button->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(grey ? kGreyBack : kButtonColour))));
+        Keep(button->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(grey ? kGreyFore : RGB(255, 255, 255)))));
+        Keep(button->PutRef(L"Font", font(9.75, true).Get()));
+        Keep(button->Put(L"Caption", comkit::TextValue(caption.Get())));
+        Keep(button->Put(L"AutoSize", comkit::BoolValue(true)));
+        if (grey) Keep(button->Put(L"Enabled", comkit::BoolValue(false)));
     }
     if (forms::HostedControl* link = AddControl(kButtonProgId, L"BtnOptional", kNoIndex, {0, 0, 1500, 300})) {
         comkit::Bstr caption(Text(L"REALTIME_OPEN_LOCATION").c_str());
-        static_cast<void>(link->Put(L"ButtonStyle", comkit::LongValue(3)));
-        static_cast<void>(link->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kBackColour))));
-        static_cast<void>(link->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(kLinkColour))));
-        static_cast<void>(link->PutRef(L"Font", font(kLabel4Points, false).Get()));
-        static_cast<void>(link->Put(L"Caption", comkit::TextValue(caption.Get())));
-        static_cast<void>(link->Put(L"AutoSize2", comkit::BoolValue(true)));
+        Keep(link->Put(L"ButtonStyle", comkit::LongValue(3)));
+        Keep(link->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kBackColour))));
+        Keep(link->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(kLinkColour))));
+        Keep(link->PutRef(L"Font", font(kLabel4Points, false).Get()));
+        Keep(link->Put(L"Caption", comkit::TextValue(caption.Get())));
+        Keep(link->Put(L"AutoSize2", comkit::BoolValue(true)));
         // Only a file still where it was has a location to open.
         link->SetVisible(!scanActed);
+    } else {
+        Keep(REGDB_E_CLASSNOTREG);
     }
     if (forms::HostedControl* box = AddControl(kControlBoxProgId, L"CBox", kNoIndex, {0, 0, 480, 375}))
-        static_cast<void>(box->Put(L"CloseOnly", comkit::BoolValue(true)));
+        Keep(box->Put(L"CloseOnly", comkit::BoolValue(true)));
+    else
+        Keep(REGDB_E_CLASSNOTREG);
 
     const std::wstring captionsOfLabels[] = {
         Text(L"REALTIME_THREAT_DETECTED"),

@@ -85,6 +85,9 @@ public:
     // S_OK, or the first failure of the canvas, the picture store or a
     // drawing call of the last paint.
     HRESULT PaintResult() const { return paintResult_; }
+    // S_OK, or the first failure of making the controls (a library not
+    // registered, a property refused). The toast opens all the same.
+    HRESULT SetupResult() const { return setupResult_; }
     const forms::LabelLayer& Labels() const { return labels_; }
 
     // The path as Label3 shows it: 34 characters or more become the first
@@ -100,6 +103,7 @@ protected:
 
 private:
     std::wstring Text(const wchar_t* key) const;
+    void Keep(HRESULT result);
     void AddControls();
     void ObjectPaintEx();
     void FadeTick();
@@ -116,6 +120,7 @@ private:
     bool fadingOut_ = false;
     bool acted_ = false;
     HRESULT paintResult_ = S_OK;
+    HRESULT setupResult_ = S_OK;
 };
 
 // Whether a toast is open in this process (ToastOpen).

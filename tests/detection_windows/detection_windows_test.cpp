@@ -326,6 +326,7 @@ TEST_F(DetectionWindows, TheShadowLinesAndPicturesAreOnTheSurface) {
     Calls calls;
     FrmVDT toast(FakeHost(calls, 1));
     ASSERT_TRUE(toast.Open({L"EICAR.Test.File", L"C:\\x\\test.com", 0}));
+    ASSERT_HRESULT_SUCCEEDED(toast.SetupResult());
     ASSERT_HRESULT_SUCCEEDED(toast.PaintResult());
     const HDC dc = toast.Dc();
     const int H = toast.ScaleHeight();
