@@ -91,9 +91,11 @@ bool ModConfig::SetConfig(const std::wstring& key, const std::wstring& value) {
     return configDb_ && app::SetConfig(*configDb_, key, value);
 }
 
-int32_t ModConfig::CountPendingThreats() {
+int32_t ModConfig::CountPendingThreats() { return PendingThreatCount().value_or(0); }
+
+std::optional<int32_t> ModConfig::PendingThreatCount() {
     db::DbAccess& db = malwareDb();
-    int32_t count = 0;
+    std::optional<int32_t> count;
     if (db.ReadDBSet(L"MALQUEUE", L"MALARCH", L"AVACTION='0'")) count = db.ReadDBCount();
     db.ReadDBFlush();
     return count;

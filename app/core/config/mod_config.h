@@ -45,6 +45,9 @@ public:
     bool SetConfig(const std::wstring& key, const std::wstring& value);
     // MALQUEUE rows of "trtexp.sys" on which no action was taken yet.
     int32_t CountPendingThreats();
+    // The same count, or nothing when the queue cannot be read (a page that
+    // shows protection must not read an unreadable queue as empty).
+    std::optional<int32_t> PendingThreatCount();
 
     // The outcome of a loading step: Invalid is a configuration that is
     // readable but wrong (code 6), Error a failing call or value (code 2).

@@ -1,0 +1,200 @@
+#include "app/mainpages/page_surface_adapter.h"
+
+#include "app/core/config/mod_config.h"
+#include "app/core/interproc/scan_session.h"
+#include "app/core/lang/mod_lang.h"
+#include "app/core/shared/app_resource_bag.h"
+#include "app/core/shared/mod_shared.h"
+#include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
+#include "libs/forms/twips.h"
+
+#include <olectl.h>
+
+#include <string>
+
+namespace veltrane::app::pages {
+
+namespace {
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+[[noreturn]] void Fail(ControlRef control, const char* what) {
+    std::string message = std::string(what) + " " + Narrow(control.name);
+    if (control.index >= 0) message += "(" + std::to_string(control.index) + ")";
+    throw PaintFailure(message);
+}
+
+Box BoxOfTwips(const RECT& twips) {
+    const forms::Placement p = forms::PlacementOfTwips(twips);
+    return {p.left, p.top, p.width, p.height};
+}
+
+Box BoxOf(const RECT& pixels) {
+    return {static_cast<double>(pixels.left), static_cast<double>(pixels.top),
+            static_cast<double>(pixels.right - pixels.left), static_cast<double>(pixels.bottom - pixels.top)};
+}
+
+LONG HandleOf(HDC dc) { return static_cast<LONG>(reinterpret_cast<INT_PTR>(dc)); }
+
+}  // namespace
+
+PageSources ProgramPageSources() {
+    PageSources s;
+    s.text = [](const std::wstring& key) { return Lang().GetText(key); };
+    s.configRow = [](const std::wstring& key) { return Config().GetConfig(key); };
+    s.pendingThreats = [] { return Config().PendingThreatCount(); };
+    s.settings = [] {
+        const Settings& c = Config().settings();
+        return PageSettings{c.CfgRTProtection, c.CfgFullScanRun, c.CfgScanPowerScan, c.CfgScanAutoClean,
+                            c.CfgScanQuarantine};
+    };
+    s.scan = []() -> const ScanParams& { return CurrentScan().params; };
+    s.now = [] { return app::Now(); };
+    s.picture = [](LONG id) {
+        comkit::ComPtr<IUnknown> picture;
+        if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+        return picture;
+    };
+    return s;
+}
+
+FrmMainSurface::Target FrmMainSurface::Find(ControlRef control) {
+    const std::wstring name = control.name;
+    if (name == L"PicInDraw") return {nullptr, nullptr, &form_.PicInDraw()};
+    if (name == L"PicBox") return {nullptr, nullptr, &form_.PicBox(0)};
+    if (name == L"PicBox2") return {nullptr, nullptr, &form_.PicBox(1)};
+    if (name == L"PicBox3") return {nullptr, nullptr, &form_.PicBox(2)};
+    if (forms::HostedControl* found = form_.Ctl(name, control.index)) return {found, nullptr, nullptr};
+    if (control.index < 0)
+        if (forms::Label* label = form_.Lab(name)) return {nullptr, label, nullptr};
+    Fail(control, "no control");
+}
+
+bool FrmMainSurface::Visible(ControlRef control) {
+    const Target t = Find(control);
+    if (t.control) return t.control->Visible();
+    return t.label ? t.label->Visible() : t.box->Visible();
+}
+
+void FrmMainSurface::SetVisible(ControlRef control, bool visible) {
+    const Target t = Find(control);
+    if (t.control)
+        t.control->SetVisible(visible);
+    else if (t.label)
+        t.label->SetVisible(visible);
+    else
+        t.box->SetVisible(visible);
+}
+
+Box FrmMainSurface::Place(ControlRef control) {
+    const Target t = Find(control);
+    if (t.control) return BoxOfTwips(t.control->Placement());
+    return BoxOf(t.label ? t.label->Place() : t.box->Place());
+}
+
+void FrmMainSurface::Move(ControlRef control, double left, double top) {
+    const Box now = Place(control);
+    MoveSize(control, {left, top, now.width, now.height});
+}
+
+void FrmMainSurface::MoveSize(ControlRef control, const Box& place) {
+    const Target t = Find(control);
+    const forms::Placement p{place.left, place.top, place.width, place.height};
+    if (t.control) {
+        const RECT r = forms::Rounded(p);
+        t.control->Move(forms::PixelsToTwipsX(r.left), forms::PixelsToTwipsY(r.top), forms::PixelsToTwipsX(r.right),
+                        forms::PixelsToTwipsY(r.bottom));
+    } else if (t.label) {
+        t.label->Move(p);
+    } else {
+        t.box->Move(p);
+    }
+}
+
+void FrmMainSurface::Put(ControlRef control, const wchar_t* property, VARIANT value) {
+    const Target t = Find(control);
+    if (!t.control) Fail(control, "no property bag on");
+    const HRESULT hr = t.control->Put(property, value);
+    if (FAILED(hr)) Fail(control, ("cannot set " + Narrow(property) + " of").c_str());
+}
+
+void FrmMainSurface::SetText(ControlRef control, const wchar_t* property, const std::wstring& value) {
+    const Target t = Find(control);
+    if (t.label && std::wstring(property) == L"Caption") {
+        t.label->SetCaption(value);
+        return;
+    }
+    comkit::Bstr text(value);
+    Put(control, property, comkit::TextValue(text.Get()));
+}
+
+void FrmMainSurface::SetNumber(ControlRef control, const wchar_t* property, int32_t value) {
+    const Target t = Find(control);
+    if (t.label && std::wstring(property) == L"ForeColor") {
+        t.label->SetForeColor(static_cast<COLORREF>(value));
+        return;
+    }
+    Put(control, property, comkit::LongValue(value));
+}
+
+void FrmMainSurface::SetFlag(ControlRef control, const wchar_t* property, bool value) {
+    Put(control, property, comkit::BoolValue(value));
+}
+
+void FrmMainSurface::DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t alpha, int32_t angle) {
+    const Target t = Find(box);
+    if (!t.box) Fail(box, "no picture box");
+    t.box->Cls();
+    _PaintCanvas* canvas = form_.Canvas();
+    comkit::ComPtr<IUnknown> picture = sources_.picture ? sources_.picture(pictureId) : comkit::ComPtr<IUnknown>();
+    if (!canvas || !picture) Fail(box, "no picture for");
+    LONG drawn = 0;
+    if (FAILED(canvas->DrawPicture(picture.Get(), HandleOf(t.box->Dc()), 0, 0, t.box->ScaleWidth(),
+                                   t.box->ScaleHeight(), static_cast<unsigned char>(alpha), angle, &drawn)))
+        Fail(box, "cannot draw on");
+    t.box->Refresh();
+}
+
+Box FrmMainSurface::PicHeadScale() {
+    return {0, 0, static_cast<double>(form_.PicHead().ScaleWidth()), static_cast<double>(form_.PicHead().ScaleHeight())};
+}
+
+Box FrmMainSurface::PicHeadOuter() { return BoxOf(form_.PicHead().Place()); }
+
+Box FrmMainSurface::FormScale() {
+    return {0, 0, static_cast<double>(form_.ScaleWidth()), static_cast<double>(form_.ScaleHeight())};
+}
+
+int32_t FrmMainSurface::PaintFormText(const PageText& text) {
+    LONG flags = text.flags;
+    return form_.PaintFormText(text.text, text.fontName, text.fontSize, text.colour, text.anchor, text.top, text.x,
+                               flags);
+}
+
+double FrmMainSurface::TextWidth(bool onPicHead, const std::wstring& text) {
+    return onPicHead ? form_.PicHead().TextWidth(text) : form_.TextWidth(text);
+}
+
+void FrmMainSurface::SetBold(bool onPicHead, bool bold) {
+    IFontDisp* font = onPicHead ? form_.PicHead().Font() : form_.Font();
+    if (!font) return;
+    (void)comkit::LatePut(font, L"Bold", comkit::BoolValue(bold));
+}
+
+std::wstring FrmMainSurface::Text(const std::wstring& key) { return sources_.text ? sources_.text(key) : key; }
+std::wstring FrmMainSurface::ConfigRow(const std::wstring& key) {
+    return sources_.configRow ? sources_.configRow(key) : std::wstring();
+}
+std::optional<int32_t> FrmMainSurface::PendingThreats() {
+    return sources_.pendingThreats ? sources_.pendingThreats() : std::nullopt;
+}
+PageSettings FrmMainSurface::Settings() { return sources_.settings ? sources_.settings() : PageSettings{}; }
+const ScanParams& FrmMainSurface::Scan() { return sources_.scan ? sources_.scan() : noScan_; }
+double FrmMainSurface::Now() { return sources_.now ? sources_.now() : 0; }
+
+}  // namespace veltrane::app::pages

@@ -1,0 +1,94 @@
+// The painters' seam bound to the real main window: controls, labels and
+// picture boxes of FrmMain by name, its text routine and fonts, its canvas,
+// and the program's texts, configuration, queue, settings and scan (or the
+// sources a test gives).
+#pragma once
+
+#include "app/mainpages/page_surface.h"
+#include "app/mainpages/tab_area_pages.h"
+#include "app/mainwindow/frm_main.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace veltrane::app::pages {
+
+// What the pages read besides the window.
+struct PageSources {
+    std::function<std::wstring(const std::wstring& key)> text;       // ModLang.GetText
+    std::function<std::wstring(const std::wstring& key)> configRow;  // ModConfig.GetConfig
+    std::function<std::optional<int32_t>()> pendingThreats;
+    std::function<PageSettings()> settings;
+    std::function<const ScanParams&()> scan;
+    std::function<double()> now;
+    std::function<comkit::ComPtr<IUnknown>(LONG id)> picture;  // ResourceBag.GetResource
+};
+// Bound to the program's language, configuration, settings and scan.
+PageSources ProgramPageSources();
+
+class FrmMainSurface final : public PageSurface {
+public:
+    FrmMainSurface(FrmMain& form, PageSources sources) : form_(form), sources_(std::move(sources)) {}
+
+    bool Visible(ControlRef control) override;
+    void SetVisible(ControlRef control, bool visible) override;
+    Box Place(ControlRef control) override;
+    void Move(ControlRef control, double left, double top) override;
+    void MoveSize(ControlRef control, const Box& place) override;
+    void SetText(ControlRef control, const wchar_t* property, const std::wstring& value) override;
+    void SetNumber(ControlRef control, const wchar_t* property, int32_t value) override;
+    void SetFlag(ControlRef control, const wchar_t* property, bool value) override;
+    void DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t alpha, int32_t angle) override;
+
+    Box PicHeadScale() override;
+    Box PicHeadOuter() override;
+    Box FormScale() override;
+    int32_t PaintFormText(const PageText& text) override;
+    double TextWidth(bool onPicHead, const std::wstring& text) override;
+    void SetBold(bool onPicHead, bool bold) override;
+
+    std::wstring Text(const std::wstring& key) override;
+    std::wstring ConfigRow(const std::wstring& key) override;
+    std::optional<int32_t> PendingThreats() override;
+    PageSettings Settings() override;
+    const ScanParams& Scan() override;
+    double Now() override;
+
+private:
+    // One of the three kinds of page control the window has.
+    struct Target {
+        forms::HostedControl* control = nullptr;
+        forms::Label* label = nullptr;
+        forms::PictureBox* box = nullptr;
+    };
+    Target Find(ControlRef control);
+    void Put(ControlRef control, const wchar_t* property, VARIANT value);
+
+    FrmMain& form_;
+    PageSources sources_;
+    ScanParams noScan_;
+};
+
+// The window's page painters with their surface: Install makes FrmMain's
+// DrawSubScreen run them (while its canvas is attached to PicHead).
+class MainWindowPages {
+public:
+    MainWindowPages(FrmMain& form, PageSources sources, TabAreaPages::OtherPages others = {})
+        : form_(form), surface_(form, std::move(sources)), tabArea_(surface_, std::move(others)) {}
+    MainWindowPages(const MainWindowPages&) = delete;
+    MainWindowPages& operator=(const MainWindowPages&) = delete;
+
+    void Install() {
+        form_.SetSubScreenPainter([this](bool fullDraw) { tabArea_.Paint(form_.pages.activeSubFrame, fullDraw); });
+    }
+    TabAreaPages& TabArea() { return tabArea_; }
+    FrmMainSurface& Surface() { return surface_; }
+
+private:
+    FrmMain& form_;
+    FrmMainSurface surface_;
+    TabAreaPages tabArea_;
+};
+
+}  // namespace veltrane::app::pages

@@ -1,0 +1,158 @@
+// The tab-area pages on the real main window (806 x 600, PicHead 798 x 272)
+// with canned state: places read back from the controls and colours read
+// back from the surfaces the pages drew on.
+#include "app/core/shared/app_resource_bag.h"
+#include "app/mainpages/page_surface_adapter.h"
+#include "app/mainwindow/frm_main.h"
+#include "libs/forms/twips.h"
+#include "libs/win32/message_pump.h"
+#include "suite/text/date_value.h"
+#include "tests/common/com_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace veltrane::app::pages {
+namespace {
+
+namespace vt = veltrane::testing;
+
+constexpr int W = 806, H = 600;
+constexpr double kNow = 46000.5;
+
+class QuietListPart final : public MainListPart {
+public:
+    void LoadListIcons(int32_t) override {}
+    void SetListColumns(int32_t) override {}
+    void ForceStopRefreshClean() override {}
+};
+
+// 0x00BBGGRR as the surface's 0x00RRGGBB.
+uint32_t AsPixel(uint32_t colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+struct Canned {
+    std::optional<int32_t> pending = 0;
+    PageSettings settings{1, 1};
+    std::wstring lastUpdate = FormatDateText(FromDateValue(kNow - 1));
+    std::wstring lastScan = FormatDateText(FromDateValue(kNow - 2));
+};
+
+class PageReadBack : public ::testing::Test {
+protected:
+    void Open(const Canned& canned) {
+        FrmMain::Services services;
+        services.text = [](const std::wstring& key) { return key; };
+        services.picture = Picture;
+        services.startPages = [] { return PageState{}; };
+        form = std::make_unique<FrmMain>(services);
+        form->SetListPart(std::make_unique<QuietListPart>());
+        PageSources sources;
+        sources.text = [](const std::wstring& key) { return key; };
+        sources.configRow = [canned](const std::wstring& key) {
+            if (key == L"LAST_UPDATE") return canned.lastUpdate;
+            if (key == L"LAST_SCAN") return canned.lastScan;
+            return std::wstring(L"1.0");
+        };
+        sources.pendingThreats = [canned] { return canned.pending; };
+        sources.settings = [canned] { return canned.settings; };
+        sources.now = [] { return kNow; };
+        sources.picture = Picture;
+        pages = std::make_unique<MainWindowPages>(*form, sources);
+        pages->Install();
+        forms::FormOptions options;
+        options.style = WS_POPUP | WS_CLIPCHILDREN;
+        options.position = POINT{40, 40};
+        ASSERT_TRUE(form->Load(L"Veltrane", W, H, options));
+        form->Show();
+        ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
+        win32::WaitWithMessages(50);
+        form->ObjectPaintEx(0);
+    }
+    void TearDown() override {
+        if (form && form->Loaded()) form->Unload();
+        pages.reset();
+        form.reset();
+    }
+    static comkit::ComPtr<IUnknown> Picture(LONG id) {
+        comkit::ComPtr<IUnknown> picture;
+        if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+        return picture;
+    }
+    RECT PixelsOf(const wchar_t* name, int index) {
+        const RECT twips = form->Ctl(name, index)->Placement();
+        return {forms::TwipsToPixelsX(twips.left), forms::TwipsToPixelsY(twips.top), forms::TwipsToPixelsX(twips.right),
+                forms::TwipsToPixelsY(twips.bottom)};
+    }
+    // Pixels of exactly the colour in the rectangle of PicHead.
+    int CountOnPicHead(uint32_t colour, RECT area) {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) n += form->PicHead().Surface().PixelAt(x, y) == AsPixel(colour);
+        return n;
+    }
+
+    vt::ComApartment apartment;
+    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
+    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
+    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
+    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
+    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    std::unique_ptr<FrmMain> form;
+    std::unique_ptr<MainWindowPages> pages;
+};
+
+TEST_F(PageReadBack, HomePagePlacesShieldAndRunScanButton) {
+    Open(Canned{});
+    ASSERT_EQ(pages->TabArea().LastFailure(), "");
+    ASSERT_EQ(form->PicHead().ScaleWidth(), 798);
+    ASSERT_EQ(form->PicHead().ScaleHeight(), 272);
+    const RECT shield = form->PicInDraw().Place();
+    EXPECT_EQ(shield.left, 32);
+    EXPECT_EQ(shield.top, 35);
+    EXPECT_EQ(shield.right - shield.left, 200);
+    EXPECT_EQ(shield.bottom - shield.top, 200);
+    EXPECT_TRUE(form->PicInDraw().Visible());
+    // The shield was drawn: the box is not plain background.
+    int drawn = 0;
+    for (int y = 0; y < 200; y += 4)
+        for (int x = 0; x < 200; x += 4) drawn += form->PicInDraw().Surface().PixelAt(x, y) != 0xFFFFFF;
+    EXPECT_GT(drawn, 100);
+
+    const RECT run = PixelsOf(L"CmdMain", 3);  // left, top, width, height
+    EXPECT_EQ(run.left + run.right, 798 - 10);
+    EXPECT_EQ(run.top + run.bottom, 272 - 10);
+    EXPECT_TRUE(form->Ctl(L"CmdMain", 3)->Visible());
+    EXPECT_TRUE(form->Ctl(L"BtnOptional", 3)->Visible());
+    EXPECT_FALSE(form->Ctl(L"BtnOptional", 6)->Visible());
+}
+
+TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
+    struct Case {
+        const char* name;
+        Canned canned;
+        uint32_t colour;
+    };
+    Canned infected;
+    infected.pending = 1;
+    Canned atRisk;
+    atRisk.lastUpdate.clear();
+    atRisk.lastScan.clear();
+    const Case cases[] = {{"protected", Canned{}, 0x1CA323}, {"infected", infected, 0x2010FF}, {"at risk", atRisk, 0x80FF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.canned);
+        // The headline's band: from X0 = 260, top 34, one line of the 18-point font.
+        EXPECT_GT(CountOnPicHead(c.colour, {260, 34, 560, 70}), 20);
+        for (const Case& other : cases)
+            if (other.colour != c.colour) EXPECT_EQ(CountOnPicHead(other.colour, {260, 34, 560, 70}), 0);
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::app::pages
