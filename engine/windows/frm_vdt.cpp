@@ -145,7 +145,6 @@ bool FrmVDT::Open(const ToastDetection& detection) {
     const HRESULT bag =
         CoCreateInstance(CLSID_ResourceBag, nullptr, CLSCTX_INPROC_SERVER, IID__ResourceBag, pictures_.PutVoid());
     if (SUCCEEDED(paintResult_)) paintResult_ = bag;
-    labels_.SetContainer(Window());
     AddControls();
     toastOpen = true;
     static_cast<void>(forms::PlaceAboveTaskbar(Window(), host_.taskbar));  // an unknown edge leaves it in place
@@ -209,7 +208,7 @@ void FrmVDT::AddControls() {
         Text(ActionKey(detection_.achieved)),
     };
     for (size_t row = 0; row < std::size(kLabels); ++row) {
-        forms::Label& label = labels_.Add(kLabels[row].name);
+        forms::Label& label = Labels().Add(kLabels[row].name);
         label.SetCaption(captionsOfLabels[row]);
         label.SetFont(font(kLabels[row].points, kLabels[row].bold));
         label.SetForeColor(kLabels[row].colour);
@@ -228,7 +227,7 @@ void FrmVDT::OnResize() {
     if (quarantine) MovePixels(quarantine, 10, buttonTop);
     if (forms::HostedControl* remove = Control(L"CmdMain", 2))
         MovePixels(remove, (quarantine ? PlacementPixels(quarantine).cx : 0) + 18, buttonTop);
-    const forms::Label* state = labels_.Find(L"Label4");
+    const forms::Label* state = Labels().Find(L"Label4");
     if (forms::HostedControl* link = Control(L"BtnOptional"); link && state) {
         const RECT place = state->Place();
         MovePixels(link, place.left + TextWidth(state->Caption()) + 2, place.top - 1);
@@ -254,7 +253,6 @@ void FrmVDT::ObjectPaintEx() {
         }
         paintResult_ = paint.Result();
     }
-    labels_.Paint(Dc());
     Refresh();
 }
 
@@ -310,7 +308,7 @@ void FrmVDT::OnActivate() { suite::SetTopMost(Window()); }
 void FrmVDT::OnUnload() {
     KillTimer(kFadeTimer);
     KillTimer(kTopMostTimer);
-    labels_ = forms::LabelLayer();
+    Labels() = forms::LabelLayer();  // the next load makes its own
     canvas_ = {};
     pictures_ = {};
     toastOpen = false;

@@ -12,7 +12,6 @@
 #include "libs/comkit/com_ptr.h"
 #include "libs/forms/fade_step.h"
 #include "libs/forms/form.h"
-#include "libs/forms/label.h"
 #include "libs/forms/taskbar_placement.h"
 
 #include "Graph.h"
@@ -88,7 +87,6 @@ public:
     // S_OK, or the first failure of making the controls (a library not
     // registered, a property refused). The toast opens all the same.
     HRESULT SetupResult() const { return setupResult_; }
-    const forms::LabelLayer& Labels() const { return labels_; }
 
     // The path as Label3 shows it: 34 characters or more become the first
     // 15, "..." and the last 15.
@@ -113,7 +111,6 @@ private:
     std::wstring displayPath_;
     std::wstring filePath_;
     int32_t inArchive_ = 0;
-    forms::LabelLayer labels_;
     comkit::ComPtr<_PaintCanvas> canvas_;
     comkit::ComPtr<_ResourceBag> pictures_;
     int32_t alpha_ = 0;
