@@ -124,6 +124,10 @@ bool VFXForm::ShowPair(HWND parent) {
     forms::FormOptions options;
     options.style = WS_POPUP;
     options.exStyle = WS_EX_TOOLWINDOW;
+    // A pair that stays on top is made so from the backdrop's creation: Wine
+    // does not make a window topmost once it owns one (the content), only
+    // its owned windows.
+    if (topmostAtFadeEnd_) options.exStyle |= WS_EX_TOPMOST;
     options.owner = parent;
     if (!bg_->Loaded() && !bg_->Load(L"", frmW_ + 2 * kBackdropMargin, frmH_ + 2 * kBackdropMargin, options))
         return false;

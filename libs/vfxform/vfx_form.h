@@ -77,7 +77,8 @@ public:
     // (the host then starts it one whole slide against the coming slide, so
     // the fade-in brings it to rest exactly there, instead of centring it),
     // and a pair made topmost again whenever a fade ends (after the final
-    // alpha), so no window that came up meanwhile stays above it.
+    // alpha), so no window that came up meanwhile stays above it; its
+    // backdrop is created topmost.
     void KeepContentPlace(bool keep) { keepContentPlace_ = keep; }
     void SetTopmostAtFadeEnd(bool topmost) { topmostAtFadeEnd_ = topmost; }
 

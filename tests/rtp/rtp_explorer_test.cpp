@@ -78,6 +78,11 @@ protected:
     struct Run {
         bool launched = false;
         HWND window = nullptr;
+        // Where the window came to rest against the work area (right and
+        // bottom margins in pixels), and whether it and its backdrop are topmost.
+        LONG rightMargin = -1, bottomMargin = -1;
+        bool topmost = false, backdropTopmost = false;
+        std::wstring backdropClass;
         RtpScreenOutcome outcome;
         std::optional<DWORD> exitCode;
     };
@@ -107,6 +112,17 @@ protected:
         if (run.window) {
             Sleep(300);  // the bar and picture are drawn with the status line
             run.outcome = ReadRtpOutcome(CaptureClientArea(run.window));
+            RECT area{}, place{};
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+            GetWindowRect(run.window, &place);
+            run.rightMargin = area.right - place.right;
+            run.bottomMargin = area.bottom - place.bottom;
+            run.topmost = (GetWindowLongW(run.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            const HWND backdrop = GetWindow(run.window, GW_OWNER);
+            wchar_t name[64] = {};
+            GetClassNameW(backdrop, name, 64);
+            run.backdropClass = name;
+            run.backdropTopmost = backdrop && (GetWindowLongW(backdrop, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
             PostMessageW(run.window, WM_CLOSE, 0, 0);
         }
         if (WaitForSingleObject(process.get(), 20000) == WAIT_OBJECT_0) {
@@ -160,6 +176,11 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
         EXPECT_EQ(run.outcome.barGreen, !c.threat);
         EXPECT_EQ(run.outcome.amberPicture, c.threat);
         EXPECT_EQ(run.outcome.redPicture, !c.threat);
+        EXPECT_EQ(run.rightMargin, 4);
+        EXPECT_EQ(run.bottomMargin, 8);
+        EXPECT_TRUE(run.topmost);
+        EXPECT_EQ(run.backdropClass, L"VeltraneFrmBG");
+        EXPECT_TRUE(run.backdropTopmost);
         EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
         EXPECT_EQ(EnginesRunning(), 0);
 
