@@ -119,8 +119,16 @@ void MainNavigation::Attach() {
 // --- NavigationHost ------------------------------------------------------------
 
 Settings& MainNavigation::Cfg() { return Config().settings(); }
-std::wstring MainNavigation::Text(const std::wstring& key) { return Lang().GetText(key); }
-void MainNavigation::PlaySound(const std::wstring& name) { PlayAppSound(name); }
+std::wstring MainNavigation::Text(const std::wstring& key) {
+    return seams_.text ? seams_.text(key) : Lang().GetText(key);
+}
+
+void MainNavigation::PlaySound(const std::wstring& name) {
+    if (seams_.playSound)
+        seams_.playSound(name);
+    else
+        PlayAppSound(name);
+}
 
 void MainNavigation::StartSlide() {
     _ElemMoveEffect* effect = form_.EffectObj();

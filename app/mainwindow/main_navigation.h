@@ -27,6 +27,8 @@ public:
     struct Seams {
         std::function<int32_t(int32_t dialogId)> showDialog;  // after PendingDialog and the answer are set
         std::function<std::wstring(const std::wstring& caption)> browseFolder;
+        std::function<void(const std::wstring& name)> playSound;
+        std::function<std::wstring(const std::wstring& key)> text;
     };
 
     explicit MainNavigation(FrmMain& form, Seams seams = {});

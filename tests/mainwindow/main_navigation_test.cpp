@@ -1,0 +1,137 @@
+// The navigation on the real main window (806 x 600): a page change slides
+// with offsets 22 down to 0, and the frame at offset 12 read back from the
+// form's surface has the main band moved when the main screen is entered
+// from another screen and still when the slide goes between two tab pages.
+// Real clicks on the tab tiles' windows reach the tables.
+#include "app/mainwindow/main_navigation.h"
+
+#include "libs/win32/message_pump.h"
+#include "tests/common/com_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltrane::app {
+namespace {
+
+namespace vt = veltrane::testing;
+
+constexpr int W = 806, H = 600;
+constexpr uint32_t kGreen = 0x23B31C;  // RGB(35, 179, 28) as 0x00RRGGBB
+constexpr DISPID kMovEffectRun = 2, kMovEffectEnd = 3;
+
+class MainNavigationTest : public ::testing::Test {
+protected:
+    void Open(PageState start) {
+        FrmMain::Services services;
+        services.text = [](const std::wstring& key) { return key; };
+        services.startPages = [start] { return start; };
+        form = std::make_unique<FrmMain>(services);
+        MainNavigation::Seams seams;
+        seams.playSound = [](const std::wstring&) {};
+        seams.text = [](const std::wstring& key) { return key; };
+        seams.showDialog = [](int32_t) { return 4; };
+        navigation = std::make_unique<MainNavigation>(*form, seams);
+        navigation->Attach();
+        forms::FormOptions options;
+        options.style = WS_POPUP | WS_CLIPCHILDREN;
+        options.position = POINT{40, 40};
+        ASSERT_TRUE(form->Load(L"Veltrane", W, H, options));
+        form->Show();
+        ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
+        // Every step of the next slide, with the band read back at offset 12.
+        auto attached = form->onEffectEvent;
+        form->onEffectEvent = [this, attached](int which, DISPID event, DISPPARAMS& arguments) {
+            if (which == 0 && (event == kMovEffectRun || event == kMovEffectEnd)) {
+                const LONG offset = forms::EventArgument(arguments, 0).Long();
+                (event == kMovEffectRun ? runs : ends).push_back(offset);
+                if (event == kMovEffectRun && offset == 12) {
+                    bandAtRest = form->Surface().PixelAt(300, H - 245) == kGreen;
+                    bandMoved = form->Surface().PixelAt(300, H - 245 + 12 + 14) == kGreen &&
+                                form->Surface().PixelAt(300, H - 245 + 12) == kGreen;
+                }
+            }
+            if (attached) attached(which, event, arguments);
+        };
+    }
+    void WaitForTheSlide() {
+        ASSERT_TRUE(win32::WaitUntil([this] { return !ends.empty() && !form->Sliding(); }, 5000));
+        win32::WaitWithMessages(50);
+    }
+    void TearDown() override {
+        if (form && form->Loaded()) form->Unload();
+        navigation.reset();
+        form.reset();
+    }
+
+    vt::ComApartment apartment;
+    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
+    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
+    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
+    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
+    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    std::unique_ptr<FrmMain> form;
+    std::unique_ptr<MainNavigation> navigation;
+    std::vector<LONG> runs, ends;
+    bool bandAtRest = false, bandMoved = false;
+};
+
+// A left click in the middle of a control's own window, as the mouse gives it.
+void ClickWindowCentre(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+const std::vector<LONG> kSlideOffsets = {22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0};
+
+TEST_F(MainNavigationTest, EnteringTheMainScreenSlidesItsBandIn) {
+    PageState failed;
+    failed.activeFrame = screen::kScanFailed;
+    failed.activeSubFrame = subscreen::kInitScan;
+    Open(failed);
+    // The scan-failed page shows its one button; a real click on its window.
+    forms::HostedControl* back = form->Ctl(L"CmdMain", 0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->Visible());
+    ClickWindowCentre(back->Window());
+    WaitForTheSlide();
+    EXPECT_EQ(runs, kSlideOffsets);
+    EXPECT_EQ(ends, std::vector<LONG>{0});
+    EXPECT_TRUE(bandMoved) << "the main band follows the slide";
+    EXPECT_FALSE(bandAtRest);
+    EXPECT_EQ(form->pages.activeFrame, screen::kMain);
+    EXPECT_EQ(form->pages.activeSubFrame, subscreen::kHomeEntry);
+    EXPECT_EQ(form->pages.prevFrame, screen::kScanFailed);
+    // At rest the band is back in its place.
+    EXPECT_EQ(form->Surface().PixelAt(300, H - 245), kGreen);
+}
+
+TEST_F(MainNavigationTest, ATabSlideLeavesTheBandStill) {
+    PageState home;
+    home.activeSubFrame = subscreen::kHome;
+    Open(home);
+    forms::HostedControl* settings = form->Ctl(L"TabEx", 1);
+    ASSERT_NE(settings, nullptr);
+    ClickWindowCentre(settings->Window());
+    WaitForTheSlide();
+    EXPECT_EQ(runs, kSlideOffsets);
+    EXPECT_TRUE(bandAtRest) << "the main band stays between two tab pages";
+    EXPECT_FALSE(bandMoved);
+    EXPECT_EQ(form->pages.activeSubFrame, subscreen::kSettingsMenu);
+    EXPECT_EQ(form->currentTab, 1);
+    // The same tile again: nothing.
+    runs.clear();
+    ends.clear();
+    ClickWindowCentre(settings->Window());
+    win32::WaitWithMessages(200);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(form->pages.prevSubFrame, subscreen::kHome);
+}
+
+}  // namespace
+}  // namespace veltrane::app
