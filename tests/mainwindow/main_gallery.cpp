@@ -1,6 +1,7 @@
 // The main window in the states the README shows, for tools/screenshot
 // --layered: main_gallery.exe tile0|tile1|tile2|tile3|maximized|resized|
-// frame. It is shown through the program's own host VfxMain (start-up's
+// frame|midslide (the frame a slide onto the main screen from another
+// screen paints at offset 12: the old page hidden, the band moved). It is shown through the program's own host VfxMain (start-up's
 // window structure, 806 x 600), with the pictures of the program's picture
 // store and the texts of the shipped English table; when the state is
 // reached it tells the script its windows and holds the state.
@@ -110,6 +111,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             SendMessageW(form.Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w - 2, h - 2));
             SendMessageW(form.Window(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 178, h + 88));
             SendMessageW(form.Window(), WM_LBUTTONUP, 0, MAKELPARAM(w + 178, h + 88));
+            return true;
+        });
+    } else if (state == L"midslide") {
+        steps.push_back([&] {
+            contentWindow = form.Window();
+            if (!shown()) return false;
+            form.pages.prevFrame = app::screen::kScanFailed;
+            form.HidePageControls();
+            form.ObjectPaintEx(12);
             return true;
         });
     }
