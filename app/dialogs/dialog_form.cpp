@@ -29,6 +29,14 @@ constexpr BYTE kShadowAlphas[] = {40, 20, 5};
 // The header picture: 100 x 26 at (4, 4), opaque.
 constexpr RECT kHeaderPlace{4, 4, 100, 26};
 
+// The button row: 8 pixels from the right edge and between the buttons,
+// their tops 50 pixels above the bottom, below the band. A button stands at
+// a design place of this size until the row places it.
+constexpr int kButtonGap = 8;
+constexpr int kButtonRowFromBottom = 50;
+constexpr int kButtonDesignWidth = 100;
+constexpr int kButtonDesignHeight = 32;
+
 }  // namespace
 
 DialogForm::DialogForm(DialogFrameSpec spec) : spec_(std::move(spec)) {}
@@ -149,6 +157,54 @@ void DialogForm::AnswerAndUnload(int32_t answer) {
     closing_ = true;
     CurrentMessageBox().answer = answer;
     Unload(forms::UnloadMode::Code);
+}
+
+void DialogForm::CloseDialog() {
+    if (closing_) return;
+    closing_ = true;
+    Unload(forms::UnloadMode::Code);
+}
+
+void DialogForm::PlaceButtonRow(std::initializer_list<int> indices) {
+    LONG referenceLeft = ScaleWidth();
+    LONG referenceTop = ScaleHeight() - kButtonRowFromBottom;
+    for (int index : indices) {
+        forms::HostedControl* button = Control(L"CmdMain", index);
+        if (!button) continue;
+        const RECT place = button->Placement();
+        if (button->Visible()) {
+            const LONG width = forms::TwipsToPixelsX(place.right);
+            button->Move(forms::PixelsToTwipsX(referenceLeft - kButtonGap - width), forms::PixelsToTwipsY(referenceTop),
+                         place.right, place.bottom);
+        }
+        const RECT now = button->Placement();
+        referenceLeft = forms::TwipsToPixelsX(now.left);
+        referenceTop = forms::TwipsToPixelsY(now.top);
+    }
+}
+
+forms::HostedControl* DialogForm::AddCaptionedButton(int index, const std::wstring& caption,
+                                                     std::function<void()> onClick) {
+    const int left = ScaleWidth() - kButtonGap - kButtonDesignWidth;
+    forms::HostedControl* button = AddRoutedControl(
+        L"MultiBtnCtrl.BtnCob", L"CmdMain", index,
+        {forms::PixelsToTwipsX(left), forms::PixelsToTwipsY(ScaleHeight() - kButtonRowFromBottom),
+         forms::PixelsToTwipsX(kButtonDesignWidth), forms::PixelsToTwipsY(kButtonDesignHeight)},
+        // One route serves the whole array; the click goes by index.
+        [this](forms::ControlEventArgs& e) {
+            if (e.Id() != kButtonClick) return;
+            const auto found = buttonClicks_.find(e.Index());
+            if (found != buttonClicks_.end() && found->second) found->second();
+        });
+    if (!button) {
+        KeepFrameResult(REGDB_E_CLASSNOTREG);
+        return nullptr;
+    }
+    buttonClicks_[index] = std::move(onClick);
+    comkit::Bstr text(caption);
+    KeepFrameResult(button->Put(L"Caption", comkit::TextValue(text.Get())));
+    KeepFrameResult(button->Put(L"AutoSize", comkit::BoolValue(true)));
+    return button;
 }
 
 forms::HostedControl* DialogForm::AddRoutedControl(const std::wstring& progId, const std::wstring& name, int index,

@@ -43,6 +43,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,8 +142,21 @@ protected:
     // the window out changes nothing.
     void AnswerAndUnload(int32_t answer);
     bool Closing() const { return closing_; }
+    // Unloads the form without writing an answer (the dialogs whose caller
+    // reads none); like an answer, only the first close counts.
+    void CloseDialog();
     // Keeps the first failure of a set-up step (FrameResult).
     void KeepFrameResult(HRESULT result);
+
+    // The button row under the band: the CmdMain buttons of `indices` in
+    // turn, each visible one 8 pixels left of the one before it (the first
+    // 8 pixels from the right edge), its top that one's top (the first
+    // ScaleHeight - 50). A hidden button keeps its place and is still the
+    // next one's reference.
+    void PlaceButtonRow(std::initializer_list<int> indices);
+    // Adds CmdMain(index) with the caption, sized to it (AutoSize), at a
+    // design place in the row; `onClick` hears its clicks.
+    forms::HostedControl* AddCaptionedButton(int index, const std::wstring& caption, std::function<void()> onClick);
 
     // The text routine with the dialogs' rectangle: from x = xOffset + 10 to
     // ScaleWidth - 2 x (xOffset + 10), top = top + addition. Returns the
@@ -181,6 +197,7 @@ private:
     HRESULT frameResult_ = S_OK;
     comkit::ComPtr<_PaintCanvas> canvas_;
     forms::ControlEventRoutes routes_;
+    std::map<int, std::function<void()>> buttonClicks_;  // AddCaptionedButton's, by CmdMain index
 };
 
 }  // namespace veltrane::app::dialogs

@@ -9,11 +9,23 @@ FrmMsg& MsgForm() {
     return form;
 }
 
+FrmLang& LangForm() {
+    static FrmLang form;
+    return form;
+}
+
+FrmPrioExec& PrioExecForm() {
+    static FrmPrioExec form;
+    return form;
+}
+
 void InstallDialogForms(FormHosts& hosts) {
     hosts.SetContentForm(FormHost::Msg, &MsgForm());
+    hosts.SetContentForm(FormHost::Lang, &LangForm());
+    hosts.SetContentForm(FormHost::PrioExec, &PrioExecForm());
     // The language change asks and confirms through the message box.
     Lang().SetMessageBoxShow([](HWND owner) { return ShowMessageBox(owner); });
-    // Later dialogs plug in here: PrioExec, AdvScan, Lang, About, ActionPop,
+    // Later dialogs plug in here: AdvScan, About, ActionPop,
     // Intro (through the overlay) and Rtp (the command-line road).
 }
 

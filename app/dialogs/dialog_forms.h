@@ -5,11 +5,15 @@
 #pragma once
 
 #include "app/core/startup/form_hosts.h"
+#include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_msg.h"
+#include "app/dialogs/frm_prio_exec.h"
 
 namespace veltrane::app::dialogs {
 
 FrmMsg& MsgForm();
+FrmLang& LangForm();
+FrmPrioExec& PrioExecForm();
 
 // Puts every dialog form there is into its host, and lets the language
 // module's questions go through the message box.

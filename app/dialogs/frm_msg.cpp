@@ -87,26 +87,7 @@ void FrmMsg::DialogLoad() {
     SetForeColor(0);
 }
 
-void FrmMsg::DialogResize() {
-    // Each visible button stands 8 pixels left of the one before it (the
-    // first 8 pixels left of the right edge), at that one's top; a hidden
-    // button keeps its place and is still the next one's reference.
-    LONG referenceLeft = ScaleWidth();
-    LONG referenceTop = ScaleHeight() - kButtonRowFromBottom;
-    for (int i = 0; i < kButtonCount; ++i) {
-        forms::HostedControl* button = Button(i);
-        if (!button) continue;
-        const RECT place = button->Placement();
-        if (button->Visible()) {
-            const LONG width = forms::TwipsToPixelsX(place.right);
-            button->Move(forms::PixelsToTwipsX(referenceLeft - kButtonGap - width), forms::PixelsToTwipsY(referenceTop),
-                         place.right, place.bottom);
-        }
-        const RECT now = button->Placement();
-        referenceLeft = forms::TwipsToPixelsX(now.left);
-        referenceTop = forms::TwipsToPixelsY(now.top);
-    }
-}
+void FrmMsg::DialogResize() { PlaceButtonRow({0, 1, 2}); }
 
 void FrmMsg::PaintDialog(controls::CanvasPaint&, LONG xOffset) {
     const MessageBoxParams& p = CurrentMessageBox();

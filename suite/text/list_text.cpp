@@ -9,9 +9,12 @@ std::wstring TrimBlanks(const std::wstring& text) {
     return text.substr(first, last - first + 1);
 }
 
-SplitListResult SplitList(const std::wstring& list) {
+SplitListResult SplitList(const std::wstring& stored) {
     SplitListResult result;
-    if (TrimBlanks(list).size() < 2) return result;
+    // The stored text begins with a blank (" C:\Data|"); the entries are
+    // those of the trimmed text, so the first one has no leading blank.
+    const std::wstring list = TrimBlanks(stored);
+    if (list.size() < 2) return result;
     std::vector<std::wstring> items;
     size_t start = 0;
     for (;;) {

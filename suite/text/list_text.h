@@ -18,9 +18,10 @@ struct SplitListResult {
     bool hasItems = false;
 };
 
-// A list of fewer than 2 characters after trimming blanks (such as the
-// default " ") holds no entry; so does a text without any "|".
-SplitListResult SplitList(const std::wstring& list);
+// The text is trimmed of blanks, then split: " A|B|" gives A, B and "". A
+// list of fewer than 2 characters after trimming (such as the default " ")
+// holds no entry; so does a text without any "|".
+SplitListResult SplitList(const std::wstring& stored);
 
 // Texts of 34 or more characters become their first 15 characters, "..."
 // and their last 15 characters; shorter texts stay as they are.

@@ -56,6 +56,11 @@ TEST(SplitList, EntriesAreBarTerminated) {
     EXPECT_EQ(two.items[1], L"D:\\b\\");
     EXPECT_EQ(two.items[2], L"");
     EXPECT_EQ(SplitList(L" ").items[0], L"");
+    // As the settings store it: a leading blank that belongs to no entry.
+    const auto stored = SplitList(L" C:\\Data|D:\\Work|");
+    EXPECT_EQ(stored.count, 2);
+    EXPECT_EQ(stored.items[0], L"C:\\Data");
+    EXPECT_EQ(stored.items[1], L"D:\\Work");
 }
 
 TEST(ShortenPath, KeepsBothEndsOfLongTexts) {

@@ -5,7 +5,8 @@
 // no input while it is up, and the dispatch by PendingDialog: ids 0, 4, 6
 // and 99 show the real message box through the program's hosts (a host
 // start-up did not fill gets its window structure), the ids of dialogs not
-// built yet show nothing and the overlay still fades out.
+// built yet show nothing and the overlay still fades out, and ids 1 and 3
+// show the list editor and the language chooser.
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
@@ -15,6 +16,7 @@
 #include "app/mainwindow/frm_main.h"
 #include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/settings_key.h"
 #include "tests/vfxform/modal_script.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +151,7 @@ TEST_F(OverlayTest, IdsOutsideTheTableShowTheMessageBoxThroughTheProgramsHosts) 
 
 TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
     dialogs::InstallDialogForms(Hosts());
-    for (int32_t id : {1, 2, 3, 5, 10, 15}) {
+    for (int32_t id : {2, 5, 15}) {
         SCOPED_TRACE(id);
         EXPECT_NE(dialogs::HostOfDialog(id), FormHost::Msg);
         PendingDialog() = id;
@@ -159,6 +161,39 @@ TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
         ASSERT_TRUE(overlay.Run(owner.Window()));
         EXPECT_EQ(ticks, 16);
         EXPECT_FALSE(dialogs::MsgForm().Loaded());
+    }
+}
+
+TEST_F(OverlayTest, TheListEditorAndTheLanguageChooserShowThroughTheProgramsHostsAndCloseWithTheirCaptionBox) {
+    vt::SettingsKey key;  // the editor saves on every close
+    dialogs::InstallDialogForms(Hosts());
+    const struct {
+        int32_t id;
+        dialogs::DialogForm* form;
+        int width, height;
+    } cases[] = {{kDialogPrioExec, &dialogs::PrioExecForm(), 600, 400}, {kDialogLang, &dialogs::LangForm(), 350, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(dialogs::HostOfDialog(c.id), c.id == kDialogLang ? FormHost::Lang : FormHost::PrioExec);
+        PendingDialog() = c.id;
+        HWND content = nullptr;
+        SIZE size{};
+        vt::Script script({[&] {
+                               content = c.form->Window();
+                               if (!c.form->Loaded() || !IsWindowVisible(content)) return false;
+                               size = {c.form->ScaleWidth(), c.form->ScaleHeight()};
+                               vt::ClickWindow(vt::FirstVisibleChild(c.form->CaptionBox()->Window()));
+                               return true;
+                           }},
+                          &content, 15000);
+        FrmCG overlay;
+        ASSERT_TRUE(overlay.Run(owner.Window()));
+        EXPECT_TRUE(script.Finished());
+        EXPECT_FALSE(script.TimedOut());
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(size.cy, c.height);
+        EXPECT_FALSE(c.form->Loaded());
+        EXPECT_EQ(PendingDialog(), 0);
     }
 }
 

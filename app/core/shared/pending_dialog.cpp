@@ -7,4 +7,9 @@ int32_t& PendingDialog() {
     return pending;
 }
 
+bool& LocListMode() {
+    static bool prioritized = true;
+    return prioritized;
+}
+
 }  // namespace veltrane::app

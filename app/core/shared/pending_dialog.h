@@ -22,4 +22,8 @@ enum DialogId : int32_t {
 // The program's one PendingDialog (user-interface thread only).
 int32_t& PendingDialog();
 
+// Which folder list the location list editor (dialog 1) edits: true the
+// prioritized locations, false the excluded ones. Set with PendingDialog.
+bool& LocListMode();
+
 }  // namespace veltrane::app
