@@ -2,7 +2,45 @@
 
 #include "suite/text/date_value.h"
 
+#include <cwchar>
+
 namespace veltrane::app::pages {
+
+void SetUpButton(PageSurface& s, ControlRef button, const wchar_t* captionKey, bool secondary) {
+    if (secondary) {
+        s.SetNumber(button, L"BackColor", 0xDADADA);
+        s.SetNumber(button, L"ForeColor", 0x5A5A5A);
+    }
+    s.SetText(button, L"Caption", s.Text(captionKey));
+    s.SetFlag(button, L"AutoSize", true);
+}
+
+void PlaceButtonRowAt(PageSurface& s, std::initializer_list<ControlRef> buttons, double right, double top) {
+    for (ControlRef button : buttons) {
+        const Box place = s.Place(button);
+        s.Move(button, right - place.width, top);
+        right = right - place.width - 8;
+    }
+}
+
+void PlaceButtonRow(PageSurface& s, std::initializer_list<ControlRef> buttons, double right, double bottom) {
+    if (buttons.size() == 0) return;
+    const Box first = s.Place(*buttons.begin());
+    PlaceButtonRowAt(s, buttons, right - 10, bottom - first.height - 10);
+}
+
+void Show(PageSurface& s, std::initializer_list<ControlRef> controls) {
+    for (ControlRef control : controls) s.SetVisible(control, true);
+}
+
+std::wstring ScanDateText(double date, const std::wstring& monthAbbreviation) {
+    const CivilTime t = FromDateValue(date);
+    const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    wchar_t text[64];
+    swprintf(text, 64, L"%ls %02d, %04d - %02d:%02d:%02d %ls", monthAbbreviation.c_str(), t.day, t.year, hour12,
+             t.minute, t.second, t.hour < 12 ? L"AM" : L"PM");
+    return text;
+}
 
 std::wstring StoredDateOrNone(const std::wstring& stored) {
     return ParseDateText(stored) ? stored : std::wstring();

@@ -6,6 +6,7 @@
 #include "app/mainpages/page_surface.h"
 #include "libs/forms/form_text_layout.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace veltrane::app::pages {
@@ -32,6 +33,20 @@ private:
     PageSurface& surface_;
     bool onPicHead_;
 };
+
+// A page button: its caption from the language (then AutoSize, so it takes
+// the caption's size); secondary buttons are grey.
+void SetUpButton(PageSurface& surface, ControlRef button, const wchar_t* captionKey, bool secondary = false);
+// A right-aligned row of buttons: the first `inset` in from the corner
+// (right, bottom) of the area, each next one 8 to the left of the one before.
+void PlaceButtonRow(PageSurface& surface, std::initializer_list<ControlRef> buttons, double right, double bottom);
+// The same row standing at `top`, its first button `right` pixels from the left.
+void PlaceButtonRowAt(PageSurface& surface, std::initializer_list<ControlRef> buttons, double right, double top);
+void Show(PageSurface& surface, std::initializer_list<ControlRef> controls);
+
+// A scan's date as "MMM DD, YYYY - HH:NN:SS AM/PM" with the system's month
+// abbreviation.
+std::wstring ScanDateText(double date, const std::wstring& monthAbbreviation);
 
 // A stored "LAST_UPDATE" or "LAST_SCAN" that cannot be read as a date counts
 // as none stored (empty), rather than as a date of age 0.

@@ -71,9 +71,22 @@ public:
     virtual void SetText(ControlRef control, const wchar_t* property, const std::wstring& value) = 0;
     virtual void SetNumber(ControlRef control, const wchar_t* property, int32_t value) = 0;
     virtual void SetFlag(ControlRef control, const wchar_t* property, bool value) = 0;
+    virtual std::wstring GetText(ControlRef control, const wchar_t* property) = 0;
+    virtual int32_t GetNumber(ControlRef control, const wchar_t* property) = 0;
+    // A method of the control, with no argument or one Long.
+    virtual void Invoke(ControlRef control, const wchar_t* method, std::optional<int32_t> argument = {}) = 0;
     // Clears the picture box and draws the picture (a picture store id) over
     // its whole size.
     virtual void DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t alpha, int32_t angle) = 0;
+    // Clears the picture box (Cls).
+    virtual void ClearBox(ControlRef box) = 0;
+
+    // The window's machinery the pages start.
+    virtual void StartRotation() = 0;        // EffectObj: every 20 ms, step 1, id 0, growing from 0
+    virtual void StartBounce() = 0;          // EffectObj: 20, 1, 90, 10, 0
+    virtual void StartTaskbarProgress() = 0; // TaskbarProgressOn, state normal, 0 of 1000
+    virtual void StartProgressTimer() = 0;   // TimScanUpdate every 250 ms
+    virtual void ShowScanStatus() = 0;       // LabScanStatus from the scan state
 
     // The surfaces: the tab area's inner and outer size, the form's inner size.
     virtual Box PicHeadScale() = 0;
@@ -88,6 +101,10 @@ public:
 
     // State.
     virtual std::wstring Text(const std::wstring& key) = 0;  // ModLang.GetText
+    // Piece of a "TDESC_" text split at "<#>" (the texts loaded with the
+    // language); "" when there is none.
+    virtual std::wstring TextPart(const std::wstring& key, int32_t piece) = 0;
+    virtual std::wstring MonthAbbreviation(int32_t month) = 0;  // 1 to 12, the system's
     virtual std::wstring ConfigRow(const std::wstring& key) = 0;
     // The rows of the threat queue waiting for an action; nothing when the
     // queue cannot be read.

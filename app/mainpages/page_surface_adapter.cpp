@@ -3,6 +3,7 @@
 #include "app/core/config/mod_config.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/lang/mod_lang.h"
+#include "app/core/reports/mod_reports.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/mod_shared.h"
 #include "libs/comkit/bstr.h"
@@ -46,6 +47,8 @@ LONG HandleOf(HDC dc) { return static_cast<LONG>(reinterpret_cast<INT_PTR>(dc));
 PageSources ProgramPageSources() {
     PageSources s;
     s.text = [](const std::wstring& key) { return Lang().GetText(key); };
+    s.textPart = [](const std::wstring& key, int32_t piece) { return Lang().GetTextPart(key, piece); };
+    s.monthAbbreviation = [](int32_t month) { return SystemMonthAbbreviation(month); };
     s.configRow = [](const std::wstring& key) { return Config().GetConfig(key); };
     s.pendingThreats = [] { return Config().PendingThreatCount(); };
     s.settings = [] {
@@ -160,6 +163,82 @@ void FrmMainSurface::DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t a
     t.box->Refresh();
 }
 
+std::wstring FrmMainSurface::GetText(ControlRef control, const wchar_t* property) {
+    const Target t = Find(control);
+    if (t.label && std::wstring(property) == L"Caption") return t.label->Caption();
+    if (!t.control) Fail(control, "no property bag on");
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(t.control->Get(property, &value)) || FAILED(VariantChangeType(&value, &value, 0, VT_BSTR)))
+        Fail(control, ("cannot read " + Narrow(property) + " of").c_str());
+    std::wstring text = value.bstrVal ? value.bstrVal : L"";
+    VariantClear(&value);
+    return text;
+}
+
+int32_t FrmMainSurface::GetNumber(ControlRef control, const wchar_t* property) {
+    const Target t = Find(control);
+    if (t.label && std::wstring(property) == L"ForeColor") return static_cast<int32_t>(t.label->ForeColor());
+    if (!t.control) Fail(control, "no property bag on");
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(t.control->Get(property, &value)) || FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
+        Fail(control, ("cannot read " + Narrow(property) + " of").c_str());
+    const int32_t number = value.lVal;
+    VariantClear(&value);
+    return number;
+}
+
+void FrmMainSurface::Invoke(ControlRef control, const wchar_t* method, std::optional<int32_t> argument) {
+    const Target t = Find(control);
+    if (!t.control) Fail(control, "no methods on");
+    const HRESULT hr = argument ? comkit::LateCall(t.control->Object(), method, {comkit::LongValue(*argument)})
+                                : comkit::LateCall(t.control->Object(), method, {});
+    if (FAILED(hr)) Fail(control, ("cannot call " + Narrow(method) + " of").c_str());
+}
+
+void FrmMainSurface::ClearBox(ControlRef box) {
+    const Target t = Find(box);
+    if (!t.box) Fail(box, "no picture box");
+    t.box->Cls();
+    t.box->Refresh();
+}
+
+void FrmMainSurface::StartRotation() {
+    _ElemMoveEffect* effect = form_.EffectObj();
+    if (!effect) throw PaintFailure("no animation object");
+    LONG interval = 20, step = 1, id = 0;
+    VARIANT_BOOL increasing = VARIANT_TRUE;
+    if (FAILED(effect->StartRotation(&interval, &step, &id, &increasing))) throw PaintFailure("rotation not started");
+}
+
+void FrmMainSurface::StartBounce() {
+    _ElemMoveEffect* effect = form_.EffectObj();
+    if (!effect) throw PaintFailure("no animation object");
+    LONG interval = 20, step = 1, maximum = 90, wait = 10, start = 0;
+    if (FAILED(effect->StartBnc(&interval, &step, &maximum, &wait, &start))) throw PaintFailure("pulse not started");
+}
+
+void FrmMainSurface::StartTaskbarProgress() {
+    form_.taskbarProgressOn = true;
+    if (_TaskBarObject* taskbar = form_.TaskbarObj()) {
+        const LONG window = static_cast<LONG>(reinterpret_cast<INT_PTR>(form_.Window()));
+        LONG done = 0;
+        // The taskbar button is a nicety: a shell without one changes nothing on the page.
+        (void)taskbar->SetProgressState(window, TB_NORMAL, &done);
+        (void)taskbar->SetProgressValue(window, 0, 1000, &done);
+    }
+}
+
+void FrmMainSurface::StartProgressTimer() {
+    form_.TimScanUpdate().SetInterval(250);
+    form_.TimScanUpdate().SetEnabled(true);
+}
+
+void FrmMainSurface::ShowScanStatus() {
+    if (sources_.showScanStatus) sources_.showScanStatus();
+}
+
 Box FrmMainSurface::PicHeadScale() {
     return {0, 0, static_cast<double>(form_.PicHead().ScaleWidth()), static_cast<double>(form_.PicHead().ScaleHeight())};
 }
@@ -187,6 +266,12 @@ void FrmMainSurface::SetBold(bool onPicHead, bool bold) {
 }
 
 std::wstring FrmMainSurface::Text(const std::wstring& key) { return sources_.text ? sources_.text(key) : key; }
+std::wstring FrmMainSurface::TextPart(const std::wstring& key, int32_t piece) {
+    return sources_.textPart ? sources_.textPart(key, piece) : std::wstring();
+}
+std::wstring FrmMainSurface::MonthAbbreviation(int32_t month) {
+    return sources_.monthAbbreviation ? sources_.monthAbbreviation(month) : std::wstring();
+}
 std::wstring FrmMainSurface::ConfigRow(const std::wstring& key) {
     return sources_.configRow ? sources_.configRow(key) : std::wstring();
 }

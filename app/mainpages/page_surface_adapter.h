@@ -17,6 +17,9 @@ namespace veltrane::app::pages {
 // What the pages read besides the window.
 struct PageSources {
     std::function<std::wstring(const std::wstring& key)> text;       // ModLang.GetText
+    std::function<std::wstring(const std::wstring& key, int32_t piece)> textPart;  // the cached page texts
+    std::function<std::wstring(int32_t month)> monthAbbreviation;
+    std::function<void()> showScanStatus;  // FrmMain.ShowScanStatus (the scan monitor's)
     std::function<std::wstring(const std::wstring& key)> configRow;  // ModConfig.GetConfig
     std::function<std::optional<int32_t>()> pendingThreats;
     std::function<PageSettings()> settings;
@@ -39,7 +42,16 @@ public:
     void SetText(ControlRef control, const wchar_t* property, const std::wstring& value) override;
     void SetNumber(ControlRef control, const wchar_t* property, int32_t value) override;
     void SetFlag(ControlRef control, const wchar_t* property, bool value) override;
+    std::wstring GetText(ControlRef control, const wchar_t* property) override;
+    int32_t GetNumber(ControlRef control, const wchar_t* property) override;
+    void Invoke(ControlRef control, const wchar_t* method, std::optional<int32_t> argument) override;
     void DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t alpha, int32_t angle) override;
+    void ClearBox(ControlRef box) override;
+    void StartRotation() override;
+    void StartBounce() override;
+    void StartTaskbarProgress() override;
+    void StartProgressTimer() override;
+    void ShowScanStatus() override;
 
     Box PicHeadScale() override;
     Box PicHeadOuter() override;
@@ -49,6 +61,8 @@ public:
     void SetBold(bool onPicHead, bool bold) override;
 
     std::wstring Text(const std::wstring& key) override;
+    std::wstring TextPart(const std::wstring& key, int32_t piece) override;
+    std::wstring MonthAbbreviation(int32_t month) override;
     std::wstring ConfigRow(const std::wstring& key) override;
     std::optional<int32_t> PendingThreats() override;
     PageSettings Settings() override;
@@ -79,16 +93,21 @@ public:
     MainWindowPages(const MainWindowPages&) = delete;
     MainWindowPages& operator=(const MainWindowPages&) = delete;
 
+    // The tab area and the three scan screens.
     void Install() {
         form_.SetSubScreenPainter([this](bool fullDraw) { tabArea_.Paint(form_.pages.activeSubFrame, fullDraw); });
+        for (int32_t frame : {screen::kScanning, screen::kScanFailed, screen::kScanDone})
+            form_.SetScreenPainter(frame, [this, frame](LONG& offset) { screens_.Paint(frame, offset); });
     }
     TabAreaPages& TabArea() { return tabArea_; }
+    ScanScreens& Screens() { return screens_; }
     FrmMainSurface& Surface() { return surface_; }
 
 private:
     FrmMain& form_;
     FrmMainSurface surface_;
     TabAreaPages tabArea_;
+    ScanScreens screens_{surface_};
 };
 
 }  // namespace veltrane::app::pages

@@ -1,5 +1,7 @@
 #include "app/mainpages/tab_area_pages.h"
 
+#include "app/mainpages/scan_road_pages.h"
+#include "app/mainpages/scan_screens.h"
 #include "app/mainwindow/page_state.h"
 
 namespace veltrane::app::pages {
@@ -10,14 +12,20 @@ void TabAreaPages::Dispatch(int32_t subFrame, bool fullDraw) {
         case subscreen::kHome:
             PaintHomePage(surface_, fullDraw, home_);
             return;
+        case subscreen::kScanType:
+            PaintScanTypePage(surface_, fullDraw);
+            return;
+        case subscreen::kQuickScanScope:
+        case subscreen::kFullScanScope:
+            PaintScanScopePage(surface_, fullDraw, subFrame);
+            return;
+        case subscreen::kBeforeScan:
+        case subscreen::kInitScan:
+            PaintBeforeScanPage(surface_, fullDraw, subFrame);
+            return;
         case 5:   // the advanced scan has its own dialog, not a page
         case 14:  // no such page
             return;
-        case subscreen::kScanType:
-        case subscreen::kQuickScanScope:
-        case subscreen::kFullScanScope:
-        case subscreen::kBeforeScan:
-        case subscreen::kInitScan:
         case subscreen::kSettingsMenu:
         case subscreen::kExtrasMenu:
         case subscreen::kMoreMenu:
@@ -34,21 +42,37 @@ void TabAreaPages::Dispatch(int32_t subFrame, bool fullDraw) {
 }
 
 void TabAreaPages::Paint(int32_t subFrame, bool fullDraw) {
-    lastFailure_.clear();
+    lastFailure_ = GuardedPaint(surface_, [&] { Dispatch(subFrame, fullDraw); });
+}
+
+bool ScanScreens::Paints(int32_t frame) {
+    return frame == screen::kScanning || frame == screen::kScanFailed || frame == screen::kScanDone;
+}
+
+void ScanScreens::Paint(int32_t frame, int32_t offset) {
+    lastFailure_ = GuardedPaint(surface_, [&] {
+        if (frame == screen::kScanning) PaintScanningScreen(surface_, offset);
+        if (frame == screen::kScanFailed) PaintScanFailedScreen(surface_, offset);
+        if (frame == screen::kScanDone) PaintScanDoneScreen(surface_, offset);
+    });
+}
+
+std::string GuardedPaint(PageSurface& surface, const std::function<void()>& paint) {
+    std::string failure;
     try {
-        Dispatch(subFrame, fullDraw);
-    } catch (const std::exception& failure) {
-        lastFailure_ = failure.what();
-        if (lastFailure_.empty()) lastFailure_ = "paint failed";
+        paint();
+    } catch (const std::exception& error) {
+        failure = *error.what() ? error.what() : "paint failed";
     } catch (...) {
-        lastFailure_ = "paint failed";
+        failure = "paint failed";
     }
     for (bool onPicHead : {true, false}) {
         try {
-            surface_.SetBold(onPicHead, false);
+            surface.SetBold(onPicHead, false);
         } catch (...) {  // the weight is set again before the next title
         }
     }
+    return failure;
 }
 
 }  // namespace veltrane::app::pages

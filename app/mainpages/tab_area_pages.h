@@ -37,4 +37,23 @@ private:
     std::string lastFailure_;
 };
 
+// The painters of the full-window screens of a scan (scanning, scan failed,
+// scan done), by ActiveFrame, with the same guard.
+class ScanScreens {
+public:
+    explicit ScanScreens(PageSurface& surface) : surface_(surface) {}
+    // True for the screens painted here.
+    static bool Paints(int32_t frame);
+    void Paint(int32_t frame, int32_t offset);
+    const std::string& LastFailure() const { return lastFailure_; }
+
+private:
+    PageSurface& surface_;
+    std::string lastFailure_;
+};
+
+// Runs one paint: a failure ends it (its reason is returned, "" when the
+// paint ran to its end) and the fonts' weight is set back to regular.
+std::string GuardedPaint(PageSurface& surface, const std::function<void()>& paint);
+
 }  // namespace veltrane::app::pages

@@ -21,7 +21,8 @@ struct FakeControl {
     std::map<std::wstring, std::wstring> texts;
     std::map<std::wstring, int32_t> numbers;
     std::map<std::wstring, bool> flags;
-    int32_t picture = 0, pictureAlpha = -1, pictureAngle = -1, pictureDraws = 0;
+    int32_t picture = 0, pictureAlpha = -1, pictureAngle = -1, pictureDraws = 0, clears = 0;
+    std::vector<std::wstring> invoked;  // methods, with their argument
     int32_t touches = 0;  // every call on the control
 };
 
@@ -53,6 +54,7 @@ public:
 
     std::map<std::pair<std::wstring, int32_t>, FakeControl> controls;
     std::vector<DrawnText> drawn;
+    int32_t rotations = 0, bounces = 0, taskbarStarts = 0, timerStarts = 0, statusShown = 0;
     bool bold[2] = {false, false};  // [form, PicHead]
     int32_t lastFontSize[2] = {0, 0};
 
@@ -96,6 +98,34 @@ public:
         ++control.pictureDraws;
     }
 
+    std::wstring GetText(ControlRef c, const wchar_t* property) override { return Touch(c).texts[property]; }
+    int32_t GetNumber(ControlRef c, const wchar_t* property) override { return Touch(c).numbers[property]; }
+    void Invoke(ControlRef c, const wchar_t* method, std::optional<int32_t> argument) override {
+        Touch(c).invoked.push_back(std::wstring(method) + (argument ? L" " + std::to_wstring(*argument) : L""));
+    }
+    void ClearBox(ControlRef box) override {
+        FakeControl& control = Touch(box);
+        control.picture = 0;
+        ++control.clears;
+    }
+    void StartRotation() override { ++rotations; }
+    void StartBounce() override { ++bounces; }
+    void StartTaskbarProgress() override { ++taskbarStarts; }
+    void StartProgressTimer() override { ++timerStarts; }
+    // The window's status line rule, as the scan monitor sets it.
+    void ShowScanStatus() override {
+        ++statusShown;
+        FakeControl& status = Touch({L"LabScanStatus"});
+        switch (scan.ScanState) {
+            case 1: status.texts[L"Caption"] = L"TEXT_SCANNING_RUNNING", status.numbers[L"ForeColor"] = 0x1CA323; break;
+            case 2: status.texts[L"Caption"] = L"TEXT_SCANNING_PAUSED", status.numbers[L"ForeColor"] = 0x80FF; break;
+            case 3:
+            case 5: status.texts[L"Caption"] = L"TEXT_SCAN_TERMINATED", status.numbers[L"ForeColor"] = 0x2010FF; break;
+            case 4: status.texts[L"Caption"] = L"TEXT_SCAN_COMPLETE", status.numbers[L"ForeColor"] = 0x1CA323; break;
+            default: break;
+        }
+    }
+
     Box PicHeadScale() override { return picHeadScale; }
     Box PicHeadOuter() override { return picHeadOuter; }
     Box FormScale() override { return formScale; }
@@ -119,6 +149,20 @@ public:
     std::wstring Text(const std::wstring& key) override {
         const auto found = texts.find(key);
         return found == texts.end() ? key : found->second;
+    }
+    std::wstring TextPart(const std::wstring& key, int32_t piece) override {
+        std::wstring text = Text(key);
+        for (int32_t i = 0; i < piece; ++i) {
+            const size_t at = text.find(L"<#>");
+            if (at == std::wstring::npos) return {};
+            text = text.substr(at + 3);
+        }
+        return text.substr(0, text.find(L"<#>"));
+    }
+    std::wstring MonthAbbreviation(int32_t month) override {
+        static const wchar_t* const kMonths[12] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
+                                                   L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
+        return month >= 1 && month <= 12 ? kMonths[month - 1] : L"";
     }
     std::wstring ConfigRow(const std::wstring& key) override {
         const auto found = config.find(key);
