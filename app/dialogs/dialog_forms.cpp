@@ -1,6 +1,7 @@
 #include "app/dialogs/dialog_forms.h"
 
 #include "app/core/lang/mod_lang.h"
+#include "app/dialogs/frm_action_pop.h"
 
 namespace veltrane::app::dialogs {
 
@@ -21,6 +22,7 @@ FrmPrioExec& PrioExecForm() {
 
 void InstallDialogForms(FormHosts& hosts) {
     hosts.SetContentForm(FormHost::Msg, &MsgForm());
+    hosts.SetContentForm(FormHost::ActionPop, &ActionPopForm());
     hosts.SetContentForm(FormHost::Lang, &LangForm());
     hosts.SetContentForm(FormHost::PrioExec, &PrioExecForm());
     // The language change asks and confirms through the message box.

@@ -8,6 +8,7 @@
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/shared/window_routines.h"
 #include "app/core/threats/program_threats.h"
+#include "app/dialogs/frm_action_pop.h"
 #include "app/dialogs/frm_cg.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/frm_pops.h"
@@ -83,6 +84,7 @@ public:
                                        form_.TimerRefresh(), form_.selectedCount},
                       *this, pops_, std::move(services));
         (void)list_->InitListControls();  // a list without its companion still lists, without icons
+        BindActionPop();
         switches_.emplace(Config().settings(), &WriteSetting, [this] { list_->ReloadReportList(); });
     }
     void DetachListHelper() override {
@@ -127,6 +129,18 @@ public:
 
 private:
     static std::wstring Text(const std::wstring& key) { return Lang().GetText(key); }
+    // The take-action dialog works on this list (its flags are the navigation's).
+    void BindActionPop() {
+        dialogs::ActionPopBinding binding;
+        binding.list = &form_.ListModel();
+        binding.selectedCount = [this] { return form_.selectedCount; };
+        binding.prevFrame = [this] { return form_.pages.prevFrame; };
+        binding.forceStopRefreshClean = [this] { if (list_) list_->ForceStopRefreshClean(); };
+        binding.takeAction = [](ListViewControl& list, bool all, bool remove, bool queue) {
+            return ProgramThreatActions().TakeActionOnThreats(list, false, all, remove, queue);
+        };
+        dialogs::ActionPopForm().Bind(std::move(binding));
+    }
     void SetForeColor(const wchar_t* name, int index, COLORREF colour) {
         if (forms::HostedControl* button = form_.Ctl(name, index))
             (void)button->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(colour)));  // a button refusing keeps its own
