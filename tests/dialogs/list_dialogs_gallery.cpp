@@ -1,0 +1,128 @@
+// The language chooser and the location list editor in the states the
+// README shows, for tools/screenshot --layered:
+//   list_dialogs_gallery.exe lang|editor|editorempty|editorask
+// lang: the chooser with the shipped languages, English preselected;
+// editor: the prioritized locations with three folders, one selected;
+// editorempty: the excluded locations, empty; editorask: the message box
+// over the editor asking about a folder that is listed already. The texts
+// are the shipped English ones. Once the state is reached the program tells
+// the script its windows (layered_info.h) and holds it.
+#include "app/core/lang/mod_lang.h"
+#include "app/core/shared/pending_dialog.h"
+#include "app/core/startup/form_hosts.h"
+#include "app/dialogs/dialog_forms.h"
+#include "app/dialogs/frm_lang.h"
+#include "app/dialogs/frm_prio_exec.h"
+#include "libs/win32/message_pump.h"
+#include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/program_folder.h"
+#include "tests/vfxform/layered_info.h"
+#include "tests/vfxform/modal_script.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+using namespace veltrane;
+using namespace veltrane::app;
+namespace vt = veltrane::testing;
+
+namespace {
+
+dialogs::FrmPrioExec* g_editor = nullptr;
+
+// A press on the add button from a one-shot timer (a script step must not
+// run the message box's modal show itself).
+void CALLBACK PressAdd(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    vt::ClickWindow(g_editor->Button(1)->Window());
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const std::wstring state = argc > 1 ? argv[1] : L"lang";
+    vt::DialogLibraries libraries;
+    if (FAILED(libraries.Registration())) return 2;
+
+    app::ModLang texts(vt::StagedProgramFolder().wstring());
+    int32_t language = 1;  // English
+    const bool loaded = texts.LoadLanguages(language);
+    const auto text = [&](const std::wstring& key) { return loaded ? texts.GetText(key) : key; };
+
+    dialogs::LangServices langServices;
+    langServices.text = text;
+    langServices.fillLanguages = [&](forms::ListBox& list) {
+        list.Clear();
+        bool filled = true;
+        for (int32_t n = 1; n <= texts.LanguageCount(); ++n) filled = list.AddItem(texts.GetLanguageName(n)) && filled;
+        return filled;
+    };
+    langServices.activeLanguage = [&] { return language; };
+    langServices.changeLanguage = [](int32_t, HWND) { return false; };
+    dialogs::FrmLang chooser(langServices);
+
+    Settings settings;
+    settings.CfgScanPrioLoc = L" C:\\Users\\Public\\Downloads|D:\\Work\\Incoming|C:\\Program Files\\Tools|";
+    settings.PrioLocList = SplitList(settings.CfgScanPrioLoc);
+    dialogs::PrioExecServices editorServices;
+    editorServices.text = text;
+    editorServices.textPart = [&](const std::wstring& key, int32_t piece) {
+        return loaded ? texts.GetTextPart(key, piece) : key;
+    };
+    editorServices.folderBrowse = [](HWND, const std::wstring&, std::wstring& folder) {
+        folder = L"d:\\work\\incoming";
+        return S_OK;
+    };
+    editorServices.showMessageBox = [](HWND owner) { return dialogs::ShowMessageBox(owner); };
+    editorServices.settings = [&]() -> Settings& { return settings; };
+    editorServices.writeText = [](const wchar_t*, const std::wstring&) { return true; };
+    dialogs::FrmPrioExec editor(editorServices);
+    g_editor = &editor;
+    LocListMode() = state != L"editorempty";
+
+    dialogs::InstallDialogForms(Hosts());
+    const bool chooserState = state == L"lang";
+    const FormHost which = chooserState ? FormHost::Lang : FormHost::PrioExec;
+    dialogs::DialogForm& form = chooserState ? static_cast<dialogs::DialogForm&>(chooser) : editor;
+    Hosts().SetContentForm(which, &form);
+    Hosts().CreateFormHosts(L"Veltrane", 900, 600);
+    vfx::VFXForm& host = Hosts().Host(which);
+    vfx::VFXForm& boxHost = Hosts().Host(FormHost::Msg);
+    dialogs::FrmMsg& box = dialogs::MsgForm();
+
+    vt::OwnerWindow owner;
+    if (!owner.Open(60, 40, 760, 520)) return 3;
+    owner.Hide();
+    HWND content = nullptr;
+    std::vector<vt::UnderImage> under;
+    std::vector<vt::Script::Step> steps{[&] {
+        content = form.Window();
+        if (!form.Loaded() || host.TimerRunning() || host.Alpha() < 255) return false;
+        if (state == L"editor") (void)editor.List1().SetSelectedIndex(1);
+        win32::WaitWithMessages(300);
+        if (state != L"editorask") {
+            vt::AnnounceLayered(host, form);
+            vt::HoldPicture();
+        }
+        under.push_back(vt::UnderOfBackdrop(host));
+        under.push_back(vt::UnderOfXCapture(form.Window()));
+        SetTimer(nullptr, 0, 10, PressAdd);
+        return true;
+    }};
+    steps.push_back([&] {
+        content = box.Window();
+        if (!box.Loaded() || boxHost.TimerRunning() || boxHost.Alpha() < 255) return false;
+        win32::WaitWithMessages(300);
+        vt::AnnounceLayered(boxHost, box, under);
+        vt::HoldPicture();
+    });
+    vt::Script script(std::move(steps), &content, 60000);
+    Hosts().ShowDialogHost(which, owner.Window());
+    return 0;
+}
