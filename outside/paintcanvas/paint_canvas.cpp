@@ -2,10 +2,13 @@
 
 #include "outside/paintcanvas/dc_pixels.h"
 #include "outside/paintcanvas/png_decoder.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace veltrane::paint {
 namespace {
@@ -20,6 +23,24 @@ HRESULT Answer(LONG* result, bool drew) {
     if (!result) return E_POINTER;
     *result = drew ? 1 : 0;
     return S_OK;
+}
+
+// A picture file larger than this is not a picture the windows draw.
+constexpr LONGLONG kLargestPictureFile = 64LL * 1024 * 1024;
+
+// The whole file; nothing when it cannot be opened or read, or is too large.
+std::optional<std::vector<BYTE>> ReadPictureFile(const wchar_t* path) {
+    veltrane::win32::ScopedHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kLargestPictureFile)
+        return std::nullopt;
+    std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
+        return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -74,6 +95,15 @@ HRESULT PaintCanvas::DrawPictureBytes(SAFEARRAY** bytes, LONG hDC, LONG x, LONG 
     std::optional<Picture> picture =
         DecodePicture({static_cast<const BYTE*>(data), static_cast<size_t>(upper - lower + 1)});
     SafeArrayUnaccessData(*bytes);
+    return Answer(result, picture && DrawDecoded(*picture, ToDc(hDC), x, y, width, height, alpha, angle));
+}
+
+HRESULT PaintCanvas::DrawImageFile(BSTR path, LONG hDC, LONG x, LONG y, LONG width, LONG height, BYTE alpha,
+                                   LONG angle, LONG* result) {
+    if (!path || !*path) return Answer(result, false);
+    const std::optional<std::vector<BYTE>> bytes = ReadPictureFile(path);
+    if (!bytes) return Answer(result, false);
+    std::optional<Picture> picture = DecodePicture(*bytes);
     return Answer(result, picture && DrawDecoded(*picture, ToDc(hDC), x, y, width, height, alpha, angle));
 }
 

@@ -30,6 +30,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetPenColor(LONG pen, BYTE red, BYTE green, BYTE blue, BYTE alpha, LONG* result) override;
     HRESULT STDMETHODCALLTYPE DeletePen(LONG pen, LONG* result) override;
     HRESULT STDMETHODCALLTYPE DetachDC(LONG handle, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE DrawImageFile(BSTR path, LONG hDC, LONG x, LONG y, LONG width, LONG height, BYTE alpha,
+                                            LONG angle, LONG* result) override;
 
 private:
     struct Pen {

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace veltrane::testing;
 using comkit::ComPtr;
 
@@ -179,4 +183,55 @@ TEST_F(PaintCanvasTest, TurnedPictureChangesWhereItsPartsLand) {
     };
     EXPECT_EQ(paintedRows(upright, 0, 35), 0);
     EXPECT_GT(paintedRows(turned, 0, 35), 0);
+}
+
+TEST_F(PaintCanvasTest, ImageFileDrawsLikeTheSamePictureAndAMissingOrDamagedFileDrawsNothing) {
+    // The header picture's bytes, as a file of its own.
+    ComPtr<IUnknown> header = Picture(58);
+    ComPtr<IStream> stream;
+    ASSERT_TRUE(header && SUCCEEDED(header->QueryInterface(IID_IStream, stream.PutVoid())));
+    STATSTG stat{};
+    ASSERT_HRESULT_SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME));
+    std::vector<char> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG got = 0;
+    ASSERT_HRESULT_SUCCEEDED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got));
+    ASSERT_EQ(got, bytes.size());
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring good = std::wstring(folder) + L"veltrane_canvas_logo.png";
+    const std::wstring damaged = std::wstring(folder) + L"veltrane_canvas_damaged.png";
+    for (const auto& [path, length] : {std::pair{good, bytes.size()}, std::pair{damaged, bytes.size() / 3}}) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(length), &written, nullptr);
+        CloseHandle(file);
+    }
+
+    DibSurface fromFile(120, 40, Argb(255, 255, 255, 255)), fromPicture(120, 40, Argb(255, 255, 255, 255));
+    BSTR name = SysAllocString(good.c_str());
+    ASSERT_HRESULT_SUCCEEDED(canvas->DrawImageFile(name, fromFile.dcValue(), 10, 5, 100, 26, 255, 0, &out));
+    SysFreeString(name);
+    EXPECT_EQ(out, 1);
+    canvas->DrawPicture(header.Get(), fromPicture.dcValue(), 10, 5, 100, 26, 255, 0, &out);
+    int drawn = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            ASSERT_EQ(fromFile.At(x, y), fromPicture.At(x, y)) << x << "," << y;
+            drawn += fromFile.At(x, y) != Argb(255, 255, 255, 255);
+        }
+    EXPECT_GT(drawn, 100);
+
+    for (const std::wstring& path : {std::wstring(folder) + L"veltrane_no_such_picture.png", damaged, std::wstring()}) {
+        DibSurface surface(20, 20, Argb(255, 9, 9, 9));
+        BSTR text = SysAllocString(path.c_str());
+        EXPECT_HRESULT_SUCCEEDED(canvas->DrawImageFile(text, surface.dcValue(), 0, 0, 20, 20, 255, 0, &out));
+        SysFreeString(text);
+        EXPECT_EQ(out, 0);
+        EXPECT_EQ(surface.At(10, 10), Argb(255, 9, 9, 9));
+    }
+    DeleteFileW(good.c_str());
+    DeleteFileW(damaged.c_str());
 }
