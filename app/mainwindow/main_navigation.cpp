@@ -341,7 +341,7 @@ double MainNavigation::Now() { return app::Now(); }
 bool MainNavigation::EngineRunning() { return EngineProc().Running(); }
 void MainNavigation::RequestEngineStop() { app::RequestEngineStop(); }
 void MainNavigation::FinishEngineStop() { (void)FinishOrTerminateEngineStop(EngineProc()); }
-bool MainNavigation::StartEngineScan() { return app::StartEngineScan(); }
+bool MainNavigation::StartEngineScan() { return seams_.startEngine ? seams_.startEngine() : app::StartEngineScan(); }
 void MainNavigation::RecordLastScan() { (void)Config().SetConfig(L"LAST_SCAN", NowText()); }
 
 void MainNavigation::SetBarValue(int32_t value) {

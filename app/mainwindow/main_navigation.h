@@ -29,6 +29,7 @@ public:
         std::function<std::wstring(const std::wstring& caption)> browseFolder;
         std::function<void(const std::wstring& name)> playSound;
         std::function<std::wstring(const std::wstring& key)> text;
+        std::function<bool()> startEngine;  // StartEngineScan of a given program folder
     };
 
     explicit MainNavigation(FrmMain& form, Seams seams = {});
@@ -146,7 +147,9 @@ private:
     bool locListMode_ = false;
 };
 
-// The program's navigation of MainWindow(), attached once.
-void AttachMainNavigation(FrmMain& form);
+// The program's navigation of MainWindow(), attached once. It sets the scan
+// road's stand-in page painters; the real pages attach after it and replace
+// them (their scanning and results screens call Monitor().ShowScanStatus()).
+MainNavigation& AttachMainNavigation(FrmMain& form);
 
 }  // namespace veltrane::app

@@ -169,9 +169,10 @@ void MainNavigation::PaintRoadPage(int32_t frame, int32_t subFrame) {
         form_.LVProcesses().SetVisible(true);
 }
 
-void AttachMainNavigation(FrmMain& form) {
+MainNavigation& AttachMainNavigation(FrmMain& form) {
     static MainNavigation navigation(form);
     navigation.Attach();
+    return navigation;
 }
 
 }  // namespace veltrane::app
