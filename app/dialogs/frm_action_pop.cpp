@@ -9,6 +9,8 @@
 #include "libs/forms/twips.h"
 #include "libs/win32/message_pump.h"
 
+#include <algorithm>
+
 namespace veltrane::app::dialogs {
 namespace {
 
@@ -34,9 +36,13 @@ constexpr OptionRow kOptions[FrmActionPop::kOptionCount] = {
 constexpr const wchar_t* kLabelNames[FrmActionPop::kOptionCount] = {L"Label1", L"Label2", L"Label3", L"Label4"};
 
 // Design places in pixels: option i at (16, 48 + 40 i), 30 x 30; its label
-// at (64, 50 + 40 i), 273 x 33.
+// at (64, 50 + 40 i), 273 x 33 at the least, and as wide as the form allows
+// (the host is wider than the design, and 273 pixels cut the longer texts).
 RECT OptionPlace(int i) { return {16, 48 + 40 * i, 16 + 30, 48 + 40 * i + 30}; }
-RECT LabelPlace(int i) { return {64, 50 + 40 * i, 64 + 273, 50 + 40 * i + 33}; }
+RECT LabelPlace(int i, int formWidth) {
+    const int width = std::max(273, formWidth - 64 - 16);
+    return {64, 50 + 40 * i, 64 + width, 50 + 40 * i + 33};
+}
 
 RECT Twips(const RECT& pixels) {
     return {forms::PixelsToTwipsX(pixels.left), forms::PixelsToTwipsY(pixels.top),
@@ -79,7 +85,7 @@ void FrmActionPop::DialogLoad() {
             option->SetVisible(true);
         }
         forms::Label& label = Labels().Find(kLabelNames[i]) ? *Labels().Find(kLabelNames[i]) : Labels().Add(kLabelNames[i]);
-        label.Move(LabelPlace(i));
+        label.Move(LabelPlace(i, ScaleWidth()));
         label.SetFont(labelFont);
         label.SetCaption(Text(kOptions[i].labelKey));
         label.SetForeColor(allOnly && !kOptions[i].all ? kGreyText : RGB(0, 0, 0));

@@ -1,9 +1,10 @@
 // Shows the main window's list as its screens will: the process monitor,
 // the detections of a scan (one marked, one handled, one in an archive) and
 // the report logs with one report shown, in English; "menu1" and "menu2"
-// right-click a row and leave its pop-up menu open. The screens that paint
-// these pages come later: this program places the list itself.
-//   list_gallery.exe processes|detections|reports|menu1|menu2
+// right-click a row and leave its pop-up menu open ("menu1done" on the entry
+// already acted on). The screens that paint these pages come later: this
+// program places the list itself.
+//   list_gallery.exe processes|detections|reports|menu1|menu1done|menu2
 #include "app/core/threats/threat_actions.h"
 #include "app/mainwindow/list_rules.h"
 #include "outside/dbaccess/sql_text.h"
@@ -106,7 +107,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     bed.text = &EnglishText;
     if (!bed.Build(&actions, program.path().wstring(), {8, 8, 790, 330})) return 3;
     bed.SetCaption(L"Veltrane list");
-    const bool detections = what == L"detections" || what == L"menu1";
+    const bool detections = what == L"detections" || what == L"menu1" || what == L"menu1done";
     const bool processes = what == L"processes" || what == L"menu2";
     if (detections) {
         ClearDetectionRows(program.path(), L"AVSCAN");
@@ -154,7 +155,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     }
     SetWindowPos(bed.Window(), nullptr, 0, 0, 798, 338, SWP_NOMOVE | SWP_NOZORDER);
     bed.Show();
-    if (what == L"menu1" || what == L"menu2") {
+    if (what == L"menu1" || what == L"menu1done" || what == L"menu2") {
+        // menu1done: on the entry already acted on (the first row).
+        const int32_t menuRow = what == L"menu1done" ? 1 : 2;
         // The right click sets the menu's entries; the menu then opens at the
         // clicked row from the message loop, once the window is on screen.
         std::optional<PopMenu> popped;
@@ -165,10 +168,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         while (GetMessageW(&message, nullptr, 0, 0)) {
             if (message.message == WM_TIMER && message.wParam == kOpenMenu && message.hwnd == bed.Window()) {
                 KillTimer(bed.Window(), kOpenMenu);
-                bed.Click(2, 2);
+                bed.Click(menuRow, 2);
                 if (popped) {
                     RECT row{LVIR_LABEL, 0, 0, 0};
-                    SendMessageW(bed.host().Window(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+                    SendMessageW(bed.host().Window(), LVM_GETITEMRECT, menuRow - 1, reinterpret_cast<LPARAM>(&row));
                     POINT at{row.left + 60, row.bottom};
                     ClientToScreen(bed.host().Window(), &at);
                     std::thread capture(CaptureMenu);
