@@ -110,8 +110,8 @@ void FrmMainSurface::MoveSize(ControlRef control, const Box& place) {
     const forms::Placement p{place.left, place.top, place.width, place.height};
     if (t.control) {
         const RECT r = forms::Rounded(p);
-        t.control->Move(forms::PixelsToTwipsX(r.left), forms::PixelsToTwipsY(r.top), forms::PixelsToTwipsX(r.right),
-                        forms::PixelsToTwipsY(r.bottom));
+        t.control->Move(forms::PixelsToTwipsX(r.left), forms::PixelsToTwipsY(r.top),
+                        forms::PixelsToTwipsX(r.right - r.left), forms::PixelsToTwipsY(r.bottom - r.top));
     } else if (t.label) {
         t.label->Move(p);
     } else {

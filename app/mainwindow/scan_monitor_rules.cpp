@@ -76,8 +76,13 @@ void ScanMonitor::ProgressTick() {
 
 void ScanMonitor::ShowScanStatus() {
     const int32_t state = host_.Params().ScanState;
+    if (const std::optional<ScanStatusLine> line = StatusLineOf(state)) host_.SetStatus(host_.Text(line->key), line->colour);
+}
+
+std::optional<ScanStatusLine> StatusLineOf(int32_t scanState) {
     for (const StatusRow& row : kStatusRows)
-        if (row.state == state) host_.SetStatus(host_.Text(row.key), row.colour);
+        if (row.state == scanState) return ScanStatusLine{row.key, row.colour};
+    return std::nullopt;
 }
 
 void ScanMonitor::Stop() {

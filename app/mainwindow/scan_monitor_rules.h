@@ -18,6 +18,7 @@
 #include "app/core/scan/scan_params.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace veltrane::app {
@@ -93,6 +94,15 @@ public:
 private:
     ScanMonitorHost& host_;
 };
+
+// The status line (LabScanStatus) of a scan state: its text key and colour
+// (0x00BBGGRR); nothing for a state that leaves the line as it is. The scan
+// monitor and the pages that show the line share it.
+struct ScanStatusLine {
+    const wchar_t* key;
+    uint32_t colour;
+};
+std::optional<ScanStatusLine> StatusLineOf(int32_t scanState);
 
 // The bar never shows 990 to 1000 while the engine runs.
 constexpr int32_t RunningBarValue(int32_t permille) { return permille < 990 ? permille : 992; }

@@ -364,9 +364,10 @@ def element(kind):
     big = 400
     shapes = {
         "HEADER": None,
-        "SHIELD1": shield(GREEN, GREEN_DARK, g_check(WHITE)),
+        # The protection levels by number: 1 at risk, 2 threats waiting, 3 protected.
+        "SHIELD1": shield(RED, RED_DARK, g_cross(WHITE)),
         "SHIELD2": shield(AMBER, "#B07010", g_exclamation(WHITE)),
-        "SHIELD3": shield(RED, RED_DARK, g_cross(WHITE)),
+        "SHIELD3": shield(GREEN, GREEN_DARK, g_check(WHITE)),
         "WELCOME": shield(BLUE, BLUE_DARK, g_star(WHITE)),
         "UPDATE": disc(BLUE, g_refresh(WHITE)),
         "UPDATECHECK": disc(BLUE, g_search(WHITE)),

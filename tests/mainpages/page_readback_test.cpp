@@ -36,6 +36,8 @@ uint32_t AsPixel(uint32_t colour) {
 }
 
 struct Canned {
+    PageState pages;
+    ScanParams scan;
     std::optional<int32_t> pending = 0;
     PageSettings settings{1, 1};
     std::wstring lastUpdate = FormatDateText(FromDateValue(kNow - 1));
@@ -48,7 +50,8 @@ protected:
         FrmMain::Services services;
         services.text = [](const std::wstring& key) { return key; };
         services.picture = Picture;
-        services.startPages = [] { return PageState{}; };
+        services.startPages = [canned] { return canned.pages; };
+        canned_ = canned;
         form = std::make_unique<FrmMain>(services);
         form->SetListPart(std::make_unique<QuietListPart>());
         PageSources sources;
@@ -61,6 +64,7 @@ protected:
         sources.pendingThreats = [canned] { return canned.pending; };
         sources.settings = [canned] { return canned.settings; };
         sources.now = [] { return kNow; };
+        sources.scan = [this]() -> const ScanParams& { return canned_.scan; };
         sources.picture = Picture;
         pages = std::make_unique<MainWindowPages>(*form, sources);
         pages->Install();
@@ -104,6 +108,7 @@ protected:
     vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
     std::unique_ptr<FrmMain> form;
     std::unique_ptr<MainWindowPages> pages;
+    Canned canned_;
 };
 
 TEST_F(PageReadBack, HomePagePlacesShieldAndRunScanButton) {
@@ -124,6 +129,9 @@ TEST_F(PageReadBack, HomePagePlacesShieldAndRunScanButton) {
     EXPECT_GT(drawn, 100);
 
     const RECT run = PixelsOf(L"CmdMain", 3);  // left, top, width, height
+    EXPECT_GT(run.right, 40);  // the caption's size, not the tab area's
+    EXPECT_LT(run.right, 300);
+    EXPECT_LT(run.bottom, 80);
     EXPECT_EQ(run.left + run.right, 798 - 10);
     EXPECT_EQ(run.top + run.bottom, 272 - 10);
     EXPECT_TRUE(form->Ctl(L"CmdMain", 3)->Visible());
@@ -152,6 +160,46 @@ TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
             if (other.colour != c.colour) EXPECT_EQ(CountOnPicHead(other.colour, {260, 34, 560, 70}), 0);
         TearDown();
     }
+}
+
+// A picture box's place in pixels and whether something was drawn in it.
+void ExpectBoxAt(forms::PictureBox& box, int left, int top, int size) {
+    const RECT place = box.Place();
+    EXPECT_EQ(place.left, left);
+    EXPECT_EQ(place.top, top);
+    EXPECT_EQ(place.right - place.left, size);
+    EXPECT_EQ(place.bottom - place.top, size);
+    EXPECT_TRUE(box.Visible());
+}
+
+int DrawnPixels(forms::PictureBox& box) {
+    int drawn = 0;
+    for (int y = 0; y < box.ScaleHeight(); y += 4)
+        for (int x = 0; x < box.ScaleWidth(); x += 4) drawn += box.Surface().PixelAt(x, y) != 0xFFFFFF;
+    return drawn;
+}
+
+TEST_F(PageReadBack, ScanningAndScanDoneScreens) {
+    Canned scanning;
+    scanning.pages.activeFrame = screen::kScanning;
+    scanning.scan.ScanState = 1;
+    Open(scanning);
+    ASSERT_EQ(pages->Screens().LastFailure(), "");
+    ExpectBoxAt(form->PicBox(0), 303, 118, 200);
+    ExpectBoxAt(form->PicBox(1), 363, 178, 80);
+    EXPECT_GT(DrawnPixels(form->PicBox(0)), 50);  // the faint scanning picture
+    EXPECT_TRUE(form->taskbarProgressOn);
+    EXPECT_TRUE(form->TimScanUpdate().Enabled());
+    TearDown();
+
+    Canned done;
+    done.pages.activeFrame = screen::kScanDone;
+    done.scan.ScanState = 4;
+    done.scan.ThreatsDetected = 1;
+    Open(done);
+    ASSERT_EQ(pages->Screens().LastFailure(), "");
+    ExpectBoxAt(form->PicBox(0), 40, 142, 150);
+    EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// The scan road's pages for tools/screenshot --layered: page_gallery.exe
+// <state> shows the real main window (806 x 600, through the program's host
+// VfxMain) on one page state with a canned state (settings, configuration
+// rows, queue count, scan record), the pictures of the program's picture
+// store and the texts of the shipped English table; when the state is
+// reached it tells the script its windows and holds the state.
+//
+// States: home-protected, home-infected, home-at-risk, scan-type,
+// quick-scope, full-scope-folder, before-scan, initial-scan,
+// scanning-running, scanning-paused, scan-failed, done-clean,
+// done-threats-left, done-quarantined.
+#include "app/core/reports/mod_reports.h"
+#include "app/core/shared/app_resource_bag.h"
+#include "app/core/startup/form_hosts.h"
+#include "app/mainpages/page_surface_adapter.h"
+#include "app/mainwindow/frm_main.h"
+#include "app/mainwindow/scan_monitor_rules.h"
+#include "libs/comkit/bstr.h"
+#include "libs/comkit/late_binding.h"
+#include "libs/win32/message_pump.h"
+#include "suite/text/date_value.h"
+#include "tests/common/com_test_support.h"
+#include "tests/support/program_folder.h"
+#include "tests/vfxform/layered_info.h"
+#include "tests/vfxform/modal_script.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace veltrane;
+namespace vt = veltrane::testing;
+
+namespace {
+
+// KEY=text lines of the shipped English table (plain UTF-8 lines).
+std::map<std::wstring, std::wstring> EnglishTexts() {
+    std::map<std::wstring, std::wstring> texts;
+    std::ifstream file(vt::StagedProgramFolder() / L"Locales" / L"01-english.lang");
+    std::string line;
+    const auto wide = [](const std::string& s) {
+        std::wstring w(s.size(), L'\0');
+        w.resize(static_cast<size_t>(
+            MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), static_cast<int>(w.size()))));
+        return w;
+    };
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || line[0] == '@' || equals == std::string::npos) continue;
+        texts[wide(line.substr(0, equals))] = wide(line.substr(equals + 1));
+    }
+    return texts;
+}
+
+class QuietListPart final : public app::MainListPart {
+public:
+    void LoadListIcons(int32_t) override {}
+    void SetListColumns(int32_t) override {}
+    void ForceStopRefreshClean() override {}
+};
+
+comkit::ComPtr<IUnknown> Picture(LONG id) {
+    comkit::ComPtr<IUnknown> picture;
+    if (FAILED(app::GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+    return picture;
+}
+
+// The canned state of one page state.
+struct Canned {
+    app::PageState pages;
+    std::optional<int32_t> pending = 0;
+    app::pages::PageSettings settings{1, 1, 1, 0, 1};
+    double updateDaysAgo = 1, scanDaysAgo = 3;  // negative: none stored
+    app::ScanParams scan;
+};
+
+Canned CannedFor(const std::wstring& state, double now) {
+    Canned c;
+    c.scan.ScanBeginTime = now - 0.02;
+    c.scan.ScanEndTime = now;
+    c.scan.ScanElapsedText = L"0h 28m 48s";
+    c.scan.ObjectsScanned = 48213;
+    const auto main = [&](int32_t subFrame) { c.pages.activeSubFrame = subFrame; };
+    if (state == L"home-infected") c.pending = 2;
+    if (state == L"home-at-risk") c.updateDaysAgo = c.scanDaysAgo = -1;
+    if (state == L"home-protected" || state == L"home-infected" || state == L"home-at-risk") main(app::subscreen::kHome);
+    if (state == L"scan-type") main(app::subscreen::kScanType);
+    if (state == L"quick-scope") main(app::subscreen::kQuickScanScope);
+    if (state == L"full-scope-folder") main(app::subscreen::kFullScanScope);
+    if (state == L"before-scan") main(app::subscreen::kBeforeScan);
+    if (state == L"initial-scan") main(app::subscreen::kInitScan);
+    if (state.rfind(L"scanning", 0) == 0) {
+        c.pages.activeFrame = app::screen::kScanning;
+        c.scan.ScanState = state == L"scanning-paused" ? 2 : 1;
+        c.scan.ScanType = 1;
+        c.scan.LocationKind = 2;
+    }
+    if (state == L"scan-failed") c.pages.activeFrame = app::screen::kScanFailed;
+    if (state.rfind(L"done", 0) == 0) {
+        c.pages.activeFrame = app::screen::kScanDone;
+        c.scan.ScanState = state == L"done-threats-left" ? 3 : 4;
+        c.scan.ThreatsDetected = state == L"done-clean" ? 0 : 1;
+        if (state == L"done-threats-left") c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+    }
+    return c;
+}
+
+std::wstring Piece(const std::wstring& text, int32_t piece) {
+    std::wstring rest = text;
+    for (int32_t i = 0; i < piece; ++i) {
+        const size_t at = rest.find(L"<#>");
+        if (at == std::wstring::npos) return {};
+        rest = rest.substr(at + 3);
+    }
+    return rest.substr(0, rest.find(L"<#>"));
+}
+
+void SetLabel(app::FrmMain& form, const wchar_t* name, const std::wstring& caption) {
+    if (forms::Label* label = form.Lab(name)) label->SetCaption(caption);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const std::wstring state = argc > 1 ? argv[1] : L"home-protected";
+    vt::RegisteredLibrary common(vt::StagedLibrary(L"Libraries\\Common.dll"));
+    vt::RegisteredLibrary graph(vt::StagedLibrary(L"Libraries\\Graph.dll"));
+    vt::RegisteredLibrary mirrask(vt::StagedLibrary(L"Libraries\\Mirrask.dll"));
+    vt::RegisteredLibrary pallisk(vt::StagedLibrary(L"Libraries\\Pallisk.dll"));
+    vt::RegisteredLibrary orbrin(vt::StagedLibrary(L"Libraries\\Orbrin.dll"));
+    if (FAILED(common.registration()) || FAILED(graph.registration()) || FAILED(pallisk.registration())) return 2;
+
+    const std::map<std::wstring, std::wstring> texts = EnglishTexts();
+    const auto text = [&texts](const std::wstring& key) {
+        const auto found = texts.find(key);
+        return found == texts.end() ? std::wstring() : found->second;
+    };
+    const double now = app::ToDateValue({2026, 12, 12, 15, 30, 0});
+    const Canned canned = CannedFor(state, now);
+
+    app::FrmMain::Services services;
+    services.text = text;
+    services.picture = Picture;
+    services.startPages = [&canned] { return canned.pages; };
+    app::FrmMain form(services);
+    form.SetListPart(std::make_unique<QuietListPart>());
+
+    app::pages::PageSources sources;
+    sources.text = text;
+    sources.textPart = [&text](const std::wstring& key, int32_t piece) { return Piece(text(key), piece); };
+    sources.monthAbbreviation = [](int32_t month) { return app::SystemMonthAbbreviation(month); };
+    sources.configRow = [&](const std::wstring& key) {
+        const auto stored = [&](double daysAgo) {
+            return daysAgo < 0 ? std::wstring() : app::FormatDateText(app::FromDateValue(now - daysAgo));
+        };
+        if (key == L"LAST_UPDATE") return stored(canned.updateDaysAgo);
+        if (key == L"LAST_SCAN") return stored(canned.scanDaysAgo);
+        if (key == L"DATABASE_VERSTR") return std::wstring(L"2026.12.10");
+        return std::wstring();
+    };
+    sources.pendingThreats = [&] { return canned.pending; };
+    sources.settings = [&] { return canned.settings; };
+    sources.scan = [&]() -> const app::ScanParams& { return canned.scan; };
+    sources.now = [now] { return now; };
+    sources.picture = Picture;
+    sources.showScanStatus = [&] {
+        if (const auto line = app::StatusLineOf(canned.scan.ScanState)) {
+            SetLabel(form, L"LabScanStatus", text(line->key));
+            if (forms::Label* label = form.Lab(L"LabScanStatus")) label->SetForeColor(line->colour);
+        }
+    };
+    app::pages::MainWindowPages pages(form, sources);
+    pages.Install();
+
+    app::FormHosts hosts;
+    hosts.SetContentForm(app::FormHost::Main, &form);
+    vfx::VFXForm& host = hosts.Host(app::FormHost::Main);
+    HWND contentWindow = nullptr;
+    const auto shown = [&] { return form.Loaded() && !form.Sliding() && !host.TimerRunning() && host.Closing(); };
+    // What the handlers and the engine's messages would have done by now.
+    const auto liveValues = [&] {
+        if (state == L"full-scope-folder") {
+            for (int i = 0; i < 3; ++i)
+                if (forms::HostedControl* box = form.Ctl(L"ChBox", i)) (void)box->Put(L"Value", comkit::BoolValue(i == 2));
+            SetLabel(form, L"LabBox", L"D:\\Projects\\R&D Reports");
+        }
+        if (state.rfind(L"scanning", 0) == 0) {
+            SetLabel(form, L"LabScanned", L"48213");
+            SetLabel(form, L"LabDetected", L"0");
+            SetLabel(form, L"LabElapsed", L"0h 12m 5s");
+            form.SetScanningObject(L"C:\\Users\\Public\\Documents\\Tom & Jerry\\notes.txt");
+            if (forms::HostedControl* bar = form.Ctl(L"ProgrLoad")) (void)bar->Put(L"Value", comkit::LongValue(420));
+            SetLabel(form, L"Lab2B", L"42%");
+            if (state == L"scanning-paused")
+                if (forms::HostedControl* pause = form.Ctl(L"CmdMain", 1))
+                    (void)pause->Put(L"Caption", comkit::TextValue(comkit::Bstr(text(L"BUTTON_RESUME_SCAN")).Get()));
+            form.TimScanUpdate().SetEnabled(false);  // no engine behind the gallery
+        }
+        if (state == L"initial-scan") {
+            // One frame of the turning picture, as the rotation draws it.
+            form.EffectObj()->StopRotation();
+            form.PicInDraw().Cls();
+            LONG drawn = 0;
+            form.Canvas()->DrawPicture(Picture(75).Get(),
+                                       static_cast<LONG>(reinterpret_cast<INT_PTR>(form.PicInDraw().Dc())), 0, 0, 150,
+                                       150, 255, 30, &drawn);
+            form.PicInDraw().Refresh();
+        }
+    };
+    std::vector<vt::Script::Step> steps;
+    steps.push_back([&] {
+        contentWindow = form.Window();
+        if (!shown()) return false;
+        form.ObjectPaintEx(0);  // the screens draw their texts from the second paint on
+        liveValues();
+        form.ObjectPaintEx(0);
+        if (state == L"initial-scan") liveValues();
+        win32::WaitWithMessages(400);
+        // A paint that stopped early says why (the picture would be missing parts).
+        const std::string failure = pages.TabArea().LastFailure() + pages.Screens().LastFailure();
+        if (!failure.empty()) {
+            fprintf(stderr, "page_gallery: the paint stopped: %s\n", failure.c_str());
+            fflush(stderr);
+            ExitProcess(3);
+        }
+        vt::AnnounceLayered(host, form);
+        vt::HoldPicture();
+        return true;
+    });
+    vt::Script script(steps, &contentWindow, 60000);
+    hosts.ShowMainWindow(L"Veltrane", 806, 600);
+    hosts.DestroyHosts();
+    return 0;
+}
