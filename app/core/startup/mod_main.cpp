@@ -12,7 +12,6 @@ namespace veltrane::app {
 
 namespace {
 
-std::wstring g_scanLocation;
 
 PathKind KindOf(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -28,14 +27,13 @@ void EndChildren() {
 
 }  // namespace
 
-const std::wstring& ScanLocation() { return g_scanLocation; }
 
 bool SetupCommandLineScan(const std::wstring& commandLine, const StartupSeams& seams) {
     const auto location = ScanLocationFor(commandLine, KindOf);
     if (!location) return false;
-    g_scanLocation = *location;
+    SetScanLocation(*location);
     if (seams.resetScanParams) seams.resetScanParams();
-    if (seams.setupPathScan) seams.setupPathScan(g_scanLocation);
+    if (seams.setupPathScan) seams.setupPathScan(ScanLocation());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/core/shared/child_runners.h"
+#include "app/core/shared/scan_location.h"
 
 #include <functional>
 #include <string>
@@ -32,7 +33,7 @@ bool InitApplication(const StartupSeams& seams);
 bool ExitApplication(const StartupSeams& seams);
 bool SetupCommandLineScan(const std::wstring& commandLine, const StartupSeams& seams);
 
-// The object to scan that came on the command line.
-const std::wstring& ScanLocation();
+// The object to scan that came on the command line is ScanLocation()
+// (app/core/shared/scan_location.h).
 
 }  // namespace veltrane::app
