@@ -13,6 +13,7 @@
 #include "app/core/shared/timed_wait.h"
 #include "app/core/shared/window_routines.h"
 #include "app/core/threats/program_threats.h"
+#include "app/dialogs/frm_action_pop.h"
 #include "app/dialogs/frm_cg.h"
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
@@ -84,6 +85,8 @@ MainNavigation::MainNavigation(FrmMain& form, Seams seams)
     : form_(form), seams_(std::move(seams)), navigation_(*this), monitor_(*this) {}
 
 void MainNavigation::Attach() {
+    // The take-action dialog writes and reads these two flags, no copies.
+    dialogs::ActionPopForm().BindFlags(&app::ActionsTaken(), &app::ActionAllOnly());
     forms::ControlEventRoutes& routes = form_.Routes();
     routes.Route(L"CmdMain", [this](forms::ControlEventArgs& e) {
         if (e.Id() == kClick) navigation_.CmdMainClick(e.Index());
