@@ -15,6 +15,11 @@ FrmLang& LangForm() {
     return form;
 }
 
+FrmAbout& AboutForm() {
+    static FrmAbout form;
+    return form;
+}
+
 FrmPrioExec& PrioExecForm() {
     static FrmPrioExec form;
     return form;
@@ -25,10 +30,11 @@ void InstallDialogForms(FormHosts& hosts) {
     hosts.SetContentForm(FormHost::ActionPop, &ActionPopForm());
     hosts.SetContentForm(FormHost::Lang, &LangForm());
     hosts.SetContentForm(FormHost::PrioExec, &PrioExecForm());
+    hosts.SetContentForm(FormHost::About, &AboutForm());
     // The language change asks and confirms through the message box.
     Lang().SetMessageBoxShow([](HWND owner) { return ShowMessageBox(owner); });
-    // Later dialogs plug in here: AdvScan, About, ActionPop,
-    // Intro (through the overlay) and Rtp (the command-line road).
+    // Later dialogs plug in here: AdvScan and Intro (through the overlay)
+    // and Rtp (the command-line road).
 }
 
 }  // namespace veltrane::app::dialogs

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/core/startup/form_hosts.h"
+#include "app/dialogs/frm_about.h"
 #include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_msg.h"
 #include "app/dialogs/frm_prio_exec.h"
@@ -13,6 +14,7 @@ namespace veltrane::app::dialogs {
 
 FrmMsg& MsgForm();
 FrmLang& LangForm();
+FrmAbout& AboutForm();
 FrmPrioExec& PrioExecForm();
 
 // Puts every dialog form there is into its host, and lets the language

@@ -29,6 +29,12 @@ void SetFontNameAndSize(Target& target, const std::wstring& name, LONG points) {
 }
 
 template <class Target>
+double ViewportWidthOf(const Target& target) {
+    return target.ScaleWidth();
+}
+double ViewportWidthOf(const TextPage& page) { return page.ViewportWidth(); }
+
+template <class Target>
 LONG Paint(Target& target, const Form& form, TextRectRule rule, const FormText& text, LONG flags) {
     // Anchor 5 keeps the font only on the main window: a dialog's anchor is
     // its xOffset, and its texts always set their font.
@@ -41,6 +47,7 @@ LONG Paint(Target& target, const Form& form, TextRectRule rule, const FormText& 
     measures.textHeight = size.cy;
     measures.targetWidth = target.ScaleWidth();
     measures.formWidth = form.ScaleWidth();
+    measures.viewportWidth = ViewportWidthOf(target);
     const TextRect laid = LayOutFormText(rule, flags, text.anchor, text.top, text.x, measures);
     if (HDC dc = target.Dc()) {
         RECT rect{laid.left, laid.top, laid.right, laid.bottom};
@@ -66,6 +73,10 @@ LONG Paint(Target& target, const Form& form, TextRectRule rule, const FormText& 
 }
 
 }  // namespace
+
+LONG PaintFormText(TextPage& page, const Form& form, TextRectRule rule, const FormText& text, LONG flags) {
+    return Paint(page, form, rule, text, flags & ~kTextOnContentBox);
+}
 
 LONG PaintFormText(const TextSurfaces& surfaces, TextRectRule rule, const FormText& text, LONG& flags) {
     const bool onContentBox = (flags & kTextOnContentBox) != 0;

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace forms {
 
@@ -40,6 +41,32 @@ struct FormText {
     LONG top = 0;
     LONG x = 0;
 };
+
+// A scrolled page's surface that is neither a form nor a picture box (a
+// container page's device context): the text routine keeps the font and
+// colour it sets here, measures and draws on the page's DC.
+class TextPage {
+public:
+    TextPage(HDC dc, int width, int viewportWidth) : dc_(dc), width_(width), viewportWidth_(viewportWidth) {}
+    HDC Dc() const { return dc_; }
+    int ScaleWidth() const { return width_; }
+    int ViewportWidth() const { return viewportWidth_; }
+    IFontDisp* Font() const { return font_.Get(); }
+    void SetFont(comkit::ComPtr<IFontDisp> font) { font_ = std::move(font); }
+    void SetForeColor(COLORREF colour) { foreColour_ = colour; }
+    void Refresh() {}  // the page shows its own image
+
+private:
+    HDC dc_;
+    int width_;
+    int viewportWidth_;
+    comkit::ComPtr<IFontDisp> font_;
+    COLORREF foreColour_ = 0;
+};
+
+// The same routine aimed at a page (TextRectRule::PageHeader or
+// PageSections); the form gives nothing but its width.
+LONG PaintFormText(TextPage& page, const Form& form, TextRectRule rule, const FormText& text, LONG flags);
 
 // Draws the text and returns its bottom. The target's font takes the name
 // and size (its weight stays; anchor 5 keeps the target's font as it is),

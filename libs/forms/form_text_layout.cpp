@@ -22,10 +22,42 @@ TextRect Centred(int32_t anchor, int32_t top, int32_t x, double formWidth) {
     return rect;
 }
 
+TextRect OnPage(TextRectRule rule, int32_t flags, int32_t anchor, int32_t top, int32_t x,
+                const TextMeasures& measures) {
+    if (flags & kTextCenter) return Centred(anchor, top, x, measures.targetWidth);
+    TextRect rect;
+    rect.top = top;
+    const bool leftAnchor = anchor == kAnchorLeft || anchor == kAnchorLeftKeepFont;
+    if (!leftAnchor) {
+        rect.left = NearestEven(x - measures.textWidth / 2.0);
+        rect.right = rect.left + measures.textWidth;
+    } else if (rule == TextRectRule::PageSections) {
+        rect.left = x;
+        rect.right = NearestEven(measures.viewportWidth);
+    } else if (flags & kTextRight) {
+        rect.right = x;
+        rect.left = x - measures.textWidth;
+    } else {
+        rect.left = x;
+        rect.right = x + measures.textWidth;
+    }
+    return rect;
+}
+
+TextRect WithBottom(TextRect rect, int32_t flags, const TextMeasures& measures) {
+    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
+    int64_t lines = 1;
+    if ((flags & kTextWordBreak) && width > 0 && measures.textWidth > width) lines = measures.textWidth / width + 1;
+    rect.bottom = static_cast<int32_t>(rect.top + lines * measures.textHeight);
+    return rect;
+}
+
 }  // namespace
 
 TextRect LayOutFormText(TextRectRule rule, int32_t flags, int32_t anchor, int32_t top, int32_t x,
                         const TextMeasures& measures) {
+    if (rule == TextRectRule::PageHeader || rule == TextRectRule::PageSections)
+        return WithBottom(OnPage(rule, flags, anchor, top, x, measures), flags, measures);
     TextRect rect;
     if (rule == TextRectRule::Dialog || (flags & kTextCenter)) {
         rect = Centred(anchor, top, x, measures.formWidth);
@@ -43,11 +75,7 @@ TextRect LayOutFormText(TextRectRule rule, int32_t flags, int32_t anchor, int32_
         rect.right = rect.left + measures.textWidth;
         rect.top = top;
     }
-    const int64_t width = static_cast<int64_t>(rect.right) - rect.left;
-    int64_t lines = 1;
-    if ((flags & kTextWordBreak) && width > 0 && measures.textWidth > width) lines = measures.textWidth / width + 1;
-    rect.bottom = static_cast<int32_t>(rect.top + lines * measures.textHeight);
-    return rect;
+    return WithBottom(rect, flags, measures);
 }
 
 }  // namespace forms

@@ -27,6 +27,12 @@ enum class TextRectRule {
     MainWindow,
     // The dialogs: always the centred rectangle, whatever the flags.
     Dialog,
+    // A scrolled page (the about page): centred texts on the page's width;
+    // other texts from x on (anchor 1 or 5 of PageSections to the viewport's
+    // width, DT_RIGHT ending at x), as wide as they are, or centred on x for
+    // any other anchor. PageHeader is the page before its sections start.
+    PageHeader,
+    PageSections,
 };
 
 struct TextMeasures {
@@ -34,6 +40,7 @@ struct TextMeasures {
     int32_t textHeight = 0;   // one line's height
     double targetWidth = 0;   // the target's inner width (the form or its content box)
     double formWidth = 0;     // the form's inner width
+    double viewportWidth = 0; // a scrolled page's viewport (the page rules)
 };
 
 struct TextRect {

@@ -1,5 +1,5 @@
-// The language chooser FrmLang and the location list editor FrmPrioExec on
-// the dialog frame, each shown through its own skinned window host over a
+// The language chooser FrmLang, the location list editor FrmPrioExec and
+// the about page FrmAbout on the dialog frame, each shown through its own skinned window host over a
 // plain owner window under Wine, driven by real messages to their list and
 // button windows. The language module, the folder browser and the message
 // box are the tests' own; the editor writes the real registry.
@@ -7,6 +7,7 @@
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
+#include "app/dialogs/frm_about.h"
 #include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_prio_exec.h"
 #include "tests/controls/button_form.h"
@@ -33,12 +34,13 @@ using app::dialogs::FrmPrioExec;
 template <class Dialog>
 class ListDialogTest : public ::testing::Test {
 protected:
-    void Open(FormHost which, Dialog& dialog) {
+    // The hosts' sizes follow the main window's (900 x 600 by default).
+    void Open(FormHost which, Dialog& dialog, int windowWidth = 900, int windowHeight = 600) {
         host_ = which;
         form_ = &dialog;
         ASSERT_HRESULT_SUCCEEDED(libraries.Registration());
         hosts.SetContentForm(which, &dialog);
-        ASSERT_TRUE(hosts.CreateFormHosts(L"Veltrane", 900, 600));
+        ASSERT_TRUE(hosts.CreateFormHosts(L"Veltrane", windowWidth, windowHeight));
         ASSERT_TRUE(owner.Open(40, 40, 700, 500));
     }
     void TearDown() override {
@@ -484,6 +486,138 @@ TEST_F(LocationEditorTest, BandShadowTitleListAndButtonsStandWhereTheLayoutPutsT
             for (int x = 134; x < 332; ++x) dark += vt::Red(s.At(x, y)) < 0x80;
         EXPECT_GT(dark, 20);
         Press(3);
+        return true;
+    }}));
+}
+
+// --------------------------------------------------------------- FrmAbout
+
+class AboutPageTest : public ListDialogTest<dialogs::FrmAbout> {
+protected:
+    std::wstring body = L"A few words that make one line of the section's body.";
+    dialogs::AboutServices Services() {
+        dialogs::AboutServices services;
+        services.text = [](const std::wstring& key) { return key; };
+        services.textPart = [this](const std::wstring& key, int32_t piece) {
+            return piece == 0 ? key : body;
+        };
+        services.logoPath = [] { return std::wstring(L"C:\\no\\such\\logo.png"); };
+        return services;
+    }
+    dialogs::FrmAbout about{Services()};
+    void SetUp() override { Open(FormHost::About, about); }
+    void Wheel(short delta) {
+        SendMessageW(about.Page()->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
+    }
+    // The page's top in its viewport.
+    LONG PageTop() { return vt::PlaceInParent(about.Page()->Window()).top; }
+};
+
+TEST_F(AboutPageTest, TheFirstRangeIsTwoThousandLessTheViewportAndTheWheelMovesThePageByThirtyTwo) {
+    ASSERT_TRUE(ShowWith({[&] {
+        const int H = about.ScaleHeight();
+        EXPECT_TRUE(about.PageBuilt());
+        const int viewport = about.Viewport()->ScaleHeight();
+        EXPECT_EQ(viewport, H - 120);
+        const dialogs::ScrollRange first = about.Range();
+        EXPECT_EQ(first.min, 0);
+        EXPECT_EQ(first.max, 2000 - viewport);  // until the next paint
+        EXPECT_EQ(first.value, 0);
+        EXPECT_EQ(PageTop(), 0);
+        Wheel(-120);  // toward the user: down the page
+        Wheel(-120);
+        EXPECT_EQ(about.Range().value, 64);
+        EXPECT_EQ(PageTop(), -64);
+        Wheel(120);
+        EXPECT_EQ(about.Range().value, 32);
+        EXPECT_EQ(PageTop(), -32);
+        Wheel(120);
+        Wheel(120);  // at 0 it stays
+        EXPECT_EQ(about.Range().value, 0);
+        for (int i = 0; i < 80; ++i) Wheel(-120);  // at Max it stays
+        EXPECT_EQ(about.Range().value, first.max);
+        EXPECT_EQ(PageTop(), -first.max);
+        vt::ClickWindow(about.BackButton()->Window());
+        return true;
+    }}));
+    EXPECT_EQ(PendingDialog(), 0);
+    EXPECT_FALSE(about.Loaded());
+}
+
+TEST_F(AboutPageTest, ALaterPaintMeasuresThePageAndKeepsTheShareOfTheRange) {
+    // Long bodies: the page is taller than its viewport.
+    body.assign(40, L' ');
+    for (int i = 0; i < 120; ++i) body += L"words wrap ";
+    ASSERT_TRUE(ShowWith({[&] {
+        const int viewport = about.Viewport()->ScaleHeight();
+        const dialogs::ScrollRange first = about.Range();
+        for (int i = 0; i < 10; ++i) Wheel(-120);
+        EXPECT_EQ(about.Range().value, 320);
+        about.ObjectPaintEx(0);
+        const dialogs::ScrollRange again = about.Range();
+        EXPECT_EQ(again.max, about.PageHeight() - viewport);
+        EXPECT_GT(again.max, 0);
+        EXPECT_NE(again.max, first.max);
+        EXPECT_NEAR(again.value, 320.0 * again.max / first.max, 1.0);
+        EXPECT_EQ(PageTop(), -again.value);
+        // The back button moves to 45 above the bottom on later layouts.
+        EXPECT_EQ(vt::PlaceInParent(about.BackButton()->Window()).top, about.ScaleHeight() - 45);
+        CloseWithCaptionBox(about);
+        return true;
+    }}));
+}
+
+// A tall window: the page with empty bodies fits its viewport.
+class ShortAboutPageTest : public AboutPageTest {
+protected:
+    void SetUp() override { Open(FormHost::About, about, 900, 1000); }
+};
+
+TEST_F(ShortAboutPageTest, APageNoTallerThanItsViewportGetsRangeAndValueZero) {
+    body.clear();
+    ASSERT_TRUE(ShowWith({[&] {
+        const int viewport = about.Viewport()->ScaleHeight();
+        EXPECT_LE(about.PageHeight(), viewport);
+        for (int i = 0; i < 3; ++i) Wheel(-120);
+        EXPECT_EQ(about.Range().value, 96);  // the first range still scrolls
+        about.ObjectPaintEx(0);
+        const dialogs::ScrollRange again = about.Range();
+        EXPECT_EQ(again.max, 0);
+        EXPECT_EQ(again.value, 0);
+        EXPECT_EQ(PageTop(), 0);
+        about.ObjectPaintEx(0);  // from a range of 0: no division, still 0
+        EXPECT_EQ(about.Range().max, 0);
+        EXPECT_EQ(about.Range().value, 0);
+        Wheel(-120);
+        EXPECT_EQ(about.Range().value, 0);
+        CloseWithCaptionBox(about);
+        return true;
+    }}));
+}
+
+TEST_F(AboutPageTest, HeaderLinesBandTitleAndPageTextsAreDrawn) {
+    ASSERT_TRUE(ShowWith({[&] {
+        const vt::WindowPixels s(about.Window());
+        const int W = s.width(), H = s.height();
+        EXPECT_HRESULT_SUCCEEDED(about.PaintResult());
+        EXPECT_HRESULT_SUCCEEDED(about.FrameResult());
+        EXPECT_HRESULT_SUCCEEDED(about.PageResult());
+        for (int x : {2, W - 2}) {
+            EXPECT_NEAR(vt::Red(s.At(x, 34)), Shadowed(90), 1);
+            EXPECT_NEAR(vt::Red(s.At(x, 33)), Shadowed(30), 1);
+            EXPECT_NEAR(vt::Red(s.At(x, 32)), Shadowed(10), 1);
+            EXPECT_EQ(s.At(x, H - 79), vt::Rgb(35, 179, 28));
+        }
+        // The page: the icon at (10, 10) and dark text right of it.
+        const vt::WindowPixels page(about.Page()->Window());
+        int icon = 0, title = 0;
+        for (int y = 10; y < 80; ++y)
+            for (int x = 10; x < 80; ++x) icon += page.At(x, y) != vt::Rgb(0xF0, 0xF0, 0xF0);
+        for (int y = 10; y < 60; ++y)
+            for (int x = 90; x < 300; ++x) title += vt::Red(page.At(x, y)) < 0x80;
+        EXPECT_GT(icon, 100);
+        EXPECT_GT(title, 30);
+        CloseWithCaptionBox(about);
         return true;
     }}));
 }

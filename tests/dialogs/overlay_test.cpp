@@ -5,8 +5,8 @@
 // no input while it is up, and the dispatch by PendingDialog: ids 0, 4, 6
 // and 99 show the real message box through the program's hosts (a host
 // start-up did not fill gets its window structure), the ids of dialogs not
-// built yet show nothing and the overlay still fades out, and ids 1 and 3
-// show the list editor and the language chooser.
+// built yet show nothing and the overlay still fades out, and ids 1, 3 and
+// 5 show the list editor, the language chooser and the about page.
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
@@ -151,7 +151,7 @@ TEST_F(OverlayTest, IdsOutsideTheTableShowTheMessageBoxThroughTheProgramsHosts) 
 
 TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
     dialogs::InstallDialogForms(Hosts());
-    for (int32_t id : {2, 5, 15}) {
+    for (int32_t id : {2, 15}) {
         SCOPED_TRACE(id);
         EXPECT_NE(dialogs::HostOfDialog(id), FormHost::Msg);
         PendingDialog() = id;
@@ -164,17 +164,20 @@ TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
     }
 }
 
-TEST_F(OverlayTest, TheListEditorAndTheLanguageChooserShowThroughTheProgramsHostsAndCloseWithTheirCaptionBox) {
+TEST_F(OverlayTest, TheListEditorLanguageChooserAndAboutPageShowThroughTheProgramsHostsAndCloseWithTheirCaptionBox) {
     vt::SettingsKey key;  // the editor saves on every close
     dialogs::InstallDialogForms(Hosts());
     const struct {
         int32_t id;
+        FormHost host;
         dialogs::DialogForm* form;
         int width, height;
-    } cases[] = {{kDialogPrioExec, &dialogs::PrioExecForm(), 600, 400}, {kDialogLang, &dialogs::LangForm(), 350, 300}};
+    } cases[] = {{kDialogPrioExec, FormHost::PrioExec, &dialogs::PrioExecForm(), 600, 400},
+                 {kDialogLang, FormHost::Lang, &dialogs::LangForm(), 350, 300},
+                 {kDialogAbout, FormHost::About, &dialogs::AboutForm(), 860, 560}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(dialogs::HostOfDialog(c.id), c.id == kDialogLang ? FormHost::Lang : FormHost::PrioExec);
+        EXPECT_EQ(dialogs::HostOfDialog(c.id), c.host);
         PendingDialog() = c.id;
         HWND content = nullptr;
         SIZE size{};

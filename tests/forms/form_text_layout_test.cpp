@@ -36,6 +36,14 @@ TEST_P(FormTextRect, LaysOutTheRectangleAndBottom) {
 
 constexpr auto kMain = TextRectRule::MainWindow;
 constexpr auto kDialog = TextRectRule::Dialog;
+constexpr auto kPageHeader = TextRectRule::PageHeader;
+constexpr auto kPageSections = TextRectRule::PageSections;
+
+TextMeasures PageMeasures(int32_t textWidth, int32_t textHeight, double pageWidth, double viewportWidth) {
+    TextMeasures m = Measures(textWidth, textHeight, pageWidth, 900);
+    m.viewportWidth = viewportWidth;
+    return m;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FormTextRect,
@@ -69,7 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"DT_RIGHT before the left edge", kMain, 0x16, 1, 0, 5, Measures(50, 16, 600, 600), {10, 0, 5, 16}},
         // The dialogs' rule: the centred rectangle whatever the flags.
         RectCase{"dialog, no flags", kDialog, 0x24, 20, 5, 7, Measures(100, 20, 400, 400), {30, 12, 340, 32}},
-        RectCase{"dialog, wrapped", kDialog, 0x14, 0, 0, 0, Measures(900, 18, 400, 400), {10, 0, 380, 54}}),
+        RectCase{"dialog, wrapped", kDialog, 0x14, 0, 0, 0, Measures(900, 18, 400, 400), {10, 0, 380, 54}},
+        // A scrolled page: centred on the page's width (not the form's).
+        RectCase{"page, centred", kPageSections, 0x40015, 0, 300, 10, Measures(900, 18, 530, 900), {10, 310, 510, 346}},
+        // The header before the sections: from x, as wide as the text.
+        RectCase{"page header", kPageHeader, 0x40024, 5, 10, 90, Measures(120, 30, 530, 900), {90, 10, 210, 40}},
+        RectCase{"page header, DT_RIGHT", kPageHeader, 0x40026, 5, 10, 300, Measures(120, 30, 530, 900),
+                 {180, 10, 300, 40}},
+        RectCase{"page sections, anchor 1: to the viewport", kPageSections, 0x40024, 1, 10, 20,
+                 PageMeasures(120, 30, 530, 500), {20, 10, 500, 40}},
+        RectCase{"page, other anchor centres on x", kPageHeader, 0x24, 3, 4, 100, Measures(51, 20, 530, 900),
+                 {74, 4, 125, 24}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FormTextRect, NearestEvenRoundsHalvesToEven) {
