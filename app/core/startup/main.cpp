@@ -15,6 +15,7 @@
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/main_list_part.h"
 #include "app/mainwindow/main_navigation.h"
+#include "app/mainwindow/update_monitor.h"
 
 #include <windows.h>
 
@@ -41,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
     seams.runMainWindow = [] {
         MainWindow().SetListPart(MakeMainListPart(MainWindow()));
-        AttachMainNavigation(MainWindow());
+        AttachMainUpdateMonitor(MainWindow(), AttachMainNavigation(MainWindow()));
         Hosts().SetContentForm(FormHost::Main, &MainWindow());
         (void)Hosts().ShowMainWindow(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
                                      Config().settings().CfgWindowHeight);
