@@ -9,7 +9,6 @@
 #include "uninstaller/program/registry_cleanup.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -60,31 +59,25 @@ struct Started {
 // Starts the verb "Veltrane" for the path with the class the shell gives
 // it: "*" for a file, "Directory" for a folder.
 Started InvokeVerb(const wchar_t* shellClass, const std::wstring& path) {
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = L"Veltrane";
-    info.lpFile = path.c_str();
-    info.lpClass = shellClass;
-    info.nShow = SW_SHOWNORMAL;
+    const HANDLE process = StartExplorerVerb(shellClass, path);
     Started started;
-    started.launched = ShellExecuteExW(&info) && info.hProcess;
+    started.launched = process != nullptr;
     if (!started.launched) return started;
     wchar_t image[MAX_PATH * 2] = {};
     DWORD length = MAX_PATH * 2;
-    if (QueryFullProcessImageNameW(info.hProcess, 0, image, &length)) started.image.assign(image, length);
+    if (QueryFullProcessImageNameW(process, 0, image, &length)) started.image.assign(image, length);
     // The scan window stays until it is closed: it is closed as soon as it
     // shows (the scan itself is the context-menu scan's own test).
     const DWORD start = GetTickCount();
-    while (WaitForSingleObject(info.hProcess, 100) == WAIT_TIMEOUT && GetTickCount() - start < kStartMs)
-        if (HWND window = WindowOfProcess(GetProcessId(info.hProcess), L"VeltraneFrmRTP")) PostMessageW(window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
+    while (WaitForSingleObject(process, 100) == WAIT_TIMEOUT && GetTickCount() - start < kStartMs)
+        if (HWND window = WindowOfProcess(GetProcessId(process), L"VeltraneFrmRTP")) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) {
         DWORD code = 0;
-        if (GetExitCodeProcess(info.hProcess, &code)) started.exitCode = code;
+        if (GetExitCodeProcess(process, &code)) started.exitCode = code;
     } else {
-        TerminateProcess(info.hProcess, 99);
+        TerminateProcess(process, 99);
     }
-    CloseHandle(info.hProcess);
+    CloseHandle(process);
     return started;
 }
 

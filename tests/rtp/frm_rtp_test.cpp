@@ -310,6 +310,19 @@ TEST_F(FrmRtpTest, AnEngineThatEndsWithoutTheFinalMessageIsTheRedFailure) {
     EXPECT_FALSE(form_->ThreatBox().Visible());
 }
 
+// An engine that finishes a small scan within the hand-shake wait has
+// scanned: the outcome, not a failure.
+TEST_F(FrmRtpTest, AnEngineThatFinishesDuringTheHandshakeIsNoFailure) {
+    data_.WriteFile(L"x\\a.txt", "nothing here");
+    UseStandIn("quick");
+    for (int run = 0; run < 3; ++run) {
+        Open((data_.path() / L"x" / L"a.txt").wstring());
+        ASSERT_TRUE(WaitForOutcome(20000));
+        EXPECT_EQ(form_->State(), RtpState::Clean) << run;
+        form_->Unload();
+    }
+}
+
 TEST_F(FrmRtpTest, ClosingBeforeTimer1StartsNoEngine) {
     data_.WriteFile(L"x\\a.txt", "nothing here");
     Open((data_.path() / L"x" / L"a.txt").wstring());

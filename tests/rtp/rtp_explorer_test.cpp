@@ -16,7 +16,6 @@
 #include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <gtest/gtest.h>
@@ -90,17 +89,10 @@ protected:
     // Starts the verb for the path with the class the shell gives it, waits
     // for the window's outcome, reads it and closes the window.
     Run Invoke(const wchar_t* shellClass, const std::wstring& path, bool expectThreat) {
-        SHELLEXECUTEINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-        info.lpVerb = L"Veltrane";
-        info.lpFile = path.c_str();
-        info.lpClass = shellClass;
-        info.nShow = SW_SHOWNORMAL;
         Run run;
-        run.launched = ShellExecuteExW(&info) && info.hProcess;
+        win32::ScopedHandle process(StartExplorerVerb(shellClass, path));
+        run.launched = process.get() != nullptr;
         if (!run.launched) return run;
-        win32::ScopedHandle process(info.hProcess);
         const DWORD id = GetProcessId(process.get());
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < kScanMs && WaitForSingleObject(process.get(), 200) == WAIT_TIMEOUT) {

@@ -7,12 +7,12 @@
 //   crash    hand-shakes, reports half the bytes and a detection, then ends
 //            without the scan-finished message
 //   done     hand-shakes, reports all the bytes and the scan-finished message, then ends
+//   quick    the same at once, so it may have ended before the window looks
 #include "suite/protocol/engine_messages.h"
+#include "tests/support/engine_stand_in.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,9 +22,7 @@ namespace {
 using namespace veltrane::protocol;
 
 DWORD_PTR Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR reply = 0;
-    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &reply);
-    return reply;
+    return veltrane::testing::SendToWindow(window, message, wParam, lParam);
 }
 
 std::string Mode() {
@@ -49,12 +47,8 @@ void Handshake(HWND window) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    int count = 0;
-    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments || count != 2 || std::wstring(arguments[1]).rfind(L"-r", 0) != 0) return 2;
-    const auto window = reinterpret_cast<HWND>(static_cast<intptr_t>(_wtoi64(arguments[1] + 2)));
-    LocalFree(arguments);
-    if (!IsWindow(window)) return 3;
+    const HWND window = veltrane::testing::StandInEngineWindow();
+    if (!window) return 2;
 
     const std::string mode = Mode();
     if (mode == "silent") {
@@ -66,8 +60,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     Handshake(window);
     // Still running when the window looks after the hand-shake, as a real
-    // engine is.
-    Sleep(500);
+    // engine is on any but the smallest scan.
+    if (mode != "quick") Sleep(500);
     const std::wstring object = L"C:\\stub\\object.bin";
     if (mode == "crash") {
         const auto [low, high] = SplitByteCount(500.0);
@@ -76,7 +70,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         Send(window, kMsgScanCounters, 1, 1);
         return 0;
     }
-    if (mode == "done") {
+    if (mode == "done" || mode == "quick") {
         const auto [low, high] = SplitByteCount(1000.0);
         Send(window, kMsgScanBytes, low, high);
         Send(window, kMsgScanCounters, 1, 0);

@@ -12,7 +12,6 @@
 #include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
@@ -89,20 +88,12 @@ int wmain(int argc, wchar_t** argv) {
         return kFailure;
     }
 
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = L"Veltrane";
-    const std::wstring file = target.wstring();
-    info.lpFile = file.c_str();
-    info.lpClass = L"Directory";
-    info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info) || !info.hProcess) {
+    win32::ScopedHandle process(StartExplorerVerb(L"Directory", target.wstring()));
+    if (!process.get()) {
         Print(L"run-scan: the Explorer verb \"Veltrane\" could not be started (error " +
               std::to_wstring(GetLastError()) + L")");
         return kFailure;
     }
-    win32::ScopedHandle process(info.hProcess);
     const DWORD id = GetProcessId(process.get());
 
     HWND window = nullptr;

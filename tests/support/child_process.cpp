@@ -2,6 +2,8 @@
 
 #include "libs/win32/message_pump.h"
 
+#include <shellapi.h>
+
 namespace veltrane::testing {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::wstring& arguments,
@@ -73,6 +75,17 @@ BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM data) {
 }
 
 }  // namespace
+
+HANDLE StartExplorerVerb(const wchar_t* shellClass, const std::wstring& path) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"Veltrane";
+    info.lpFile = path.c_str();
+    info.lpClass = shellClass;
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) ? info.hProcess : nullptr;
+}
 
 HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
     ProcessWindowSearch search{processId, className, nullptr};

@@ -30,6 +30,11 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// Starts the Explorer verb "Veltrane" for the path the way the shell does:
+// ShellExecuteExW with the class "*" (a file) or "Directory" (a folder).
+// The started process (owned by the caller), nullptr when none started.
+HANDLE StartExplorerVerb(const wchar_t* shellClass, const std::wstring& path);
+
 // A top-level window of the process with the window class (the first one
 // found), nullptr when it has none.
 HWND WindowOfProcess(DWORD processId, const wchar_t* className);

@@ -91,8 +91,11 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
     // No limit of our own: the engine gives up its hand-shake after 10 s and
     // then ends or scans silently; an ended engine ends the wait.
     while (!scan.receiver.HandshakeComplete() && engine.Running()) PumpBriefly();
-    if (!engine.Running()) return false;
-    scan.params.ScanState = kScanRunning;
+    // A quick engine may finish a small scan within this wait: once it has
+    // hand-shaken it has started, whether or not it still runs, and a final
+    // message already received keeps its state.
+    if (!scan.receiver.HandshakeComplete()) return false;
+    if (scan.params.ScanState != kScanFinished) scan.params.ScanState = kScanRunning;
     return true;
 }
 

@@ -30,7 +30,9 @@ std::wstring GetEssentialLocations();
 
 // Writes the request and starts programFolder & "\Engine.dll -r" & the hooked
 // window, then lets messages run until the engine's hand-shake is complete
-// or the engine has ended. True (ScanState 1) when the engine runs.
+// or the engine has ended. True (ScanState 1) once the engine has hand-shaken,
+// also when it has already ended (ScanState 4 when its final message came);
+// False when it ended before its hand-shake.
 bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow);
 // The same for the program: its folder, EngineProc and HookedWnd.
 bool StartEngineScan();
