@@ -1,16 +1,19 @@
-// The language chooser and the location list editor in the states the
-// README shows, for tools/screenshot --layered:
-//   list_dialogs_gallery.exe lang|editor|editorempty|editorask
+// The language chooser, the location list editor and the about page in the
+// states the README shows, for tools/screenshot --layered:
+//   list_dialogs_gallery.exe lang|editor|editorempty|editorask|about|aboutend
 // lang: the chooser with the shipped languages, English preselected;
 // editor: the prioritized locations with three folders, one selected;
 // editorempty: the excluded locations, empty; editorask: the message box
-// over the editor asking about a folder that is listed already. The texts
+// over the editor asking about a folder that is listed already; about and
+// aboutend: the about page at its top and scrolled to its end (the wheel),
+// with the program folder's logo. The texts
 // are the shipped English ones. Once the state is reached the program tells
 // the script its windows (layered_info.h) and holds it.
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
+#include "app/dialogs/frm_about.h"
 #include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_prio_exec.h"
 #include "libs/win32/message_pump.h"
@@ -86,10 +89,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     g_editor = &editor;
     LocListMode() = state != L"editorempty";
 
+    dialogs::AboutServices aboutServices;
+    aboutServices.text = text;
+    aboutServices.textPart = editorServices.textPart;
+    aboutServices.logoPath = [] { return (vt::StagedProgramFolder() / L"Media" / L"Images" / L"logo.png").wstring(); };
+    dialogs::FrmAbout about(aboutServices);
+
     dialogs::InstallDialogForms(Hosts());
     const bool chooserState = state == L"lang";
-    const FormHost which = chooserState ? FormHost::Lang : FormHost::PrioExec;
-    dialogs::DialogForm& form = chooserState ? static_cast<dialogs::DialogForm&>(chooser) : editor;
+    const bool aboutState = state.rfind(L"about", 0) == 0;
+    const FormHost which = chooserState ? FormHost::Lang : aboutState ? FormHost::About : FormHost::PrioExec;
+    dialogs::DialogForm& form = chooserState ? static_cast<dialogs::DialogForm&>(chooser)
+                                : aboutState ? static_cast<dialogs::DialogForm&>(about)
+                                             : editor;
     Hosts().SetContentForm(which, &form);
     Hosts().CreateFormHosts(L"Veltrane", 900, 600);
     vfx::VFXForm& host = Hosts().Host(which);
@@ -105,6 +117,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         content = form.Window();
         if (!form.Loaded() || host.TimerRunning() || host.Alpha() < 255) return false;
         if (state == L"editor") (void)editor.List1().SetSelectedIndex(1);
+        if (state == L"aboutend") {
+            // A later paint measures the page (the first range is the
+            // first build's 2000 pixels); then the wheel toward the user
+            // until the page's end.
+            about.ObjectPaintEx(0);
+            for (int i = 0; i < 200 && about.Range().value < about.Range().max; ++i)
+                SendMessageW(about.Page()->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+        }
         win32::WaitWithMessages(300);
         if (state != L"editorask") {
             vt::AnnounceLayered(host, form);
