@@ -174,7 +174,6 @@ private:
     void LoadFormImages();
     void FreeFormImages();
     void PlaceMenuTiles();
-    void PaintBands(LONG offset);
     void EffectEvent(int which, DISPID event, DISPPARAMS* arguments);
     void SlideEvent(DISPID event, DISPPARAMS& arguments);
     void StopPageTimers();

@@ -6,6 +6,8 @@
 #include "libs/comkit/late_binding.h"
 #include "libs/forms/twips.h"
 
+#include <vector>
+
 namespace veltrane::app {
 
 namespace {
@@ -62,53 +64,12 @@ void HideIfShown(forms::HostedControl* control) {
 
 // --- the repaint -------------------------------------------------------------
 
-void FrmMain::ObjectPaintEx(LONG offset) {
-    if (!Loaded() || !Dc()) return;
-    Cls();
-    _PaintCanvas* canvas = Canvas();
-    LONG handle = 0;
-    if (canvas) canvas->AttachDC(static_cast<LONG>(reinterpret_cast<INT_PTR>(Dc())), &handle);
-    if (!headerDrawn_) {
-        picHeader_.Cls();
-        picHeader_.Move({4, 7, 262, 50});
-        if (canvas && Picture(1)) {
-            LONG drawn = 0;
-            canvas->DrawPicture(Picture(1), static_cast<LONG>(reinterpret_cast<INT_PTR>(picHeader_.Dc())), 0, 0, 262,
-                                50, 255, 0, &drawn);
-        }
-        picHeader_.Refresh();
-        picHeader_.SetVisible(true);
-        headerDrawn_ = true;
-    }
-    if (canvas && handle) PaintBands(offset);
-    DrawScreen(offset);
-    if (canvas && handle) {
-        const LONG W = ScaleWidth(), H = ScaleHeight();
-        std::vector<Fill> fills;
-        if (HasDivider(pages.activeFrame)) {
-            fills.push_back({kGreen, 255, 230, 90, 2, H - 185});
-            fills.push_back({0, 20, 229, 90, 1, H - 185});
-            fills.push_back({0, 20, 232, 90, 1, H - 185});
-        }
-        if (pages.activeFrame == screen::kEmpty) {
-            fills.push_back({0, 90, 0, 69, W, 1});
-            fills.push_back({0, 30, 0, 68, W, 1});
-            fills.push_back({0, 10, 0, 67, W, 1});
-        }
-        for (const Fill& f : fills) {
-            LONG done = 0;
-            canvas->FillRectAlpha(handle, GetRValue(f.colour), GetGValue(f.colour), GetBValue(f.colour), f.alpha, f.x,
-                                  f.y, f.width, f.height, &done);
-        }
-        LONG detached = 0;
-        canvas->DetachDC(handle, &detached);
-    }
-    Refresh();
-}
+namespace {
+
+LONG HandleOf(HDC dc) { return static_cast<LONG>(reinterpret_cast<INT_PTR>(dc)); }
 
 // Steps 3 to 6 of the repaint: the header band and the bands of the screen.
-void FrmMain::PaintBands(LONG offset) {
-    const LONG W = ScaleWidth(), H = ScaleHeight();
+std::vector<Fill> BandFills(const PageState& pages, LONG W, LONG H, LONG offset) {
     std::vector<Fill> fills;
     const auto band = [&](COLORREF colour, BYTE alpha, LONG y, LONG height, LONG shadowTop) {
         fills.push_back({colour, alpha, 0, y, W, height});
@@ -118,20 +79,67 @@ void FrmMain::PaintBands(LONG offset) {
     if (pages.activeFrame != screen::kMain) {
         band(kGreen, 255, H - 79, 15, H - 64);
     } else {
+        // Slides between two pages of the main screen leave the band still.
         const LONG s = pages.prevFrame == screen::kMain ? 0 : offset;
         band(kGreen, 255, H - 245 + s, 15, H - 230 + s);
     }
     if (pages.activeFrame == screen::kScanning) band(0, 10, H - 215, 150, H - 214);
-    LONG handle = 0;
-    _PaintCanvas* canvas = Canvas();
-    canvas->AttachDC(static_cast<LONG>(reinterpret_cast<INT_PTR>(Dc())), &handle);
+    return fills;
+}
+
+// Steps 8 and 9: drawn over the screen's page.
+std::vector<Fill> MarkFills(const PageState& pages, LONG W, LONG H) {
+    std::vector<Fill> fills;
+    if (HasDivider(pages.activeFrame)) {
+        fills.push_back({kGreen, 255, 230, 90, 2, H - 185});
+        fills.push_back({0, 20, 229, 90, 1, H - 185});
+        fills.push_back({0, 20, 232, 90, 1, H - 185});
+    }
+    if (pages.activeFrame == screen::kEmpty) {
+        fills.push_back({0, 90, 0, 69, W, 1});
+        fills.push_back({0, 30, 0, 68, W, 1});
+        fills.push_back({0, 10, 0, 67, W, 1});
+    }
+    return fills;
+}
+
+// The drawing calls report through out values that a repaint has no use for.
+void FillAll(_PaintCanvas& canvas, LONG handle, const std::vector<Fill>& fills) {
     for (const Fill& f : fills) {
         LONG done = 0;
-        canvas->FillRectAlpha(handle, GetRValue(f.colour), GetGValue(f.colour), GetBValue(f.colour), f.alpha, f.x, f.y,
-                              f.width, f.height, &done);
+        canvas.FillRectAlpha(handle, GetRValue(f.colour), GetGValue(f.colour), GetBValue(f.colour), f.alpha, f.x, f.y,
+                             f.width, f.height, &done);
     }
-    LONG detached = 0;
-    canvas->DetachDC(handle, &detached);
+}
+
+}  // namespace
+
+void FrmMain::ObjectPaintEx(LONG offset) {
+    if (!Loaded() || !Dc()) return;
+    Cls();
+    _PaintCanvas* canvas = Canvas();
+    LONG handle = 0;
+    if (canvas) canvas->AttachDC(HandleOf(Dc()), &handle);
+    if (!headerDrawn_) {
+        picHeader_.Cls();
+        picHeader_.Move({4, 7, 262, 50});
+        if (canvas && Picture(1)) {
+            LONG drawn = 0;
+            canvas->DrawPicture(Picture(1), HandleOf(picHeader_.Dc()), 0, 0, 262, 50, 255, 0, &drawn);
+        }
+        picHeader_.Refresh();
+        picHeader_.SetVisible(true);
+        headerDrawn_ = true;
+    }
+    const LONG W = ScaleWidth(), H = ScaleHeight();
+    if (canvas && handle) FillAll(*canvas, handle, BandFills(pages, W, H, offset));
+    DrawScreen(offset);
+    if (canvas && handle) {
+        FillAll(*canvas, handle, MarkFills(pages, W, H));
+        LONG detached = 0;
+        canvas->DetachDC(handle, &detached);
+    }
+    Refresh();
 }
 
 // --- the page dispatcher -----------------------------------------------------
@@ -208,7 +216,7 @@ void FrmMain::DrawSubScreen(bool fullDraw) {
     picHead_.Cls();
     _PaintCanvas* canvas = Canvas();
     LONG handle = 0;
-    if (canvas) canvas->AttachDC(static_cast<LONG>(reinterpret_cast<INT_PTR>(picHead_.Dc())), &handle);
+    if (canvas) canvas->AttachDC(HandleOf(picHead_.Dc()), &handle);
     if (subScreenPainter_) subScreenPainter_(fullDraw);
     if (canvas && handle) {
         LONG detached = 0;
