@@ -12,6 +12,7 @@
 #include "app/core/threats/program_threats.h"
 #include "app/dialogs/dialog_forms.h"
 #include "app/dialogs/rtp/rtp_program.h"
+#include "app/mainpages/program_pages.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/main_list_part.h"
 #include "app/mainwindow/main_navigation.h"
@@ -42,7 +43,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
     seams.runMainWindow = [] {
         MainWindow().SetListPart(MakeMainListPart(MainWindow()));
-        AttachMainUpdateMonitor(MainWindow(), AttachMainNavigation(MainWindow()));
+        MainNavigation& navigation = AttachMainNavigation(MainWindow());
+        AttachMainUpdateMonitor(MainWindow(), navigation);
+        pages::AttachMainWindowPages(MainWindow(), navigation);
         Hosts().SetContentForm(FormHost::Main, &MainWindow());
         (void)Hosts().ShowMainWindow(Lang().GetText(L"MAIN_WINDOW_TITLE"), Config().settings().CfgWindowWidth,
                                      Config().settings().CfgWindowHeight);
