@@ -1,5 +1,7 @@
 #include "app/dialogs/dialog_form.h"
 
+#include "libs/forms/font_object.h"
+
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/message_box_params.h"
@@ -181,6 +183,13 @@ void DialogForm::PlaceButtonRow(std::initializer_list<int> indices) {
         referenceLeft = forms::TwipsToPixelsX(now.left);
         referenceTop = forms::TwipsToPixelsY(now.top);
     }
+}
+
+void DialogForm::StyleGreenButton(forms::HostedControl& button) {
+    KeepFrameResult(button.Put(L"ButtonStyle", comkit::LongValue(3)));
+    KeepFrameResult(button.Put(L"BackColor", comkit::LongValue(0x1CA323)));
+    KeepFrameResult(button.Put(L"ForeColor", comkit::LongValue(0xFFFFFF)));
+    KeepFrameResult(button.PutRef(L"Font", forms::MakeFont(L"Tahoma", 9.75, true).Get()));
 }
 
 forms::HostedControl* DialogForm::AddCaptionedButton(int index, const std::wstring& caption,

@@ -154,6 +154,9 @@ protected:
     // ScaleHeight - 50). A hidden button keeps its place and is still the
     // next one's reference.
     void PlaceButtonRow(std::initializer_list<int> indices);
+    // The dialogs' green button face: style 3, green (&H1CA323), white bold
+    // Tahoma 9.75.
+    void StyleGreenButton(forms::HostedControl& button);
     // Adds CmdMain(index) with the caption, sized to it (AutoSize), at a
     // design place in the row; `onClick` hears its clicks.
     forms::HostedControl* AddCaptionedButton(int index, const std::wstring& caption, std::function<void()> onClick);

@@ -15,9 +15,6 @@ namespace veltrane::app::dialogs {
 namespace {
 
 constexpr uint32_t kMessageColour = 0x80FFFF;
-constexpr OLE_COLOR kButtonBack = 0x1CA323;
-constexpr OLE_COLOR kButtonFore = 0xFFFFFF;
-constexpr LONG kButtonStyle = 3;
 
 // The options: the label's text, what is done, to which rows, and the
 // message that tells it was done.
@@ -94,10 +91,7 @@ void FrmActionPop::DialogLoad() {
     for (int i = 0; i < 2; ++i) {
         forms::HostedControl* button = AddCaptionedButton(i, Text(captions[i]), [this, i] { PressButton(i); });
         if (!button) continue;
-        KeepFrameResult(button->Put(L"ButtonStyle", comkit::LongValue(kButtonStyle)));
-        KeepFrameResult(button->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kButtonBack))));
-        KeepFrameResult(button->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(kButtonFore))));
-        KeepFrameResult(button->PutRef(L"Font", forms::MakeFont(L"Tahoma", 9.75, true).Get()));
+        StyleGreenButton(*button);
         button->SetVisible(true);
     }
 }

@@ -4,7 +4,6 @@
 #include "app/core/startup/form_hosts.h"
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
-#include "libs/forms/font_object.h"
 #include "libs/forms/twips.h"
 
 #include <array>
@@ -19,10 +18,6 @@ constexpr int kButtonCount = 3;
 constexpr int kButtonGap = 8;
 constexpr int kButtonRowFromBottom = 50;
 
-// Green face, white bold Tahoma caption, the flat style 3.
-constexpr OLE_COLOR kButtonBack = 0x1CA323;
-constexpr OLE_COLOR kButtonFore = 0xFFFFFF;
-constexpr LONG kButtonStyle = 3;
 
 // The two texts, black: the title on one centred line cut with an ellipsis,
 // the message centred and wrapped below it.
@@ -65,11 +60,7 @@ void FrmMsg::AddButtons() {
             continue;
         }
         button->SetVisible(false);
-        KeepFrameResult(button->Put(L"ButtonStyle", comkit::LongValue(kButtonStyle)));
-        KeepFrameResult(button->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(kButtonBack))));
-        KeepFrameResult(button->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(kButtonFore))));
-        comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Tahoma", 9.75, true);
-        KeepFrameResult(button->PutRef(L"Font", font.Get()));
+        StyleGreenButton(*button);
     }
 }
 
