@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <string>
 
 namespace veltrane::app {
@@ -86,6 +88,13 @@ protected:
         choices.scanArchives = true;
         app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
         CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
+    }
+    // The window on a page of the road, the engine held as above.
+    void OpenOn(int32_t subFrame) {
+        OpenOnBeforeScan(program.path().wstring());
+        form->pages.activeSubFrame = subFrame;
+        form->HidePageControls();
+        form->ObjectPaintEx(0);
     }
     // The go-ahead of the before-scan page, then the initial-scan page.
     void GoAhead() {
@@ -210,6 +219,70 @@ TEST_F(ScanRoadTest, LeavingTheInitialScanPageEarlyStartsNoEngine) {
     win32::WaitWithMessages(5000);
     EXPECT_FALSE(EngineProc().Running());
     EXPECT_EQ(form->pages.activeFrame, screen::kMain);
+}
+
+// The folder browser the third scope box opens, answered from inside the
+// process: the folder is selected in the dialog, then its OK button pressed.
+std::wstring g_answer;
+bool g_answered = false;
+
+BOOL CALLBACK AnswerBrowser(HWND window, LPARAM) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+    SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(g_answer.c_str()));
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+    g_answered = true;
+    return FALSE;
+}
+
+void CALLBACK LookForTheBrowser(HWND, UINT, UINT_PTR id, DWORD) {
+    if (g_answered) return;
+    EnumThreadWindows(GetCurrentThreadId(), AnswerBrowser, 0);
+    if (g_answered) KillTimer(nullptr, id);
+}
+
+TEST_F(ScanRoadTest, TheScopeBrowserIsAnsweredAndTheRoadGoesOn) {
+    OpenOn(subscreen::kQuickScanScope);
+    forms::HostedControl* specific = form->Ctl(L"ChBox", 2);
+    ASSERT_NE(specific, nullptr);
+    ASSERT_TRUE(specific->Visible());
+    g_answer = data.wpath();
+    g_answered = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, LookForTheBrowser);
+    // On the box itself, with the pointer there (the box asks where it is).
+    RECT box{};
+    GetClientRect(specific->Window(), &box);
+    POINT pointer{box.right / 2, box.bottom / 2};
+    ClientToScreen(specific->Window(), &pointer);
+    SetCursorPos(pointer.x, pointer.y);
+    const LPARAM at = MAKELPARAM(box.right / 2, box.bottom / 2);
+    SendMessageW(specific->Window(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(specific->Window(), WM_LBUTTONUP, 0, at);
+    if (!g_answered) KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_answered) << "no folder browser came; boxes " << navigation->CheckValue(0) << navigation->CheckValue(1)
+                            << navigation->CheckValue(2);
+    std::wstring chosen = navigation->ScanLocation();
+    if (!chosen.empty() && chosen.back() == L'\\') chosen.pop_back();
+    EXPECT_EQ(_wcsicmp(chosen.c_str(), data.wpath().c_str()), 0) << std::string(chosen.begin(), chosen.end());
+    EXPECT_TRUE(navigation->CheckValue(2));
+    EXPECT_FALSE(navigation->CheckValue(0));
+    EXPECT_FALSE(form->LabelCaption(L"LabBox").empty());
+    // Go ahead: the before-scan page, then the initial-scan page and the engine.
+    Click(3);
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeSubFrame == subscreen::kBeforeScan && !form->Sliding(); }, 5000));
+    EXPECT_EQ(CurrentScan().params.LocationKind, 1);
+    // The request of this test's folder (the program's preset sources are not here).
+    AdvancedScanChoices choices;
+    choices.scanAllExtensions = true;
+    app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+    CurrentScan().receiver.scanControlWord = protocol::ScanCmdNone;
+    GoAhead();
+    ASSERT_TRUE(ReachScanning());
+    ASSERT_TRUE(ReachResults());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+    EXPECT_NE(form->LabelCaption(L"LabDetected").find(L"1"), std::wstring::npos);
 }
 
 }  // namespace
