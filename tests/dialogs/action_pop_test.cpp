@@ -153,7 +153,9 @@ TEST_F(ActionPopTest, AllOnlyOffersTheTwoOptionsForEveryEntry) {
             EXPECT_EQ(BoolOf(dialog.Option(i), L"Value"), i == 0);
             const forms::Label* label = dialog.Labels().Find(L"Label" + std::to_wstring(i + 1));
             EXPECT_NE(label, nullptr);
-            if (label) EXPECT_EQ(label->ForeColor(), offered ? RGB(0, 0, 0) : FrmActionPop::kGreyText);
+            if (label) {
+                EXPECT_EQ(label->ForeColor(), offered ? RGB(0, 0, 0) : FrmActionPop::kGreyText);
+            }
         }
         // Read back: the darkest ink of each label is black, or the grey of a withheld option.
         const vt::WindowPixels s(dialog.Window());
