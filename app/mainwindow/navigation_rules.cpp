@@ -3,6 +3,7 @@
 // transition step.
 #include "app/mainwindow/navigation_rules.h"
 
+#include "app/dialogs/adv_scan_options.h"
 #include "suite/text/list_text.h"
 
 #include <algorithm>
@@ -270,13 +271,6 @@ const Row kBtnOptionalRows[] = {
 
 constexpr bool InertScreen(int32_t frame) { return frame >= kQuickScanScope && frame <= kInitScan; }
 
-std::wstring Trimmed(const std::wstring& text) {
-    const auto notBlank = [](wchar_t c) { return !std::iswspace(c); };
-    const auto first = std::find_if(text.begin(), text.end(), notBlank);
-    const auto last = std::find_if(text.rbegin(), text.rend(), notBlank).base();
-    return first < last ? std::wstring(first, last) : std::wstring();
-}
-
 }  // namespace
 
 namespace nav {
@@ -464,17 +458,15 @@ void Navigation::ChBoxClick(int index) {
 }
 
 void Navigation::BrowseScanLocation() {
-    for (;;) {
-        const std::wstring chosen = Trimmed(host_.BrowseFolder(host_.Text(L"TEXT_BROWSE_SCAN_LOC")));
-        if (chosen.empty()) return;
-        if (chosen.size() >= 3) {
-            host_.ScanLocation() = chosen;
-            host_.SetScanPath(chosen);
-            return;
-        }
-        if (host_.ShowMessage(L"TDESC_SELECTED_LOC_INVALID", kQuestionColour, L"BUTTON_YES", L"BUTTON_NO") != 1)
-            return;
-    }
+    // The one browse loop, shared with the custom scan dialog.
+    const auto chosen = dialogs::BrowseForLocation(
+        [this] { return host_.BrowseFolder(host_.Text(L"TEXT_BROWSE_SCAN_LOC")); },
+        [this] {
+            return host_.ShowMessage(L"TDESC_SELECTED_LOC_INVALID", kQuestionColour, L"BUTTON_YES", L"BUTTON_NO") == 1;
+        });
+    if (!chosen) return;
+    host_.ScanLocation() = *chosen;
+    host_.SetScanPath(*chosen);
 }
 
 }  // namespace veltrane::app
