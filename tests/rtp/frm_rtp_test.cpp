@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -403,11 +405,20 @@ TEST_F(FrmRtpTest, PixelsOfTheOutcome) {
         // The outcome picture: the shield (60 red-marked for threats, 61 otherwise)
         // drawn over the box; something other than the back colour shows.
         const WindowPixels picture(form_->StatusBox().Window());
-        int drawn = 0;
+        int drawn = 0, spread = 0;
+        uint32_t strongest = 0;
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (picture.At(x, y) != Rgb(240, 240, 240)) ++drawn;
+            for (int x = 0; x < picture.width(); ++x) {
+                const uint32_t p = picture.At(x, y);
+                if (p != Rgb(240, 240, 240)) ++drawn;
+                const int s = std::max({Red(p), Green(p), Blue(p)}) - std::min({Red(p), Green(p), Blue(p)});
+                if (s > spread) spread = s, strongest = p;
+            }
         EXPECT_GT(drawn, 400);
+        // The threat outcome's shield (60) is amber, the other (61) green.
+        ASSERT_GT(spread, 40);
+        if (infected) EXPECT_GT(Red(strongest), Green(strongest) + 20) << std::hex << strongest;
+        else EXPECT_GT(Green(strongest), Red(strongest) + 40) << std::hex << strongest;
 
         const RECT button = PlaceInParent(form_->Control(L"CmdMain", 1)->Window());
         EXPECT_EQ(button.right, W - 8);

@@ -167,7 +167,7 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
         EXPECT_EQ(run.outcome.barRed, c.threat);
         EXPECT_EQ(run.outcome.barGreen, !c.threat);
         EXPECT_EQ(run.outcome.amberPicture, c.threat);
-        EXPECT_EQ(run.outcome.redPicture, !c.threat);
+        EXPECT_EQ(run.outcome.greenPicture, !c.threat);
         EXPECT_EQ(run.rightMargin, 4);
         EXPECT_EQ(run.bottomMargin, 8);
         EXPECT_TRUE(run.topmost);

@@ -64,8 +64,8 @@ RtpScreenOutcome ReadRtpOutcome(const ScreenImage& image) {
             const int spread = std::max({R(p), G(p), B(p)}) - std::min({R(p), G(p), B(p)});
             if (spread > best) best = spread, strongest = p;
         }
-    outcome.amberPicture = best > 40 && G(strongest) > B(strongest) + 40;
-    outcome.redPicture = best > 40 && R(strongest) > G(strongest) + 40 && std::abs(G(strongest) - B(strongest)) < 30;
+    outcome.amberPicture = best > 40 && R(strongest) > G(strongest) + 20 && G(strongest) > B(strongest) + 40;
+    outcome.greenPicture = best > 40 && G(strongest) > R(strongest) + 40;
     return outcome;
 }
 

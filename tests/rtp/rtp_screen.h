@@ -24,8 +24,8 @@ struct RtpScreenOutcome {
     bool statusRed = false, statusGreen = false;  // RGB(255, 16, 32) or RGB(35, 163, 28) in the status line
     bool barRed = false, barGreen = false;
     // The outcome picture's most coloured pixel: the threat shield is amber
-    // (green well above blue), the other shield red (green near blue).
-    bool amberPicture = false, redPicture = false;
+    // (red above green above blue), the other shield green.
+    bool amberPicture = false, greenPicture = false;
 };
 
 RtpScreenOutcome ReadRtpOutcome(const ScreenImage& image);
