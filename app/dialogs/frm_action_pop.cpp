@@ -47,9 +47,9 @@ RECT Twips(const RECT& pixels) {
 }
 
 DialogFrameSpec ActionPopFrame() {
-    DialogFrameSpec spec;  // the header picture and the band at H - 79
-    spec.topBandDoubleClick = true;
-    return spec;
+    DialogFrameSpec frame;  // the header picture and the band at H - 79
+    frame.topBandDoubleClick = true;
+    return frame;
 }
 
 }  // namespace
