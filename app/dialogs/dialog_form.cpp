@@ -99,7 +99,7 @@ void DialogForm::OnLoad() {
     SetFormIcon(Window(), L"APPICON");
     SetBackColor(spec_.backColour);
     LoadFormImages();
-    AddCaptionBox();
+    if (spec_.captionBox) AddCaptionBox();
     DialogLoad();
     SetCaptionBoxTooltips();
     // The form layer raises Resize only when the size changes, and the host
@@ -140,7 +140,7 @@ void DialogForm::OnDblClick() {
 }
 
 void DialogForm::ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS& arguments) {
-    if (control.Name() == L"CBox") {
+    if (spec_.captionBox && control.Name() == L"CBox") {
         if (event == kCaptionBoxUnload) CaptionBoxUnload();
         return;
     }
@@ -228,7 +228,7 @@ LONG DialogForm::PaintFormText(const std::wstring& text, const std::wstring& fon
 }
 
 void DialogForm::ObjectPaintEx(LONG xOffset) {
-    if (!Dc()) return;
+    if (!Dc() || !spec_.bandPainter) return;
     Cls();
     if (!canvas_) {
         paintResult_ = CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas,

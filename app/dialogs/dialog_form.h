@@ -89,6 +89,11 @@ struct DialogFrameSpec {
     bool shownByOverlay = true;
     BandLayout band;
     COLORREF backColour = RGB(0xF0, 0xF0, 0xF0);
+    // The reduced frame of the intro: no caption box (a control of its own
+    // may take the name "CBox") and no band painter (ObjectPaintEx does
+    // nothing).
+    bool captionBox = true;
+    bool bandPainter = true;
 };
 
 class DialogForm : public vfx::HostedForm {
@@ -117,7 +122,7 @@ public:
     // caption box missing or refusing a property, a refused double-click
     // request. The dialog opens all the same.
     HRESULT FrameResult() const { return frameResult_; }
-    forms::HostedControl* CaptionBox() const { return Control(L"CBox"); }
+    forms::HostedControl* CaptionBox() const { return spec_.captionBox ? Control(L"CBox") : nullptr; }
     const DialogFrameSpec& Spec() const { return spec_; }
 
     // Event ids of the controls the frame and the dialogs handle.

@@ -20,6 +20,11 @@ FrmAbout& AboutForm() {
     return form;
 }
 
+FrmIntro& IntroForm() {
+    static FrmIntro form;
+    return form;
+}
+
 FrmPrioExec& PrioExecForm() {
     static FrmPrioExec form;
     return form;
@@ -31,10 +36,11 @@ void InstallDialogForms(FormHosts& hosts) {
     hosts.SetContentForm(FormHost::Lang, &LangForm());
     hosts.SetContentForm(FormHost::PrioExec, &PrioExecForm());
     hosts.SetContentForm(FormHost::About, &AboutForm());
+    hosts.SetContentForm(FormHost::Intro, &IntroForm());
     // The language change asks and confirms through the message box.
     Lang().SetMessageBoxShow([](HWND owner) { return ShowMessageBox(owner); });
-    // Later dialogs plug in here: AdvScan and Intro (through the overlay)
-    // and Rtp (the command-line road).
+    // Later dialogs plug in here: AdvScan (through the overlay) and Rtp
+    // (the command-line road).
 }
 
 }  // namespace veltrane::app::dialogs

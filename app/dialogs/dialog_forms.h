@@ -6,6 +6,7 @@
 
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/frm_about.h"
+#include "app/dialogs/frm_intro.h"
 #include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_msg.h"
 #include "app/dialogs/frm_prio_exec.h"
@@ -15,6 +16,7 @@ namespace veltrane::app::dialogs {
 FrmMsg& MsgForm();
 FrmLang& LangForm();
 FrmAbout& AboutForm();
+FrmIntro& IntroForm();
 FrmPrioExec& PrioExecForm();
 
 // Puts every dialog form there is into its host, and lets the language

@@ -1,5 +1,5 @@
-// The language chooser FrmLang, the location list editor FrmPrioExec and
-// the about page FrmAbout on the dialog frame, each shown through its own skinned window host over a
+// The language chooser FrmLang, the location list editor FrmPrioExec, the
+// about page FrmAbout and the intro FrmIntro on the dialog frame, each shown through its own skinned window host over a
 // plain owner window under Wine, driven by real messages to their list and
 // button windows. The language module, the folder browser and the message
 // box are the tests' own; the editor writes the real registry.
@@ -8,16 +8,22 @@
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/frm_about.h"
+#include "app/dialogs/frm_intro.h"
 #include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_prio_exec.h"
 #include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/mediaplayer/jpeg_frames.h"
+#include "tests/mediaplayer/mp4_file.h"
 #include "tests/support/settings_key.h"
+#include "tests/support/temp_folder.h"
 #include "tests/vfxform/modal_script.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -620,6 +626,102 @@ TEST_F(AboutPageTest, HeaderLinesBandTitleAndPageTextsAreDrawn) {
         CloseWithCaptionBox(about);
         return true;
     }}));
+}
+
+// --------------------------------------------------------------- FrmIntro
+
+// A visible message box of this thread (an error dialog of the player).
+bool DialogUp() {
+    bool found = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (IsWindowVisible(window) && std::wstring(name) == L"#32770") *reinterpret_cast<bool*>(found) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+class IntroTest : public ListDialogTest<dialogs::FrmIntro> {
+protected:
+    vt::TempFolder folder;
+    std::wstring video = (folder.path() / L"intro.mp4").wstring();
+    dialogs::FrmIntro intro{[this] {
+        dialogs::IntroServices services;
+        services.text = [](const std::wstring& key) { return key; };
+        services.videoPath = [this] { return video; };
+        return services;
+    }()};
+    void SetUp() override { Open(FormHost::Intro, intro); }
+    void WriteClip() {
+        const auto clip = vt::MakeMp4({{vt::Jpeg(200, 0, 0, 64, 36), 100}, {vt::Jpeg(0, 200, 0, 64, 36), 100}});
+        std::ofstream(std::filesystem::path(video), std::ios::binary).write(reinterpret_cast<const char*>(clip.data()),
+                                                     static_cast<std::streamsize>(clip.size()));
+    }
+};
+
+TEST_F(IntroTest, PlaysOnTheFirstTickShowsItsCloseButtonOnTheFifthAndPausesOnClose) {
+    WriteClip();
+    PendingDialog() = kDialogIntro;
+    std::vector<std::pair<int32_t, bool>> seen;  // ticks and the button's visibility
+    ASSERT_TRUE(ShowWith({[&] {
+                              EXPECT_EQ(intro.ScaleWidth(), 640);
+                              EXPECT_EQ(intro.ScaleHeight(), 360);
+                              EXPECT_EQ(intro.IntroTicks(), 0);
+                              EXPECT_FALSE(intro.Player()->Playing());  // no auto start
+                              EXPECT_TRUE(intro.Player()->LastError().empty()) << intro.Player()->LastError();
+                              EXPECT_FALSE(IsWindowEnabled(intro.Player()->Window()));
+                              EXPECT_EQ(intro.Player()->settings.playCount, 20);
+                              EXPECT_EQ(intro.Player()->settings.volume, 80);
+                              EXPECT_FALSE(intro.Player()->settings.enableErrorDialogs);
+                              return true;
+                          },
+                          [&] {
+                              seen.push_back({intro.IntroTicks(), intro.CloseButton()->Visible()});
+                              if (intro.IntroTicks() < 1) return false;
+                              EXPECT_TRUE(intro.Player()->Playing());
+                              return true;
+                          },
+                          [&] {
+                              seen.push_back({intro.IntroTicks(), intro.CloseButton()->Visible()});
+                              if (intro.IntroTicks() < 5) return false;
+                              EXPECT_FALSE(intro.TimerRunning());
+                              EXPECT_TRUE(intro.CloseButton()->Visible());
+                              const RECT place = vt::PlaceInParent(intro.CloseButton()->Window());
+                              EXPECT_EQ(place.right, 640 - 4);
+                              EXPECT_EQ(place.bottom, 360 - 4);
+                              // The player shows a frame of the clip: red or green, not black.
+                              const vt::WindowPixels frame(intro.Player()->Window());
+                              const uint32_t middle = frame.At(320, 180);
+                              EXPECT_GT(vt::Red(middle) + vt::Green(middle), 150);
+                              vt::ClickWindow(intro.CloseButton()->Window());
+                              EXPECT_TRUE(intro.Player() == nullptr || !intro.Player()->Playing());
+                              return true;
+                          }}));
+    for (const auto& [ticks, shown] : seen) EXPECT_EQ(shown, ticks >= 5) << ticks;
+    EXPECT_EQ(PendingDialog(), 0);
+    EXPECT_FALSE(intro.Loaded());
+}
+
+TEST_F(IntroTest, AMissingVideoShowsBlackWithoutADialogAndTheWindowWaitsForItsButton) {
+    ASSERT_TRUE(ShowWith({[&] {
+        if (intro.IntroTicks() < 5) {
+            EXPECT_FALSE(DialogUp());
+            return false;
+        }
+        EXPECT_FALSE(DialogUp());
+        EXPECT_FALSE(intro.Player()->LastError().empty());
+        EXPECT_FALSE(intro.Player()->Playing());
+        const vt::WindowPixels frame(intro.Player()->Window());
+        EXPECT_EQ(frame.At(320, 180), vt::Rgb(0, 0, 0));
+        EXPECT_TRUE(intro.Loaded());
+        vt::ClickWindow(intro.CloseButton()->Window());
+        return true;
+    }}));
+    EXPECT_FALSE(intro.Loaded());
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 // no input while it is up, and the dispatch by PendingDialog: ids 0, 4, 6
 // and 99 show the real message box through the program's hosts (a host
 // start-up did not fill gets its window structure), the ids of dialogs not
-// built yet show nothing and the overlay still fades out, and ids 1, 3 and
-// 5 show the list editor, the language chooser and the about page.
+// built yet show nothing and the overlay still fades out, and ids 1, 3, 5
+// and 15 show the list editor, the language chooser, the about page and the
+// intro.
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -151,7 +153,7 @@ TEST_F(OverlayTest, IdsOutsideTheTableShowTheMessageBoxThroughTheProgramsHosts) 
 
 TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
     dialogs::InstallDialogForms(Hosts());
-    for (int32_t id : {2, 15}) {
+    for (int32_t id : {2}) {
         SCOPED_TRACE(id);
         EXPECT_NE(dialogs::HostOfDialog(id), FormHost::Msg);
         PendingDialog() = id;
@@ -164,17 +166,27 @@ TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
     }
 }
 
-TEST_F(OverlayTest, TheListEditorLanguageChooserAndAboutPageShowThroughTheProgramsHostsAndCloseWithTheirCaptionBox) {
+TEST_F(OverlayTest, TheListEditorLanguageChooserAboutPageAndIntroShowThroughTheProgramsHostsAndClose) {
     vt::SettingsKey key;  // the editor saves on every close
     dialogs::InstallDialogForms(Hosts());
+    // The window a user presses to close each dialog once it offers one.
+    const auto captionClose = [](dialogs::DialogForm& form) -> HWND {
+        return vt::FirstVisibleChild(form.CaptionBox()->Window());
+    };
+    const auto introClose = [](dialogs::DialogForm&) -> HWND {
+        forms::HostedControl* button = dialogs::IntroForm().CloseButton();
+        return button && button->Visible() ? button->Window() : nullptr;
+    };
     const struct {
         int32_t id;
         FormHost host;
         dialogs::DialogForm* form;
         int width, height;
-    } cases[] = {{kDialogPrioExec, FormHost::PrioExec, &dialogs::PrioExecForm(), 600, 400},
-                 {kDialogLang, FormHost::Lang, &dialogs::LangForm(), 350, 300},
-                 {kDialogAbout, FormHost::About, &dialogs::AboutForm(), 860, 560}};
+        std::function<HWND(dialogs::DialogForm&)> closer;
+    } cases[] = {{kDialogPrioExec, FormHost::PrioExec, &dialogs::PrioExecForm(), 600, 400, captionClose},
+                 {kDialogLang, FormHost::Lang, &dialogs::LangForm(), 350, 300, captionClose},
+                 {kDialogAbout, FormHost::About, &dialogs::AboutForm(), 860, 560, captionClose},
+                 {kDialogIntro, FormHost::Intro, &dialogs::IntroForm(), 640, 360, introClose}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(dialogs::HostOfDialog(c.id), c.host);
@@ -184,8 +196,10 @@ TEST_F(OverlayTest, TheListEditorLanguageChooserAndAboutPageShowThroughTheProgra
         vt::Script script({[&] {
                                content = c.form->Window();
                                if (!c.form->Loaded() || !IsWindowVisible(content)) return false;
+                               const HWND close = c.closer(*c.form);
+                               if (!close) return false;
                                size = {c.form->ScaleWidth(), c.form->ScaleHeight()};
-                               vt::ClickWindow(vt::FirstVisibleChild(c.form->CaptionBox()->Window()));
+                               vt::ClickWindow(close);
                                return true;
                            }},
                           &content, 15000);

@@ -6,11 +6,11 @@
 #include "outside/mediaplayer/media_player.h"
 #include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/mediaplayer/jpeg_frames.h"
 #include "tests/mediaplayer/mp4_file.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <wincodec.h>
 
 #include <fstream>
 
@@ -18,40 +18,6 @@ namespace {
 
 namespace vt = veltrane::testing;
 using veltrane::media::MediaPlayer;
-
-// A solid picture as JPEG bytes.
-std::vector<uint8_t> Jpeg(BYTE r, BYTE g, BYTE b, UINT width = 64, UINT height = 36) {
-    IWICImagingFactory* factory = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory))))
-        return {};
-    std::vector<uint8_t> bytes;
-    IStream* stream = nullptr;
-    IWICBitmapEncoder* encoder = nullptr;
-    IWICBitmapFrameEncode* frame = nullptr;
-    std::vector<BYTE> pixels(size_t{width} * height * 3);
-    for (size_t i = 0; i < pixels.size(); i += 3) pixels[i] = b, pixels[i + 1] = g, pixels[i + 2] = r;
-    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
-        SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder)) &&
-        SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
-        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-        SUCCEEDED(frame->SetSize(width, height)) && SUCCEEDED(frame->SetPixelFormat(&format)) &&
-        SUCCEEDED(frame->WritePixels(height, width * 3, static_cast<UINT>(pixels.size()), pixels.data())) &&
-        SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit())) {
-        STATSTG stat{};
-        stream->Stat(&stat, STATFLAG_NONAME);
-        bytes.resize(static_cast<size_t>(stat.cbSize.QuadPart));
-        LARGE_INTEGER start{};
-        stream->Seek(start, STREAM_SEEK_SET, nullptr);
-        ULONG read = 0;
-        stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    }
-    if (frame) frame->Release();
-    if (encoder) encoder->Release();
-    if (stream) stream->Release();
-    factory->Release();
-    return bytes;
-}
 
 class MediaPlayerTest : public ::testing::Test {
 protected:
@@ -88,7 +54,7 @@ protected:
 };
 
 TEST_F(MediaPlayerTest, PlaysTheFramesInOrderAtTheirTimesPlayCountTimesAndFitsThemWithBlackBars) {
-    const std::vector<uint8_t> red = Jpeg(255, 0, 0), green = Jpeg(0, 255, 0), blue = Jpeg(0, 0, 255);
+    const std::vector<uint8_t> red = vt::Jpeg(255, 0, 0), green = vt::Jpeg(0, 255, 0), blue = vt::Jpeg(0, 0, 255);
     ASSERT_FALSE(red.empty());
     const std::wstring clip = Write(L"three.mp4", vt::MakeMp4({{red, 120}, {green, 120}, {blue, 120}}));
     struct Shown {
@@ -132,7 +98,7 @@ TEST_F(MediaPlayerTest, PlaysTheFramesInOrderAtTheirTimesPlayCountTimesAndFitsTh
 
 TEST_F(MediaPlayerTest, AFileItCannotPlayShowsBlackSilentlyAndADisabledPlayerTakesNoInput) {
     player.settings.enableErrorDialogs = false;
-    const std::vector<uint8_t> red = Jpeg(255, 0, 0);
+    const std::vector<uint8_t> red = vt::Jpeg(255, 0, 0);
     auto damaged = vt::MakeMp4({{red, 100}});
     damaged.resize(damaged.size() - 20);
     for (const std::wstring& path : {(folder.path() / L"missing.mp4").wstring(), Write(L"damaged.mp4", damaged),
