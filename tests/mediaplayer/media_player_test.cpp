@@ -8,6 +8,7 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/mediaplayer/jpeg_frames.h"
 #include "tests/mediaplayer/mp4_file.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,29 @@ TEST_F(MediaPlayerTest, AFileItCannotPlayShowsBlackSilentlyAndADisabledPlayerTak
     }
     player.SetEnabled(false);
     EXPECT_FALSE(IsWindowEnabled(player.Window()));
+}
+
+TEST_F(MediaPlayerTest, PlaysTheProgramsIntroClipThatFfmpegMade) {
+#ifndef VELTRANE_INTRO_VIDEO
+    GTEST_SKIP() << "this build has no intro clip: ffmpeg was not found at configure time";
+#else
+    const std::wstring clip = (vt::StagedProgramFolder() / L"Media" / L"Videos" / L"intro.mp4").wstring();
+    std::vector<int> frames;
+    player.onFrame = [&](int frame, int) { frames.push_back(frame); };
+    player.settings.playCount = 1;
+    player.SetURL(clip);  // auto start
+    ASSERT_TRUE(player.LastError().empty()) << player.LastError();
+    EXPECT_GE(player.FrameCount(), 4u);
+    RunUntilStopped(10000);
+    EXPECT_FALSE(player.Playing());
+    EXPECT_EQ(frames.size(), player.FrameCount());
+    // The last frame: the dark blue backdrop at the top, full width (16:9 in
+    // a square window: black bars above and below).
+    const vt::WindowPixels pixels(player.Window());
+    EXPECT_EQ(pixels.At(100, 5), vt::Rgb(0, 0, 0));
+    const uint32_t backdrop = pixels.At(5, 50);
+    EXPECT_GT(vt::Blue(backdrop), vt::Red(backdrop) + 20);
+#endif
 }
 
 }  // namespace
