@@ -630,18 +630,18 @@ TEST_F(AboutPageTest, HeaderLinesBandTitleAndPageTextsAreDrawn) {
 
 // --------------------------------------------------------------- FrmIntro
 
-// A visible message box of this thread (an error dialog of the player).
+// A visible message box of this thread (an error dialog of the player). A
+// CALLBACK function: a lambda is no stdcall enumerator in the 32-bit build.
+BOOL CALLBACK NoteMessageBox(HWND window, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (IsWindowVisible(window) && std::wstring(name) == L"#32770") *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
 bool DialogUp() {
     bool found = false;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (IsWindowVisible(window) && std::wstring(name) == L"#32770") *reinterpret_cast<bool*>(found) = true;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), NoteMessageBox, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
