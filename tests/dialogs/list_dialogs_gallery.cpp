@@ -1,12 +1,15 @@
 // The language chooser, the location list editor and the about page in the
 // states the README shows, for tools/screenshot --layered:
-//   list_dialogs_gallery.exe lang|editor|editorempty|editorask|about|aboutend
+//   list_dialogs_gallery.exe lang|editor|editorempty|editorask|about|aboutend|
+//                            intro|introclose|intronovideo
 // lang: the chooser with the shipped languages, English preselected;
 // editor: the prioritized locations with three folders, one selected;
 // editorempty: the excluded locations, empty; editorask: the message box
 // over the editor asking about a folder that is listed already; about and
 // aboutend: the about page at its top and scrolled to its end (the wheel),
-// with the program folder's logo. The texts
+// with the program folder's logo; intro: the intro playing the program
+// folder's clip before its close button shows, introclose: after it shows,
+// intronovideo: without a video file (black). The texts
 // are the shipped English ones. Once the state is reached the program tells
 // the script its windows (layered_info.h) and holds it.
 #include "app/core/lang/mod_lang.h"
@@ -14,6 +17,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
 #include "app/dialogs/frm_about.h"
+#include "app/dialogs/frm_intro.h"
 #include "app/dialogs/frm_lang.h"
 #include "app/dialogs/frm_prio_exec.h"
 #include "libs/win32/message_pump.h"
@@ -95,12 +99,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     aboutServices.logoPath = [] { return (vt::StagedProgramFolder() / L"Media" / L"Images" / L"logo.png").wstring(); };
     dialogs::FrmAbout about(aboutServices);
 
+    dialogs::IntroServices introServices;
+    introServices.text = text;
+    introServices.videoPath = [&] {
+        const auto folder = vt::StagedProgramFolder() / L"Media" / L"Videos";
+        return (folder / (state == L"intronovideo" ? L"missing.mp4" : L"intro.mp4")).wstring();
+    };
+    dialogs::FrmIntro intro(introServices);
+
     dialogs::InstallDialogForms(Hosts());
     const bool chooserState = state == L"lang";
     const bool aboutState = state.rfind(L"about", 0) == 0;
-    const FormHost which = chooserState ? FormHost::Lang : aboutState ? FormHost::About : FormHost::PrioExec;
+    const bool introState = state.rfind(L"intro", 0) == 0;
+    const FormHost which = chooserState ? FormHost::Lang
+                           : aboutState ? FormHost::About
+                           : introState ? FormHost::Intro
+                                        : FormHost::PrioExec;
     dialogs::DialogForm& form = chooserState ? static_cast<dialogs::DialogForm&>(chooser)
                                 : aboutState ? static_cast<dialogs::DialogForm&>(about)
+                                : introState ? static_cast<dialogs::DialogForm&>(intro)
                                              : editor;
     Hosts().SetContentForm(which, &form);
     Hosts().CreateFormHosts(L"Veltrane", 900, 600);
@@ -116,6 +133,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::vector<vt::Script::Step> steps{[&] {
         content = form.Window();
         if (!form.Loaded() || host.TimerRunning() || host.Alpha() < 255) return false;
+        // The intro: before the close button, a frame well into the clip
+        // (tick 3); after it, the button shown (tick 5 and on).
+        if (state == L"intro" && intro.IntroTicks() < 3) return false;
+        if ((state == L"introclose" || state == L"intronovideo") && intro.IntroTicks() < 5) return false;
+        if (state == L"intro") intro.Player()->Pause();
         if (state == L"editor") (void)editor.List1().SetSelectedIndex(1);
         if (state == L"aboutend") {
             // A later paint measures the page (the first range is the
