@@ -163,7 +163,13 @@ TEST_F(StartupTest, PathOnTheCommandLineTakesTheScanRoad) {
     const std::wstring quoted = L"\"" + (folder.path() / L"to scan").wstring() + L"\"";
     ChildProcess program(folder.path() / L"Veltrane.exe", quoted);
     ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.WaitForExit(kStartMs), 0u);
+    // Where the component libraries are registered the scan window shows and
+    // stays until it is closed; it is closed as soon as it shows.
+    std::optional<DWORD> exitCode;
+    const DWORD start = GetTickCount();
+    while (!(exitCode = program.WaitForExit(100)) && GetTickCount() - start < kStartMs)
+        if (HWND window = WindowOfProcess(program.id(), L"VeltraneFrmRTP")) PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(exitCode, 0u);
     EXPECT_EQ(Marker(), L"Veltrane_Configs");
     EXPECT_EQ(folder.BackgroundArguments(), "-Embedding");
 }
