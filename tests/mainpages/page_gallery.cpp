@@ -20,6 +20,7 @@
 #include "libs/win32/message_pump.h"
 #include "suite/text/date_value.h"
 #include "tests/common/com_test_support.h"
+#include "tests/mainwindow/window_test_helpers.h"
 #include "tests/support/program_folder.h"
 #include "tests/vfxform/layered_info.h"
 #include "tests/vfxform/modal_script.h"
@@ -36,26 +37,6 @@ using namespace veltrane;
 namespace vt = veltrane::testing;
 
 namespace {
-
-// KEY=text lines of the shipped English table (plain UTF-8 lines).
-std::map<std::wstring, std::wstring> EnglishTexts() {
-    std::map<std::wstring, std::wstring> texts;
-    std::ifstream file(vt::StagedProgramFolder() / L"Locales" / L"01-english.lang");
-    std::string line;
-    const auto wide = [](const std::string& s) {
-        std::wstring w(s.size(), L'\0');
-        w.resize(static_cast<size_t>(
-            MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), static_cast<int>(w.size()))));
-        return w;
-    };
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || line[0] == '@' || equals == std::string::npos) continue;
-        texts[wide(line.substr(0, equals))] = wide(line.substr(equals + 1));
-    }
-    return texts;
-}
 
 class QuietListPart final : public app::MainListPart {
 public:
@@ -138,7 +119,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vt::RegisteredLibrary orbrin(vt::StagedLibrary(L"Libraries\\Orbrin.dll"));
     if (FAILED(common.registration()) || FAILED(graph.registration()) || FAILED(pallisk.registration())) return 2;
 
-    const std::map<std::wstring, std::wstring> texts = EnglishTexts();
+    const std::map<std::wstring, std::wstring> texts = vt::EnglishTexts();
     const auto text = [&texts](const std::wstring& key) {
         const auto found = texts.find(key);
         return found == texts.end() ? std::wstring() : found->second;

@@ -15,6 +15,7 @@
 #include "app/mainwindow/main_navigation.h"
 #include "libs/win32/message_pump.h"
 #include "tests/common/com_test_support.h"
+#include "tests/mainwindow/window_test_helpers.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
@@ -29,24 +30,14 @@ namespace {
 
 namespace vt = veltrane::testing;
 
-std::string TestFileBytes() {
-    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-}
-
-void ClickWindowCentre(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
-    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(window, WM_LBUTTONUP, 0, at);
-}
+using veltrane::testing::ClickWindowCentre;
 
 class PageRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.SetEngineDefaults();
         for (int i = 0; i < 3; ++i) data.WriteFile(L"clean" + std::to_wstring(i) + L".txt", "nothing here");
-        data.WriteFile(L"threat.com", TestFileBytes());
+        data.WriteFile(L"threat.com", vt::StandardTestFileBytes());
         ASSERT_TRUE(OpenScanParamsFile());
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/vfxform/layered_info.h"
 #include "tests/vfxform/modal_script.h"
+#include "tests/mainwindow/window_test_helpers.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -24,31 +25,6 @@
 
 using namespace veltrane;
 namespace vt = veltrane::testing;
-
-namespace {
-
-// KEY=text lines of the shipped English table (plain UTF-8 lines).
-std::map<std::wstring, std::wstring> EnglishTexts() {
-    std::map<std::wstring, std::wstring> texts;
-    std::ifstream file(vt::StagedProgramFolder() / L"Locales" / L"01-english.lang");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || line[0] == '@' || equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-        const auto wide = [](const std::string& s) {
-            std::wstring w(s.size(), L'\0');
-            w.resize(static_cast<size_t>(
-                MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), static_cast<int>(w.size()))));
-            return w;
-        };
-        texts[wide(key)] = wide(value);
-    }
-    return texts;
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
@@ -62,7 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vt::RegisteredLibrary orbrin(vt::StagedLibrary(L"Libraries\\Orbrin.dll"));
     if (FAILED(common.registration()) || FAILED(graph.registration()) || FAILED(pallisk.registration())) return 2;
 
-    const std::map<std::wstring, std::wstring> texts = EnglishTexts();
+    const std::map<std::wstring, std::wstring> texts = vt::EnglishTexts();
     app::FrmMain::Services services;
     services.text = [&texts](const std::wstring& key) {
         const auto found = texts.find(key);

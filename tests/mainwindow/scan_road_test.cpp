@@ -16,6 +16,7 @@
 #include "libs/win32/message_pump.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/common/com_test_support.h"
+#include "tests/mainwindow/window_test_helpers.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
@@ -33,24 +34,14 @@ namespace vt = veltrane::testing;
 
 constexpr int W = 806, H = 600;
 
-std::string TestFileBytes() {
-    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-}
-
-void ClickWindowCentre(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
-    const LPARAM at = MAKELPARAM(client.right / 2, client.bottom / 2);
-    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(window, WM_LBUTTONUP, 0, at);
-}
+using veltrane::testing::ClickWindowCentre;
 
 class ScanRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings.SetEngineDefaults();
         for (int i = 0; i < 3; ++i) data.WriteFile(L"clean" + std::to_wstring(i) + L".txt", "nothing here");
-        data.WriteFile(L"sub\\threat.com", TestFileBytes());
+        data.WriteFile(L"sub\\threat.com", vt::StandardTestFileBytes());
         ASSERT_TRUE(OpenScanParamsFile());
     }
     void TearDown() override {
