@@ -185,7 +185,8 @@ int32_t MainNavigation::ShowMessage(const std::wstring& key, uint32_t colour, co
 
 bool MainNavigation::ActionsTaken() { return app::ActionsTaken(); }
 void MainNavigation::SetActionAllOnly(bool allOnly) { app::ActionAllOnly() = allOnly; }
-void MainNavigation::SetLocListMode(bool prioritized) { locListMode_ = prioritized; }
+// The list editor reads the program's one LocListMode when it loads.
+void MainNavigation::SetLocListMode(bool prioritized) { LocListMode() = prioritized; }
 bool MainNavigation::HasLastUpdate() { return app::HasLastUpdate(); }
 void MainNavigation::ResetScanParams() { app::ResetScanParams(); }
 void MainNavigation::SetupQuickScan(int32_t kind, const std::wstring& path) { app::SetupQuickScan(kind, path); }

@@ -147,7 +147,6 @@ private:
     std::wstring scanLocation_;
     std::wstring threatListText_;
     bool updateFromMain_ = false;
-    bool locListMode_ = false;
 };
 
 // The program's navigation of MainWindow(), attached once. It sets the scan
