@@ -351,9 +351,11 @@ void FrmAdvScan::BuildFirst(LONG xOffset) {
     PlaceViewport(xOffset);
     ScrollBar()->SetVisible(true);
 
+    // The page takes its size before it is cleared, so all of it gets the
+    // page's colour.
     forms::HostedControl* page = Page();
-    Keep(comkit::LateCall(page->Object(), L"ClsFrame", {}));
     page->Move(0, 0, forms::PixelsToTwipsX(pageWidth_), forms::PixelsToTwipsY(pageHeight_));
+    Keep(comkit::LateCall(page->Object(), L"ClsFrame", {}));
     const HDC dc = reinterpret_cast<HDC>(static_cast<LONG_PTR>(LongOf(page, L"DeviceContextHandl")));
     if (_PaintCanvas* canvas = Canvas(); canvas && dc) {
         LONG drew = 0;
