@@ -119,6 +119,7 @@ void FrmMain::OnUnload() {
     // The window's drawing and taskbar objects go with it, while the
     // program's COM libraries are still loaded.
     canvas_ = nullptr;
+    tabCanvas_ = nullptr;
     taskbarObj_ = nullptr;
 }
 

@@ -142,6 +142,8 @@ public:
     std::function<void(int which, DISPID event, DISPPARAMS& arguments)> onEffectEvent;
     MainListPart& ListPart() { return *listPart_; }
     _PaintCanvas* Canvas();
+    // The tab area's own canvas (DrawSubScreen attaches it to PicHead), created on first use.
+    _PaintCanvas* TabAreaCanvas();
     _TaskBarObject* TaskbarObj();  // created on first use
     void SetListPart(std::unique_ptr<MainListPart> part);
     // Captions of the labels the engine's messages fill.
@@ -201,6 +203,7 @@ private:
     std::array<comkit::ComPtr<IUnknown>, 26> pictures_;
     comkit::ComPtr<_TaskBarObject> taskbarObj_;
     comkit::ComPtr<_PaintCanvas> canvas_;  // the form's PaintCanvas, created on first use
+    comkit::ComPtr<_PaintCanvas> tabCanvas_;  // the tab area's, created on first use
     std::map<int32_t, ScreenPainter> screenPainters_;
     SubScreenPainter subScreenPainter_;
     std::unique_ptr<MainListPart> listPart_;

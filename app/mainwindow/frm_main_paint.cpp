@@ -210,19 +210,30 @@ void FrmMain::DrawMainScreen(LONG& offset) {
     placeTiles(pages.prevFrame == screen::kMain ? SH - 245 : SH - 245 + offset);
 }
 
-// The page painters draw their pictures through the form's canvas, which is
-// attached to PicHead for the length of the call.
+// The tab area's canvas is attached to PicHead for the length of the call;
+// the pages draw their pictures into their picture boxes.
 void FrmMain::DrawSubScreen(bool fullDraw) {
     picHead_.Cls();
-    _PaintCanvas* canvas = Canvas();
+    _PaintCanvas* canvas = TabAreaCanvas();
     LONG handle = 0;
     if (canvas) canvas->AttachDC(HandleOf(picHead_.Dc()), &handle);
+    // The attachment ends on every way out, also when a painter throws.
+    struct Detach {
+        _PaintCanvas* canvas;
+        LONG handle;
+        ~Detach() {
+            LONG detached = 0;
+            if (canvas && handle) canvas->DetachDC(handle, &detached);
+        }
+    } detach{canvas, handle};
     if (subScreenPainter_) subScreenPainter_(fullDraw);
-    if (canvas && handle) {
-        LONG detached = 0;
-        canvas->DetachDC(handle, &detached);
-    }
     picHead_.Refresh();
+}
+
+_PaintCanvas* FrmMain::TabAreaCanvas() {
+    if (!tabCanvas_)
+        (void)CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas, tabCanvas_.PutVoid());
+    return tabCanvas_.Get();
 }
 
 // --- the page hiding ---------------------------------------------------------

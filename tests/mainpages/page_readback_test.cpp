@@ -137,6 +137,12 @@ TEST_F(PageReadBack, HomePagePlacesShieldAndRunScanButton) {
     EXPECT_TRUE(form->Ctl(L"CmdMain", 3)->Visible());
     EXPECT_TRUE(form->Ctl(L"BtnOptional", 3)->Visible());
     EXPECT_FALSE(form->Ctl(L"BtnOptional", 6)->Visible());
+    // The tab area has a canvas of its own, kept from paint to paint.
+    _PaintCanvas* tabCanvas = form->TabAreaCanvas();
+    ASSERT_NE(tabCanvas, nullptr);
+    EXPECT_NE(tabCanvas, form->Canvas());
+    form->ObjectPaintEx(0);
+    EXPECT_EQ(form->TabAreaCanvas(), tabCanvas);
 }
 
 TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
