@@ -97,7 +97,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             vfx::VFXForm& boxHost = Hosts().Host(FormHost::Msg);
             content = box.Window();
             if (!box.Loaded() || boxHost.TimerRunning() || boxHost.Alpha() < 255) return false;
-            win32::WaitWithMessages(300);
+            // The box paints its content after its fade; give it time.
+            win32::WaitWithMessages(1000);
             std::vector<vt::UnderImage> under{vt::UnderOfBackdrop(host), vt::UnderOfXCapture(dialog.Window())};
             vt::AnnounceLayered(boxHost, box, under);
             vt::HoldPicture();
