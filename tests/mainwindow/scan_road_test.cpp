@@ -214,14 +214,18 @@ TEST_F(ScanRoadTest, LeavingTheInitialScanPageEarlyStartsNoEngine) {
 
 // The folder browser the third scope box opens, answered from inside the
 // process: the folder is selected in the dialog, then its OK button pressed.
+// The selection is made on two ticks before OK: the dialog fills its folder
+// tree after it shows, and a selection made before that does not hold.
 std::wstring g_answer;
 bool g_answered = false;
+int g_selections = 0;
 
 BOOL CALLBACK AnswerBrowser(HWND window, LPARAM) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     if (std::wstring(name) != L"#32770" || !IsWindowVisible(window)) return TRUE;
     SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(g_answer.c_str()));
+    if (++g_selections < 3) return FALSE;
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
     g_answered = true;
     return FALSE;
@@ -240,6 +244,7 @@ TEST_F(ScanRoadTest, TheScopeBrowserIsAnsweredAndTheRoadGoesOn) {
     ASSERT_TRUE(specific->Visible());
     g_answer = data.wpath();
     g_answered = false;
+    g_selections = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 200, LookForTheBrowser);
     // On the box itself, with the pointer there (the box asks where it is).
     RECT box{};
