@@ -63,17 +63,12 @@ LONG Pixels(LONG twips, bool vertical) {
     return vertical ? forms::TwipsToPixelsY(twips) : forms::TwipsToPixelsX(twips);
 }
 
-LONG LongOf(forms::HostedControl* control, const wchar_t* property) {
-    if (!control) return 0;
-    VARIANT value;
-    VariantInit(&value);
-    if (FAILED(control->Get(property, &value)) || FAILED(VariantChangeType(&value, &value, 0, VT_I4))) {
-        VariantClear(&value);
-        return 0;
-    }
-    const LONG result = value.lVal;
-    VariantClear(&value);
-    return result;
+// The page's drawing surface (its DeviceContextHandl); none when it cannot
+// be read.
+HDC PageDc(forms::HostedControl* page) {
+    LONG handle = 0;
+    if (!page || FAILED(page->GetLong(L"DeviceContextHandl", handle))) return nullptr;
+    return reinterpret_cast<HDC>(static_cast<LONG_PTR>(handle));
 }
 
 }  // namespace
@@ -191,7 +186,7 @@ void FrmAbout::BuildFirst(LONG xOffset) {
 
     forms::HostedControl* page = Page();
     KeepPageResult(comkit::LateCall(page->Object(), L"ClsFrame", {}));
-    const HDC pageDc = reinterpret_cast<HDC>(static_cast<LONG_PTR>(LongOf(page, L"DeviceContextHandl")));
+    const HDC pageDc = PageDc(page);
     if (_PaintCanvas* canvas = Canvas(); canvas && pageDc) {
         LONG drew = 0;
         if (IUnknown* icon = Picture(kPageIconSlot))
@@ -239,7 +234,7 @@ LONG FrmAbout::PaintAboutText(const std::wstring& text, const std::wstring& font
                               LONG addition, LONG flags) {
     const bool centred = (flags & forms::kTextCenter) != 0;
     forms::HostedControl* page = Page();
-    const HDC pageDc = reinterpret_cast<HDC>(static_cast<LONG_PTR>(LongOf(page, L"DeviceContextHandl")));
+    const HDC pageDc = PageDc(page);
     if ((drawOnPage_ || (xOffset == 5 && !centred)) && pageDc) {
         forms::TextPage target(pageDc, pageWidth_, framePicBox_ ? framePicBox_->ScaleWidth() : pageWidth_);
         return forms::PaintFormText(target, *this,

@@ -236,6 +236,16 @@ HRESULT HostedControl::Get(const wchar_t* property, VARIANT* value) {
     return comkit::LateGet(object_.Get(), property, value);
 }
 
+HRESULT HostedControl::GetLong(const wchar_t* property, LONG& value) {
+    VARIANT read;
+    VariantInit(&read);
+    HRESULT result = Get(property, &read);
+    if (SUCCEEDED(result)) result = VariantChangeType(&read, &read, 0, VT_I4);
+    if (SUCCEEDED(result)) value = read.lVal;
+    VariantClear(&read);
+    return result;
+}
+
 void HostedControl::Move(LONG left, LONG top, LONG width, LONG height) {
     if (control_) control_->Move(left, top, width, height);
 }

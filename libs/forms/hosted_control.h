@@ -81,6 +81,9 @@ public:
     HRESULT Put(const wchar_t* property, VARIANT value);
     HRESULT PutRef(const wchar_t* property, IDispatch* object);
     HRESULT Get(const wchar_t* property, VARIANT* value);
+    // A whole-number property (converted from what the control gives);
+    // the failure when it cannot be read or converted.
+    [[nodiscard]] HRESULT GetLong(const wchar_t* property, LONG& value);
 
     // Placement in twips (the extender).
     void Move(LONG left, LONG top, LONG width, LONG height);
