@@ -1,7 +1,6 @@
 // The update monitor on the main window and the program.
 #include "app/mainwindow/update_monitor.h"
 
-#include "app/core/config/mod_config.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/connection_check.h"
 #include "app/core/shared/mod_shared.h"
@@ -20,8 +19,8 @@ LONG Handle(HWND window) { return static_cast<LONG>(reinterpret_cast<INT_PTR>(wi
 
 }  // namespace
 
-MainUpdateMonitor::MainUpdateMonitor(FrmMain& form, MainNavigation& navigation, Seams seams)
-    : form_(form), navigation_(navigation), seams_(std::move(seams)), monitor_(*this) {}
+MainUpdateMonitor::MainUpdateMonitor(FrmMain& form, MainNavigation& navigation, Seams seams, ModConfig& config)
+    : form_(form), navigation_(navigation), seams_(std::move(seams)), config_(config), monitor_(*this) {}
 
 void MainUpdateMonitor::Attach() {
     navigation_.onUpdatingReached = [this] { monitor_.Start(); };
@@ -50,21 +49,21 @@ bool MainUpdateMonitor::WriteStartValues(int32_t databaseVersion, int32_t progra
     return ok;
 }
 
-int32_t MainUpdateMonitor::DatabaseVersion() { return Config().versions().DatabaseVersion; }
-int32_t MainUpdateMonitor::ProgramVersion() { return Config().versions().ProgramVersion; }
+int32_t MainUpdateMonitor::DatabaseVersion() { return config_.versions().DatabaseVersion; }
+int32_t MainUpdateMonitor::ProgramVersion() { return config_.versions().ProgramVersion; }
 
 void MainUpdateMonitor::ReloadDatabaseVersion() {
     int32_t version = 0;
-    if (!ParseWholeNumber(Config().GetConfig(L"DATABASE_VERSION"), version)) version = DatabaseVersion();
-    Config().SetDatabaseVersion(version, Config().GetConfig(L"DATABASE_VERSTR"));
+    if (!ParseWholeNumber(config_.GetConfig(L"DATABASE_VERSION"), version)) version = DatabaseVersion();
+    config_.SetDatabaseVersion(version, config_.GetConfig(L"DATABASE_VERSTR"));
 }
 
-void MainUpdateMonitor::RecordLastUpdate() { (void)Config().SetConfig(L"LAST_UPDATE", NowText()); }
+void MainUpdateMonitor::RecordLastUpdate() { (void)config_.SetConfig(L"LAST_UPDATE", NowText()); }
 
 bool MainUpdateMonitor::IsConnected() { return seams_.isConnected ? seams_.isConnected() : app::IsConnected(); }
 
 bool MainUpdateMonitor::StartUpdater(const std::wstring& argument) {
-    const std::wstring commandLine = UpdaterCommandLine(Config().programFolder(), argument);
+    const std::wstring commandLine = UpdaterCommandLine(config_.programFolder(), argument);
     return seams_.startUpdater ? seams_.startUpdater(commandLine) : UpdateProc().Execute(commandLine, 0);
 }
 

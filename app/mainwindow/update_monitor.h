@@ -4,6 +4,7 @@
 // updater's runner and the program's configuration.
 #pragma once
 
+#include "app/core/config/mod_config.h"
 #include "app/mainwindow/main_navigation.h"
 #include "app/mainwindow/update_monitor_rules.h"
 
@@ -23,7 +24,9 @@ public:
         std::function<void(int32_t seconds)> waitSeconds;
     };
 
-    MainUpdateMonitor(FrmMain& form, MainNavigation& navigation, Seams seams = {});
+    // The configuration gives the program folder, the installed versions and
+    // the rows the updater rewrites (the program's own by default).
+    MainUpdateMonitor(FrmMain& form, MainNavigation& navigation, Seams seams = {}, ModConfig& config = Config());
     // Starts the monitor when a slide reaches the updating screen and gives
     // it TimSwitch's ticks there (the scan monitor keeps the others).
     void Attach();
@@ -74,6 +77,7 @@ private:
     FrmMain& form_;
     MainNavigation& navigation_;
     Seams seams_;
+    ModConfig& config_;
     UpdateMonitor monitor_;
 };
 
