@@ -242,7 +242,10 @@ TEST_F(OverlayTest, CoversTheMainWindowExactlyAndTheMainWindowTakesNoInput) {
     HWND content = nullptr;
     vt::Script script({[&] {
                            content = mainWindow.Window();
-                           if (!mainWindow.Loaded() || mainHost.TimerRunning() || !mainHost.Closing()) return false;
+                           // The page slide of the load ends by enabling the window: wait for it.
+                           if (!mainWindow.Loaded() || mainHost.TimerRunning() || !mainHost.Closing() ||
+                               mainWindow.Sliding())
+                               return false;
                            g_cover = mainWindow.Window();
                            SetTimer(nullptr, 0, 10, RunOverlay);
                            return true;

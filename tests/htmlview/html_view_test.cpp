@@ -411,7 +411,9 @@ TEST_F(HtmlViewTest, ANewPageTakesTheFocusFromItsHostOnly) {
     Go(Page(L"a.html"));
     EXPECT_EQ(GetFocus(), window_);
     // A focus elsewhere in the program stays where it is.
-    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, nullptr, nullptr, nullptr,
+    // (a sibling of the view in the same window: focus moves at once, with no
+    // activation of another top-level window to wait for)
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent_, nullptr, nullptr,
                                  nullptr);
     ASSERT_NE(other, nullptr);
     SetFocus(other);

@@ -188,12 +188,14 @@ TEST_F(HostTest, AContentThatPlacesItselfComesToRestThereAndThePairIsTopmostAtEa
     host->KeepContentPlace(true);
     host->SetTopmostAtFadeEnd(true);
     auto topmost = [](HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
-    bool topmostWhileFading = true, topmostAtRest = false;
+    bool backdropTopmostWhileFading = false, topmostAtRest = false;
     RECT rest{};
     Script script({[&] {
                        contentWindow = content.Window();
                        if (!content.Loaded()) return false;
-                       topmostWhileFading = topmost(content.Window());
+                       // The backdrop is topmost from its creation (Wine would not make it so
+                       // later, once it owns the content).
+                       backdropTopmostWhileFading = topmost(host->BGForm()->Window());
                        return true;
                    },
                    [&] {
@@ -206,7 +208,7 @@ TEST_F(HostTest, AContentThatPlacesItselfComesToRestThereAndThePairIsTopmostAtEa
                   &contentWindow);
     EXPECT_TRUE(host->ShowForm(nullptr));
     ASSERT_FALSE(script.TimedOut());
-    EXPECT_FALSE(topmostWhileFading);
+    EXPECT_TRUE(backdropTopmostWhileFading);
     EXPECT_TRUE(topmostAtRest);
     // Started one whole slide (7 ticks of a pixel) below its place, it rises
     // to rest exactly where it put itself.
