@@ -14,6 +14,7 @@
 #include "app/core/shared/window_routines.h"
 #include "app/core/threats/program_threats.h"
 #include "app/dialogs/frm_action_pop.h"
+#include "app/dialogs/frm_adv_scan.h"
 #include "app/dialogs/frm_cg.h"
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
@@ -191,8 +192,10 @@ bool MainNavigation::HasLastUpdate() { return app::HasLastUpdate(); }
 void MainNavigation::ResetScanParams() { app::ResetScanParams(); }
 void MainNavigation::SetupQuickScan(int32_t kind, const std::wstring& path) { app::SetupQuickScan(kind, path); }
 void MainNavigation::SetupFullScan(int32_t kind, const std::wstring& path) { app::SetupFullScan(kind, path); }
-// The custom scan dialog's choices come with that dialog; until then its defaults.
-void MainNavigation::SetupAdvancedScan(const std::wstring& path) { app::SetupAdvancedScan(path, AdvancedScanChoices{}); }
+// The custom scan dialog has closed with its go-ahead: its choices outlive its window.
+void MainNavigation::SetupAdvancedScan(const std::wstring& path) {
+    app::SetupAdvancedScan(path, dialogs::AdvScanForm().Choices());
+}
 int32_t MainNavigation::ScanState() { return CurrentScan().params.ScanState; }
 int32_t MainNavigation::ThreatsDetected() { return CurrentScan().params.ThreatsDetected; }
 
