@@ -2,6 +2,7 @@
 
 #include "app/core/lang/mod_lang.h"
 #include "app/dialogs/frm_action_pop.h"
+#include "app/dialogs/frm_adv_scan.h"
 
 namespace veltrane::app::dialogs {
 
@@ -37,10 +38,10 @@ void InstallDialogForms(FormHosts& hosts) {
     hosts.SetContentForm(FormHost::PrioExec, &PrioExecForm());
     hosts.SetContentForm(FormHost::About, &AboutForm());
     hosts.SetContentForm(FormHost::Intro, &IntroForm());
+    hosts.SetContentForm(FormHost::AdvScan, &AdvScanForm());
     // The language change asks and confirms through the message box.
     Lang().SetMessageBoxShow([](HWND owner) { return ShowMessageBox(owner); });
-    // Later dialogs plug in here: AdvScan (through the overlay) and Rtp
-    // (the command-line road).
+    // Later dialogs plug in here: Rtp (the command-line road).
 }
 
 }  // namespace veltrane::app::dialogs

@@ -13,6 +13,7 @@
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
+#include "app/dialogs/frm_adv_scan.h"
 #include "app/dialogs/frm_cg.h"
 #include "app/mainwindow/frm_main.h"
 #include "tests/controls/button_form.h"
@@ -151,22 +152,7 @@ TEST_F(OverlayTest, IdsOutsideTheTableShowTheMessageBoxThroughTheProgramsHosts) 
     }
 }
 
-TEST_F(OverlayTest, ADialogNotBuiltYetShowsNothingAndTheOverlayStillCloses) {
-    dialogs::InstallDialogForms(Hosts());
-    for (int32_t id : {2}) {
-        SCOPED_TRACE(id);
-        EXPECT_NE(dialogs::HostOfDialog(id), FormHost::Msg);
-        PendingDialog() = id;
-        int ticks = 0;
-        FrmCG overlay;
-        overlay.SetAlphaObserver([&](int32_t) { ++ticks; });
-        ASSERT_TRUE(overlay.Run(owner.Window()));
-        EXPECT_EQ(ticks, 16);
-        EXPECT_FALSE(dialogs::MsgForm().Loaded());
-    }
-}
-
-TEST_F(OverlayTest, TheListEditorLanguageChooserAboutPageAndIntroShowThroughTheProgramsHostsAndClose) {
+TEST_F(OverlayTest, TheListEditorLanguageChooserAboutPageIntroAndCustomScanShowThroughTheProgramsHostsAndClose) {
     vt::SettingsKey key;  // the editor saves on every close
     dialogs::InstallDialogForms(Hosts());
     // The window a user presses to close each dialog once it offers one.
@@ -186,6 +172,7 @@ TEST_F(OverlayTest, TheListEditorLanguageChooserAboutPageAndIntroShowThroughTheP
     } cases[] = {{kDialogPrioExec, FormHost::PrioExec, &dialogs::PrioExecForm(), 600, 400, captionClose},
                  {kDialogLang, FormHost::Lang, &dialogs::LangForm(), 350, 300, captionClose},
                  {kDialogAbout, FormHost::About, &dialogs::AboutForm(), 860, 560, captionClose},
+                 {kDialogAdvScan, FormHost::AdvScan, &dialogs::AdvScanForm(), 860, 560, captionClose},
                  {kDialogIntro, FormHost::Intro, &dialogs::IntroForm(), 640, 360, introClose}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
