@@ -1,5 +1,7 @@
 #include "app/dialogs/adv_scan_options.h"
 
+#include "app/dialogs/about_scroll.h"
+
 #include "suite/text/list_text.h"
 
 #include <algorithm>
@@ -9,7 +11,6 @@ namespace veltrane::app::dialogs {
 namespace {
 
 constexpr wchar_t kAllExtensions[] = L"*.*;";
-constexpr int32_t kWheelStep = 32;
 
 }  // namespace
 
@@ -68,8 +69,8 @@ AdvancedScanChoices AdvScanOptions::Choices() const {
 std::wstring LocationCaption(const std::wstring& location) { return ShortenPath(location); }
 
 int32_t WheelScrollValue(int32_t value, int32_t scrollKey, int32_t minimum, int32_t maximum) {
-    const int64_t moved = static_cast<int64_t>(value) + (scrollKey < 0 ? kWheelStep : -kWheelStep);
-    return static_cast<int32_t>(std::clamp<int64_t>(moved, minimum, std::max(minimum, maximum)));
+    // The about page's wheel rule: one notch, one step, kept in range.
+    return WheelValue(ScrollRange{minimum, maximum, value}, scrollKey);
 }
 
 std::optional<std::wstring> BrowseForLocation(const std::function<std::wstring()>& browse,

@@ -41,7 +41,7 @@ constexpr int kButtonDesignHeight = 32;
 
 }  // namespace
 
-DialogForm::DialogForm(DialogFrameSpec spec) : spec_(std::move(spec)) {}
+DialogForm::DialogForm(DialogFrameLook look) : look_(std::move(look)) {}
 
 DialogForm::~DialogForm() = default;
 
@@ -50,7 +50,7 @@ IUnknown* DialogForm::Picture(size_t slot) const { return slot < pictures_.size(
 void DialogForm::LoadFormImages() {
     pictures_.clear();
     pictureResult_ = S_OK;
-    for (LONG id : spec_.pictureIds) {
+    for (LONG id : look_.pictureIds) {
         comkit::ComPtr<IUnknown> picture;
         if (HRESULT got = GetAppPicture(id, picture); FAILED(got) && SUCCEEDED(pictureResult_)) pictureResult_ = got;
         pictures_.push_back(std::move(picture));
@@ -97,9 +97,9 @@ void DialogForm::OnLoad() {
     closing_ = false;
     frameResult_ = S_OK;
     SetFormIcon(Window(), L"APPICON");
-    SetBackColor(spec_.backColour);
+    SetBackColor(look_.backColour);
     LoadFormImages();
-    if (spec_.captionBox) AddCaptionBox();
+    if (look_.captionBox) AddCaptionBox();
     DialogLoad();
     SetCaptionBoxTooltips();
     // The form layer raises Resize only when the size changes, and the host
@@ -121,7 +121,7 @@ void DialogForm::OnResize() {
 
 void DialogForm::OnUnload() {
     FreeFormImages();
-    if (spec_.shownByOverlay) PendingDialog() = kDialogMessageBox;
+    if (look_.shownByOverlay) PendingDialog() = kDialogMessageBox;
     DialogUnload();
     // Nothing else holds the drawing object; letting it go here keeps no COM
     // object alive in a form that outlives the program's apartment.
@@ -129,18 +129,18 @@ void DialogForm::OnUnload() {
 }
 
 void DialogForm::OnMouseDown(const forms::MouseArgs& args) {
-    if (spec_.keepsPressPosition) lastPressY_ = args.y;
+    if (look_.keepsPressPosition) lastPressY_ = args.y;
 }
 
 void DialogForm::OnDblClick() {
-    if (!spec_.topBandDoubleClick || lastPressY_ > kTopBandBottom) return;
+    if (!look_.topBandDoubleClick || lastPressY_ > kTopBandBottom) return;
     // Works like a click on the box's maximize/restore button; no dialog
     // handles the resize request, so the dialog keeps its size and place.
     if (forms::HostedControl* box = CaptionBox()) KeepFrameResult(comkit::LateCall(box->Object(), L"RaiseResize", {}));
 }
 
 void DialogForm::ControlEvent(forms::HostedControl& control, DISPID event, DISPPARAMS& arguments) {
-    if (spec_.captionBox && control.Name() == L"CBox") {
+    if (look_.captionBox && control.Name() == L"CBox") {
         if (event == kCaptionBoxUnload) CaptionBoxUnload();
         return;
     }
@@ -228,7 +228,7 @@ LONG DialogForm::PaintFormText(const std::wstring& text, const std::wstring& fon
 }
 
 void DialogForm::ObjectPaintEx(LONG xOffset) {
-    if (!Dc() || !spec_.bandPainter) return;
+    if (!Dc() || !look_.bandPainter) return;
     Cls();
     if (!canvas_) {
         paintResult_ = CoCreateInstance(CLSID_PaintCanvas, nullptr, CLSCTX_INPROC_SERVER, IID__PaintCanvas,
@@ -241,12 +241,12 @@ void DialogForm::ObjectPaintEx(LONG xOffset) {
     const int W = ScaleWidth(), H = ScaleHeight();
     {
         controls::CanvasPaint paint(canvas_.Get(), Dc());
-        const BandLayout& band = spec_.band;
+        const BandLayout& band = look_.band;
         if (band.bandFromBottom) paint.Fill(kBandRed, kBandGreen, kBandBlue, 255, 0, H - *band.bandFromBottom, W,
                                             band.bandHeight);
         for (int line = 0; line < 3; ++line)
             paint.Fill(0, 0, 0, kShadowAlphas[line], 0, H - band.shadowFromBottom + line, W, 1);
-        if (!spec_.pictureIds.empty() && spec_.pictureIds.front() == kPictureHeader && Picture(0))
+        if (!look_.pictureIds.empty() && look_.pictureIds.front() == kPictureHeader && Picture(0))
             paint.Picture(Picture(0), kHeaderPlace.left, kHeaderPlace.top, kHeaderPlace.right, kHeaderPlace.bottom,
                           255);
         PaintDialog(paint, xOffset);

@@ -13,12 +13,12 @@
 //     dialogs the overlay shows) and the answer convention (MsgAnswer is the
 //     pressed CmdMain index + 1, or 4 for the caption box).
 //
-// A dialog derives from DialogForm, describes its frame in a DialogFrameSpec
+// A dialog derives from DialogForm, describes its frame in a DialogFrameLook
 // and fills in the Dialog* steps:
 //
 //   class FrmLang final : public DialogForm {
 //   public:
-//       FrmLang() : DialogForm(LangFrame()) {}  // a DialogFrameSpec: pictures, double-click ...
+//       FrmLang() : DialogForm(LangFrame()) {}  // a DialogFrameLook: pictures, double-click ...
 //   protected:
 //       const wchar_t* ClassName() const override { return L"VeltraneFrmLang"; }
 //       void DialogLoad() override {
@@ -74,7 +74,7 @@ struct BandLayout {
 };
 
 // What sets one dialog's frame apart from another's.
-struct DialogFrameSpec {
+struct DialogFrameLook {
     // The pictures its load fetches, in order; the first is the header
     // picture drawn at (4, 4) when it is kPictureHeader.
     std::vector<LONG> pictureIds = {kPictureHeader};
@@ -98,7 +98,7 @@ struct DialogFrameSpec {
 
 class DialogForm : public vfx::HostedForm {
 public:
-    explicit DialogForm(DialogFrameSpec spec);
+    explicit DialogForm(DialogFrameLook look);
     ~DialogForm() override;
 
     // The per-form interface. No dialog maximizes or minimizes: the values
@@ -111,7 +111,7 @@ public:
 
     // The Y of the last press on the form's own surface.
     float LastPressY() const { return lastPressY_; }
-    // The picture of slot i of the spec's list (nullptr when it could not be
+    // The picture of slot i of the look's list (nullptr when it could not be
     // fetched or the form is not loaded), and the first fetch failure.
     IUnknown* Picture(size_t slot) const;
     HRESULT PictureResult() const { return pictureResult_; }
@@ -122,8 +122,8 @@ public:
     // caption box missing or refusing a property, a refused double-click
     // request. The dialog opens all the same.
     HRESULT FrameResult() const { return frameResult_; }
-    forms::HostedControl* CaptionBox() const { return spec_.captionBox ? Control(L"CBox") : nullptr; }
-    const DialogFrameSpec& Spec() const { return spec_; }
+    forms::HostedControl* CaptionBox() const { return look_.captionBox ? Control(L"CBox") : nullptr; }
+    const DialogFrameLook& Look() const { return look_; }
 
     // Event ids of the controls the frame and the dialogs handle.
     static constexpr DISPID kCaptionBoxUnload = 2;  // ControlBox.WindowUnload
@@ -194,7 +194,7 @@ private:
     void SetCaptionBoxTooltips();
     void CaptionBoxUnload();
 
-    DialogFrameSpec spec_;
+    DialogFrameLook look_;
     LONG windowStateValue_ = 0;
     LONG minimizedFlag_ = 0;
     float lastPressY_ = 0;

@@ -53,8 +53,8 @@ constexpr LONG kPageBottomMargin = 100;
 constexpr const wchar_t* kSectionKeys[] = {L"TDESC_ABOUT_MAINDESC", L"TDESC_ABOUT_ABOUT_COMPANY",
                                            L"TDESC_ABOUT_VISION"};
 
-DialogFrameSpec AboutFrame() {
-    DialogFrameSpec frame;
+DialogFrameLook AboutFrame() {
+    DialogFrameLook frame;
     frame.pictureIds = {kPictureHeader, kPictureButtonU51};  // HeaderPicture, PageIcon
     return frame;
 }

@@ -46,8 +46,8 @@ RECT Twips(const RECT& pixels) {
             forms::PixelsToTwipsX(pixels.right - pixels.left), forms::PixelsToTwipsY(pixels.bottom - pixels.top)};
 }
 
-DialogFrameSpec ActionPopFrame() {
-    DialogFrameSpec frame;  // the header picture and the band at H - 79
+DialogFrameLook ActionPopFrame() {
+    DialogFrameLook frame;  // the header picture and the band at H - 79
     frame.topBandDoubleClick = true;
     return frame;
 }

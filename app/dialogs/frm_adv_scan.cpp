@@ -57,8 +57,8 @@ enum SwitchSlot { kProcesses, kAllExts, kArchives, kSizeLimit, kExcluded, kRegis
 constexpr const wchar_t* kSizeKeys[] = {L"TEXT_SCAN_FILE_MIN_SIZE", L"TEXT_SCAN_FILE_MAX_SIZE",
                                         L"TEXT_SCAN_ARCHIVE_MIN_SIZE", L"TEXT_SCAN_ARCHIVE_MAX_SIZE"};
 
-DialogFrameSpec AdvScanFrame() {
-    DialogFrameSpec frame;
+DialogFrameLook AdvScanFrame() {
+    DialogFrameLook frame;
     frame.pictureIds = {kPictureHeader, kPictureButtonS31};  // 58 and 112
     frame.band.bandFromBottom = 79;
     frame.band.shadowFromBottom = 64;
@@ -79,16 +79,9 @@ void MoveTo(forms::HostedControl* control, LONG left, LONG top) {
 }
 
 LONG LongOf(forms::HostedControl* control, const wchar_t* property) {
-    if (!control) return 0;
-    VARIANT value;
-    VariantInit(&value);
-    if (FAILED(control->Get(property, &value)) || FAILED(VariantChangeType(&value, &value, 0, VT_I4))) {
-        VariantClear(&value);
-        return 0;
-    }
-    const LONG result = value.lVal;
-    VariantClear(&value);
-    return result;
+    LONG value = 0;
+    if (!control || FAILED(control->GetLong(property, value))) return 0;
+    return value;
 }
 
 std::wstring TextOf(forms::HostedControl* control) {

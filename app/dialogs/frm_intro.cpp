@@ -17,8 +17,8 @@ constexpr OLE_COLOR kButtonBack = 0xE0E0E0;
 constexpr OLE_COLOR kButtonFore = 0x404040;
 constexpr DISPID kButtonClickId = 1;
 
-DialogFrameSpec IntroFrame() {
-    DialogFrameSpec frame;
+DialogFrameLook IntroFrame() {
+    DialogFrameLook frame;
     frame.pictureIds = {};
     frame.keepsPressPosition = false;
     frame.captionBox = false;

@@ -13,8 +13,8 @@ constexpr int kListTop = 40;
 constexpr int kListWidthLess = 20;
 constexpr int kListHeightLess = 123;
 
-DialogFrameSpec LangFrame() {
-    DialogFrameSpec frame;  // the header picture, the model band
+DialogFrameLook LangFrame() {
+    DialogFrameLook frame;  // the header picture, the model band
     frame.topBandDoubleClick = true;
     return frame;
 }

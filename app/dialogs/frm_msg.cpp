@@ -32,10 +32,10 @@ const std::wstring& CaptionOf(int index) {
     return *captions[static_cast<size_t>(index)];
 }
 
-DialogFrameSpec MessageBoxFrame() {
-    DialogFrameSpec spec;  // the header picture only, the band of the model painter
-    spec.topBandDoubleClick = true;
-    return spec;
+DialogFrameLook MessageBoxFrame() {
+    DialogFrameLook look;  // the header picture only, the band of the model painter
+    look.topBandDoubleClick = true;
+    return look;
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ constexpr size_t kShortestFolder = 3;
 constexpr LONG kTitleXOffset = 124;
 constexpr LONG kTitleTop = 10;
 
-DialogFrameSpec PrioExecFrame() {
-    DialogFrameSpec frame;
+DialogFrameLook PrioExecFrame() {
+    DialogFrameLook frame;
     frame.topBandDoubleClick = true;
     return frame;
 }

@@ -7,11 +7,11 @@ namespace veltrane::app {
 
 namespace {
 
-constexpr std::array<ListColumnSpec, 4> kProcessColumns{{
+constexpr std::array<ListColumnLook, 4> kProcessColumns{{
     {L"TEXT_LV1_1", 2.0f}, {L"TEXT_LV1_2", 1.0f}, {L"TEXT_LV1_3", 1.0f}, {L"TEXT_LV1_4", 4.8f}}};
-constexpr std::array<ListColumnSpec, 4> kDetectionColumns{{
+constexpr std::array<ListColumnLook, 4> kDetectionColumns{{
     {L"TEXT_LV2_1", 2.0f}, {L"TEXT_LV2_2", 1.3f}, {L"TEXT_LV2_3", 1.0f}, {L"TEXT_LV2_4", 4.5f}}};
-constexpr std::array<ListColumnSpec, 1> kReportColumns{{{nullptr, -40.0f}}};
+constexpr std::array<ListColumnLook, 1> kReportColumns{{{nullptr, -40.0f}}};
 
 constexpr std::array<const wchar_t*, 3> kDetectionIcons{L"MALICON", L"AOKICON", L"SELICON"};
 constexpr std::array<const wchar_t*, 3> kReportIcons{L"AVSICON", L"RTPICON", L"EXPICON"};
@@ -31,16 +31,16 @@ int DigitValue(wchar_t c) { return c >= L'0' && c <= L'9' ? c - L'0' : 0; }
 
 }  // namespace
 
-std::optional<ListModeSpec> ListModeOf(int32_t mode) {
+std::optional<ListModeLook> ListModeOf(int32_t mode) {
     switch (mode) {
-    case kListProcesses: return ListModeSpec{mode, kProcessColumns, false, true, 20, {}};
-    case kListDetections: return ListModeSpec{mode, kDetectionColumns, false, false, 24, kDetectionIcons};
-    case kListReports: return ListModeSpec{mode, kReportColumns, true, false, 24, kReportIcons};
+    case kListProcesses: return ListModeLook{mode, kProcessColumns, false, true, 20, {}};
+    case kListDetections: return ListModeLook{mode, kDetectionColumns, false, false, 24, kDetectionIcons};
+    case kListReports: return ListModeLook{mode, kReportColumns, true, false, 24, kReportIcons};
     default: return std::nullopt;
     }
 }
 
-int32_t ColumnWidthFor(const ListColumnSpec& column, float listWidth) {
+int32_t ColumnWidthFor(const ListColumnLook& column, float listWidth) {
     float width;
     if (column.tenths < 0) {
         width = listWidth + column.tenths;

@@ -16,16 +16,16 @@ namespace veltrane::app {
 // ListMode: what the one list shows.
 enum ListModeId : int32_t { kListProcesses = 1, kListDetections = 2, kListReports = 3 };
 
-struct ListColumnSpec {
+struct ListColumnLook {
     const wchar_t* headerKey;  // language key; nullptr for an empty header
     // The width as tenths of the list's width W; a negative value is
     // W less that many pixels.
     float tenths;
 };
 
-struct ListModeSpec {
+struct ListModeLook {
     int32_t mode;
-    std::span<const ListColumnSpec> columns;
+    std::span<const ListColumnLook> columns;
     bool descending;           // sorted by item text, ascending unless set
     bool systemIcons;          // the system's small-icon list
     int32_t iconSize;          // pixels
@@ -33,12 +33,12 @@ struct ListModeSpec {
 };
 
 // The mode's row of the table; nothing for a mode the list does not know.
-std::optional<ListModeSpec> ListModeOf(int32_t mode);
+std::optional<ListModeLook> ListModeOf(int32_t mode);
 
 // A column's width for a list W pixels wide, computed in single precision
 // as the list always did (W/10 times the share; twice W/10 as W/10 added to
 // itself), then rounded to a whole pixel, halves to even.
-int32_t ColumnWidthFor(const ListColumnSpec& column, float listWidth);
+int32_t ColumnWidthFor(const ListColumnLook& column, float listWidth);
 
 // The item text of a process: two blanks and the image name; the system's
 // pseudo-process "[System Process]" (the whole name, case counts) is shown

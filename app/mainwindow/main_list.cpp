@@ -86,12 +86,12 @@ HRESULT MainList::LoadListIcons(int32_t mode) {
     // never draws with a list that is gone (a mode without icons hands it none).
     SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     failure += icons->UnloadImageList();
-    if (const auto spec = ListModeOf(mode)) {
-        VARIANT size = comkit::LongValue(spec->iconSize);
-        failure += icons->InitImageList(SMALL_ICON_SET, &size, spec->systemIcons ? VARIANT_TRUE : VARIANT_FALSE);
-        for (const wchar_t* name : spec->iconNames) {
+    if (const auto look = ListModeOf(mode)) {
+        VARIANT size = comkit::LongValue(look->iconSize);
+        failure += icons->InitImageList(SMALL_ICON_SET, &size, look->systemIcons ? VARIANT_TRUE : VARIANT_FALSE);
+        for (const wchar_t* name : look->iconNames) {
             comkit::Bstr id(name);
-            failure += icons->AddIconFromResourceEx(comkit::TextValue(id.Get()), spec->iconSize, spec->iconSize);
+            failure += icons->AddIconFromResourceEx(comkit::TextValue(id.Get()), look->iconSize, look->iconSize);
         }
     }
     failure += listEx_->SetLVImageLists(VARIANT_TRUE);
@@ -100,20 +100,20 @@ HRESULT MainList::LoadListIcons(int32_t mode) {
 
 void MainList::SetListColumns(int32_t mode) {
     model_.ClearColumns();
-    const auto spec = ListModeOf(mode);
-    if (!spec) return;
-    for (const ListColumnSpec& column : spec->columns)
+    const auto look = ListModeOf(mode);
+    if (!look) return;
+    for (const ListColumnLook& column : look->columns)
         model_.AddColumn(column.headerKey && services_.text ? services_.text(column.headerKey) : std::wstring());
-    model_.SetSortOrder(spec->descending ? ListSort::Descending : ListSort::Ascending);
+    model_.SetSortOrder(look->descending ? ListSort::Descending : ListSort::Ascending);
     SetColumnWidths(mode);
 }
 
 void MainList::SetColumnWidths(int32_t mode) {
-    const auto spec = ListModeOf(mode);
-    if (!spec) return;
-    for (size_t i = 0; i < spec->columns.size(); ++i)
+    const auto look = ListModeOf(mode);
+    if (!look) return;
+    for (size_t i = 0; i < look->columns.size(); ++i)
         model_.SetColumnWidth(static_cast<int32_t>(i),
-                              ColumnWidthFor(spec->columns[i], static_cast<float>(model_.Width())));
+                              ColumnWidthFor(look->columns[i], static_cast<float>(model_.Width())));
 }
 
 void MainList::SetRowIcon(int32_t index, int32_t image) {

@@ -32,25 +32,25 @@ TEST(ListModes, ColumnsSortingAndIconsOfEachMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const auto spec = ListModeOf(c.mode);
-        ASSERT_TRUE(spec);
-        ASSERT_EQ(spec->columns.size(), c.keys.size());
+        const auto look = ListModeOf(c.mode);
+        ASSERT_TRUE(look);
+        ASSERT_EQ(look->columns.size(), c.keys.size());
         for (size_t i = 0; i < c.keys.size(); ++i) {
-            EXPECT_EQ(spec->columns[i].headerKey ? spec->columns[i].headerKey : L"", c.keys[i]);
-            EXPECT_EQ(ColumnWidthFor(spec->columns[i], 533.0f), c.widthsAt533[i]) << i;
+            EXPECT_EQ(look->columns[i].headerKey ? look->columns[i].headerKey : L"", c.keys[i]);
+            EXPECT_EQ(ColumnWidthFor(look->columns[i], 533.0f), c.widthsAt533[i]) << i;
         }
-        EXPECT_EQ(spec->descending, c.descending);
-        EXPECT_EQ(spec->systemIcons, c.system);
-        EXPECT_EQ(spec->iconSize, c.iconSize);
-        EXPECT_EQ(std::vector<std::wstring>(spec->iconNames.begin(), spec->iconNames.end()), c.icons);
+        EXPECT_EQ(look->descending, c.descending);
+        EXPECT_EQ(look->systemIcons, c.system);
+        EXPECT_EQ(look->iconSize, c.iconSize);
+        EXPECT_EQ(std::vector<std::wstring>(look->iconNames.begin(), look->iconNames.end()), c.icons);
     }
     for (int32_t other : {0, 4, -1}) EXPECT_FALSE(ListModeOf(other)) << other;
 }
 
 TEST(ListModes, WidthsAreSinglePrecisionRoundedHalvesToEven) {
-    const ListColumnSpec half{L"", 1.0f}, twice{L"", 2.0f}, share{L"", 1.3f}, rest{nullptr, -40.0f};
+    const ListColumnLook half{L"", 1.0f}, twice{L"", 2.0f}, share{L"", 1.3f}, rest{nullptr, -40.0f};
     struct Case {
-        const ListColumnSpec& column;
+        const ListColumnLook& column;
         float width;
         int32_t expected;
     } cases[] = {

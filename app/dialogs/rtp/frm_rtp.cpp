@@ -14,16 +14,16 @@ namespace veltrane::app::rtp {
 namespace {
 
 // The pictures the window fetches at load, in this order.
-dialogs::DialogFrameSpec RtpFrame() {
-    dialogs::DialogFrameSpec spec;
-    spec.pictureIds = {kPictureHeader, kPictureScanning, kPictureThreat, kPictureWaiting, kPictureShieldOk,
+dialogs::DialogFrameLook RtpFrame() {
+    dialogs::DialogFrameLook look;
+    look.pictureIds = {kPictureHeader, kPictureScanning, kPictureThreat, kPictureWaiting, kPictureShieldOk,
                        kPictureShieldThreat};
-    spec.keepsPressPosition = false;
-    spec.shownByOverlay = false;  // the overlay never shows it: PendingDialog stays as it is
+    look.keepsPressPosition = false;
+    look.shownByOverlay = false;  // the overlay never shows it: PendingDialog stays as it is
     // No green band: only the shadowed separator above the button strip.
-    spec.band.bandFromBottom = std::nullopt;
-    spec.band.shadowFromBottom = 49;
-    return spec;
+    look.band.bandFromBottom = std::nullopt;
+    look.band.shadowFromBottom = 49;
+    return look;
 }
 
 // Places and sizes in pixels of the form (left, top, width, height).
@@ -123,10 +123,10 @@ void FrmRtp::AddControls() {
 
     picBox_.Create(Window(), L"PicBox", {kStatusBox.left, kStatusBox.top, kStatusBox.left + kStatusBox.right,
                                           kStatusBox.top + kStatusBox.bottom});
-    picBox_.SetBackColor(Spec().backColour);
+    picBox_.SetBackColor(Look().backColour);
     picBox_.Cls();
     picBox2_.Create(Window(), L"PicBox2", {0, 0, kThreatBoxSize, kThreatBoxSize});
-    picBox2_.SetBackColor(Spec().backColour);
+    picBox2_.SetBackColor(Look().backColour);
     picBox2_.Cls();
     // The threat pulse lies over the status box: above it, and the status
     // box's many repaints (every animation tick) clipped around it.
