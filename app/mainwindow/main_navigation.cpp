@@ -6,6 +6,7 @@
 #include "app/core/lang/mod_lang.h"
 #include "app/core/reports/mod_reports.h"
 #include "app/core/scan/mod_scan.h"
+#include "app/core/shared/age_text.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/mod_shared.h"
@@ -188,7 +189,9 @@ bool MainNavigation::ActionsTaken() { return app::ActionsTaken(); }
 void MainNavigation::SetActionAllOnly(bool allOnly) { app::ActionAllOnly() = allOnly; }
 // The list editor reads the program's one LocListMode when it loads.
 void MainNavigation::SetLocListMode(bool prioritized) { LocListMode() = prioritized; }
-bool MainNavigation::HasLastUpdate() { return app::HasLastUpdate(); }
+bool MainNavigation::HasLastUpdate() {
+    return seams_.configRow ? HasStoredDate(seams_.configRow(L"LAST_UPDATE")) : app::HasLastUpdate();
+}
 void MainNavigation::ResetScanParams() { app::ResetScanParams(); }
 void MainNavigation::SetupQuickScan(int32_t kind, const std::wstring& path) { app::SetupQuickScan(kind, path); }
 void MainNavigation::SetupFullScan(int32_t kind, const std::wstring& path) { app::SetupFullScan(kind, path); }

@@ -30,6 +30,7 @@ public:
         std::function<void(const std::wstring& name)> playSound;
         std::function<std::wstring(const std::wstring& key)> text;
         std::function<bool()> startEngine;  // StartEngineScan of a given program folder
+        std::function<std::wstring(const std::wstring& key)> configRow;  // a PROGCONFIG row
     };
 
     explicit MainNavigation(FrmMain& form, Seams seams = {});

@@ -1,7 +1,8 @@
 // The scan road end to end on the real window with the real page painters,
 // the navigation and the real engine with the shipped databases, from the
-// scan type page (the home page's run-scan button asks for an update while
-// no update date is stored): the quick scan tile, the scope page's third box
+// home page's run-scan button (the configuration holds an update of just
+// now, so the button goes to the scan type page): the quick scan tile, the
+// scope page's third box
 // (a folder with clean files and the standard test file), go ahead, start,
 // the initial-scan page, the scanning screen, and the scan done screen with
 // the detection in its rows.
@@ -11,6 +12,7 @@
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/child_runners.h"
+#include "app/core/shared/mod_shared.h"
 #include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/main_navigation.h"
 #include "libs/win32/message_pump.h"
@@ -57,9 +59,7 @@ protected:
             if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
             return picture;
         };
-        // The run-scan button asks for an update while no update date is
-        // stored in the program's configuration: the road starts one page on.
-        services.startPages = [] { return PageState{screen::kMain, subscreen::kScanType, 10, 1}; };
+        services.startPages = [] { return PageState{screen::kMain, subscreen::kHome, 10, 1}; };
         services.hookWindow = [this](HWND button) { return HookWindow(button, false, form.get()); };
         services.unhookWindow = [] { UnhookWindow(); };
         form = std::make_unique<FrmMain>(services);
@@ -69,12 +69,13 @@ protected:
         seams.showDialog = [](int32_t) { return 4; };
         seams.browseFolder = [this](const std::wstring&) { return data.wpath(); };
         seams.startEngine = [programFolder] { return StartEngineScan(programFolder, EngineProc(), HookedWnd()); };
+        seams.configRow = [this](const std::wstring& key) { return ConfigRow(key); };
         navigation = std::make_unique<MainNavigation>(*form, seams);
         navigation->Attach();
         PageSources sources = ProgramPageSources();
         sources.text = [](const std::wstring& key) { return key; };
         sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
-        sources.configRow = [](const std::wstring&) { return std::wstring(); };
+        sources.configRow = [this](const std::wstring& key) { return ConfigRow(key); };
         sources.pendingThreats = [] { return std::optional<int32_t>(0); };
         sources.settings = [] { return PageSettings{1, 1, 0, 0, 0}; };
         sources.showScanStatus = [this] { navigation->Monitor().ShowScanStatus(); };
@@ -89,6 +90,8 @@ protected:
         form->Show();
         ASSERT_TRUE(Settled());
     }
+    // The program's configuration rows: updated just now, never scanned.
+    std::wstring ConfigRow(const std::wstring& key) const { return key == L"LAST_UPDATE" ? lastUpdate : std::wstring(); }
     bool Settled(DWORD timeout = 5000) {
         return win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, timeout);
     }
@@ -118,6 +121,7 @@ protected:
     vt::WindowsFolderOverride windows{windowsRoot.path()};
     vt::SettingsKey settings;
     vt::TempFolder data;
+    const std::wstring lastUpdate = NowText();
     std::unique_ptr<FrmMain> form;
     std::unique_ptr<MainNavigation> navigation;
     std::unique_ptr<MainWindowPages> pages;
@@ -126,6 +130,8 @@ protected:
 TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {
     Open();
     ASSERT_EQ(pages->TabArea().LastFailure(), "");
+    ASSERT_TRUE(On(screen::kMain, subscreen::kHome));
+    Click(L"CmdMain", 3);  // run scan
     ASSERT_TRUE(On(screen::kMain, subscreen::kScanType));
     Click(L"OptBtnSet", 0);  // quick scan
     ASSERT_TRUE(On(screen::kMain, subscreen::kQuickScanScope));
