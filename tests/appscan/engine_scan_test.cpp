@@ -11,6 +11,7 @@
 #include "app/core/scan/windows_ansi_codec.h"
 #include "app/core/shared/timed_wait.h"
 #include "app/core/threats/threat_actions.h"
+#include "app/dialogs/adv_scan_options.h"
 #include "tests/appscan/hidden_button.h"
 #include "tests/appscan/recording_display.h"
 #include "tests/receiver/detection_rows.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -322,6 +324,32 @@ TEST_F(EngineScanThroughTheHook, FolderOutsideTheCodePageIsScannedByItsShortName
     ASSERT_TRUE(WaitForEngineEnd());
     EXPECT_EQ(CurrentScan().params.ObjectsScanned, 1);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+}
+
+// The custom scan as the main window runs it after the dialog's go-ahead:
+// the dialog's untouched options become the record, the request is built
+// from the program's configuration, and the real engine finds the test file
+// beside a clean one.
+TEST_F(EngineScanThroughTheHook, CustomScanFromTheDialogDefaultsFindsTheTestFile) {
+    data_.WriteFile(L"clean.txt", "nothing here");
+    data_.WriteFile(L"threat.com", TestFileBytes());
+    const AdvancedScanChoices choices = dialogs::AdvScanOptions{}.Choices();
+    app::ResetScanParams();
+    app::SetupAdvancedScan(data_.wpath() + L"\\", choices);
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    ASSERT_TRUE(WaitForEngineEnd());
+
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    EXPECT_GE(CurrentScan().params.ObjectsScanned, 2);
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+    EXPECT_EQ(display_.threats, 1);
+    const auto rows = ReadDetectionRows(program_.path(), L"AVSCAN");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, L"EICAR.Test.File");
+    std::wstring path = rows[0].path;
+    std::transform(path.begin(), path.end(), path.begin(), ::towlower);
+    EXPECT_NE(path.find(L"threat.com"), std::wstring::npos) << rows[0].path;
+    EXPECT_TRUE(std::filesystem::exists(data_.path() / L"clean.txt"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -261,30 +262,75 @@ TEST_F(AdvScanTest, TheBrowseLoopAsksAgainOnAShortAnswerAndACancelKeepsTheLocati
     EXPECT_EQ(dialog.Answer(), 3);
 }
 
-TEST_F(AdvScanTest, TheWheelMovesThePageBy32WithinTheRangeAndAResizeKeepsItsShare) {
+// The wheel as the system sends it, to the page under the cursor: a notch
+// towards the user (-120) moves 32 down, and neither end is passed.
+TEST_F(AdvScanTest, AWheelMessageMovesThePageBy32WithinTheRange) {
     ASSERT_TRUE(ShowWith({[&] {
+        const HWND page = dialog.Page()->Window();
+        const auto notch = [page](short delta) { SendMessageW(page, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0); };
         const int32_t maximum = dialog.ScrollMaximum();
         EXPECT_GT(maximum, 64);
-        dialog.Wheel(-120);
+        notch(-120);
         EXPECT_EQ(dialog.ScrollValue(), 32);
-        EXPECT_EQ(vt::PlaceInParent(dialog.Page()->Window()).top, -32);
-        dialog.Wheel(120);
-        dialog.Wheel(120);
+        EXPECT_EQ(vt::PlaceInParent(page).top, -32);
+        LONG barValue = -1;
+        EXPECT_HRESULT_SUCCEEDED(dialog.ScrollBar()->GetLong(L"Value", barValue));
+        EXPECT_EQ(barValue, 32);
+        notch(120);
+        notch(120);
         EXPECT_EQ(dialog.ScrollValue(), 0);
-        for (int i = 0; i < 100; ++i) dialog.Wheel(-120);
+        EXPECT_EQ(vt::PlaceInParent(page).top, 0);
+        for (int i = 0; i < 100; ++i) notch(-120);
         EXPECT_EQ(dialog.ScrollValue(), maximum);
-        // Scroll to the middle, then a repaint keeps the choices and the share.
-        dialog.ScrollTo(maximum / 2);
-        dialog.SwitchClicked(L"RadScanProcesses", false);
-        dialog.SwitchClicked(L"RadSizeLimit", false);
-        dialog.ObjectPaintEx(0);
-        EXPECT_FALSE(BoolOf(dialog.Control(L"RadScanProcesses"), L"Value"));
-        EXPECT_FALSE(BoolOf(dialog.Control(L"RadSizeLimit"), L"Value"));
-        EXPECT_FALSE(BoolOf(dialog.SizeField(0), L"Enabled"));
-        EXPECT_NEAR(dialog.ScrollValue(), maximum / 2, 1);
+        EXPECT_EQ(vt::PlaceInParent(page).top, -maximum);
         dialog.PressButton(2);
         return true;
     }}));
+}
+
+// A repaint and a resize of the window keep the user's choices, and the
+// page keeps its scrolled share within the new viewport.
+TEST_F(AdvScanTest, ChoicesAndTheScrolledShareSurviveRepaintAndResize) {
+    ASSERT_TRUE(ShowWith({[&] {
+        const int32_t maximum = dialog.ScrollMaximum();
+        dialog.ScrollTo(maximum / 2);
+        dialog.SwitchClicked(L"RadScanProcesses", false);
+        dialog.SwitchClicked(L"RadSizeLimit", false);
+        dialog.SwitchClicked(L"RadScanAllExts", false);
+        dialog.NoAllExtClicked(1);
+        dialog.ObjectPaintEx(0);
+        EXPECT_NEAR(dialog.ScrollValue(), maximum / 2, 1);
+
+        RECT before{};
+        GetWindowRect(dialog.Window(), &before);
+        const int grow = 120;
+        SetWindowPos(dialog.Window(), nullptr, 0, 0, before.right - before.left + 40,
+                     before.bottom - before.top + grow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client{};
+        GetClientRect(dialog.Window(), &client);
+        const RECT viewport = vt::PlaceInParent(dialog.Viewport()->Window());
+        EXPECT_EQ(viewport.bottom - viewport.top, client.bottom - 134);
+        EXPECT_EQ(dialog.ScrollMaximum(), std::max(0, maximum - grow));
+        EXPECT_NEAR(dialog.ScrollValue(), dialog.ScrollMaximum() / 2, 1);
+        EXPECT_EQ(vt::PlaceInParent(dialog.Page()->Window()).top, -dialog.ScrollValue());
+
+        EXPECT_FALSE(BoolOf(dialog.Control(L"RadScanProcesses"), L"Value"));
+        EXPECT_FALSE(BoolOf(dialog.Control(L"RadSizeLimit"), L"Value"));
+        EXPECT_FALSE(BoolOf(dialog.SizeField(0), L"Enabled"));
+        EXPECT_FALSE(BoolOf(dialog.Control(L"RadScanAllExts"), L"Value"));
+        EXPECT_TRUE(BoolOf(dialog.Control(L"RadNoAllExt", 1), L"Value"));
+        EXPECT_TRUE(BoolOf(dialog.Control(L"TxtFileExts"), L"Enabled"));
+        browseAnswers_ = {L"C:\\"};
+        dialog.BrowseLocation();
+        dialog.PressButton(0);
+        return true;
+    }}));
+    EXPECT_EQ(dialog.Answer(), 1);
+    const AdvancedScanChoices& choices = dialog.Choices();
+    EXPECT_FALSE(choices.scanProcesses);
+    EXPECT_FALSE(choices.useSizeLimit);
+    EXPECT_FALSE(choices.scanAllExtensions);
+    EXPECT_FALSE(choices.onlyPeExtensions);
 }
 
 TEST_F(AdvScanTest, LayoutIsReadBackFromTheFormAndThePage) {
