@@ -5,6 +5,7 @@
 #pragma once
 
 #include "outside/regaccess/reg_access.h"
+#include "suite/config/settings.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,7 +31,8 @@ enum UpdateStatus : int32_t {
 };
 
 inline constexpr const wchar_t* kVersionsKey = L"SOFTWARE\\Veltrane";
-inline constexpr const wchar_t* kUpdateKey = L"SOFTWARE\\Veltrane\\Update";
+// The one status key the main program and the background process read.
+inline constexpr const wchar_t* kUpdateKey = app::kUpdateStatusKey;
 inline constexpr const wchar_t* kConfigKey = L"SOFTWARE\\Veltrane\\config";
 
 class StatusBoard {
