@@ -127,6 +127,8 @@ void FrmMain::CreateControls() {
         label.SetFont(forms::MakeFont(L"Segoe UI", 10));
         label.SetVisible(row.visible);
     }
+    // The process count stands against the refresh link to its right.
+    if (forms::Label* count = Lab(L"LabProcessCount")) count->SetAlignment(forms::LabelAlignment::Right);
 
     RouteCaptionBox();
     routes_.Route(L"RadSett", [this](forms::ControlEventArgs& e) {

@@ -1,5 +1,6 @@
 #include "libs/forms/list_view_host.h"
 
+#include "libs/forms/font_object.h"
 #include "libs/forms/mouse_args.h"
 
 #include <commctrl.h>
@@ -40,6 +41,12 @@ void ListViewHost::Move(const Placement& place) { MoveTo(list_.get(), place); }
 
 void ListViewHost::SetVisible(bool visible) {
     if (list_) ShowWindow(list_.get(), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void ListViewHost::SetFont(comkit::ComPtr<IFontDisp> font) {
+    if (!list_ || !font) return;
+    font_ = std::move(font);
+    SendMessageW(list_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(GdiFontOf(font_.Get())), TRUE);
 }
 
 int ListViewHost::ItemAt(POINT at) const {

@@ -10,12 +10,14 @@
 // release arrives.
 #pragma once
 
+#include "libs/comkit/com_ptr.h"
 #include "libs/comkit/window_subclass.h"
 #include "libs/forms/form.h"
 #include "libs/forms/placement.h"
 #include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
+#include <ocidl.h>
 
 #include <functional>
 
@@ -34,6 +36,8 @@ public:
     HWND Window() const { return list_.get(); }
     void Move(const Placement& place);
     void SetVisible(bool visible);
+    // The rows' and headers' font (kept while the list uses it).
+    void SetFont(comkit::ComPtr<IFontDisp> font);
 
     // Mouse events (pixels of the list); ItemClick gets the 1-based item.
     std::function<void(const MouseArgs&)> onMouseDown;
@@ -48,6 +52,7 @@ private:
     veltrane::win32::ScopedWindow list_;
     comkit::WindowSubclass hook_;
     bool pressInProgress_ = false;
+    comkit::ComPtr<IFontDisp> font_;
 };
 
 }  // namespace forms
