@@ -246,6 +246,32 @@ void FrmAdvScan::DialogLoad() {
             if (forms::HostedControl* c = Control(name, i)) KeepFrameResult(c->Put(L"BackColor", comkit::LongValue(kFieldBack)));
 }
 
+// A click on the page as the window comes up: the page takes the focus, so
+// the wheel scrolls the options without the user clicking them first. The
+// window is activated while it is still disabled for its fade-in, and a
+// disabled window's children take no focus: the click then waits for the
+// window to be enabled. It is posted, since the activation itself gives the
+// focus to the form after this handler.
+void FrmAdvScan::OnActivate() {
+    clickPageWhenEnabled_ = !IsWindowEnabled(Window());
+    if (!clickPageWhenEnabled_) ClickPage();
+}
+
+std::optional<LRESULT> FrmAdvScan::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_ENABLE && wParam && clickPageWhenEnabled_) {
+        clickPageWhenEnabled_ = false;
+        ClickPage();
+    }
+    return std::nullopt;
+}
+
+void FrmAdvScan::ClickPage() {
+    forms::HostedControl* page = Page();
+    if (!page || !page->Window()) return;
+    PostMessageW(page->Window(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    PostMessageW(page->Window(), WM_LBUTTONUP, MK_LBUTTON, 0);
+}
+
 void FrmAdvScan::DialogUnload() {
     // The choices stay in the record; the page goes before the viewport
     // that holds its window.

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace veltrane::app::dialogs {
@@ -81,11 +82,14 @@ public:
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneFrmAdvScan"; }
     void DialogLoad() override;
+    void OnActivate() override;
+    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DialogUnload() override;
     void PaintDialog(controls::CanvasPaint& paint, LONG xOffset) override;
     void CaptionBoxClose() override;
 
 private:
+    void ClickPage();
     void BuildOptionsPage(LONG xOffset);
     void BuildFirst(LONG xOffset);
     void LayOutAgain(LONG xOffset);
@@ -116,6 +120,7 @@ private:
     std::array<LONG, 6> switchTops_{};
     LONG locationTop_ = 0;
     HRESULT pageResult_ = S_OK;
+    bool clickPageWhenEnabled_ = false;
 };
 
 // The program's one custom scan dialog, the content of VfxAdvScan.

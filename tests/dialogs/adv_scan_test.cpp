@@ -262,6 +262,17 @@ TEST_F(AdvScanTest, TheBrowseLoopAsksAgainOnAShortAnswerAndACancelKeepsTheLocati
     EXPECT_EQ(dialog.Answer(), 3);
 }
 
+// Coming up, the dialog clicks its page, so the wheel reaches the page
+// without the user clicking it first.
+TEST_F(AdvScanTest, ThePageHasTheFocusOnceTheDialogIsUp) {
+    ASSERT_TRUE(ShowWith({[&] {
+        if (!IsWindowEnabled(dialog.Window())) return false;  // still fading in
+        EXPECT_EQ(GetFocus(), dialog.Page()->Window());
+        dialog.PressButton(2);
+        return true;
+    }}));
+}
+
 // The wheel as the system sends it, to the page under the cursor: a notch
 // towards the user (-120) moves 32 down, and neither end is passed.
 TEST_F(AdvScanTest, AWheelMessageMovesThePageBy32WithinTheRange) {
