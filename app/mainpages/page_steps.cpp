@@ -1,5 +1,6 @@
 #include "app/mainpages/page_steps.h"
 
+#include "app/mainpages/page_colours.h"
 #include "suite/text/date_value.h"
 
 #include <cwchar>
@@ -31,6 +32,22 @@ void PlaceButtonRow(PageSurface& s, std::initializer_list<ControlRef> buttons, d
 
 void Show(PageSurface& s, std::initializer_list<ControlRef> controls) {
     for (ControlRef control : controls) s.SetVisible(control, true);
+}
+
+void ShowEmblem(PageSurface& s, int32_t pictureId) {
+    const ControlRef emblem{L"PicInDraw"};
+    s.MoveSize(emblem, {30, 12, 50, 50});
+    s.DrawBoxPicture(emblem, pictureId, 255, 0);
+    s.SetVisible(emblem, true);
+}
+
+int32_t PaintPageHeading(PageSurface& s, const wchar_t* textKey) {
+    int32_t bottom = 0;
+    {
+        BoldTitle bold(s, true);
+        bottom = s.PaintFormText({s.TextPart(textKey, 0), L"Segoe UI", 16, 0, 1, 7, 100, kTabTitle});
+    }
+    return s.PaintFormText({s.TextPart(textKey, 1), L"Segoe UI", 12, 0, 1, bottom + 4, 100, kTabTitle});
 }
 
 std::wstring ScanDateText(double date, const std::wstring& monthAbbreviation) {

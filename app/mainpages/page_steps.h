@@ -44,6 +44,14 @@ void PlaceButtonRow(PageSurface& surface, std::initializer_list<ControlRef> butt
 void PlaceButtonRowAt(PageSurface& surface, std::initializer_list<ControlRef> buttons, double right, double top);
 void Show(PageSurface& surface, std::initializer_list<ControlRef> controls);
 
+// A tab page's emblem: the 50 x 50 picture box PicInDraw at (30, 12) with the
+// picture (a picture store id) drawn over it, shown.
+void ShowEmblem(PageSurface& surface, int32_t pictureId);
+// A tab page's heading from a "TDESC_" text: the title (piece 0, bold,
+// "Segoe UI" 16) at x 100, top 7, and the description (piece 1, 12 points)
+// 4 below it, each on one line; returns the description's bottom.
+int32_t PaintPageHeading(PageSurface& surface, const wchar_t* textKey);
+
 // A scan's date as "MMM DD, YYYY - HH:NN:SS AM/PM" with the system's month
 // abbreviation.
 std::wstring ScanDateText(double date, const std::wstring& monthAbbreviation);

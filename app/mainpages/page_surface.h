@@ -48,6 +48,11 @@ struct PageSettings {
     int32_t rtProtection = 0;  // CfgRTProtection
     int32_t fullScanRun = 0;   // CfgFullScanRun
     int32_t scanPowerScan = 0, scanAutoClean = 0, scanQuarantine = 0;
+    int32_t appAutoLaunch = 0, warningMsgs = 0, appSounds = 0, appEffects = 0;
+    int32_t parentalControl = 0, adBlocker = 0;
+    int32_t updateMode = 0;  // 1 automatic, 2 ask, 0 neither
+    int32_t language = 1;    // CfgLanguage as stored, from 1
+    int32_t prioLocations = 0, exclLocations = 0;  // entries of the two location lists
 };
 
 // A control call or a drawing call that failed; the page's paint stops there
@@ -110,6 +115,12 @@ public:
     // queue cannot be read.
     virtual std::optional<int32_t> PendingThreats() = 0;
     virtual PageSettings Settings() = 0;
+    // ModConfig.RefreshSettings: the language and switches read again from
+    // the stored settings (not the location lists).
+    virtual void RefreshSettings() = 0;
+    // The display name of language n (from 1) and the number of languages.
+    virtual std::wstring LanguageName(int32_t n) = 0;
+    virtual int32_t LanguageCount() = 0;
     virtual const ScanParams& Scan() = 0;
     virtual double Now() = 0;  // date value, days since 30 December 1899
 };

@@ -53,9 +53,23 @@ PageSources ProgramPageSources() {
     s.pendingThreats = [] { return Config().PendingThreatCount(); };
     s.settings = [] {
         const Settings& c = Config().settings();
-        return PageSettings{c.CfgRTProtection, c.CfgFullScanRun, c.CfgScanPowerScan, c.CfgScanAutoClean,
-                            c.CfgScanQuarantine};
+        PageSettings p{c.CfgRTProtection, c.CfgFullScanRun, c.CfgScanPowerScan, c.CfgScanAutoClean,
+                       c.CfgScanQuarantine};
+        p.appAutoLaunch = c.CfgAppAutoLaunch;
+        p.warningMsgs = c.CfgWarningMsgs;
+        p.appSounds = c.CfgAppSounds;
+        p.appEffects = c.CfgAppEffects;
+        p.parentalControl = c.CfgParentalControl;
+        p.adBlocker = c.CfgAdBlocker;
+        p.updateMode = c.CfgUpdateMode;
+        p.language = c.CfgLanguage;
+        p.prioLocations = c.PrioLocList.count;
+        p.exclLocations = c.ExclLocList.count;
+        return p;
     };
+    s.refreshSettings = [] { Config().RefreshSettings(); };
+    s.languageName = [](int32_t n) { return Lang().GetLanguageName(n); };
+    s.languageCount = [] { return Lang().LanguageCount(); };
     s.scan = []() -> const ScanParams& { return CurrentScan().params; };
     s.now = [] { return app::Now(); };
     s.picture = [](LONG id) {
@@ -279,6 +293,13 @@ std::optional<int32_t> FrmMainSurface::PendingThreats() {
     return sources_.pendingThreats ? sources_.pendingThreats() : std::nullopt;
 }
 PageSettings FrmMainSurface::Settings() { return sources_.settings ? sources_.settings() : PageSettings{}; }
+void FrmMainSurface::RefreshSettings() {
+    if (sources_.refreshSettings) sources_.refreshSettings();
+}
+std::wstring FrmMainSurface::LanguageName(int32_t n) {
+    return sources_.languageName ? sources_.languageName(n) : std::wstring();
+}
+int32_t FrmMainSurface::LanguageCount() { return sources_.languageCount ? sources_.languageCount() : 0; }
 const ScanParams& FrmMainSurface::Scan() { return sources_.scan ? sources_.scan() : noScan_; }
 double FrmMainSurface::Now() { return sources_.now ? sources_.now() : 0; }
 

@@ -23,6 +23,9 @@ struct PageSources {
     std::function<std::wstring(const std::wstring& key)> configRow;  // ModConfig.GetConfig
     std::function<std::optional<int32_t>()> pendingThreats;
     std::function<PageSettings()> settings;
+    std::function<void()> refreshSettings;  // ModConfig.RefreshSettings
+    std::function<std::wstring(int32_t n)> languageName;
+    std::function<int32_t()> languageCount;
     std::function<const ScanParams&()> scan;
     std::function<double()> now;
     std::function<comkit::ComPtr<IUnknown>(LONG id)> picture;  // ResourceBag.GetResource
@@ -66,6 +69,9 @@ public:
     std::wstring ConfigRow(const std::wstring& key) override;
     std::optional<int32_t> PendingThreats() override;
     PageSettings Settings() override;
+    void RefreshSettings() override;
+    std::wstring LanguageName(int32_t n) override;
+    int32_t LanguageCount() override;
     const ScanParams& Scan() override;
     double Now() override;
 

@@ -10,19 +10,8 @@ namespace {
 constexpr ControlRef kPicture{L"PicInDraw"};
 constexpr ControlRef kMain3{L"CmdMain", 3}, kMain4{L"CmdMain", 4}, kMain5{L"CmdMain", 5};
 constexpr ControlRef kHelpLink{L"BtnOptional", 3};
-constexpr ControlRef kTiles[3] = {{L"OptBtnSet", 0}, {L"OptBtnSet", 1}, {L"OptBtnSet", 2}};
 constexpr ControlRef kChecks[3] = {{L"ChBox", 0}, {L"ChBox", 1}, {L"ChBox", 2}};
 constexpr ControlRef kLabBox{L"LabBox"};
-
-constexpr int32_t kTileHeight = 170;
-
-void PlaceTiles(PageSurface& s, double firstTop) {
-    s.Move(kTiles[0], 40, firstTop);
-    for (int i = 1; i < 3; ++i) {
-        const Box before = s.Place(kTiles[i - 1]);
-        s.Move(kTiles[i], before.left + before.width + 40, before.top);
-    }
-}
 
 void PlaceHelpLink(PageSurface& s) {
     const Box back = s.Place(kMain3);
@@ -38,26 +27,13 @@ void PaintScanTypePage(PageSurface& s, bool fullDraw) {
         SetUpButton(s, kMain3, L"BUTTON_MAIN_GO_BACK");
         PlaceButtonRow(s, {kMain3}, area.width, area.height);
         s.SetVisible(kMain3, true);
-        for (int i = 0; i < 3; ++i) {
-            s.SetText(kTiles[i], L"Caption", s.Text(kScanTypeTiles[i].captionKey));
-            s.SetNumber(kTiles[i], L"ButtonIcon", kScanTypeTiles[i].icons[0]);
-            s.SetNumber(kTiles[i], L"ButtonIcon2", kScanTypeTiles[i].icons[1]);
-            s.SetNumber(kTiles[i], L"ButtonIcon3", kScanTypeTiles[i].icons[2]);
-            if (i == 0) {
-                s.Move(kTiles[0], 40, (area.height - kTileHeight) / 2);
-            } else {
-                const Box before = s.Place(kTiles[i - 1]);
-                s.Move(kTiles[i], before.left + before.width + 40, before.top);
-            }
-            s.Invoke(kTiles[i], L"ForceDraw");
-            s.SetVisible(kTiles[i], true);
-        }
+        PaintTileRow(s, kScanTypeTiles, true);
         SetUpButton(s, kHelpLink, L"BUTTON_CORRECT_SCAN_TYPE");
         PlaceHelpLink(s);
         s.SetVisible(kHelpLink, true);
     } else {
         PlaceButtonRow(s, {kMain3}, area.width, area.height);
-        PlaceTiles(s, (area.height - s.Place(kTiles[0]).height) / 2);
+        PaintTileRow(s, kScanTypeTiles, false);
         PlaceHelpLink(s);
     }
     (void)s.PaintFormText({s.Text(L"TEXT_SELECT_SCAN_TYPE"), L"Segoe UI", 16, kLabel, 1, 8, 30, kTabWrapped});
@@ -68,9 +44,7 @@ void PaintScanScopePage(PageSurface& s, bool fullDraw, int32_t subFrame) {
     const wchar_t* textKey = quick ? L"TDESC_QUICK_SCAN" : L"TDESC_FULL_SCAN";
     const Box area = s.PicHeadScale();
     if (fullDraw) {
-        s.MoveSize(kPicture, {30, 12, 50, 50});
-        s.DrawBoxPicture(kPicture, quick ? 106 : 109, 255, 0);
-        s.SetVisible(kPicture, true);
+        ShowEmblem(s, quick ? 106 : 109);
         SetUpButton(s, kMain3, L"BUTTON_GO_AHEAD");
         SetUpButton(s, kMain4, L"BUTTON_MAIN_GO_BACK", true);
         SetUpButton(s, kMain5, L"BUTTON_CANCEL", true);
@@ -84,12 +58,7 @@ void PaintScanScopePage(PageSurface& s, bool fullDraw, int32_t subFrame) {
         PlaceButtonRow(s, {kMain3, kMain4, kMain5}, area.width, area.height);
         s.Move(kPicture, 30, 12);
     }
-    int32_t bottom = 0;
-    {
-        BoldTitle bold(s, true);
-        bottom = s.PaintFormText({s.TextPart(textKey, 0), L"Segoe UI", 16, 0, 1, 7, 100, kTabTitle});
-    }
-    bottom = s.PaintFormText({s.TextPart(textKey, 1), L"Segoe UI", 12, 0, 1, bottom + 4, 100, kTabTitle});
+    int32_t bottom = PaintPageHeading(s, textKey);
     bottom = s.PaintFormText(
         {s.Text(L"TEXT_SELECT_SCAN_TYPE_LOC"), L"Segoe UI Light", 14, 0, 1, bottom + 20, 40, kTabTitle});
     s.Move(kChecks[0], 40, bottom + 15);

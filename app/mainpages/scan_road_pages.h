@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/mainpages/page_surface.h"
+#include "app/mainpages/tile_row.h"
 
 #include <cstdint>
 
@@ -15,13 +16,8 @@ void PaintScanScopePage(PageSurface& surface, bool fullDraw, int32_t subFrame);
 // subFrame 6 (before scan) or 7 (initial scan).
 void PaintBeforeScanPage(PageSurface& surface, bool fullDraw, int32_t subFrame);
 
-// The tiles of the scan type page: caption key and the pictures of the
-// three drawing states.
-struct ScanTypeTile {
-    const wchar_t* captionKey;
-    int32_t icons[3];
-};
-inline constexpr ScanTypeTile kScanTypeTiles[3] = {{L"BUTTON_QUICK_SCAN", {106, 107, 108}},
+// The tiles of the scan type page.
+inline constexpr PictureTile kScanTypeTiles[3] = {{L"BUTTON_QUICK_SCAN", {106, 107, 108}},
                                                    {L"BUTTON_FULL_SCAN", {109, 110, 111}},
                                                    {L"BUTTON_ADVANCED_SCAN", {112, 113, 114}}};
 

@@ -1,6 +1,8 @@
 #include "app/mainpages/tab_area_pages.h"
 
+#include "app/mainpages/menu_pages.h"
 #include "app/mainpages/scan_road_pages.h"
+#include "app/mainpages/settings_pages.h"
 #include "app/mainpages/scan_screens.h"
 #include "app/mainwindow/page_state.h"
 
@@ -29,12 +31,14 @@ void TabAreaPages::Dispatch(int32_t subFrame, bool fullDraw) {
         case subscreen::kSettingsMenu:
         case subscreen::kExtrasMenu:
         case subscreen::kMoreMenu:
+            PaintMenuPage(surface_, subFrame, fullDraw);
+            return;
         case subscreen::kAppSettings:
         case subscreen::kScanSettings:
         case subscreen::kUpdateSettings:
         case subscreen::kParentalControl:
         case subscreen::kAdBlocker:
-            if (others_) others_(subFrame, fullDraw);
+            PaintSettingsPage(surface_, *SettingsPageOf(subFrame), fullDraw);
             return;
         default:
             return;  // no page: the area stays cleared

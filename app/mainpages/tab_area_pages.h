@@ -15,8 +15,8 @@ namespace veltrane::app::pages {
 
 class TabAreaPages {
 public:
-    // Pages whose painters live elsewhere (the menus and settings pages)
-    // are handed to `others`.
+    // A hook for pages whose painters live elsewhere; every page of the tab
+    // area is painted here now, so nothing is handed to it.
     using OtherPages = std::function<void(int32_t subFrame, bool fullDraw)>;
 
     explicit TabAreaPages(PageSurface& surface, OtherPages others = {})

@@ -339,15 +339,7 @@ Outcome LocationListEditor(NavigationHost& host, bool prioritized) {
     const int32_t count = prioritized ? host.Cfg().PrioLocList.count : host.Cfg().ExclLocList.count;
     const ButtonRef button{L"CmdMain", prioritized ? 6 : 7};
     ButtonLook look;
-    if (count < 1) {
-        look.caption = host.Text(L"BUTTON_NO_LOCATIONS");
-    } else {
-        std::wstring caption = host.Text(L"BUTTON_LOCATIONS");
-        const std::wstring marker = L"/RPL1/", number = std::to_wstring(count);
-        for (size_t at = caption.find(marker); at != std::wstring::npos; at = caption.find(marker, at + number.size()))
-            caption.replace(at, marker.size(), number);
-        look.caption = caption;
-    }
+    look.caption = LocationCountCaption(host.Text(L"BUTTON_LOCATIONS"), host.Text(L"BUTTON_NO_LOCATIONS"), count);
     look.autoSize = true;
     host.SetButton(button, look);
     ButtonLook place;

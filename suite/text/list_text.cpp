@@ -48,4 +48,8 @@ std::wstring ReplacePlaceholder(std::wstring text, const std::wstring& value) {
     return text;
 }
 
+std::wstring LocationCountCaption(const std::wstring& counting, const std::wstring& none, int32_t count) {
+    return count > 0 ? ReplacePlaceholder(counting, std::to_wstring(count)) : none;
+}
+
 }  // namespace veltrane::app

@@ -35,6 +35,11 @@ constexpr int32_t MakeLong(uint16_t low, uint16_t high) {
 // Every occurrence of "/RPL1/" (case counts) replaced by the value.
 std::wstring ReplacePlaceholder(std::wstring text, const std::wstring& value);
 
+// The caption of a button that opens a location list of `count` entries:
+// the counting text with every "/RPL1/" replaced by the count when there is
+// at least one, else the text for an empty list.
+std::wstring LocationCountCaption(const std::wstring& counting, const std::wstring& none, int32_t count);
+
 // The text without blanks at either end (only blanks, as the settings mean).
 std::wstring TrimBlanks(const std::wstring& text);
 

@@ -242,11 +242,12 @@ TEST(TabAreaPages, PagesWithoutPainterTouchNothing) {
         EXPECT_TRUE(s.drawn.empty());
         EXPECT_EQ(others, 0);
     }
+    // The menus and settings pages have their painters here: none is handed on.
     RecordingSurface s;
-    int32_t seen = -1;
-    TabAreaPages pages(s, [&](int32_t subFrame, bool) { seen = subFrame; });
-    pages.Paint(11, true);
-    EXPECT_EQ(seen, 11);
+    int32_t handed = 0;
+    TabAreaPages pages(s, [&](int32_t, bool) { ++handed; });
+    for (int32_t subFrame : {8, 9, 10, 11, 12, 13, 15, 16}) pages.Paint(subFrame, true);
+    EXPECT_EQ(handed, 0);
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ public:
     std::map<std::wstring, std::wstring> config;
     std::optional<int32_t> pending = 0;
     PageSettings settings{1, 1};
+    // What RefreshSettings reads from the stored settings (nothing: the
+    // settings stay as they are).
+    std::optional<PageSettings> stored;
+    int32_t refreshes = 0;
+    std::vector<std::wstring> languages{L"English", L"Deutsch"};
     ScanParams scan;
     double now = 46000.5;
     // A control whose every call fails.
@@ -170,6 +175,15 @@ public:
     }
     std::optional<int32_t> PendingThreats() override { return pending; }
     PageSettings Settings() override { return settings; }
+    void RefreshSettings() override {
+        ++refreshes;
+        if (stored) settings = *stored;
+    }
+    // An index outside the table names no language, as the language store does.
+    std::wstring LanguageName(int32_t n) override {
+        return n >= 1 && n <= LanguageCount() ? languages[static_cast<size_t>(n - 1)] : std::wstring();
+    }
+    int32_t LanguageCount() override { return static_cast<int32_t>(languages.size()); }
     const ScanParams& Scan() override { return scan; }
     double Now() override { return now; }
 
