@@ -53,6 +53,7 @@ struct PageSettings {
     int32_t updateMode = 0;  // 1 automatic, 2 ask, 0 neither
     int32_t language = 1;    // CfgLanguage as stored, from 1
     int32_t prioLocations = 0, exclLocations = 0;  // entries of the two location lists
+    int32_t pushMsgs = 0, htiProgram = 0;  // CfgPushMsgs, CfgHTIProgram
 };
 
 // A control call or a drawing call that failed; the page's paint stops there
@@ -123,6 +124,10 @@ public:
     virtual int32_t LanguageCount() = 0;
     virtual const ScanParams& Scan() = 0;
     virtual double Now() = 0;  // date value, days since 30 December 1899
+    // The screen shown before the current one (PrevFrame).
+    virtual int32_t PrevFrame() = 0;
+    // The form's back colour (0x00BBGGRR), which page controls take on.
+    virtual uint32_t FormBackColour() = 0;
 };
 
 }  // namespace veltrane::app::pages

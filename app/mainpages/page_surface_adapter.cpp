@@ -65,6 +65,8 @@ PageSources ProgramPageSources() {
         p.language = c.CfgLanguage;
         p.prioLocations = c.PrioLocList.count;
         p.exclLocations = c.ExclLocList.count;
+        p.pushMsgs = c.CfgPushMsgs;
+        p.htiProgram = c.CfgHTIProgram;
         return p;
     };
     s.refreshSettings = [] { Config().RefreshSettings(); };

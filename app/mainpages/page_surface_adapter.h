@@ -6,6 +6,7 @@
 
 #include "app/mainpages/page_surface.h"
 #include "app/mainpages/tab_area_pages.h"
+#include "app/mainpages/wizard_pages.h"
 #include "app/mainwindow/frm_main.h"
 
 #include <functional>
@@ -74,6 +75,8 @@ public:
     int32_t LanguageCount() override;
     const ScanParams& Scan() override;
     double Now() override;
+    int32_t PrevFrame() override { return form_.pages.prevFrame; }
+    uint32_t FormBackColour() override { return form_.BackColor(); }
 
 private:
     // One of the three kinds of page control the window has.
@@ -99,14 +102,19 @@ public:
     MainWindowPages(const MainWindowPages&) = delete;
     MainWindowPages& operator=(const MainWindowPages&) = delete;
 
-    // The tab area and the three scan screens.
+    // The tab area, the scan screens and the wizard's and the update's screens.
     void Install() {
         form_.SetSubScreenPainter([this](bool fullDraw) { tabArea_.Paint(form_.pages.activeSubFrame, fullDraw); });
         for (int32_t frame : {screen::kScanning, screen::kScanFailed, screen::kScanDone})
             form_.SetScreenPainter(frame, [this, frame](LONG& offset) { screens_.Paint(frame, offset); });
+        for (int32_t frame : {screen::kWelcome, screen::kSetup, screen::kUpdateOffer, screen::kUpdating,
+                              screen::kRtpStep, screen::kPushMsgsStep, screen::kImproveStep, screen::kReady,
+                              screen::kUpdateFailed})
+            form_.SetScreenPainter(frame, [this, frame](LONG& offset) { wizard_.Paint(frame, offset); });
     }
     TabAreaPages& TabArea() { return tabArea_; }
     ScanScreens& Screens() { return screens_; }
+    WizardScreens& Wizard() { return wizard_; }
     FrmMainSurface& Surface() { return surface_; }
 
 private:
@@ -114,6 +122,7 @@ private:
     FrmMainSurface surface_;
     TabAreaPages tabArea_;
     ScanScreens screens_{surface_};
+    WizardScreens wizard_{surface_};
 };
 
 }  // namespace veltrane::app::pages

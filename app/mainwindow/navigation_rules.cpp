@@ -246,6 +246,8 @@ const Row kBtnOptionalRows[] = {
     {kSetup, kAny, 0, [](NavigationHost& h) { return Help(h, 3); }},
     {kUpdateOffer, kAny, 0, [](NavigationHost& h) { return Help(h, 6); }},
     {kUpdating, kAny, 0, [](NavigationHost& h) { return Help(h, 12); }},
+    // The update failed screen's learn-more: the topic of the update it failed.
+    {kUpdateFailed, kAny, 0, [](NavigationHost& h) { return Help(h, 12); }},
     {kRtpStep, kAny, 0, [](NavigationHost& h) { return Help(h, 7); }},
     {kPushMsgsStep, kAny, 0, [](NavigationHost& h) { return Help(h, 8); }},
     {kImproveStep, kAny, 0, [](NavigationHost& h) { return Help(h, 9); }},

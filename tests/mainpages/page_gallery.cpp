@@ -9,6 +9,12 @@
 // quick-scope, full-scope-folder, before-scan, initial-scan,
 // scanning-running, scanning-paused, scan-failed, done-clean,
 // done-threats-left, done-quarantined.
+// The wizard's and the update's screens: welcome, setup, update-offer,
+// rtp-on, rtp-off, pushmsgs-on, pushmsgs-off, improve-on, improve-off,
+// ready, update-failed; the updating page while checking, downloading and
+// installing (updating-checking, updating-downloading, updating-installing)
+// and as each outcome leaves it under its message (updating-done,
+// updating-up-to-date, updating-failed, updating-timed-out).
 #include "app/core/reports/mod_reports.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/startup/form_hosts.h"
@@ -60,6 +66,37 @@ struct Canned {
     app::ScanParams scan;
 };
 
+// The wizard's and the update's screens by name, each switch step with its
+// setting on and off.
+void WizardState(const std::wstring& state, Canned& c) {
+    using Settings = app::pages::PageSettings;
+    static const struct {
+        const wchar_t* name;
+        int32_t frame;
+        int32_t Settings::*setting;
+        int32_t value;
+    } kScreens[] = {{L"welcome", app::screen::kWelcome, nullptr, 0},
+                    {L"setup", app::screen::kSetup, nullptr, 0},
+                    {L"update-offer", app::screen::kUpdateOffer, nullptr, 0},
+                    {L"rtp-on", app::screen::kRtpStep, &Settings::rtProtection, 1},
+                    {L"rtp-off", app::screen::kRtpStep, &Settings::rtProtection, 0},
+                    {L"pushmsgs-on", app::screen::kPushMsgsStep, &Settings::pushMsgs, 1},
+                    {L"pushmsgs-off", app::screen::kPushMsgsStep, &Settings::pushMsgs, 0},
+                    {L"improve-on", app::screen::kImproveStep, &Settings::htiProgram, 1},
+                    {L"improve-off", app::screen::kImproveStep, &Settings::htiProgram, 0},
+                    {L"ready", app::screen::kReady, nullptr, 0},
+                    {L"update-failed", app::screen::kUpdateFailed, nullptr, 0}};
+    int32_t frame = state.rfind(L"updating-", 0) == 0 ? app::screen::kUpdating : -1;
+    for (const auto& screen : kScreens) {
+        if (state != screen.name) continue;
+        frame = screen.frame;
+        if (screen.setting) c.settings.*screen.setting = screen.value;
+    }
+    if (frame < 0) return;
+    c.pages.activeFrame = frame;
+    c.pages.prevFrame = app::screen::kUpdateOffer;  // in the wizard, not from the main screen
+}
+
 Canned CannedFor(const std::wstring& state, double now) {
     Canned c;
     c.scan.ScanBeginTime = now - 0.02;
@@ -82,6 +119,7 @@ Canned CannedFor(const std::wstring& state, double now) {
         c.scan.LocationKind = 2;
     }
     if (state == L"scan-failed") c.pages.activeFrame = app::screen::kScanFailed;
+    WizardState(state, c);
     if (state.rfind(L"done", 0) == 0) {
         c.pages.activeFrame = app::screen::kScanDone;
         c.scan.ScanState = state == L"done-threats-left" ? 3 : 4;
@@ -196,6 +234,46 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             form.PicInDraw().Refresh();
         }
     };
+    // What the update monitor shows on the updating page at each stage.
+    const auto updatingValues = [&] {
+        if (state.rfind(L"updating-", 0) != 0) return;
+        static const struct {
+            const wchar_t *state, *desc;
+            int32_t picture;  // 64 turning (checking, installing), 65 pulsing (downloading)
+            int32_t percent;  // the bar's value in percent; -1: the bar stays hidden
+        } kStages[] = {{L"updating-checking", L"TEXT_CHECKING_FOR_UPDATES", 64, -1},
+                       {L"updating-downloading", L"TEXT_DOWNLOADING_UPDATE", 65, 42},
+                       {L"updating-installing", L"TEXT_UPDATING", 64, 100},
+                       {L"updating-done", L"TEXT_DB_UPDATE_DONE", 64, 100},
+                       {L"updating-up-to-date", L"TEXT_UP_TO_DATE_DB", 64, -1},
+                       {L"updating-failed", L"TEXT_FAILED_TO_UPDATE", 64, 100},
+                       {L"updating-timed-out", L"TEXT_PROCESS_TIMED_OUT", 65, 42}};
+        for (const auto& stage : kStages) {
+            if (state != stage.state) continue;
+            std::wstring desc = text(stage.desc);
+            if (const size_t at = desc.find(L"/RPL1/"); at != std::wstring::npos)
+                desc.replace(at, 6, std::to_wstring(stage.percent));
+            SetLabel(form, L"LabDesc", desc);
+            form.EffectObj()->StopRotation();
+            forms::PictureBox& box = form.PicBox(0);
+            box.Cls();
+            LONG drawn = 0;
+            const LONG dc = static_cast<LONG>(reinterpret_cast<INT_PTR>(box.Dc()));
+            // One frame of the turning picture, or of the pulse (at 15, its value down).
+            if (stage.picture == 64)
+                form.Canvas()->DrawPicture(Picture(64).Get(), dc, 0, 0, 150, 150, 255, 40, &drawn);
+            else
+                form.Canvas()->DrawPicture(Picture(65).Get(), dc, 15, 12, 120, 120, 100, 0, &drawn);
+            box.Refresh();
+            if (stage.percent >= 0)
+                if (forms::HostedControl* bar = form.Ctl(L"ProgrLoad")) {
+                    (void)bar->Put(L"Min", comkit::LongValue(0));
+                    (void)bar->Put(L"Max", comkit::LongValue(100));
+                    (void)bar->Put(L"Value", comkit::LongValue(stage.percent));
+                    bar->SetVisible(true);
+                }
+        }
+    };
     std::vector<vt::Script::Step> steps;
     steps.push_back([&] {
         contentWindow = form.Window();
@@ -203,10 +281,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         form.ObjectPaintEx(0);  // the screens draw their texts from the second paint on
         liveValues();
         form.ObjectPaintEx(0);
+        updatingValues();
         if (state == L"initial-scan") liveValues();
         win32::WaitWithMessages(400);
         // A paint that stopped early says why (the picture would be missing parts).
-        const std::string failure = pages.TabArea().LastFailure() + pages.Screens().LastFailure();
+        const std::string failure = pages.TabArea().LastFailure() + pages.Screens().LastFailure() + pages.Wizard().LastFailure();
         if (!failure.empty()) {
             fprintf(stderr, "page_gallery: the paint stopped: %s\n", failure.c_str());
             fflush(stderr);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veltrane::app::pages {
 namespace {
@@ -46,7 +47,7 @@ struct Canned {
 
 class PageReadBack : public ::testing::Test {
 protected:
-    void Open(const Canned& canned) {
+    void Open(const Canned& canned, int width = W) {
         FrmMain::Services services;
         services.text = [](const std::wstring& key) { return key; };
         services.picture = Picture;
@@ -56,6 +57,8 @@ protected:
         form->SetListPart(std::make_unique<QuietListPart>());
         PageSources sources;
         sources.text = [](const std::wstring& key) { return key; };
+        // Every piece of a page text is there, named after its key.
+        sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L" " + std::to_wstring(piece); };
         sources.configRow = [canned](const std::wstring& key) {
             if (key == L"LAST_UPDATE") return canned.lastUpdate;
             if (key == L"LAST_SCAN") return canned.lastScan;
@@ -71,7 +74,7 @@ protected:
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
         options.position = POINT{40, 40};
-        ASSERT_TRUE(form->Load(L"Veltrane", W, H, options));
+        ASSERT_TRUE(form->Load(L"Veltrane", width, H, options));
         form->Show();
         ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
         win32::WaitWithMessages(50);
@@ -91,6 +94,24 @@ protected:
         const RECT twips = form->Ctl(name, index)->Placement();
         return {forms::TwipsToPixelsX(twips.left), forms::TwipsToPixelsY(twips.top), forms::TwipsToPixelsX(twips.right),
                 forms::TwipsToPixelsY(twips.bottom)};
+    }
+    // Pixels of exactly the colour in the rectangle of the form.
+    int CountOnForm(uint32_t colour, RECT area) {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) n += form->Surface().PixelAt(x, y) == AsPixel(colour);
+        return n;
+    }
+    // The leftmost column and the top row holding the colour in the area; -1: none.
+    POINT FirstOnForm(uint32_t colour, RECT area) {
+        POINT first{-1, -1};
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                if (form->Surface().PixelAt(x, y) != AsPixel(colour)) continue;
+                if (first.x < 0 || x < first.x) first.x = x;
+                if (first.y < 0) first.y = y;
+            }
+        return first;
     }
     // Pixels of exactly the colour in the rectangle of PicHead.
     int CountOnPicHead(uint32_t colour, RECT area) {
@@ -206,6 +227,111 @@ TEST_F(PageReadBack, ScanningAndScanDoneScreens) {
     ASSERT_EQ(pages->Screens().LastFailure(), "");
     ExpectBoxAt(form->PicBox(0), 40, 142, 150);
     EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
+}
+
+}  // namespace
+}  // namespace veltrane::app::pages
+
+namespace veltrane::app::pages {
+namespace {
+
+constexpr uint32_t kTitleGreen = 0x1CA323;
+
+TEST_F(PageReadBack, WizardCentredPagesAt800) {
+    Canned welcome;
+    welcome.pages.activeFrame = screen::kWelcome;
+    Open(welcome, 800);
+    ASSERT_EQ(form->ScaleWidth(), 800);
+    ASSERT_EQ(pages->Wizard().LastFailure(), "");
+    ExpectBoxAt(form->PicBox(0), 325, 122, 150);
+    EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
+    // The title's rectangle starts at 282: its green begins there, none in the ten rows above.
+    EXPECT_EQ(CountOnForm(kTitleGreen, {10, 272, 790, 282}), 0);
+    const POINT title = FirstOnForm(kTitleGreen, {10, 282, 790, 330});
+    EXPECT_GE(title.y, 282);
+    EXPECT_LT(title.y, 300);
+    EXPECT_GT(CountOnForm(kTitleGreen, {10, 282, 790, 330}), 20);
+    const RECT start = PixelsOf(L"CmdMain", 0);
+    EXPECT_EQ(start.left + start.right, 800 - 8);
+    EXPECT_EQ(start.top, 600 - 50);
+    EXPECT_TRUE(form->Ctl(L"BtnOptional", 0)->Visible());
+    TearDown();
+
+    Canned offer;
+    offer.pages.activeFrame = screen::kUpdateOffer;
+    Open(offer, 800);
+    ASSERT_EQ(pages->Wizard().LastFailure(), "");
+    ExpectBoxAt(form->PicBox(0), 325, 142, 150);
+    EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
+    const RECT now = PixelsOf(L"CmdMain", 0), later = PixelsOf(L"CmdMain", 1);
+    EXPECT_EQ(later.left + later.right, now.left - 8);
+    EXPECT_EQ(later.top, now.top);
+}
+
+TEST_F(PageReadBack, WizardSidePagesAt800) {
+    for (const int32_t frame : {screen::kRtpStep, screen::kPushMsgsStep, screen::kImproveStep, screen::kUpdating}) {
+        SCOPED_TRACE(frame);
+        Canned side;
+        side.pages.activeFrame = frame;
+        Open(side, 800);
+        ASSERT_EQ(pages->Wizard().LastFailure(), "");
+        ExpectBoxAt(form->PicBox(0), 40, 142, 150);
+        if (frame != screen::kUpdating) {
+            EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
+        }
+        // The title in green from x 250 (a glyph's side bearing aside), top 90.
+        const POINT title = FirstOnForm(kTitleGreen, {236, 90, 790, 135});
+        EXPECT_GE(title.x, 250);
+        EXPECT_LE(title.x, 254);
+        EXPECT_GT(CountOnForm(kTitleGreen, {250, 90, 790, 135}), 20);
+        TearDown();
+    }
+}
+
+TEST_F(PageReadBack, ProtectionStepStateLineAndSwitch) {
+    for (const int32_t on : {1, 0}) {
+        SCOPED_TRACE(on);
+        Canned step;
+        step.pages.activeFrame = screen::kRtpStep;
+        step.settings.rtProtection = on;
+        Open(step, 800);
+        ASSERT_EQ(pages->Wizard().LastFailure(), "");
+        const RECT toggle = PixelsOf(L"CmdMain", 1);
+        EXPECT_EQ(toggle.left, 290);
+        // The state line stands above the switch at x 290, green when on, orange when off.
+        const RECT line{285, toggle.top - 60, 790, toggle.top - 25};
+        EXPECT_GT(CountOnForm(on ? kTitleGreen : 0x0080FF, line), 10);
+        EXPECT_EQ(CountOnForm(on ? 0x0080FF : kTitleGreen, line), 0);
+        VARIANT back;
+        VariantInit(&back);
+        ASSERT_TRUE(SUCCEEDED(form->Ctl(L"CmdMain", 1)->Get(L"BackColor", &back)));
+        ASSERT_TRUE(SUCCEEDED(VariantChangeType(&back, &back, 0, VT_I4)));
+        EXPECT_EQ(static_cast<uint32_t>(back.lVal), on ? 0x0080FFu : kTitleGreen);
+        TearDown();
+    }
+}
+
+TEST_F(PageReadBack, UpdateFailedScreenAt800) {
+    Canned failed;
+    failed.pages.activeFrame = screen::kUpdateFailed;
+    Open(failed, 800);
+    ASSERT_EQ(pages->Wizard().LastFailure(), "");
+    ExpectBoxAt(form->PicBox(0), (800 - 150) / 2, 142, 150);
+    EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
+    const RECT retry = PixelsOf(L"CmdMain", 0), skip = PixelsOf(L"CmdMain", 1);
+    EXPECT_EQ(retry.left + retry.right, 800 - 8);
+    EXPECT_EQ(retry.top, 600 - 50);
+    EXPECT_EQ(skip.left + skip.right, retry.left - 8);
+    EXPECT_EQ(skip.top, retry.top);
+    for (const auto& [property, colour] : {std::pair{L"BackColor", 0xDADADA}, std::pair{L"ForeColor", 0x5A5A5A}}) {
+        VARIANT value;
+        VariantInit(&value);
+        ASSERT_TRUE(SUCCEEDED(form->Ctl(L"CmdMain", 1)->Get(property, &value)));
+        ASSERT_TRUE(SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4)));
+        EXPECT_EQ(value.lVal, colour);
+    }
+    EXPECT_TRUE(form->Ctl(L"CmdMain", 1)->Visible());
+    EXPECT_TRUE(form->Ctl(L"BtnOptional", 0)->Visible());
 }
 
 }  // namespace

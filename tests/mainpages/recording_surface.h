@@ -54,6 +54,8 @@ public:
     std::vector<std::wstring> languages{L"English", L"Deutsch"};
     ScanParams scan;
     double now = 46000.5;
+    int32_t prevFrame = 0;
+    uint32_t formBackColour = 0xF0F0F0;
     // A control whose every call fails.
     std::wstring failingControl;
 
@@ -186,6 +188,8 @@ public:
     int32_t LanguageCount() override { return static_cast<int32_t>(languages.size()); }
     const ScanParams& Scan() override { return scan; }
     double Now() override { return now; }
+    int32_t PrevFrame() override { return prevFrame; }
+    uint32_t FormBackColour() override { return formBackColour; }
 
 private:
     FakeControl& Touch(ControlRef c) {

@@ -258,7 +258,8 @@ TEST(Navigation, HelpTopicsOfTheBtnOptionalTable) {
         int index, topic;
     } cases[] = {{kWelcome, 0, 0, 2},    {kSetup, 0, 0, 3},      {kUpdateOffer, 0, 0, 6},
                  {kUpdating, 0, 0, 12},  {kRtpStep, 0, 0, 7},    {kPushMsgsStep, 0, 0, 8},
-                 {kImproveStep, 0, 0, 9}, {kScanDone, 0, 0, 11}, {kMain, sub::kScanType, 3, 10}};
+                 {kImproveStep, 0, 0, 9}, {kScanDone, 0, 0, 11}, {kMain, sub::kScanType, 3, 10},
+                 {kUpdateFailed, 0, 0, 12}};
     for (const auto& c : cases) {
         FakeHost host;
         host.pages = {c.frame, c.subFrame, 0, 0};
