@@ -112,6 +112,30 @@ Canned CannedFor(const std::wstring& state, double now) {
     if (state == L"full-scope-folder") main(app::subscreen::kFullScanScope);
     if (state == L"before-scan") main(app::subscreen::kBeforeScan);
     if (state == L"initial-scan") main(app::subscreen::kInitScan);
+    // The menus and settings pages: settings-menu, extras-menu, more-menu,
+    // app-settings, scanner-settings, scanner-settings-locations, parental-on,
+    // adblocker-off, update-auto, update-ask, update-off.
+    const struct {
+        const wchar_t* name;
+        int32_t subFrame;
+    } kSettingsStates[] = {{L"settings-menu", app::subscreen::kSettingsMenu},
+                           {L"extras-menu", app::subscreen::kExtrasMenu},
+                           {L"more-menu", app::subscreen::kMoreMenu},
+                           {L"app-settings", app::subscreen::kAppSettings},
+                           {L"scanner-settings", app::subscreen::kScanSettings},
+                           {L"scanner-settings-locations", app::subscreen::kScanSettings},
+                           {L"parental-on", app::subscreen::kParentalControl},
+                           {L"adblocker-off", app::subscreen::kAdBlocker},
+                           {L"update-auto", app::subscreen::kUpdateSettings},
+                           {L"update-ask", app::subscreen::kUpdateSettings},
+                           {L"update-off", app::subscreen::kUpdateSettings}};
+    for (const auto& settingsState : kSettingsStates)
+        if (state == settingsState.name) main(settingsState.subFrame);
+    c.settings.appAutoLaunch = c.settings.appSounds = 1;
+    c.settings.language = 1;
+    c.settings.parentalControl = state == L"parental-on" ? 1 : 0;
+    c.settings.updateMode = state == L"update-auto" ? 1 : state == L"update-ask" ? 2 : 0;
+    if (state == L"scanner-settings-locations") c.settings.prioLocations = 3, c.settings.exclLocations = 1;
     if (state.rfind(L"scanning", 0) == 0) {
         c.pages.activeFrame = app::screen::kScanning;
         c.scan.ScanState = state == L"scanning-paused" ? 2 : 1;
@@ -187,6 +211,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     };
     sources.pendingThreats = [&] { return canned.pending; };
     sources.settings = [&] { return canned.settings; };
+    sources.languageName = [](int32_t n) {
+        constexpr const wchar_t* kNames[] = {L"English", L"Deutsch", L"Fran\u00E7ais"};
+        return n >= 1 && n <= 3 ? std::wstring(kNames[n - 1]) : std::wstring();
+    };
+    sources.languageCount = [] { return 3; };
     sources.scan = [&]() -> const app::ScanParams& { return canned.scan; };
     sources.now = [now] { return now; };
     sources.picture = Picture;
