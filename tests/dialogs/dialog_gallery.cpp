@@ -3,7 +3,10 @@
 // msg1 to msg3: the message box with one, two and three buttons; msgcut: a
 // title too wide for the box, cut with an ellipsis, over a message that
 // wraps; overlay: the message box shown by the dimming overlay over the
-// main window (its shipped English texts and the program's pictures). Once the state is reached the
+// main window (its shipped English texts and the program's pictures);
+// update-done, update-up-to-date, update-download-error, update-timed-out,
+// update-no-internet: the update's outcome messages as the update monitor
+// shows them over the updating page. Once the state is reached the
 // program tells the script its windows (layered_info.h) and holds it.
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/app_resource_bag.h"
@@ -12,6 +15,7 @@
 #include "app/core/startup/form_hosts.h"
 #include "app/dialogs/dialog_forms.h"
 #include "app/dialogs/frm_cg.h"
+#include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/frm_main.h"
 #include "libs/win32/message_pump.h"
 #include "tests/common/com_test_support.h"
@@ -41,6 +45,23 @@ void CALLBACK OpenOverlay(HWND, UINT, UINT_PTR id, DWORD) {
     PendingDialog() = kDialogMessageBox;
     dialogs::ShowDialogOverlay(g_cover);
 }
+
+// The update monitor's messages: the key of the box's title and text, its
+// accent, its buttons, and the updating page's line behind it.
+struct UpdateMessage {
+    const wchar_t *state, *key;
+    COLORREF colour;
+    const wchar_t *button1, *button2, *line;
+};
+constexpr UpdateMessage kUpdateMessages[] = {
+    {L"update-done", L"TDESC_DONE_UPDATING", RGB(0, 255, 0), L"BUTTON_OK", nullptr, L"TEXT_DB_UPDATE_DONE"},
+    {L"update-up-to-date", L"TDESC_UP_TO_DATE_DB", RGB(0, 255, 0), L"BUTTON_OK", nullptr, L"TEXT_UP_TO_DATE_DB"},
+    {L"update-download-error", L"TDESC_DOWNLOAD_ERROR", RGB(255, 0, 0), L"BUTTON_OK", nullptr, L"TEXT_DOWNLOAD_ERROR"},
+    {L"update-timed-out", L"TDESC_UPDATE_TIMED_OUT", RGB(255, 255, 0), L"BUTTON_OK", nullptr,
+     L"TEXT_PROCESS_TIMED_OUT"},
+    {L"update-no-internet", L"TDESC_NO_INTERNET", RGB(255, 255, 128), L"BUTTON_UPDATE_TRY_AGAIN", L"BUTTON_CANCEL",
+     L"TEXT_NOT_CONNECTED_TO_INTERNET"},
+};
 
 BYTE AlphaOf(HWND window) {
     BYTE alpha = 255;
@@ -77,9 +98,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         SetMsgBoxParams(L"Threat found", text, 0, L"Remove", L"Cancel", L"");
     }
 
+    const UpdateMessage* update = nullptr;
+    for (const UpdateMessage& message : kUpdateMessages)
+        if (state == message.state) update = &message;
+
     HWND content = nullptr;
     const auto boxShown = [&] { return box.Loaded() && !host.TimerRunning() && host.Alpha() >= 255; };
-    if (state == L"overlay") {
+    if (state == L"overlay" || update) {
         // The real main window, with the shipped English texts and the
         // program's pictures, shown through its own host.
         app::ModLang lang(vt::StagedProgramFolder().wstring());
@@ -92,7 +117,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
             return picture;
         };
+        if (update) {
+            services.startPages = [] {
+                PageState pages;
+                pages.activeFrame = screen::kUpdating;
+                pages.prevFrame = screen::kUpdateOffer;
+                return pages;
+            };
+            const auto caption = [&](const wchar_t* key) { return key ? services.text(key) : std::wstring(); };
+            SetMsgBoxParams(lang.GetTextPart(update->key, 0), lang.GetTextPart(update->key, 1), update->colour,
+                            caption(update->button1), caption(update->button2), L"");
+        }
         FrmMain form(services);
+        // The updating page's painter, for the messages of an update.
+        pages::PageSources sources;
+        sources.text = services.text;
+        sources.textPart = [&](const std::wstring& key, int32_t piece) { return lang.GetTextPart(key, piece); };
+        sources.picture = services.picture;
+        pages::MainWindowPages painters(form, sources);
+        if (update) painters.Install();
         Hosts().SetContentForm(FormHost::Main, &form);
         vfx::VFXForm& mainHost = Hosts().Host(FormHost::Main);
         std::vector<vt::UnderImage> under;
@@ -100,6 +143,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                content = form.Window();
                                if (!form.Loaded() || form.Sliding() || mainHost.TimerRunning() || !mainHost.Closing())
                                    return false;
+                               if (update) {
+                                   // The page as the update left it: its line, one frame of the turning picture.
+                                   if (forms::Label* line = form.Lab(L"LabDesc")) line->SetCaption(services.text(update->line));
+                                   form.EffectObj()->StopRotation();
+                                   forms::PictureBox& box = form.PicBox(0);
+                                   box.Cls();
+                                   LONG drawn = 0;
+                                   form.Canvas()->DrawPicture(services.picture(64).Get(),
+                                                              static_cast<LONG>(reinterpret_cast<INT_PTR>(box.Dc())), 0,
+                                                              0, 150, 150, 255, 40, &drawn);
+                                   box.Refresh();
+                                   form.ObjectPaintEx(0);
+                               }
                                win32::WaitWithMessages(400);
                                // The main window as it is before the overlay lies over it.
                                under.push_back(vt::UnderOfBackdrop(mainHost));
