@@ -128,6 +128,20 @@ public:
     virtual int32_t PrevFrame() = 0;
     // The form's back colour (0x00BBGGRR), which page controls take on.
     virtual uint32_t FormBackColour() = 0;
+    // The page of the main screen shown before the current screen (PrevSubFrame).
+    virtual int32_t PrevSubFrame() = 0;
+    // The window's one list ("LVProcesses") in a mode, 1 processes, 2
+    // detections, 3 reports: its icons, its columns (with their widths), the
+    // widths again from its present width, and the running processes listed
+    // again (with "LabProcessCount"'s caption). Its font size is its number
+    // "FontSize"; the report box "TxtProcesses" takes "Text" and "Locked".
+    virtual void LoadListIcons(int32_t mode) = 0;
+    virtual void SetListColumns(int32_t mode) = 0;
+    virtual void SetColumnWidths(int32_t mode) = 0;
+    virtual void RefreshProcList() = 0;
+    // The text of the current scan's report (ModReports.BuildScanReport, the
+    // threat section being ThreatListText).
+    virtual std::wstring BuildScanReport() = 0;
 };
 
 }  // namespace veltrane::app::pages

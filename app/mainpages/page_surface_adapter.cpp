@@ -8,6 +8,7 @@
 #include "app/core/shared/mod_shared.h"
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
+#include "libs/forms/font_object.h"
 #include "libs/forms/twips.h"
 
 #include <olectl.h>
@@ -43,6 +44,11 @@ Box BoxOf(const RECT& pixels) {
 LONG HandleOf(HDC dc) { return static_cast<LONG>(reinterpret_cast<INT_PTR>(dc)); }
 
 }  // namespace
+
+HWND FrmMainSurface::WindowOf(const Target& t) {
+    if (t.list) return t.list->Window();
+    return t.textBox ? t.textBox->Window() : nullptr;
+}
 
 PageSources ProgramPageSources() {
     PageSources s;
@@ -88,6 +94,8 @@ FrmMainSurface::Target FrmMainSurface::Find(ControlRef control) {
     if (name == L"PicBox") return {nullptr, nullptr, &form_.PicBox(0)};
     if (name == L"PicBox2") return {nullptr, nullptr, &form_.PicBox(1)};
     if (name == L"PicBox3") return {nullptr, nullptr, &form_.PicBox(2)};
+    if (name == L"LVProcesses") return {nullptr, nullptr, nullptr, &form_.LVProcesses()};
+    if (name == L"TxtProcesses") return {nullptr, nullptr, nullptr, nullptr, &form_.TxtProcesses()};
     if (forms::HostedControl* found = form_.Ctl(name, control.index)) return {found, nullptr, nullptr};
     if (control.index < 0)
         if (forms::Label* label = form_.Lab(name)) return {nullptr, label, nullptr};
@@ -97,13 +105,24 @@ FrmMainSurface::Target FrmMainSurface::Find(ControlRef control) {
 bool FrmMainSurface::Visible(ControlRef control) {
     const Target t = Find(control);
     if (t.control) return t.control->Visible();
+    if (HWND window = WindowOf(t)) return IsWindowVisible(window) != FALSE;
     return t.label ? t.label->Visible() : t.box->Visible();
 }
 
 void FrmMainSurface::SetVisible(ControlRef control, bool visible) {
     const Target t = Find(control);
+    if (HWND window = WindowOf(t); window && visible) {
+        // The list and the report box lie under the page's buttons and leave
+        // them uncovered: the raw data's link stands on the box's corner.
+        SetWindowLongPtrW(window, GWL_STYLE, GetWindowLongPtrW(window, GWL_STYLE) | WS_CLIPSIBLINGS);
+        SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     if (t.control)
         t.control->SetVisible(visible);
+    else if (t.list)
+        t.list->SetVisible(visible);
+    else if (t.textBox)
+        t.textBox->SetVisible(visible);
     else if (t.label)
         t.label->SetVisible(visible);
     else
@@ -113,6 +132,12 @@ void FrmMainSurface::SetVisible(ControlRef control, bool visible) {
 Box FrmMainSurface::Place(ControlRef control) {
     const Target t = Find(control);
     if (t.control) return BoxOfTwips(t.control->Placement());
+    if (HWND window = WindowOf(t)) {
+        RECT place{};
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+        return BoxOf(place);
+    }
     return BoxOf(t.label ? t.label->Place() : t.box->Place());
 }
 
@@ -128,6 +153,10 @@ void FrmMainSurface::MoveSize(ControlRef control, const Box& place) {
         const RECT r = forms::Rounded(p);
         t.control->Move(forms::PixelsToTwipsX(r.left), forms::PixelsToTwipsY(r.top),
                         forms::PixelsToTwipsX(r.right - r.left), forms::PixelsToTwipsY(r.bottom - r.top));
+    } else if (t.list) {
+        t.list->Move(p);
+    } else if (t.textBox) {
+        t.textBox->Move(p);
     } else if (t.label) {
         t.label->Move(p);
     } else {
@@ -148,6 +177,10 @@ void FrmMainSurface::SetText(ControlRef control, const wchar_t* property, const 
         t.label->SetCaption(value);
         return;
     }
+    if (t.textBox && std::wstring(property) == L"Text") {
+        t.textBox->SetText(value);
+        return;
+    }
     comkit::Bstr text(value);
     Put(control, property, comkit::TextValue(text.Get()));
 }
@@ -158,10 +191,19 @@ void FrmMainSurface::SetNumber(ControlRef control, const wchar_t* property, int3
         t.label->SetForeColor(static_cast<COLORREF>(value));
         return;
     }
+    if (t.list && std::wstring(property) == L"FontSize") {
+        t.list->SetFont(forms::MakeFont(L"Segoe UI", value));
+        return;
+    }
     Put(control, property, comkit::LongValue(value));
 }
 
 void FrmMainSurface::SetFlag(ControlRef control, const wchar_t* property, bool value) {
+    const Target t = Find(control);
+    if (t.textBox && std::wstring(property) == L"Locked") {
+        SendMessageW(t.textBox->Window(), EM_SETREADONLY, value, 0);
+        return;
+    }
     Put(control, property, comkit::BoolValue(value));
 }
 
@@ -182,6 +224,7 @@ void FrmMainSurface::DrawBoxPicture(ControlRef box, int32_t pictureId, int32_t a
 std::wstring FrmMainSurface::GetText(ControlRef control, const wchar_t* property) {
     const Target t = Find(control);
     if (t.label && std::wstring(property) == L"Caption") return t.label->Caption();
+    if (t.textBox && std::wstring(property) == L"Text") return t.textBox->Text();
     if (!t.control) Fail(control, "no property bag on");
     VARIANT value;
     VariantInit(&value);
@@ -304,5 +347,9 @@ std::wstring FrmMainSurface::LanguageName(int32_t n) {
 int32_t FrmMainSurface::LanguageCount() { return sources_.languageCount ? sources_.languageCount() : 0; }
 const ScanParams& FrmMainSurface::Scan() { return sources_.scan ? sources_.scan() : noScan_; }
 double FrmMainSurface::Now() { return sources_.now ? sources_.now() : 0; }
+std::wstring FrmMainSurface::BuildScanReport() {
+    if (!sources_.scanReport) throw PaintFailure("no scan report");
+    return sources_.scanReport();
+}
 
 }  // namespace veltrane::app::pages

@@ -4,6 +4,7 @@
 // sources a test gives).
 #pragma once
 
+#include "app/mainpages/list_screens.h"
 #include "app/mainpages/page_surface.h"
 #include "app/mainpages/tab_area_pages.h"
 #include "app/mainpages/wizard_pages.h"
@@ -30,6 +31,7 @@ struct PageSources {
     std::function<const ScanParams&()> scan;
     std::function<double()> now;
     std::function<comkit::ComPtr<IUnknown>(LONG id)> picture;  // ResourceBag.GetResource
+    std::function<std::wstring()> scanReport;  // ModReports.BuildScanReport of the current scan
 };
 // Bound to the program's language, configuration, settings and scan.
 PageSources ProgramPageSources();
@@ -76,6 +78,12 @@ public:
     const ScanParams& Scan() override;
     double Now() override;
     int32_t PrevFrame() override { return form_.pages.prevFrame; }
+    int32_t PrevSubFrame() override { return form_.pages.prevSubFrame; }
+    void LoadListIcons(int32_t mode) override { form_.ListPart().LoadListIcons(mode); }
+    void SetListColumns(int32_t mode) override { form_.ListPart().SetListColumns(mode); }
+    void SetColumnWidths(int32_t mode) override { form_.ListPart().SetColumnWidths(mode); }
+    void RefreshProcList() override { form_.ListPart().RefreshProcList(); }
+    std::wstring BuildScanReport() override;
     uint32_t FormBackColour() override { return form_.BackColor(); }
 
 private:
@@ -84,7 +92,11 @@ private:
         forms::HostedControl* control = nullptr;
         forms::Label* label = nullptr;
         forms::PictureBox* box = nullptr;
+        forms::ListViewHost* list = nullptr;
+        forms::TextBox* textBox = nullptr;
     };
+    // The window of the list or the text box; nullptr for the others.
+    static HWND WindowOf(const Target& t);
     Target Find(ControlRef control);
     void Put(ControlRef control, const wchar_t* property, VARIANT value);
 
@@ -102,7 +114,8 @@ public:
     MainWindowPages(const MainWindowPages&) = delete;
     MainWindowPages& operator=(const MainWindowPages&) = delete;
 
-    // The tab area, the scan screens and the wizard's and the update's screens.
+    // The tab area, the scan screens, the wizard's and the update's screens,
+    // and the list screens.
     void Install() {
         form_.SetSubScreenPainter([this](bool fullDraw) { tabArea_.Paint(form_.pages.activeSubFrame, fullDraw); });
         for (int32_t frame : {screen::kScanning, screen::kScanFailed, screen::kScanDone})
@@ -111,10 +124,13 @@ public:
                               screen::kRtpStep, screen::kPushMsgsStep, screen::kImproveStep, screen::kReady,
                               screen::kUpdateFailed})
             form_.SetScreenPainter(frame, [this, frame](LONG& offset) { wizard_.Paint(frame, offset); });
+        for (int32_t frame : {screen::kActionQueue, screen::kProcesses, screen::kRawData, screen::kReports})
+            form_.SetScreenPainter(frame, [this, frame](LONG& offset) { lists_.Paint(frame, offset); });
     }
     TabAreaPages& TabArea() { return tabArea_; }
     ScanScreens& Screens() { return screens_; }
     WizardScreens& Wizard() { return wizard_; }
+    ListScreens& Lists() { return lists_; }
     FrmMainSurface& Surface() { return surface_; }
 
 private:
@@ -123,6 +139,7 @@ private:
     TabAreaPages tabArea_;
     ScanScreens screens_{surface_};
     WizardScreens wizard_{surface_};
+    ListScreens lists_{surface_};
 };
 
 }  // namespace veltrane::app::pages

@@ -1,5 +1,6 @@
 #include "app/mainpages/program_pages.h"
 
+#include "app/core/reports/mod_reports.h"
 #include "app/mainpages/page_surface_adapter.h"
 
 namespace veltrane::app::pages {
@@ -7,6 +8,7 @@ namespace veltrane::app::pages {
 void AttachMainWindowPages(FrmMain& form, MainNavigation& navigation) {
     PageSources sources = ProgramPageSources();
     sources.showScanStatus = [&navigation] { navigation.Monitor().ShowScanStatus(); };
+    sources.scanReport = [&navigation] { return BuildProgramScanReport(navigation.ThreatListText()).text; };
     static MainWindowPages pages(form, std::move(sources), [&navigation](int32_t subFrame, bool) {
         navigation.PaintStandInPage(screen::kMain, subFrame);
     });

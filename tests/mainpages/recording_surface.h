@@ -56,6 +56,11 @@ public:
     double now = 46000.5;
     int32_t prevFrame = 0;
     uint32_t formBackColour = 0xF0F0F0;
+    int32_t prevSubFrame = 0;
+    std::wstring report = L"report of the scan";
+    // The list routines called, in order ("SetListColumns 2", "RefreshProcList").
+    std::vector<std::wstring> listCalls;
+    int32_t reportBuilds = 0;
     // A control whose every call fails.
     std::wstring failingControl;
 
@@ -190,6 +195,19 @@ public:
     double Now() override { return now; }
     int32_t PrevFrame() override { return prevFrame; }
     uint32_t FormBackColour() override { return formBackColour; }
+    int32_t PrevSubFrame() override { return prevSubFrame; }
+    void LoadListIcons(int32_t mode) override { listCalls.push_back(L"LoadListIcons " + std::to_wstring(mode)); }
+    void SetListColumns(int32_t mode) override { listCalls.push_back(L"SetListColumns " + std::to_wstring(mode)); }
+    void SetColumnWidths(int32_t mode) override { listCalls.push_back(L"SetColumnWidths " + std::to_wstring(mode)); }
+    // The window's rule: the count label's caption comes with the rows.
+    void RefreshProcList() override {
+        listCalls.push_back(L"RefreshProcList");
+        Touch({L"LabProcessCount"}).texts[L"Caption"] = L"42 processes";
+    }
+    std::wstring BuildScanReport() override {
+        ++reportBuilds;
+        return report;
+    }
 
 private:
     FakeControl& Touch(ControlRef c) {

@@ -1,0 +1,263 @@
+#include "app/mainpages/list_screens.h"
+
+#include "app/mainpages/page_colours.h"
+#include "app/mainpages/page_steps.h"
+#include "app/mainpages/scan_screens.h"
+#include "app/mainpages/tab_area_pages.h"
+#include "app/mainwindow/page_state.h"
+
+#include <algorithm>
+
+namespace veltrane::app::pages {
+
+namespace {
+
+constexpr ControlRef kMain0{L"CmdMain", 0}, kMain1{L"CmdMain", 1}, kMain2{L"CmdMain", 2}, kMain8{L"CmdMain", 8};
+constexpr ControlRef kLink0{L"BtnOptional", 0};
+constexpr ControlRef kList{L"LVProcesses"}, kReport{L"TxtProcesses"}, kCount{L"LabProcessCount"};
+
+// The list modes of the one list.
+constexpr int32_t kProcessMode = 1, kDetectionMode = 2, kReportMode = 3;
+
+constexpr const wchar_t* kHeadingFont = L"Segoe UI";
+constexpr int32_t kHeadingSize = 14;
+
+double Right(const Box& b) { return b.left + b.width; }
+double Bottom(const Box& b) { return b.top + b.height; }
+// Sizes taken from the window's size: a window smaller than the screen's
+// fixed parts gets an empty control, never a negative size.
+double Size(double value) { return std::max(0.0, value); }
+
+// The window's size in whole pixels and the slide offset.
+struct Frame {
+    int32_t W, H, S;
+};
+Frame FrameOf(PageSurface& s, int32_t offset) {
+    const Box form = s.FormScale();
+    return {N(form.width), N(form.height), offset};
+}
+
+// Y0 of the report screens: where their text box stands before the first
+// layout pass.
+int32_t ReportY0(const Frame& f) { return N((f.H - 65 - 150) / 2.0 - 50); }
+
+// The go-back button 8 from the right edge on the bottom row, and the
+// button left of it.
+void PlaceBackButton(PageSurface& s, const Frame& f) {
+    s.Move(kMain0, f.W - s.Place(kMain0).width - 8 - f.S, f.H - 50);
+}
+void PlaceSecondButton(PageSurface& s) {
+    const Box back = s.Place(kMain0);
+    s.Move(kMain1, back.left - 8 - s.Place(kMain1).width, back.top);
+}
+
+int32_t Heading(PageSurface& s, const Frame& f, const wchar_t* key, int32_t top) {
+    return s.PaintFormText({s.Text(key), kHeadingFont, kHeadingSize, kCaption, 1, top, f.S + 10, kFormLine});
+}
+
+// --- action queue ------------------------------------------------------------
+
+void QueueDescriptionAndButtons(PageSurface& s, const Frame& f, bool queue) {
+    const Box list = s.Place(kList);
+    (void)s.PaintFormText({s.Text(queue ? L"TEXT_AQ_DESC" : L"TEXT_DETECTED_LIST"), L"Calibri", 11, 0, 1,
+                           N(Bottom(list) + 4), N(list.left + 2), kFormWrapped});
+    s.Move(kMain2, list.left + 2, Bottom(list) + 40);
+    s.Move(kMain8, Right(list) - s.Place(kMain8).width - 2, s.Place(kMain2).top);
+    // The list's left already holds the offset: the refresh link moves twice as far.
+    const Box link = s.Place(kLink0);
+    s.Move(kLink0, Right(list) + f.S - link.width, list.top - link.height - 6);
+}
+
+}  // namespace
+
+bool ActionQueueRole(int32_t prevFrame) { return prevFrame == screen::kMain; }
+
+const wchar_t* ReportsToggleKey(int32_t prevFrame, int32_t prevSubFrame) {
+    const bool fromHome = prevFrame == screen::kMain &&
+                          (prevSubFrame == subscreen::kHomeEntry || prevSubFrame == subscreen::kHome);
+    return fromHome ? L"BUTTON_LAST_SCAN" : L"BUTTON_LOAD_REPORTS";
+}
+
+void PaintActionQueueScreen(PageSurface& s, int32_t offset) {
+    const Frame f = FrameOf(s, offset);
+    const bool queue = ActionQueueRole(s.PrevFrame());
+    if (!s.Visible(kMain0)) {
+        SetUpButton(s, kMain0, queue ? L"BUTTON_SCAN_DONE_GO_BACK" : L"BUTTON_SCAN_DONE_GO_BACK2");
+        s.SetVisible(kMain0, true);
+        PlaceBackButton(s, f);
+        if (!queue) {
+            SetUpButton(s, kMain1, L"BUTTON_RAW_DATA");
+            s.SetVisible(kMain1, true);
+            PlaceSecondButton(s);
+        }
+        // The list is filled when the slide ends; here it takes the detections' look.
+        s.SetNumber(kList, L"FontSize", 10);
+        s.MoveSize(kList, {f.S + 8.0, 120, Size(f.W - 16), 300});
+        s.LoadListIcons(kDetectionMode);
+        s.SetListColumns(kDetectionMode);
+        s.SetVisible(kList, true);
+        SetUpButton(s, kMain2, L"BUTTON_OPEN_QUA_FOLDER");
+        s.SetVisible(kMain2, true);
+        SetUpButton(s, kMain8, L"BUTTON_TAKE_ACTION3");
+        s.SetVisible(kMain8, true);
+        SetUpButton(s, kLink0, queue ? L"BUTTON_REFRESH_AQ" : L"BUTTON_REFRESH_THREATLIST");
+        s.SetVisible(kLink0, true);
+        QueueDescriptionAndButtons(s, f, queue);
+        return;
+    }
+    PlaceBackButton(s, f);
+    PlaceSecondButton(s);  // hidden in the queue role, placed all the same
+    const int32_t y = Heading(s, f, queue ? L"TEXT_ACTION_QUEUE2" : L"TEXT_SCAN_INFORMATION", 90);
+    s.MoveSize(kList, {f.S + 8.0, y + 4.0, Size(f.W - 16), 300});
+    s.SetColumnWidths(kDetectionMode);
+    QueueDescriptionAndButtons(s, f, queue);
+}
+
+// --- processes ---------------------------------------------------------------
+
+namespace {
+
+// The refresh link ends flush with the list's right edge at rest; the count
+// stands 20 to its left, its bottom 1 above the list.
+void PlaceProcessLinks(PageSurface& s, const Frame& f) {
+    const Box list = s.Place(kList);
+    const Box link = s.Place(kLink0);
+    s.Move(kLink0, Right(list) + f.S - link.width, list.top - link.height - 6);
+    const Box count = s.Place(kCount);
+    s.Move(kCount, s.Place(kLink0).left - 20 - count.width, list.top - count.height - 1);
+}
+
+}  // namespace
+
+void PaintProcessScreen(PageSurface& s, int32_t offset) {
+    const Frame f = FrameOf(s, offset);
+    if (!s.Visible(kMain0)) {
+        SetUpButton(s, kMain0, L"BUTTON_GO_BACK");
+        s.SetVisible(kMain0, true);
+        PlaceBackButton(s, f);
+        // Its bottom at H - 57 until the first layout pass puts it at H - 82.
+        s.SetNumber(kList, L"FontSize", 11);
+        s.MoveSize(kList, {f.S + 8.0, 118, Size(f.W - 16), Size(f.H - 175)});
+        s.SetListColumns(kProcessMode);
+        s.LoadListIcons(kProcessMode);
+        s.RefreshProcList();  // once per entry: the refresh link and the list's menu refill it later
+        s.SetVisible(kList, true);
+        SetUpButton(s, kLink0, L"BUTTTON_REFRESH_PROCLIST");
+        s.SetVisible(kLink0, true);
+        s.SetVisible(kCount, true);
+        PlaceProcessLinks(s, f);
+        return;
+    }
+    PlaceBackButton(s, f);
+    const int32_t y = Heading(s, f, L"TEXT_PROCESSES_CAPTION", 90);
+    s.MoveSize(kList, {f.S + 8.0, y + 3.0, Size(f.W - 16), Size(f.H - 65.0 - y - 20)});
+    s.SetColumnWidths(kProcessMode);
+    PlaceProcessLinks(s, f);
+}
+
+// --- raw data ----------------------------------------------------------------
+
+namespace {
+
+// The what-does-it-mean link stands on the text box's lower right corner.
+void PlaceWhatMeanLink(PageSurface& s, const Frame& f) {
+    const Box link = s.Place(kLink0);
+    s.Move(kLink0, f.W - link.width - 10 + f.S, f.H - 95 - link.height);
+}
+
+}  // namespace
+
+void PaintRawDataScreen(PageSurface& s, int32_t offset) {
+    const Frame f = FrameOf(s, offset);
+    if (!s.Visible(kMain0)) {
+        SetUpButton(s, kMain0, L"BUTTON_BACK_TO_SUMMARY");
+        s.SetVisible(kMain0, true);
+        PlaceBackButton(s, f);
+        SetUpButton(s, kMain1, L"BUTTON_BACK_TO_RESULTS");
+        const PageSettings settings = s.Settings();
+        // The results are only there to go back to when the user was left to act.
+        if (!ManualThreats(s.Scan().ThreatsDetected, settings.scanAutoClean, settings.scanQuarantine)) {
+            s.SetNumber(kMain1, L"BackColor", 0xE2E2E2);
+            s.SetNumber(kMain1, L"ForeColor", 0x8A8A8A);
+            s.SetFlag(kMain1, L"Enabled", false);
+        }
+        s.SetVisible(kMain1, true);
+        PlaceSecondButton(s);
+        // Built once per entry, from the scan as it is now.
+        s.SetText(kReport, L"Text", s.BuildScanReport());
+        s.SetFlag(kReport, L"Locked", true);
+        const int32_t y0 = ReportY0(f);
+        s.MoveSize(kReport, {f.S + 8.0, y0 + 4.0, Size(f.W - 16), Size(f.H - 95 - y0)});
+        s.SetVisible(kReport, true);
+        SetUpButton(s, kLink0, L"BUTTON_WHAT_MEAN");
+        s.SetVisible(kLink0, true);
+        PlaceWhatMeanLink(s, f);
+        return;
+    }
+    PlaceBackButton(s, f);
+    PlaceSecondButton(s);
+    const int32_t y = Heading(s, f, L"TEXT_SCAN_RAW_DATA", 90);
+    s.MoveSize(kReport, {f.S + 8.0, y + 4.0, Size(f.W - 16), Size(f.H - 95.0 - y)});
+    PlaceWhatMeanLink(s, f);
+}
+
+// --- reports -----------------------------------------------------------------
+
+namespace {
+
+// The toggle stands above the text box's right end; the box's left already
+// holds the offset, so the toggle moves twice as far.
+void PlaceReportsToggle(PageSurface& s, const Frame& f) {
+    const Box text = s.Place(kReport);
+    const Box link = s.Place(kLink0);
+    s.Move(kLink0, Right(text) + f.S - link.width, text.top - link.height - 4);
+}
+
+}  // namespace
+
+void PaintReportsScreen(PageSurface& s, int32_t offset) {
+    const Frame f = FrameOf(s, offset);
+    if (!s.Visible(kMain0)) {
+        SetUpButton(s, kMain0, L"BUTTON_REPORTS_GO_BACK");
+        s.SetVisible(kMain0, true);
+        PlaceBackButton(s, f);
+        // The list keeps its place until the first layout pass; its rows come
+        // with the toggle at the slide's end.
+        s.SetNumber(kList, L"FontSize", 10);
+        const Box list = s.Place(kList);
+        s.MoveSize(kList, {list.left, list.top, 210, Size(f.H - 95 - ReportY0(f))});
+        s.LoadListIcons(kReportMode);
+        s.SetListColumns(kReportMode);
+        s.SetVisible(kList, true);
+        s.SetText(kReport, L"Text", L"");
+        s.SetFlag(kReport, L"Locked", true);
+        s.SetVisible(kReport, true);
+        SetUpButton(s, kLink0, ReportsToggleKey(s.PrevFrame(), s.PrevSubFrame()));
+        s.SetVisible(kLink0, true);
+        PlaceReportsToggle(s, f);
+        return;
+    }
+    PlaceBackButton(s, f);
+    const int32_t y = Heading(s, f, L"TEXT_LOG_REPORTS", 86);
+    s.MoveSize(kList, {f.S + 10.0, y + 8.0, 210, Size(f.H - 95.0 - y)});
+    s.MoveSize(kReport, {f.S + 240.0, y + 8.0, Size(f.W - 246), s.Place(kList).height});
+    PlaceReportsToggle(s, f);
+}
+
+// --- dispatch ----------------------------------------------------------------
+
+bool ListScreens::Paints(int32_t frame) {
+    return frame == screen::kActionQueue || frame == screen::kProcesses || frame == screen::kRawData ||
+           frame == screen::kReports;
+}
+
+void ListScreens::Paint(int32_t frame, int32_t offset) {
+    lastFailure_ = GuardedPaint(surface_, [&] {
+        if (frame == screen::kActionQueue) PaintActionQueueScreen(surface_, offset);
+        if (frame == screen::kProcesses) PaintProcessScreen(surface_, offset);
+        if (frame == screen::kRawData) PaintRawDataScreen(surface_, offset);
+        if (frame == screen::kReports) PaintReportsScreen(surface_, offset);
+    });
+}
+
+}  // namespace veltrane::app::pages
