@@ -66,6 +66,8 @@ protected:
         };
         sources.pendingThreats = [canned] { return canned.pending; };
         sources.settings = [canned] { return canned.settings; };
+        sources.languageName = [](int32_t n) { return n == 1 ? std::wstring(L"English") : std::wstring(); };
+        sources.languageCount = [] { return 1; };
         sources.now = [] { return kNow; };
         sources.scan = [this]() -> const ScanParams& { return canned_.scan; };
         sources.picture = Picture;
@@ -227,6 +229,103 @@ TEST_F(PageReadBack, ScanningAndScanDoneScreens) {
     ASSERT_EQ(pages->Screens().LastFailure(), "");
     ExpectBoxAt(form->PicBox(0), 40, 142, 150);
     EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
+}
+
+}  // namespace
+}  // namespace veltrane::app::pages
+
+namespace veltrane::app::pages {
+namespace {
+
+// The menus and settings pages on the real window (PicHead 798 x 272): the
+// tiles and rows read back from the controls, the switches' values from the
+// controls, the titles' and labels' ink from PicHead's own surface.
+TEST_F(PageReadBack, MenuTilesSettingsRowsAndSwitches) {
+    // Left, top, right, bottom in PicHead's pixels.
+    const auto edges = [this](const wchar_t* name, int index) {
+        const RECT r = PixelsOf(name, index);  // left, top, width, height
+        return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
+    };
+    // Label ink: the light font is smoothed, so any pixel darker than mid grey.
+    const auto inkOnPicHead = [this](RECT area) {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const uint32_t p = form->PicHead().Surface().PixelAt(x, y);
+                n += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+            }
+        return n;
+    };
+    const auto valueOf = [this](int index) {
+        comkit::Variant value;
+        EXPECT_HRESULT_SUCCEEDED(form->Ctl(L"RadSett", index)->Get(L"Value", &value));
+        return value.get().vt == VT_BOOL && value.get().boolVal != VARIANT_FALSE;
+    };
+    {
+        Canned canned;
+        canned.pages.activeSubFrame = subscreen::kSettingsMenu;
+        Open(canned);
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        for (int i = 0; i < 4; ++i) {
+            const RECT tile = edges(L"OptBtnSet", i);
+            EXPECT_EQ(tile.left, 40 + 190 * i);
+            EXPECT_EQ(tile.top, 51);
+            EXPECT_EQ(tile.right - tile.left, 150);
+            EXPECT_EQ(tile.bottom - tile.top, 170);
+            EXPECT_TRUE(form->Ctl(L"OptBtnSet", i)->Visible());
+        }
+        // The title in 0x101010 from x 30 in its band, nothing left of it.
+        EXPECT_GT(CountOnPicHead(0x101010, {30, 8, 400, 48}), 20);
+        EXPECT_EQ(CountOnPicHead(0x101010, {0, 0, 30, 272}), 0);
+        TearDown();
+    }
+    {
+        Canned canned;
+        canned.pages.activeSubFrame = subscreen::kScanSettings;
+        canned.settings.scanPowerScan = 1;
+        canned.settings.scanAutoClean = 2;  // only exactly 1 is on
+        canned.settings.prioLocations = 2;
+        Open(canned);
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        EXPECT_TRUE(valueOf(0));
+        EXPECT_FALSE(valueOf(1));
+        RECT above{};
+        for (int i = 0; i < 3; ++i) {
+            const RECT row = edges(L"RadSett", i);
+            EXPECT_EQ(row.right, 798 / 2 - 20);
+            if (i > 0) EXPECT_EQ(row.top, above.bottom + 8);
+            above = row;
+            // The label's ink from x 30 on the row's line, none left of it.
+            EXPECT_GT(inkOnPicHead({30, row.top, row.left - 10, row.bottom + 4}), 10) << i;
+        }
+        EXPECT_EQ(inkOnPicHead({0, 90, 30, 272}), 0);
+        for (int i : {6, 7}) {
+            const RECT button = edges(L"CmdMain", i);
+            EXPECT_EQ(button.right, 798 - 16);
+            EXPECT_EQ(button.top, edges(L"RadSett", i - 6).top);
+            EXPECT_TRUE(form->Ctl(L"CmdMain", i)->Visible());
+        }
+        // The title in black from x 100 at top 7.
+        EXPECT_GT(CountOnPicHead(0, {100, 7, 500, 40}), 20);
+        TearDown();
+    }
+    for (const int32_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        Canned canned;
+        canned.pages.activeSubFrame = subscreen::kUpdateSettings;
+        canned.settings.updateMode = mode;
+        Open(canned);
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        EXPECT_EQ(valueOf(0), mode == 1);
+        EXPECT_EQ(valueOf(1), mode == 2);
+        const RECT first = edges(L"RadSett", 0), second = edges(L"RadSett", 1);
+        EXPECT_EQ(first.right, 798 / 2 - 20);
+        EXPECT_EQ(second.right, 798 / 2 - 20);
+        EXPECT_EQ(second.top, first.bottom + 8);
+        EXPECT_GT(inkOnPicHead({30, first.top, first.left - 10, first.bottom + 4}), 10);
+        EXPECT_EQ(inkOnPicHead({0, first.top, 30, second.bottom + 4}), 0);
+        TearDown();
+    }
 }
 
 }  // namespace

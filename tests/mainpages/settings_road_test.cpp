@@ -1,0 +1,114 @@
+// A settings switch end to end on the real window: the scanner settings
+// page painted from the stored settings, a click on a switch stored in the
+// settings key by the program's switch handler, and the next full pass of
+// the page showing what was stored (read again from the key, not from the
+// program's copy); a repaint in between keeps the switch as clicked.
+#include "app/core/config/mod_config.h"
+#include "app/core/shared/app_resource_bag.h"
+#include "app/mainpages/page_surface_adapter.h"
+#include "app/mainwindow/frm_main.h"
+#include "app/mainwindow/main_list_part.h"
+#include "libs/comkit/bstr.h"
+#include "libs/win32/message_pump.h"
+#include "tests/common/com_test_support.h"
+#include "tests/mainwindow/window_test_helpers.h"
+#include "tests/support/settings_key.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veltrane::app::pages {
+namespace {
+
+namespace vt = veltrane::testing;
+
+class SettingsRoadTest : public ::testing::Test {
+protected:
+    void Open(PageState start) {
+        FrmMain::Services services;
+        services.text = [](const std::wstring& key) { return key; };
+        services.picture = [](LONG id) {
+            comkit::ComPtr<IUnknown> picture;
+            if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+            return picture;
+        };
+        services.startPages = [start] { return start; };
+        form = std::make_unique<FrmMain>(std::move(services));
+        form->SetListPart(MakeMainListPart(*form));
+        PageSources sources = ProgramPageSources();  // the program's settings and their re-read
+        sources.text = [](const std::wstring& key) { return key; };
+        sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
+        pages = std::make_unique<MainWindowPages>(*form, sources);
+        pages->Install();
+        forms::FormOptions options;
+        options.style = WS_POPUP | WS_CLIPCHILDREN;
+        options.position = POINT{40, 40};
+        ASSERT_TRUE(form->Load(L"Veltrane", 806, 600, options));
+        form->Show();
+        ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
+        form->ObjectPaintEx(0);
+    }
+    void TearDown() override {
+        if (form && form->Loaded()) form->Unload();
+        pages.reset();
+        form.reset();
+        Config().settings() = saved;
+    }
+    bool SwitchOn(int index) {
+        comkit::Variant value;
+        if (FAILED(form->Ctl(L"RadSett", index)->Get(L"Value", &value))) return false;
+        return value.get().vt == VT_BOOL && value.get().boolVal != VARIANT_FALSE;
+    }
+
+    vt::ComApartment apartment;
+    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
+    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
+    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
+    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
+    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    vt::SettingsKey key;
+    const Settings saved = Config().settings();
+    std::unique_ptr<FrmMain> form;
+    std::unique_ptr<MainWindowPages> pages;
+};
+
+TEST_F(SettingsRoadTest, ClickedSwitchIsStoredAndShownOnTheNextFullPass) {
+    key.SetDword(L"ScanPowerScan", 0);
+    key.SetDword(L"ScanAutoClean", 0);
+    key.SetDword(L"ScanQuarantine", 1);
+    Config().settings().CfgScanPowerScan = 1;  // the program's copy differs: the page shows the stored value
+    ASSERT_NO_FATAL_FAILURE(Open({screen::kMain, subscreen::kScanSettings, screen::kMain, subscreen::kSettingsMenu}));
+    ASSERT_EQ(pages->TabArea().LastFailure(), "");
+    ASSERT_TRUE(form->Ctl(L"RadSett", 0)->Visible());
+    EXPECT_FALSE(SwitchOn(0));
+    EXPECT_TRUE(SwitchOn(2));
+
+    // The user turns power scan on: the handler stores it.
+    {
+        forms::HostedControl* power = form->Ctl(L"RadSett", 0);
+        RECT box{};
+        GetClientRect(power->Window(), &box);
+        POINT pointer{box.right / 2, box.bottom / 2};
+        ClientToScreen(power->Window(), &pointer);
+        SetCursorPos(pointer.x, pointer.y);  // the switch answers a press with the pointer over it
+        vt::ClickWindowCentre(power->Window());
+    }
+    ASSERT_TRUE(win32::WaitUntil([this] { return key.GetDword(L"ScanPowerScan") == 1u; }, 3000));
+    EXPECT_TRUE(SwitchOn(0));
+    form->ObjectPaintEx(0);  // a repaint keeps it
+    EXPECT_TRUE(SwitchOn(0));
+
+    // The program's copy forgets it; the next entry to the page reads the key.
+    Config().settings().CfgScanPowerScan = 0;
+    form->HidePageControls();
+    form->ObjectPaintEx(0);
+    ASSERT_EQ(pages->TabArea().LastFailure(), "");
+    EXPECT_TRUE(form->Ctl(L"RadSett", 0)->Visible());
+    EXPECT_TRUE(SwitchOn(0));
+    EXPECT_TRUE(SwitchOn(2));
+    EXPECT_EQ(Config().settings().CfgScanPowerScan, 1);
+}
+
+}  // namespace
+}  // namespace veltrane::app::pages
