@@ -8,7 +8,12 @@
 // States: home-protected, home-infected, home-at-risk, scan-type,
 // quick-scope, full-scope-folder, before-scan, initial-scan,
 // scanning-running, scanning-paused, scan-failed, done-clean,
-// done-threats-left, done-quarantined.
+// done-threats-left, done-quarantined; the list screens: queue (the action
+// queue with queued threats), detected (the detected list after a scan),
+// processes (this session's processes), reports-home and reports-settings
+// (as the slide's end leaves them: the last scan's report, or the stored
+// reports with one chosen), raw-data-results and raw-data-summary (the
+// back-to-results button enabled and disabled).
 // The wizard's and the update's screens: welcome, setup, update-offer,
 // rtp-on, rtp-off, pushmsgs-on, pushmsgs-off, improve-on, improve-off,
 // ready, update-failed; the updating page while checking, downloading and
@@ -16,10 +21,13 @@
 // and as each outcome leaves it under its message (updating-done,
 // updating-up-to-date, updating-failed, updating-timed-out).
 #include "app/core/reports/mod_reports.h"
+#include "app/core/reports/scan_report.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/startup/form_hosts.h"
 #include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/frm_main.h"
+#include "app/mainwindow/frm_pops.h"
+#include "app/mainwindow/main_list.h"
 #include "app/mainwindow/scan_monitor_rules.h"
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
@@ -36,8 +44,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 using namespace veltrane;
 namespace vt = veltrane::testing;
@@ -50,6 +62,89 @@ public:
     void SetListColumns(int32_t) override {}
     void ForceStopRefreshClean() override {}
 };
+
+// The window's list on the English texts: the process list is this
+// session's own; detections and reports are filled by the state.
+class GalleryListPart final : public app::MainListPart, public app::MainListForm {
+public:
+    using TextLookup = std::function<std::wstring(const std::wstring&)>;
+    GalleryListPart(app::FrmMain& form, TextLookup text) : form_(form), text_(std::move(text)) {}
+    ~GalleryListPart() override { DetachListHelper(); }
+
+    void InitFormControls() override {
+        app::MainListServices services;
+        services.text = text_;
+        list_.emplace(app::MainListControls{form_.LVProcesses().Window(), form_.ListModel(), form_.TimerClean(),
+                                            form_.TimerRefresh(), form_.selectedCount},
+                      *this, pops_, std::move(services));
+        (void)list_->InitListControls();  // without the companion the list shows no icons
+    }
+    void DetachListHelper() override {
+        if (list_) list_->DetachListHelper();
+    }
+    void LoadListIcons(int32_t mode) override {
+        if (list_) (void)list_->LoadListIcons(mode);
+    }
+    void SetListColumns(int32_t mode) override {
+        if (list_) list_->SetListColumns(mode);
+    }
+    void SetColumnWidths(int32_t mode) override {
+        if (list_) list_->SetColumnWidths(mode);
+    }
+    void RefreshProcList() override {
+        if (list_) list_->RefreshProcList();
+    }
+
+    Page CurrentPage() const override {
+        return {form_.pages.activeFrame, form_.pages.activeSubFrame, form_.pages.prevFrame};
+    }
+    void SetFormEnabled(bool enabled) override { form_.SetEnabled(enabled); }
+    void SetHourglass(bool) override {}
+    void SetProcessCountCaption(const std::wstring& caption) override {
+        if (forms::Label* label = form_.Lab(L"LabProcessCount")) label->SetCaption(caption);
+    }
+    void SetReportText(const std::wstring& text) override { form_.TxtProcesses().SetText(text); }
+    HWND ReportTextWindow() const override { return form_.TxtProcesses().Window(); }
+    void RepaintPage() override { form_.ObjectPaintEx(0); }
+
+private:
+    app::FrmMain& form_;
+    TextLookup text_;
+    app::FrmPops pops_;
+    std::optional<app::MainList> list_;
+};
+
+// Detections as the threat lists fill them: name, type, risk, object, tag
+// ("0" and the path while pending, "X" removed, "Y" quarantined), image.
+struct Detection {
+    const wchar_t *name, *type, *risk, *object, *tag;
+    int32_t image;
+};
+constexpr Detection kQueued[] = {
+    {L"EICAR-Test-File", L"Test file", L"Low", L"C:\\Users\\Public\\Downloads\\eicar.com",
+     L"0C:\\Users\\Public\\Downloads\\eicar.com", 0},
+    {L"Trojan.Agent.Sorvex", L"Trojan", L"High", L"C:\\Users\\Public\\Documents\\invoice.pdf.exe",
+     L"0C:\\Users\\Public\\Documents\\invoice.pdf.exe", 0},
+    {L"Adware.Toolbar.Mellik", L"Adware", L"Medium", L"D:\\Setup\\tools.zip | mellik\\setup.exe",
+     L"0D:\\Setup\\tools.zip", 0},
+};
+constexpr Detection kDetected[] = {
+    {L"EICAR-Test-File", L"Test file", L"Low", L"C:\\Users\\Public\\Downloads\\eicar.com",
+     L"0C:\\Users\\Public\\Downloads\\eicar.com", 0},
+    {L"Worm.Brakka.B", L"Worm", L"High", L"C:\\Users\\Public\\Music\\track01.scr",
+     L"2C:\\Users\\Public\\Music\\track01.scr", 2},
+};
+
+void FillDetections(app::ListViewControl& list, std::span<const Detection> rows) {
+    list.Clear();
+    for (const Detection& d : rows) {
+        const int32_t i = list.AddItem(d.name, d.image);
+        list.SetSubItem(i, 1, d.type);
+        list.SetSubItem(i, 2, d.risk);
+        list.SetSubItem(i, 3, d.object);
+        list.SetTag(i, d.tag);
+    }
+}
 
 comkit::ComPtr<IUnknown> Picture(LONG id) {
     comkit::ComPtr<IUnknown> picture;
@@ -144,6 +239,40 @@ Canned CannedFor(const std::wstring& state, double now) {
     }
     if (state == L"scan-failed") c.pages.activeFrame = app::screen::kScanFailed;
     WizardState(state, c);
+    if (state == L"queue") {
+        c.pages.activeFrame = app::screen::kActionQueue;
+        c.pages.prevFrame = app::screen::kMain;
+        c.pending = 3;
+    }
+    if (state == L"detected") {
+        c.pages.activeFrame = app::screen::kActionQueue;
+        c.pages.prevFrame = app::screen::kScanDone;
+    }
+    if (state == L"processes") {
+        c.pages.activeFrame = app::screen::kProcesses;
+        c.pages.prevFrame = app::screen::kMain;
+        c.pages.prevSubFrame = app::subscreen::kExtrasMenu;
+    }
+    if (state == L"reports-home" || state == L"reports-settings") {
+        c.pages.activeFrame = app::screen::kReports;
+        c.pages.prevFrame = app::screen::kMain;
+        c.pages.prevSubFrame = state == L"reports-home" ? app::subscreen::kHome : app::subscreen::kSettingsMenu;
+        c.scan.ScanState = 4;
+    }
+    if (state.rfind(L"raw-data", 0) == 0) {
+        c.pages.activeFrame = app::screen::kRawData;
+        c.pages.prevFrame = app::screen::kScanDone;
+        c.scan.ScanState = 4;
+        c.scan.ScanType = 0;
+        c.scan.LocationKind = 2;
+        c.scan.ThreatsDetected = state == L"raw-data-results" ? 1 : 0;
+        if (state == L"raw-data-results") c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+    }
+    if (state == L"detected" || state == L"raw-data-results") {
+        c.scan.ScanState = 4;
+        c.scan.ThreatsDetected = 2;
+        c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+    }
     if (state.rfind(L"done", 0) == 0) {
         c.pages.activeFrame = app::screen::kScanDone;
         c.scan.ScanState = state == L"done-threats-left" ? 3 : 4;
@@ -194,9 +323,30 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     services.picture = Picture;
     services.startPages = [&canned] { return canned.pages; };
     app::FrmMain form(services);
-    form.SetListPart(std::make_unique<QuietListPart>());
+    const bool listScreen = app::pages::ListScreens::Paints(canned.pages.activeFrame);
+    if (listScreen)
+        form.SetListPart(std::make_unique<GalleryListPart>(form, text));
+    else
+        form.SetListPart(std::make_unique<QuietListPart>());
+
+    // The scan's report as the program builds it, over the canned scan.
+    std::vector<app::ListedThreat> listed;
+    if (canned.scan.ThreatsDetected > 0)
+        for (const Detection& d : kDetected) listed.push_back({d.name, d.type, d.risk, d.object, L"0"});
+    const auto scanReport = [&] {
+        app::ScanReportInputs inputs;
+        inputs.scan = canned.scan;
+        inputs.powerScan = canned.settings.scanPowerScan;
+        inputs.autoClean = canned.settings.scanAutoClean;
+        inputs.quarantine = canned.settings.scanQuarantine;
+        inputs.engineVerStr = L"4.2.0";
+        inputs.databaseVerStr = L"2026.12.10";
+        inputs.threatListText = app::BuildThreatListText(listed, text);
+        return app::BuildScanReport(inputs, text, &app::SystemMonthAbbreviation).text;
+    };
 
     app::pages::PageSources sources;
+    sources.scanReport = scanReport;
     sources.text = text;
     sources.textPart = [&text](const std::wstring& key, int32_t piece) { return Piece(text(key), piece); };
     sources.monthAbbreviation = [](int32_t month) { return app::SystemMonthAbbreviation(month); };
@@ -235,6 +385,40 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const auto shown = [&] { return form.Loaded() && !form.Sliding() && !host.TimerRunning() && host.Closing(); };
     // What the handlers and the engine's messages would have done by now.
     const auto liveValues = [&] {
+        if (listScreen) {
+            // Loading forgets the way back; the screen is entered again from the canned one.
+            form.pages.prevFrame = canned.pages.prevFrame;
+            form.pages.prevSubFrame = canned.pages.prevSubFrame;
+            form.HidePageControls();
+            form.ObjectPaintEx(0);
+        }
+        if (state == L"queue") FillDetections(form.ListModel(), kQueued);
+        if (state == L"detected") FillDetections(form.ListModel(), kDetected);
+        // The reports' toggle as the slide's end leaves it: it has been clicked once.
+        const auto toggled = [&](const wchar_t* key) {
+            if (forms::HostedControl* toggle = form.Ctl(L"BtnOptional", 0)) {
+                (void)toggle->Put(L"Caption", comkit::TextValue(comkit::Bstr(text(key)).Get()));
+                (void)toggle->Put(L"AutoSize", comkit::BoolValue(true));
+            }
+        };
+        if (state == L"reports-home") {
+            toggled(L"BUTTON_LOAD_REPORTS");
+            form.ListModel().Clear();
+            form.ListModel().SetSelected(form.ListModel().AddItem(text(L"TEXT_LV_LAST_SCAN")), true);
+            form.TxtProcesses().SetText(scanReport());
+        }
+        if (state == L"reports-settings") {
+            toggled(L"BUTTON_LAST_SCAN");
+            app::ListViewControl& list = form.ListModel();
+            list.Clear();
+            const std::pair<const wchar_t*, int32_t> reports[] = {{L"20261212-153000", 1},   {L"20261210-091512", 1},
+                                                                  {L"20261209-220104(RTP)", 2}, {L"20261201-180000", 1},
+                                                                  {L"20261128-120933(EXP)", 3}};
+            for (const auto& [name, kind] : reports) list.SetTag(list.AddItem(name, kind - 1), std::to_wstring(kind));
+            for (int32_t i = 1; i <= list.Count(); ++i)
+                if (list.Text(i) == L"20261210-091512") list.SetSelected(i, true);
+            form.TxtProcesses().SetText(L"\r\n" + scanReport());
+        }
         if (state == L"full-scope-folder") {
             for (int i = 0; i < 3; ++i)
                 if (forms::HostedControl* box = form.Ctl(L"ChBox", i)) (void)box->Put(L"Value", comkit::BoolValue(i == 2));
@@ -314,7 +498,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (state == L"initial-scan") liveValues();
         win32::WaitWithMessages(400);
         // A paint that stopped early says why (the picture would be missing parts).
-        const std::string failure = pages.TabArea().LastFailure() + pages.Screens().LastFailure() + pages.Wizard().LastFailure();
+        const std::string failure = pages.TabArea().LastFailure() + pages.Screens().LastFailure() + pages.Wizard().LastFailure() +
+                                    pages.Lists().LastFailure();
         if (!failure.empty()) {
             fprintf(stderr, "page_gallery: the paint stopped: %s\n", failure.c_str());
             fflush(stderr);

@@ -71,6 +71,7 @@ protected:
         sources.now = [] { return kNow; };
         sources.scan = [this]() -> const ScanParams& { return canned_.scan; };
         sources.picture = Picture;
+        sources.scanReport = [] { return std::wstring(L"the scan's report"); };
         pages = std::make_unique<MainWindowPages>(*form, sources);
         pages->Install();
         forms::FormOptions options;
@@ -431,6 +432,53 @@ TEST_F(PageReadBack, UpdateFailedScreenAt800) {
     }
     EXPECT_TRUE(form->Ctl(L"CmdMain", 1)->Visible());
     EXPECT_TRUE(form->Ctl(L"BtnOptional", 0)->Visible());
+}
+
+}  // namespace
+}  // namespace veltrane::app::pages
+
+namespace veltrane::app::pages {
+namespace {
+
+// The list screens at rest after their second paint: the list or report box
+// where the layout puts it, read from its window, under the heading drawn in
+// dark grey on the window's own surface.
+TEST_F(PageReadBack, ListScreensUnderTheirDarkGreyHeadings) {
+    struct Case {
+        int32_t frame;
+        bool reportBox;
+        int left, right, bottom;  // bottom -1: the list's own 300 high under the heading
+        int headingTop;
+    };
+    const Case cases[] = {
+        {screen::kProcesses, false, 8, 798, 518, 90},
+        {screen::kReports, false, 10, 220, 513, 86},
+        {screen::kRawData, true, 8, 798, 509, 90},
+        {screen::kActionQueue, false, 8, 798, -1, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Canned canned;
+        canned.pages.activeFrame = c.frame;
+        canned.pages.prevFrame = screen::kMain;
+        Open(canned);
+        ASSERT_EQ(pages->Lists().LastFailure(), "");
+        HWND window = c.reportBox ? form->TxtProcesses().Window() : form->LVProcesses().Window();
+        ASSERT_TRUE(IsWindowVisible(window));
+        RECT place{};
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, form->Window(), reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_EQ(place.left, c.left);
+        EXPECT_EQ(place.right, c.right);
+        if (c.bottom >= 0)
+            EXPECT_EQ(place.bottom, c.bottom);
+        else
+            EXPECT_EQ(place.bottom - place.top, 300);
+        // The heading: dark grey ink from its top down to the list, none just above it.
+        EXPECT_GT(CountOnForm(0x404040, {10, c.headingTop, 400, place.top}), 20);
+        EXPECT_EQ(CountOnForm(0x404040, {10, c.headingTop - 6, 400, c.headingTop}), 0);
+        TearDown();
+    }
 }
 
 }  // namespace
