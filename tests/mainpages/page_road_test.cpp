@@ -10,21 +10,15 @@
 #include "app/core/interproc/scan_session.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
-#include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/mod_shared.h"
-#include "app/mainpages/page_surface_adapter.h"
-#include "app/mainwindow/main_navigation.h"
-#include "libs/win32/message_pump.h"
-#include "tests/common/com_test_support.h"
-#include "tests/mainwindow/window_test_helpers.h"
+#include "tests/mainpages/road_window.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace veltrane::app::pages {
@@ -44,87 +38,36 @@ protected:
     }
     void TearDown() override {
         EngineProc().Terminate();
-        if (form && form->Loaded()) form->Unload();
-        pages.reset();
-        navigation.reset();
-        form.reset();
+        window.Close();
         CloseScanParamsFile();
     }
     void Open() {
-        const std::wstring programFolder = program.path().wstring();
-        FrmMain::Services services;
-        services.text = [](const std::wstring& key) { return key; };
-        services.picture = [](LONG id) {
-            comkit::ComPtr<IUnknown> picture;
-            if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
-            return picture;
+        vt::RoadWindow::Options options;
+        options.browseFolder = [this](const std::wstring&) { return data.wpath(); };
+        options.startEngine = [programFolder = program.path().wstring()] {
+            return StartEngineScan(programFolder, EngineProc(), HookedWnd());
         };
-        services.startPages = [] { return PageState{screen::kMain, subscreen::kHome, 10, 1}; };
-        services.hookWindow = [this](HWND button) { return HookWindow(button, false, form.get()); };
-        services.unhookWindow = [] { UnhookWindow(); };
-        form = std::make_unique<FrmMain>(services);
-        MainNavigation::Seams seams;
-        seams.playSound = [](const std::wstring&) {};
-        seams.text = [](const std::wstring& key) { return key; };
-        seams.showDialog = [](int32_t) { return 4; };
-        seams.browseFolder = [this](const std::wstring&) { return data.wpath(); };
-        seams.startEngine = [programFolder] { return StartEngineScan(programFolder, EngineProc(), HookedWnd()); };
-        seams.configRow = [this](const std::wstring& key) { return ConfigRow(key); };
-        navigation = std::make_unique<MainNavigation>(*form, seams);
-        navigation->Attach();
-        PageSources sources = ProgramPageSources();
-        sources.text = [](const std::wstring& key) { return key; };
-        sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
-        sources.configRow = [this](const std::wstring& key) { return ConfigRow(key); };
-        sources.pendingThreats = [] { return std::optional<int32_t>(0); };
-        sources.settings = [] { return PageSettings{1, 1, 0, 0, 0}; };
-        sources.showScanStatus = [this] { navigation->Monitor().ShowScanStatus(); };
-        pages = std::make_unique<MainWindowPages>(*form, sources, [this](int32_t subFrame, bool) {
-            navigation->PaintStandInPage(screen::kMain, subFrame);
-        });
-        pages->Install();
-        forms::FormOptions options;
-        options.style = WS_POPUP | WS_CLIPCHILDREN;
-        options.position = POINT{40, 40};
-        ASSERT_TRUE(form->Load(L"Veltrane", 806, 600, options));
-        form->Show();
-        ASSERT_TRUE(Settled());
+        // The program's configuration rows: updated just now, never scanned.
+        options.configRow = [this](const std::wstring& key) {
+            return key == L"LAST_UPDATE" ? lastUpdate : std::wstring();
+        };
+        ASSERT_NO_FATAL_FAILURE(window.Open(options));
+        form = &window.Form();
+        pages = &window.Pages();
     }
-    // The program's configuration rows: updated just now, never scanned.
-    std::wstring ConfigRow(const std::wstring& key) const { return key == L"LAST_UPDATE" ? lastUpdate : std::wstring(); }
-    bool Settled(DWORD timeout = 5000) {
-        return win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, timeout);
-    }
-    bool On(int32_t frame, int32_t subFrame, DWORD timeout = 5000) {
-        return win32::WaitUntil(
-            [&] {
-                return form->pages.activeFrame == frame && (frame != screen::kMain || form->pages.activeSubFrame == subFrame) &&
-                       !form->Sliding();
-            },
-            timeout);
-    }
-    void Click(const wchar_t* name, int index) {
-        forms::HostedControl* control = form->Ctl(name, index);
-        ASSERT_NE(control, nullptr);
-        ASSERT_TRUE(control->Visible()) << "not shown by its page";
-        ClickWindowCentre(control->Window());
-    }
+    bool Settled() { return window.Settled(); }
+    bool On(int32_t frame, int32_t subFrame) { return window.On(frame, subFrame); }
+    void Click(const wchar_t* name, int index) { window.Click(name, index); }
 
-    vt::ComApartment apartment;
-    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
-    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
-    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
-    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
-    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
     vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
     vt::TempFolder windowsRoot;
     vt::WindowsFolderOverride windows{windowsRoot.path()};
     vt::SettingsKey settings;
     vt::TempFolder data;
     const std::wstring lastUpdate = NowText();
-    std::unique_ptr<FrmMain> form;
-    std::unique_ptr<MainNavigation> navigation;
-    std::unique_ptr<MainWindowPages> pages;
+    vt::RoadWindow window;
+    FrmMain* form = nullptr;
+    MainWindowPages* pages = nullptr;
 };
 
 TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {

@@ -12,6 +12,7 @@ FOLDER/control.txt ("key=value" lines) at every request:
            (the answer to a first request, msg=0 or 3)
   resp     the "resp" field (default 1); app, db: the server's versions
   package  good | no-member | corrupt | truncated | tiny | not-database | drop
+           | stall (half the package, then nothing for 30 seconds)
            (the answer to a package request, msg=2 with db=0)
   text     good | drop (the answer to an update-text request, msg=2 with
            db above 0); the text is FOLDER/update-text.txt when it exists
@@ -29,6 +30,7 @@ import socketserver
 import sys
 import tempfile
 import threading
+import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -183,6 +185,12 @@ class Handler(socketserver.StreamRequestHandler):
         data = package(mode, control)
         if mode == "truncated":
             self.send(data[: len(data) // 2], announced=len(data))
+            return
+        if mode == "stall":
+            # A download that stays under way while a test acts on the
+            # updater; bounded, so the server never waits on a gone client.
+            self.send(data[: len(data) // 2], announced=len(data))
+            time.sleep(30)
             return
         self.send(data)
 

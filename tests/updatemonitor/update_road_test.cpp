@@ -1,0 +1,283 @@
+// The update road end to end on the real window: the home page's update link
+// starts the real Update.exe of a private program folder against the local
+// update server, the window's update monitor follows it through the
+// registry, shows its messages and comes back to the main screen on every
+// outcome: a database installed (its version and text read back), no
+// connection (a closed port: try again, then cancel), a failed check, a
+// corrupt package, an updater killed during the download (one quiet tick,
+// then the timed-out message) and a database already up to date.
+#include "app/core/config/mod_config.h"
+#include "app/core/shared/age_text.h"
+#include "app/core/shared/child_runners.h"
+#include "app/core/shared/message_box_params.h"
+#include "app/mainwindow/update_monitor.h"
+#include "outside/regaccess/reg_access.h"
+#include "suite/processes/program_processes.h"
+#include "tests/mainpages/road_window.h"
+#include "tests/updater/updater_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veltrane::app {
+namespace {
+
+namespace vt = veltrane::testing;
+
+constexpr uint32_t kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0), kYellow = Rgb(255, 255, 0),
+                   kPaleYellow = Rgb(255, 255, 128);
+// The download text with its percentage in place.
+constexpr wchar_t kDownloading[] = L"TEXT_DOWNLOADING_UPDATE";
+
+struct Message {
+    std::wstring desc;  // LabDesc as the message shows
+    uint32_t colour;
+    bool operator==(const Message&) const = default;
+};
+
+void PrintTo(const struct UpdateOutcome& c, std::ostream* out);
+
+void PrintTo(const Message& m, std::ostream* out) {
+    *out << std::string(m.desc.begin(), m.desc.end()) << " colour " << std::hex << m.colour;
+}
+
+struct UpdateOutcome {
+    const char* name;
+    int32_t installedDatabase;                       // DatabaseVersion when the link is clicked
+    std::map<std::string, std::string> server{};      // how the server answers
+    bool closedPort = false;                          // the server's port is one nothing listens on
+    bool killDuringDownload = false;
+    std::vector<int32_t> answers{};                   // to the messages in turn (1 when none is left)
+    std::vector<Message> messages{};
+    std::vector<std::wstring> descs{};                // LabDesc's texts in order (a subsequence of what shows)
+    std::optional<std::pair<int32_t, std::wstring>> installed{};  // the database version and text afterwards
+    bool lastUpdateWritten = false;
+};
+
+void PrintTo(const UpdateOutcome& c, std::ostream* out) { *out << c.name; }
+
+class UpdateRoadTest : public vt::UpdaterFixture {
+protected:
+    void SetUp() override {
+        // The updater's pauses keep each status on record for the monitor's
+        // poll (1 s while downloading, 2 s while installing): halved, each
+        // still outlasts a poll.
+        SetEnvironmentVariableW(L"VELTRANE_UPDATE_WAIT_SCALE", L"0.5");
+        std::filesystem::copy_file(vt::StagedProgramFolder() / L"trtexp.sys", program_ / L"trtexp.sys");
+        // The protection the configuration starts and a full package stops.
+        std::filesystem::copy_file(TestProgram(L"updater_standin.exe"), program_ / L"Drovask.exe");
+        config.emplace(program_.path().wstring(), [](int32_t code) { ADD_FAILURE() << "fatal start-up box " << code; });
+        ASSERT_TRUE(config->LoadConfig());
+        ASSERT_TRUE(config->SetConfig(L"LAST_UPDATE", kNeverUpdated));
+    }
+    void TearDown() override {
+        UpdateProc().Terminate();
+        window.Close();
+        monitor.reset();
+        if (config) (void)config->CloseConfig();
+    }
+
+    static std::filesystem::path TestProgram(const wchar_t* name) {
+        wchar_t self[MAX_PATH * 2];
+        GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
+        return std::filesystem::path(self).parent_path() / name;
+    }
+
+    // The window on the home page, its update monitor over this program folder.
+    void Open(std::vector<int32_t> answers, bool programClose = false) {
+        answers_ = std::move(answers);
+        vt::RoadWindow::Options options;
+        options.configRow = [this](const std::wstring& key) { return config->GetConfig(key); };
+        options.text = [](const std::wstring& key) { return key == kDownloading ? key + L" /RPL1/" : key; };
+        options.showDialog = [this](int32_t) {
+            messages.push_back({window.Form().LabelCaption(L"LabDesc"), CurrentMessageBox().color});
+            if (answers_.empty()) return 1;
+            const int32_t answer = answers_.front();
+            answers_.erase(answers_.begin());
+            return answer;
+        };
+        ASSERT_NO_FATAL_FAILURE(window.Open(options));
+        MainUpdateMonitor::Seams seams;
+        // A tenth of each wait: the steps stay in their order. A text shown
+        // just before a wait is noted here, as the wait's own pump does not
+        // come back to the test's.
+        seams.waitSeconds = [this](int32_t seconds) {
+            NoteDesc();
+            win32::WaitWithMessages(static_cast<DWORD>(seconds) * 100);
+        };
+        if (!programClose) seams.closeProgram = [] { ADD_FAILURE() << "a database update never closes the program"; };
+        monitor.emplace(window.Form(), window.Navigation(), seams, *config);
+        monitor->Attach();
+    }
+
+    // LabDesc's texts as they change; a download's percentage kept apart.
+    void NoteDesc() {
+        std::wstring desc = window.Form().LabelCaption(L"LabDesc");
+        if (desc.rfind(kDownloading, 0) == 0) {
+            percents.push_back(desc.substr(wcslen(kDownloading) + 1));
+            desc = kDownloading;
+        }
+        if (descs.empty() || descs.back() != desc) descs.push_back(desc);
+    }
+    LONG BarLong(const wchar_t* property) {
+        VARIANT value;
+        VariantInit(&value);
+        LONG result = -1;
+        if (SUCCEEDED(window.Form().Ctl(L"ProgrLoad")->Get(property, &value)) &&
+            SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4)))
+            result = value.lVal;
+        VariantClear(&value);
+        return result;
+    }
+
+    static constexpr wchar_t kNeverUpdated[] = L"never";
+    vt::RoadWindow window;
+    std::optional<ModConfig> config;
+    std::optional<MainUpdateMonitor> monitor;
+    std::vector<Message> messages{};
+    std::vector<std::wstring> descs, percents;
+    std::vector<int32_t> answers_;
+};
+
+class UpdateRoadOutcomes : public UpdateRoadTest, public ::testing::WithParamInterface<UpdateOutcome> {};
+
+bool IsSubsequence(const std::vector<std::wstring>& part, const std::vector<std::wstring>& whole) {
+    size_t at = 0;
+    for (const auto& item : whole)
+        if (at < part.size() && item == part[at]) ++at;
+    return at == part.size();
+}
+
+TEST_P(UpdateRoadOutcomes, FromTheHomeLinkEveryOutcomeReturnsToTheMainScreen) {
+    const UpdateOutcome& c = GetParam();
+    // The server knows of no newer program than the installed one.
+    auto control = c.server;
+    control.emplace("app", std::to_string(config->versions().ProgramVersion));
+    server_.Control(control);
+    if (c.closedPort) {
+        ASSERT_TRUE(RegAccess().WriteLong(kHiveLocalMachine, kUpdateStatusKey, L"ServerPort", 1));
+    }
+    const std::wstring storedVersion = config->GetConfig(L"DATABASE_VERSION");
+    config->SetDatabaseVersion(c.installedDatabase, L"test");
+    ASSERT_NO_FATAL_FAILURE(Open(c.answers));
+    ASSERT_TRUE(window.On(screen::kMain, subscreen::kHome));
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"BtnOptional", 3));  // check for updates
+
+    bool killed = false, quietTick = false;
+    const bool back = win32::WaitUntil(
+        [&] {
+            NoteDesc();
+            const UpdateFlags& flags = monitor->Monitor().Flags();
+            if (c.killDuringDownload && !killed && !percents.empty() && BarLong(L"Value") > 0) {
+                killed = true;
+                (void)EndProgramProcesses(program_.path().wstring(), L"Update.exe", 5000);
+            }
+            if (killed && flags.grace && messages.empty()) quietTick = true;
+            return messages.size() >= c.messages.size() &&
+                   window.Form().pages.activeFrame == screen::kMain &&
+                   window.Form().pages.activeSubFrame == subscreen::kHomeEntry && !window.Form().Sliding();
+        },
+        90000);
+    ASSERT_TRUE(back) << "still on screen " << window.Form().pages.activeFrame << " after " << messages.size()
+                      << " messages";
+    EXPECT_TRUE(window.Settled()) << "the window is enabled again";
+    EXPECT_EQ(messages, c.messages) << "the updater's last status " << UpdateValue(L"Status").value_or(-1);
+    EXPECT_TRUE(IsSubsequence(c.descs, descs)) << ::testing::PrintToString(descs);
+    EXPECT_FALSE(UpdateProc().Running());
+    for (const auto& percent : percents) {
+        EXPECT_EQ(percent.size(), percent == L"100" ? 3u : 2u) << "\"#00\"";
+        EXPECT_LE(_wtoi(percent.c_str()), 100);
+    }
+    if (c.killDuringDownload) {
+        EXPECT_TRUE(killed) << "the download was never seen";
+        EXPECT_TRUE(quietTick) << "one tick of grace before the message";
+    }
+    if (c.closedPort) {
+        EXPECT_FALSE(UpdateValue(L"Status").has_value()) << "nothing was started";
+    } else {
+        // The updater read the versions the monitor wrote before it started
+        // (and records the version it installed).
+        EXPECT_EQ(VersionValue(L"DBVar"), c.installed ? c.installed->first : c.installedDatabase);
+        EXPECT_EQ(VersionValue(L"ProgVar"), config->versions().ProgramVersion);
+    }
+    if (c.installed) {
+        EXPECT_EQ(config->versions().DatabaseVersion, c.installed->first);
+        EXPECT_EQ(config->versions().DatabaseVerStr, c.installed->second);
+        EXPECT_EQ(BarLong(L"Max"), 100000) << "the announced size";
+    } else {
+        EXPECT_EQ(config->GetConfig(L"DATABASE_VERSION"), storedVersion);
+        EXPECT_EQ(config->versions().DatabaseVersion, c.installedDatabase);
+    }
+    const std::wstring lastUpdate = config->GetConfig(L"LAST_UPDATE");
+    if (c.lastUpdateWritten) {
+        EXPECT_TRUE(HasStoredDate(lastUpdate)) << std::string(lastUpdate.begin(), lastUpdate.end());
+        EXPECT_NE(lastUpdate, kNeverUpdated);
+    } else {
+        EXPECT_EQ(lastUpdate, kNeverUpdated);
+    }
+}
+
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, UpdateRoadOutcomes,
+    ::testing::Values(
+        UpdateOutcome{.name = "database_installed",
+                      .installedDatabase = 5,
+                      .server = {{"db", "7"}},
+                      .messages = {{L"TEXT_DB_UPDATE_DONE", kGreen}},
+                      .descs = {L"TEXT_CHECKING_FOR_UPDATES", L"TEXT_NEW_DB_UPDATE_AVAILABLE", kDownloading,
+                                L"TEXT_DOWNLOADING_COMPLETE", L"TEXT_PROCESSING", L"TEXT_UPDATING",
+                                L"TEXT_VALIDATING", L"TEXT_DB_UPDATE_DONE"},
+                      .installed = std::pair<int32_t, std::wstring>{7, L"1.0.7"},
+                      .lastUpdateWritten = true},  // by the updater
+        UpdateOutcome{.name = "no_connection",
+                      .installedDatabase = 5,
+                      .closedPort = true,
+                      .answers = {1, 2},  // try again, then cancel
+                      .messages = {{L"TEXT_NOT_CONNECTED_TO_INTERNET", kPaleYellow},
+                                   {L"TEXT_NOT_CONNECTED_TO_INTERNET", kPaleYellow}},
+                      .descs = {L"TEXT_NOT_CONNECTED_TO_INTERNET"}},
+        UpdateOutcome{.name = "check_failed",
+                      .installedDatabase = 5,
+                      .server = {{"answer", "bad-x"}},
+                      .messages = {{L"TEXT_FAILED_TO_UPDATE", kRed}},
+                      .descs = {L"TEXT_CHECKING_FOR_UPDATES", L"TEXT_FAILED_TO_UPDATE"}},
+        UpdateOutcome{.name = "corrupt_package",
+                      .installedDatabase = 0,
+                      .server = {{"package", "corrupt"}},
+                      .messages = {{L"TEXT_DOWNLOAD_ERROR", kRed}},
+                      .descs = {L"TEXT_CHECKING_FOR_UPDATES", L"TEXT_DOWNLOAD_ERROR"}},
+        UpdateOutcome{.name = "updater_killed_during_download",
+                      .installedDatabase = 0,
+                      .server = {{"package", "stall"}},
+                      .killDuringDownload = true,
+                      .messages = {{L"TEXT_PROCESS_TIMED_OUT", kYellow}},
+                      .descs = {L"TEXT_CHECKING_FOR_UPDATES", L"TEXT_NEW_DB_UPDATE_AVAILABLE", kDownloading,
+                                L"TEXT_PROCESS_TIMED_OUT"}},
+        UpdateOutcome{.name = "database_up_to_date",
+                      .installedDatabase = 7,
+                      .server = {{"db", "7"}},
+                      .messages = {{L"TEXT_UP_TO_DATE_DB", kGreen}},
+                      .descs = {L"TEXT_CHECKING_FOR_UPDATES", L"TEXT_UP_TO_DATE_DB"},
+                      .lastUpdateWritten = true}),
+    [](const ::testing::TestParamInfo<UpdateOutcome>& info) { return std::string(info.param.name); });
+
+// An application package: the window closes as the user's close would (its
+// close handler and unload run, which the program's shut-down chain follows)
+// instead of the program ending under it.
+TEST_F(UpdateRoadTest, ApplicationPackageClosesTheWindowNormally) {
+    ASSERT_NO_FATAL_FAILURE(Open({}, true));
+    monitor->Monitor().MutableFlags().appPackage = true;
+    EXPECT_TRUE(monitor->Monitor().FinishUpdate());
+    EXPECT_EQ(window.Form().LabelCaption(L"LabDesc"), L"TEXT_UPDATE_TERMINATING_APP");
+    EXPECT_TRUE(win32::WaitUntil([&] { return !window.Form().Loaded(); }, 5000));
+}
+
+}  // namespace
+}  // namespace veltrane::app
