@@ -56,7 +56,9 @@ TEST(ActionQueueScreen, QueueAndResultsRolesByTheWayBack) {
         // The set-up: captions, the detections' look, no heading, no rows.
         EXPECT_EQ(Caption(s, L"CmdMain", 0), c.back);
         EXPECT_EQ(s.At(L"CmdMain", 1).visible, c.results);
-        if (c.results) EXPECT_EQ(Caption(s, L"CmdMain", 1), L"BUTTON_RAW_DATA");
+        if (c.results) {
+            EXPECT_EQ(Caption(s, L"CmdMain", 1), L"BUTTON_RAW_DATA");
+        }
         EXPECT_EQ(Caption(s, L"CmdMain", 2), L"BUTTON_OPEN_QUA_FOLDER");
         EXPECT_EQ(Caption(s, L"CmdMain", 8), L"BUTTON_TAKE_ACTION3");
         EXPECT_EQ(Caption(s, L"BtnOptional", 0), c.refresh);

@@ -470,10 +470,11 @@ TEST_F(PageReadBack, ListScreensUnderTheirDarkGreyHeadings) {
         MapWindowPoints(nullptr, form->Window(), reinterpret_cast<POINT*>(&place), 2);
         EXPECT_EQ(place.left, c.left);
         EXPECT_EQ(place.right, c.right);
-        if (c.bottom >= 0)
+        if (c.bottom >= 0) {
             EXPECT_EQ(place.bottom, c.bottom);
-        else
+        } else {
             EXPECT_EQ(place.bottom - place.top, 300);
+        }
         // The heading: dark grey ink from its top down to the list, none just above it.
         EXPECT_GT(CountOnForm(0x404040, {10, c.headingTop, 400, place.top}), 20);
         EXPECT_EQ(CountOnForm(0x404040, {10, c.headingTop - 6, 400, c.headingTop}), 0);
