@@ -58,7 +58,6 @@ std::wstring ButtonCaption(PageSurface& s, const SettingsRow& row, const PageSet
 
 // Stage A: what the rows' controls show.
 void SetUpRows(PageSurface& s, const SettingsPage& page) {
-    if (page.refreshesSettings) s.RefreshSettings();
     const PageSettings values = s.Settings();
     for (const SettingsRow& row : page.rows) {
         if (row.shows == Switch) {
@@ -126,6 +125,8 @@ const SettingsPage* SettingsPageOf(int32_t subFrame) {
 void PaintSettingsPage(PageSurface& s, const SettingsPage& page, bool fullDraw) {
     const Box area = s.PicHeadScale();
     if (fullDraw) {
+        // The values shown are the stored ones, as read now.
+        if (page.refreshesSettings) s.RefreshSettings();
         ShowEmblem(s, page.emblem);
         SetUpButton(s, kGoBack, L"BUTTON_MAIN_GO_BACK");
         PlaceButtonRow(s, {kGoBack}, area.width, area.height);
