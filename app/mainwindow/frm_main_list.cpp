@@ -57,17 +57,17 @@ private:
 
 class ProgramListPart final : public MainListPart, public MainListForm {
 public:
-    explicit ProgramListPart(FrmMain& form) : form_(form) {}
+    ProgramListPart(FrmMain& form, ListTextLookup text) : form_(form), text_(std::move(text)) {}
     ~ProgramListPart() override { DetachListHelper(); }
 
     void InitFormControls() override {
         // The link buttons are blue, the two tab-page buttons black.
         for (int index = 0; index <= 6; ++index) SetForeColor(L"BtnOptional", index, RGB(0, 0, 255));
         for (int index : {6, 7}) SetForeColor(L"CmdMain", index, RGB(0, 0, 0));
-        if (forms::Label* subtitle = form_.Lab(L"LabSubT")) subtitle->SetCaption(Text(L"TEXT_SUB_TITLE"));
-        (void)pops_.LoadHidden(&Text);  // without it the list pops no menu
+        if (forms::Label* subtitle = form_.Lab(L"LabSubT")) subtitle->SetCaption(text_(L"TEXT_SUB_TITLE"));
+        (void)pops_.LoadHidden(text_);  // without it the list pops no menu
         MainListServices services;
-        services.text = &Text;
+        services.text = text_;
         services.threats = &ProgramThreatActions();
         services.programFolder = Config().programFolder();
         services.runProgram = &RunProgram;
@@ -128,7 +128,6 @@ public:
     void RepaintPage() override { form_.ObjectPaintEx(0); }
 
 private:
-    static std::wstring Text(const std::wstring& key) { return Lang().GetText(key); }
     // The take-action dialog works on this list (its flags are the navigation's).
     void BindActionPop() {
         dialogs::ActionPopBinding binding;
@@ -147,6 +146,7 @@ private:
     }
 
     FrmMain& form_;
+    ListTextLookup text_;
     FrmPops pops_;
     std::optional<MainList> list_;
     std::optional<SettingsSwitches> switches_;
@@ -154,6 +154,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MainListPart> MakeMainListPart(FrmMain& form) { return std::make_unique<ProgramListPart>(form); }
+std::unique_ptr<MainListPart> MakeMainListPart(FrmMain& form, ListTextLookup text) {
+    if (!text) text = [](const std::wstring& key) { return Lang().GetText(key); };
+    return std::make_unique<ProgramListPart>(form, std::move(text));
+}
 
 }  // namespace veltrane::app

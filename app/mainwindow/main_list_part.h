@@ -10,7 +10,9 @@
 #include "libs/forms/form.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace veltrane::app {
 
@@ -48,7 +50,9 @@ public:
     virtual void RadSettClick(int32_t index, bool newValue) {}
 };
 
-// The program's list part for the window (defined by the list module).
-std::unique_ptr<MainListPart> MakeMainListPart(FrmMain& form);
+// The program's list part for the window (defined by the list module), in
+// the program's language unless another text lookup is given.
+using ListTextLookup = std::function<std::wstring(const std::wstring& key)>;
+std::unique_ptr<MainListPart> MakeMainListPart(FrmMain& form, ListTextLookup text = {});
 
 }  // namespace veltrane::app

@@ -5,13 +5,17 @@
 // scope page's third box
 // (a folder with clean files and the standard test file), go ahead, start,
 // the initial-scan page, the scanning screen, and the scan done screen with
-// the detection in its rows.
+// the detection in its rows; from there the detailed information (the action
+// queue in its results role) and the raw data with the scan's report. And the
+// processes screen from the Extras menu, with the program's own list part.
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/mod_shared.h"
+#include "app/mainwindow/main_list_part.h"
+#include "libs/comkit/late_binding.h"
 #include "tests/mainpages/road_window.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
@@ -43,6 +47,12 @@ protected:
     }
     void Open() {
         vt::RoadWindow::Options options;
+        // The program's list part, its texts the keys (the count with its number).
+        options.listPart = [](FrmMain& form) {
+            return MakeMainListPart(form, [](const std::wstring& key) {
+                return key == L"TEXT_PROCESS_COUNT" ? std::wstring(L"/RPL1/ running") : key;
+            });
+        };
         options.browseFolder = [this](const std::wstring&) { return data.wpath(); };
         options.startEngine = [programFolder = program.path().wstring()] {
             return StartEngineScan(programFolder, EngineProc(), HookedWnd());
@@ -58,6 +68,11 @@ protected:
     bool Settled() { return window.Settled(); }
     bool On(int32_t frame, int32_t subFrame) { return window.On(frame, subFrame); }
     void Click(const wchar_t* name, int index) { window.Click(name, index); }
+    std::wstring Caption(const wchar_t* name, int index) {
+        comkit::Variant caption;
+        if (FAILED(form->Ctl(name, index)->Get(L"Caption", &caption)) || caption.get().vt != VT_BSTR) return {};
+        return caption.get().bstrVal ? caption.get().bstrVal : L"";
+    }
 
     vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
     vt::TempFolder windowsRoot;
@@ -132,6 +147,63 @@ TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {
     const RECT shield = form->PicBox(0).Place();
     EXPECT_EQ(shield.left, 40);
     EXPECT_EQ(shield.top, 142);
+
+    // The detailed information: the action queue screen in its results role.
+    EXPECT_EQ(Caption(L"CmdMain", 1), L"BUTTON_DETAILED_INFORMATION");
+    Click(L"CmdMain", 1);
+    ASSERT_TRUE(On(screen::kActionQueue, 0));
+    form->ObjectPaintEx(0);
+    EXPECT_EQ(pages->Lists().LastFailure(), "");
+    EXPECT_TRUE(IsWindowVisible(form->LVProcesses().Window()));
+    EXPECT_EQ(Caption(L"CmdMain", 0), L"BUTTON_SCAN_DONE_GO_BACK2");
+    EXPECT_EQ(Caption(L"CmdMain", 1), L"BUTTON_RAW_DATA");
+    EXPECT_EQ(Caption(L"BtnOptional", 0), L"BUTTON_REFRESH_THREATLIST");
+    EXPECT_EQ(form->ListModel().ColumnCount(), 4);
+    // Its raw data: the scan's report, built on entry, with the way back to the results open.
+    Click(L"CmdMain", 1);
+    ASSERT_TRUE(On(screen::kRawData, 0));
+    EXPECT_EQ(pages->Lists().LastFailure(), "");
+    EXPECT_TRUE(IsWindowVisible(form->TxtProcesses().Window()));
+    const std::wstring report = form->TxtProcesses().Text();
+    EXPECT_NE(report.find(L"Veltrane"), std::wstring::npos) << std::string(report.begin(), report.end());
+    EXPECT_NE(report.find(data.wpath()), std::wstring::npos) << std::string(report.begin(), report.end());
+    comkit::Variant enabled;
+    ASSERT_HRESULT_SUCCEEDED(form->Ctl(L"CmdMain", 1)->Get(L"Enabled", &enabled));
+    EXPECT_NE(enabled.get().boolVal, VARIANT_FALSE);
+    Click(L"CmdMain", 1);  // back to the results
+    ASSERT_TRUE(On(screen::kActionQueue, 0));
+    EXPECT_EQ(pages->Lists().LastFailure(), "");
+}
+
+// The Extras menu's first tile: the processes screen lists this program's
+// own process and counts the list; the refresh link lists them again.
+TEST_F(PageRoadTest, ProcessesScreenListsThisProgramWithItsCount) {
+    Open();
+    ASSERT_TRUE(On(screen::kMain, subscreen::kHome));
+    Click(L"TabEx", 2);
+    ASSERT_TRUE(On(screen::kMain, subscreen::kExtrasMenu));
+    Click(L"OptBtnSet", 0);
+    ASSERT_TRUE(On(screen::kProcesses, 0));
+    form->ObjectPaintEx(0);
+    ASSERT_EQ(pages->Lists().LastFailure(), "");
+    const auto listsThisProgram = [this] {
+        for (int32_t i = 1; i <= form->ListModel().Count(); ++i)
+            if (form->ListModel().SubItem(i, 1) == std::to_wstring(GetCurrentProcessId())) return true;
+        return false;
+    };
+    EXPECT_TRUE(listsThisProgram());
+    EXPECT_EQ(form->LabelCaption(L"LabProcessCount"), std::to_wstring(form->ListModel().Count()) + L" running");
+    EXPECT_EQ(Caption(L"BtnOptional", 0), L"BUTTTON_REFRESH_PROCLIST");
+    RECT list{};
+    GetWindowRect(form->LVProcesses().Window(), &list);
+    MapWindowPoints(nullptr, form->Window(), reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.bottom, 600 - 82);
+    Click(L"BtnOptional", 0);  // refresh
+    win32::WaitWithMessages(200);
+    EXPECT_TRUE(listsThisProgram());
+    EXPECT_EQ(form->LabelCaption(L"LabProcessCount"), std::to_wstring(form->ListModel().Count()) + L" running");
+    Click(L"CmdMain", 0);  // back to the Extras menu
+    ASSERT_TRUE(On(screen::kMain, subscreen::kExtrasMenu));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/core/interproc/mod_interproc.h"
+#include "app/core/reports/mod_reports.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/child_runners.h"
 #include "app/mainpages/page_surface_adapter.h"
@@ -35,6 +36,9 @@ public:
         std::function<int32_t(int32_t dialogId)> showDialog = [](int32_t) { return 4; };
         std::function<std::wstring(const std::wstring& caption)> browseFolder;
         std::function<bool()> startEngine;
+        // The window's list part (the program's, for a road through the list
+        // screens); none by default.
+        std::function<std::unique_ptr<app::MainListPart>(app::FrmMain&)> listPart;
     };
 
     RoadWindow() = default;
@@ -57,6 +61,7 @@ public:
         services.hookWindow = [this](HWND button) { return app::HookWindow(button, false, form_.get()); };
         services.unhookWindow = [] { app::UnhookWindow(); };
         form_ = std::make_unique<app::FrmMain>(services);
+        if (options_.listPart) form_->SetListPart(options_.listPart(*form_));
         app::MainNavigation::Seams seams;
         seams.playSound = [](const std::wstring&) {};
         seams.text = [this](const std::wstring& key) { return options_.text(key); };
@@ -73,6 +78,7 @@ public:
         sources.pendingThreats = [] { return std::optional<int32_t>(0); };
         sources.settings = [] { return app::pages::PageSettings{1, 1, 0, 0, 0}; };
         sources.showScanStatus = [this] { navigation_->Monitor().ShowScanStatus(); };
+        sources.scanReport = [this] { return app::BuildProgramScanReport(navigation_->ThreatListText()).text; };
         pages_ = std::make_unique<app::pages::MainWindowPages>(*form_, sources, [this](int32_t subFrame, bool) {
             navigation_->PaintStandInPage(app::screen::kMain, subFrame);
         });
