@@ -1,5 +1,5 @@
 // A settings switch end to end on the real window: the scanner settings
-// page painted from the stored settings, a click on a switch stored in the
+// page painted from the stored settings (writing none), a click on a switch stored in the
 // settings key by the program's switch handler, and the next full pass of
 // the page showing what was stored (read again from the key, not from the
 // program's copy); a repaint in between keeps the switch as clicked.
@@ -75,14 +75,17 @@ protected:
 
 TEST_F(SettingsRoadTest, ClickedSwitchIsStoredAndShownOnTheNextFullPass) {
     key.SetDword(L"ScanPowerScan", 0);
-    key.SetDword(L"ScanAutoClean", 0);
+    key.Remove(L"ScanAutoClean");  // not stored: the program's copy stands
     key.SetDword(L"ScanQuarantine", 1);
+    Config().settings().CfgScanAutoClean = 0;
     Config().settings().CfgScanPowerScan = 1;  // the program's copy differs: the page shows the stored value
     ASSERT_NO_FATAL_FAILURE(Open({screen::kMain, subscreen::kScanSettings, screen::kMain, subscreen::kSettingsMenu}));
     ASSERT_EQ(pages->TabArea().LastFailure(), "");
     ASSERT_TRUE(form->Ctl(L"RadSett", 0)->Visible());
     EXPECT_FALSE(SwitchOn(0));
     EXPECT_TRUE(SwitchOn(2));
+    // Showing the page wrote nothing (a switch's value set by the page raises no click).
+    EXPECT_FALSE(key.GetDword(L"ScanAutoClean").has_value());
 
     // The user turns power scan on: the handler stores it.
     {
@@ -95,6 +98,7 @@ TEST_F(SettingsRoadTest, ClickedSwitchIsStoredAndShownOnTheNextFullPass) {
         vt::ClickWindowCentre(power->Window());
     }
     ASSERT_TRUE(win32::WaitUntil([this] { return key.GetDword(L"ScanPowerScan") == 1u; }, 3000));
+    EXPECT_EQ(key.GetDword(L"ScanAutoClean"), 0u);  // the click stores the page's every switch
     EXPECT_TRUE(SwitchOn(0));
     form->ObjectPaintEx(0);  // a repaint keeps it
     EXPECT_TRUE(SwitchOn(0));
