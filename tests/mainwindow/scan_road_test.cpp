@@ -4,19 +4,33 @@
 // after the initial-scan page; pause (word 2000, yellow, the clock still),
 // resume, a finished scan; a stop the engine ends by itself (red, state 3);
 // an engine killed from outside (state 5); no engine (scan failed); and the
-// initial-scan page left early starts no engine. The request is a custom
-// scan of a folder with clean files and the standard test file.
+// initial-scan page left early starts no engine; the detection bounce read
+// back from its picture box; leaving the results with the detection kept in
+// the threat queue, or removed by the engine ("ScanAutoClean" 1), and the
+// scan report that says so. The request is a custom scan of a folder with
+// clean files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
+#include "app/core/config/mod_config.h"
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
+#include "app/core/lang/mod_lang.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
+#include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/child_runners.h"
+#include "app/core/shared/message_box_params.h"
+#include "app/core/shared/mod_shared.h"
+#include "app/core/threats/program_threats.h"
+#include "app/core/threats/threat_entry.h"
+#include "app/mainwindow/main_list_part.h"
+#include "libs/win32/ansi_text.h"
 #include "libs/win32/message_pump.h"
+#include "libs/win32/program_paths.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/common/com_test_support.h"
 #include "tests/mainwindow/window_test_helpers.h"
+#include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
@@ -25,7 +39,10 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace veltrane::app {
 namespace {
@@ -35,6 +52,18 @@ namespace vt = veltrane::testing;
 constexpr int W = 806, H = 600;
 
 using veltrane::testing::ClickWindowCentre;
+
+constexpr DISPID kBncEvent = 5;  // ElemMoveEffect's bounce frame
+
+// Pixels of a picture box (every fourth in each direction) not in its back colour.
+int DrawnPixels(const forms::PictureBox& box) {
+    const COLORREF back = box.BackColor();
+    const uint32_t rgb = (GetRValue(back) << 16) | (GetGValue(back) << 8) | GetBValue(back);
+    int drawn = 0;
+    for (int y = 0; y < box.ScaleHeight(); y += 4)
+        for (int x = 0; x < box.ScaleWidth(); x += 4) drawn += box.Surface().PixelAt(x, y) != rgb;
+    return drawn;
+}
 
 class ScanRoadTest : public ::testing::Test {
 protected:
@@ -50,6 +79,7 @@ protected:
         navigation.reset();
         form.reset();
         CloseScanParamsFile();
+        if (Config().configDb()) (void)Config().CloseConfig();
     }
     // The window on the before-scan page with a custom scan of the data
     // folder prepared; the engine is held (word 2000) until the test lets it go.
@@ -57,13 +87,23 @@ protected:
         FrmMain::Services services;
         services.text = [](const std::wstring& key) { return key; };
         services.startPages = [] { return PageState{screen::kMain, subscreen::kBeforeScan, 10, 2}; };
+        services.picture = [](LONG id) {
+            comkit::ComPtr<IUnknown> picture;
+            if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+            return picture;
+        };
         services.hookWindow = [this](HWND button) { return HookWindow(button, false, form.get()); };
         services.unhookWindow = [] { UnhookWindow(); };
         form = std::make_unique<FrmMain>(services);
+        form->SetListPart(MakeMainListPart(*form));
         MainNavigation::Seams seams;
         seams.playSound = [](const std::wstring&) {};
         seams.text = [](const std::wstring& key) { return key; };
-        seams.showDialog = [](int32_t) { return 4; };
+        seams.showDialog = [this](int32_t dialogId) {
+            if (dialogId != dialog::kMessageBox) return 4;
+            messages.push_back(CurrentMessageBox().text);
+            return messageAnswer;
+        };
         seams.startEngine = [programFolder] { return StartEngineScan(programFolder, EngineProc(), HookedWnd()); };
         navigation = std::make_unique<MainNavigation>(*form, seams);
         navigation->Attach();
@@ -115,13 +155,94 @@ protected:
     }
     void Click(int index) { ClickWindowCentre(form->Ctl(L"CmdMain", index)->Window()); }
 
+    // Leaving the results acts through the program's own configuration,
+    // texts, threat actions and reports, which all belong to the folder of
+    // the running program. So such a case runs again in a copy of this test
+    // program placed in the private program folder: true in the copy, false
+    // in the first run once it has checked the copy's verdict.
+    bool RunsInProgramFolder() {
+        if (GetEnvironmentVariableW(vt::kStagedFolderVariable, nullptr, 0) > 0) return true;
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        const std::filesystem::path copy = program / std::filesystem::path(self).filename();
+        std::filesystem::copy_file(self, copy);
+        // The configuration step starts the background process: a stand-in that ends at once.
+        std::filesystem::copy_file(std::filesystem::path(self).parent_path() / L"appcore_exec_helper.exe",
+                                   program / L"Drovask.exe");
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+        const vt::TempFolder outputFolder;
+        const std::filesystem::path output = outputFolder.path() / L"output.txt";
+        std::optional<DWORD> verdict;
+        {
+            SetEnvironmentVariableW(vt::kStagedFolderVariable, vt::StagedProgramFolder().c_str());
+            const vt::ChildProcess child(copy, std::wstring(filter.begin(), filter.end()), program.path(), output);
+            SetEnvironmentVariableW(vt::kStagedFolderVariable, nullptr);
+            EXPECT_TRUE(child.started());
+            verdict = child.WaitForExit(120000);
+        }
+        EXPECT_EQ(verdict, std::optional<DWORD>(0)) << vt::ReadWholeFile(output);
+        return false;
+    }
+    // In the copy: the program's configuration step and language over its folder.
+    void LoadProgramConfiguration(bool autoClean) {
+        ASSERT_TRUE(Config().LoadConfig());
+        // Its first-run defaults replaced the engine's settings of this test.
+        settings.SetEngineDefaults(autoClean);
+        Config().RefreshSettings();
+        Lang().OnTextsLoaded([] { LoadMalwareTypeTable(); });
+        int32_t language = 1;
+        ASSERT_TRUE(Lang().LoadLanguages(language));
+    }
+    // A scan of the data folder to its results, with the program's configuration.
+    void ScanToTheResults(bool autoClean) {
+        LoadProgramConfiguration(autoClean);
+        OpenOnBeforeScan(win32::ProgramFolder());
+        CurrentScan().receiver.scanControlWord = protocol::ScanCmdNone;
+        GoAhead();
+        ASSERT_TRUE(ReachScanning());
+        ASSERT_TRUE(ReachResults());
+        ASSERT_EQ(CurrentScan().params.ThreatsDetected, 1);
+    }
+    bool OnTheHomePage() {
+        return win32::WaitUntil(
+            [this] {
+                return form->pages.activeFrame == screen::kMain && form->pages.activeSubFrame == subscreen::kHomeEntry &&
+                       !form->Sliding();
+            },
+            5000);
+    }
+    // Rows of a detection table of the program's "trtexp.sys".
+    int32_t Rows(const wchar_t* table, const std::wstring& condition = {}) {
+        db::DbAccess& db = Config().malwareDb();
+        const int32_t count = db.ReadDBSet(table, L"MALPATH", condition) ? db.ReadDBCount() : -1;
+        db.ReadDBFlush();
+        return count;
+    }
+    std::filesystem::path Reports() const { return std::filesystem::path(win32::ProgramFolder()) / L"Reports"; }
+    std::wstring LastScanReport() const {
+        return win32::FromAnsi(vt::ReadWholeFile(Reports() / L"LastScan.log"));
+    }
+    // The report lines of the detection: its object and the action achieved.
+    void ExpectReportedAction(int32_t actionCode) {
+        const std::wstring report = LastScanReport();
+        EXPECT_NE(report.find(L"threat.com"), std::wstring::npos) << std::string(report.begin(), report.end());
+        EXPECT_NE(report.find(Lang().GetText(L"TEXT_ACTION2") + L" " + GetReportActionText(actionCode)), std::wstring::npos)
+            << std::string(report.begin(), report.end());
+        // The stamped copy beside "LastScan.log".
+        int logs = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Reports()))
+            logs += entry.path().extension() == L".log" && entry.path().filename() != L"LastScan.log";
+        EXPECT_EQ(logs, 1);
+    }
+
     vt::ComApartment apartment;
     vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
     vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
     vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
     vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
     vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
-    vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
+    vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"config.sys", L"Libraries", L"Locales"};
     vt::TempFolder windowsRoot;
     vt::WindowsFolderOverride windows{windowsRoot.path()};
     vt::SettingsKey settings;
@@ -129,10 +250,21 @@ protected:
     std::unique_ptr<FrmMain> form;
     std::unique_ptr<MainNavigation> navigation;
     DWORD initScanShownAt = 0;
+    std::vector<std::wstring> messages;  // the texts of the message boxes shown
+    int32_t messageAnswer = 4;
 };
 
 TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
     OpenOnBeforeScan(program.path().wstring());
+    // The detection bounce: the most of the detection picture its box shows.
+    int bounceFrames = 0, mostDrawn = 0;
+    auto attached = form->onEffectEvent;
+    form->onEffectEvent = [&](int which, DISPID event, DISPPARAMS& arguments) {
+        if (attached) attached(which, event, arguments);
+        if (which != 1 || event != kBncEvent) return;
+        ++bounceFrames;
+        mostDrawn = std::max(mostDrawn, DrawnPixels(form->PicBox(1)));
+    };
     GoAhead();
     EXPECT_FALSE(form->Enabled()) << "the window waits for the engine";
     ASSERT_TRUE(ReachScanning());
@@ -154,10 +286,18 @@ TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
     EXPECT_EQ(form->LabelCaption(L"LabElapsed"), stillAt) << "the clock stands while paused";
     EXPECT_TRUE(EngineProc().Running());
 
-    Click(1);  // resume: the engine goes on and finishes
+    Click(1);  // resume: the engine goes on and finishes, showing the objects it scans
     EXPECT_EQ(CurrentScan().receiver.scanControlWord, protocol::ScanCmdResume);
     EXPECT_EQ(BarLong(L"BarType"), 0);
-    ASSERT_TRUE(ReachResults());
+    int objectsShown = 0;
+    ASSERT_TRUE(win32::WaitUntil(
+        [&] {
+            const std::wstring object = form->LabelCaption(L"LabScanning");
+            objectsShown += object.find(L"clean") != std::wstring::npos || object.find(L"threat.com") != std::wstring::npos;
+            return form->pages.activeFrame == screen::kScanDone && !form->Sliding();
+        },
+        30000));
+    EXPECT_GT(objectsShown, 0) << "the object being scanned";
     EXPECT_FALSE(EngineProc().Running());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
@@ -165,6 +305,12 @@ TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
     EXPECT_EQ(BarLong(L"Value"), 1000);
     EXPECT_EQ(form->pages.prevFrame, screen::kScanning);
     EXPECT_EQ(form->LabelCaption(L"LabScanStatus"), L"TEXT_SCAN_COMPLETE");
+    EXPECT_GT(bounceFrames, 5);
+    EXPECT_GT(mostDrawn, 20) << "the detection picture shows in its box";
+    EXPECT_EQ(form->LabelCaption(L"Lab2B"), L"100%");
+    EXPECT_EQ(form->LabelCaption(L"LabScanned"), L"4");
+    EXPECT_EQ(form->LabelCaption(L"LabDetected"), L"1");
+    EXPECT_FALSE(form->LabelCaption(L"LabElapsed").empty());
 }
 
 TEST_F(ScanRoadTest, StopLetsTheEngineEndByItself) {
@@ -210,6 +356,46 @@ TEST_F(ScanRoadTest, LeavingTheInitialScanPageEarlyStartsNoEngine) {
     win32::WaitWithMessages(5000);
     EXPECT_FALSE(EngineProc().Running());
     EXPECT_EQ(form->pages.activeFrame, screen::kMain);
+}
+
+TEST_F(ScanRoadTest, LeavingTheResultsKeepsTheDetectionInTheQueue) {
+    if (!RunsInProgramFolder()) return;
+    ScanToTheResults(false);
+    EXPECT_EQ(Rows(L"AVSCAN"), 1);
+    // Asked first; No keeps the results and acts on nothing.
+    messageAnswer = 2;
+    Click(0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Lang().GetTextPart(L"TDESC_SKIP_THREATS2", 1));
+    win32::WaitWithMessages(300);
+    EXPECT_EQ(form->pages.activeFrame, screen::kScanDone);
+    EXPECT_EQ(Rows(L"AVSCAN"), 1);
+    EXPECT_FALSE(std::filesystem::exists(Reports() / L"LastScan.log"));
+    // Yes: the detection waits in the queue, the results are emptied and
+    // the report is written.
+    messageAnswer = 1;
+    Click(0);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], Lang().GetTextPart(L"TDESC_SKIP_THREATS2", 1));
+    EXPECT_EQ(messages[2], Lang().GetTextPart(L"TDESC_SKIP_THREATS", 1));
+    ASSERT_TRUE(OnTheHomePage());
+    EXPECT_EQ(Rows(L"AVSCAN"), 0);
+    EXPECT_EQ(Rows(L"MALQUEUE", L"AVACTION='0'"), 1);
+    EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(1));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / L"sub" / L"threat.com"));
+    ExpectReportedAction(kNoAction);
+}
+
+TEST_F(ScanRoadTest, WithAutomaticCleanUpTheFileIsGoneAndTheReportSaysSo) {
+    if (!RunsInProgramFolder()) return;
+    ScanToTheResults(true);
+    EXPECT_FALSE(std::filesystem::exists(data.path() / L"sub" / L"threat.com"));
+    Click(0);  // nothing to ask: the engine has acted
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(OnTheHomePage());
+    EXPECT_EQ(Rows(L"AVSCAN"), 0);
+    EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(0));
+    ExpectReportedAction(kRemoved);
 }
 
 // The folder browser the third scope box opens, answered from inside the

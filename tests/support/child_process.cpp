@@ -1,19 +1,31 @@
 #include "tests/support/child_process.h"
 
 #include "libs/win32/message_pump.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <shellapi.h>
 
 namespace veltrane::testing {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::wstring& arguments,
-                           const std::filesystem::path& workingFolder) {
+                           const std::filesystem::path& workingFolder, const std::filesystem::path& outputFile) {
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.wstring().c_str(), &startup, &info_))
+    win32::ScopedHandle output;
+    if (!outputFile.empty()) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        output.Reset(CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!output) return;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = output.get();
+        startup.hStdError = output.get();
+    }
+    if (!CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, output ? TRUE : FALSE, 0,
+                        nullptr, workingFolder.empty() ? nullptr : workingFolder.wstring().c_str(), &startup, &info_))
         info_ = {};
 }
 

@@ -12,8 +12,9 @@ namespace veltrane::testing {
 // when the object goes away, so no test leaves a process behind.
 class ChildProcess {
 public:
+    // With an output file, the child's standard output and error go there.
     ChildProcess(const std::filesystem::path& program, const std::wstring& arguments,
-                 const std::filesystem::path& workingFolder = {});
+                 const std::filesystem::path& workingFolder = {}, const std::filesystem::path& outputFile = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -5,6 +5,11 @@
 namespace veltrane::testing {
 
 std::filesystem::path StagedProgramFolder() {
+    // A copy of a test program run from a private program folder is told
+    // where the build's staged folder is.
+    wchar_t given[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(kStagedFolderVariable, given, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) return std::filesystem::path(given);
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     return std::filesystem::path(self).parent_path().parent_path() / L"Veltrane";

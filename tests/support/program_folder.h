@@ -8,8 +8,10 @@
 namespace veltrane::testing {
 
 // The program folder that the build staged (what the installer lays down),
-// found beside the test programs: <build>/Veltrane.
+// found beside the test programs: <build>/Veltrane, or the folder named by
+// the environment variable below.
 std::filesystem::path StagedProgramFolder();
+inline constexpr wchar_t kStagedFolderVariable[] = L"VELTRANE_STAGED_FOLDER";
 
 // A private copy of parts of the staged program folder, so a test can change
 // databases and settings files without touching other tests.
