@@ -39,6 +39,8 @@ public:
         // The window's list part (the program's, for a road through the list
         // screens); none by default.
         std::function<std::unique_ptr<app::MainListPart>(app::FrmMain&)> listPart;
+        // The settings the pages show: real-time protection on, a full scan run.
+        std::function<app::pages::PageSettings()> settings = [] { return app::pages::PageSettings{1, 1, 0, 0, 0}; };
     };
 
     RoadWindow() = default;
@@ -76,7 +78,7 @@ public:
         sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
         sources.configRow = [this](const std::wstring& key) { return options_.configRow(key); };
         sources.pendingThreats = [] { return std::optional<int32_t>(0); };
-        sources.settings = [] { return app::pages::PageSettings{1, 1, 0, 0, 0}; };
+        sources.settings = [this] { return options_.settings(); };
         sources.showScanStatus = [this] { navigation_->Monitor().ShowScanStatus(); };
         sources.scanReport = [this] { return app::BuildProgramScanReport(navigation_->ThreatListText()).text; };
         pages_ = std::make_unique<app::pages::MainWindowPages>(*form_, sources, [this](int32_t subFrame, bool) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,16 +84,43 @@ protected:
         if (config) (void)config->CloseConfig();
     }
 
+    // How the server answers; it knows of no newer program than the
+    // installed one.
+    void Serve(std::map<std::string, std::string> control) {
+        control.emplace("app", std::to_string(config->versions().ProgramVersion));
+        server_.Control(control);
+    }
+    // Waits on the update's screens, noting LabDesc, until the condition
+    // holds with no slide running.
+    bool FollowUpdate(const std::function<bool()>& done, DWORD timeout = 90000) {
+        return win32::WaitUntil(
+            [&] {
+                NoteDesc();
+                return done() && !window.Form().Sliding();
+            },
+            timeout);
+    }
+    bool Downloading() { return !percents.empty() && BarLong(L"Value") > 0; }
+    void ExpectInstalled() {
+        EXPECT_EQ(config->versions().DatabaseVersion, 7);
+        EXPECT_EQ(config->versions().DatabaseVerStr, L"1.0.7");
+        EXPECT_EQ(config->GetConfig(L"DATABASE_VERSION"), L"7");
+    }
+
     static std::filesystem::path TestProgram(const wchar_t* name) {
         wchar_t self[MAX_PATH * 2];
         GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
         return std::filesystem::path(self).parent_path() / name;
     }
 
-    // The window on the home page, its update monitor over this program folder.
-    void Open(std::vector<int32_t> answers, bool programClose = false) {
+    // The window on a screen (the home page unless told), its update monitor
+    // over this program folder, the settings the pages show the program's.
+    void Open(std::vector<int32_t> answers, PageState start = {screen::kMain, subscreen::kHome, 10, 1},
+              bool programClose = false) {
         answers_ = std::move(answers);
         vt::RoadWindow::Options options;
+        options.start = start;
+        options.settings = pages::ProgramPageSources().settings;
         options.configRow = [this](const std::wstring& key) { return config->GetConfig(key); };
         options.text = [](const std::wstring& key) { return key == kDownloading ? key + L" /RPL1/" : key; };
         options.showDialog = [this](int32_t) {
@@ -156,10 +184,7 @@ bool IsSubsequence(const std::vector<std::wstring>& part, const std::vector<std:
 
 TEST_P(UpdateRoadOutcomes, FromTheHomeLinkEveryOutcomeReturnsToTheMainScreen) {
     const UpdateOutcome& c = GetParam();
-    // The server knows of no newer program than the installed one.
-    auto control = c.server;
-    control.emplace("app", std::to_string(config->versions().ProgramVersion));
-    server_.Control(control);
+    Serve(c.server);
     if (c.closedPort) {
         ASSERT_TRUE(RegAccess().WriteLong(kHiveLocalMachine, kUpdateStatusKey, L"ServerPort", 1));
     }
@@ -174,7 +199,7 @@ TEST_P(UpdateRoadOutcomes, FromTheHomeLinkEveryOutcomeReturnsToTheMainScreen) {
         [&] {
             NoteDesc();
             const UpdateFlags& flags = monitor->Monitor().Flags();
-            if (c.killDuringDownload && !killed && !percents.empty() && BarLong(L"Value") > 0) {
+            if (c.killDuringDownload && !killed && Downloading()) {
                 killed = true;
                 (void)EndProgramProcesses(program_.path().wstring(), L"Update.exe", 5000);
             }
@@ -268,11 +293,97 @@ INSTANTIATE_TEST_SUITE_P(
                       .lastUpdateWritten = true}),
     [](const ::testing::TestParamInfo<UpdateOutcome>& info) { return std::string(info.param.name); });
 
+const std::vector<std::wstring> kInstallTexts{
+    L"TEXT_CHECKING_FOR_UPDATES", L"TEXT_NEW_DB_UPDATE_AVAILABLE", kDownloading, L"TEXT_DOWNLOADING_COMPLETE",
+    L"TEXT_PROCESSING",           L"TEXT_UPDATING",                L"TEXT_VALIDATING", L"TEXT_DB_UPDATE_DONE"};
+
+// The first-run wizard from its welcome page to the main screen: setup, the
+// update offer (closed there and started again, the window opens on it), the
+// update of the databases, the three switch steps (each switch turned on and
+// off, read back from the registry), ready, the main screen.
+TEST_F(UpdateRoadTest, FirstRunWizardInstallsTheDatabasesAndSetsTheSwitches) {
+    Serve({{"db", "7"}});
+    ASSERT_NO_FATAL_FAILURE(Open({}, {screen::kWelcome, 0, screen::kWelcome, 0}));
+    ASSERT_TRUE(window.On(screen::kWelcome, 0));
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // get started
+    ASSERT_TRUE(window.On(screen::kSetup, 0));
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // start
+    ASSERT_TRUE(window.On(screen::kUpdateOffer, 0));
+
+    // Closed by its close box, the window's next start opens the same step.
+    window.Form().CBoxWindowUnload();
+    ASSERT_TRUE(win32::WaitUntil([this] { return !window.Form().Loaded(); }, 5000));
+    window.Close();
+    monitor.reset();
+    ASSERT_TRUE(config->CloseConfig());
+    config.emplace(program_.path().wstring(), [](int32_t code) { ADD_FAILURE() << "fatal start-up box " << code; });
+    ASSERT_TRUE(config->LoadConfig());
+    ASSERT_EQ(config->startFrame(), screen::kUpdateOffer);
+    ASSERT_NO_FATAL_FAILURE(Open({}, {config->startFrame(), config->startSubFrame(), screen::kSetup, 0}));
+    ASSERT_TRUE(window.On(screen::kUpdateOffer, 0));
+
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // update now
+    ASSERT_TRUE(FollowUpdate([&] { return window.Form().pages.activeFrame == screen::kRtpStep; }))
+        << "still on screen " << window.Form().pages.activeFrame;
+    EXPECT_EQ(messages, (std::vector<Message>{{L"TEXT_DB_UPDATE_DONE", kGreen}}));
+    EXPECT_TRUE(IsSubsequence(kInstallTexts, descs)) << ::testing::PrintToString(descs);
+    EXPECT_FALSE(percents.empty()) << "the download's percentage";
+    EXPECT_EQ(BarLong(L"Max"), 100000) << "the announced size";
+    ExpectInstalled();
+
+    const struct {
+        int32_t frame;
+        const wchar_t* value;
+        int32_t Settings::*setting;
+        int32_t next;
+    } steps[] = {{screen::kRtpStep, L"RTProtection", &Settings::CfgRTProtection, screen::kPushMsgsStep},
+                 {screen::kPushMsgsStep, L"PushMsgs", &Settings::CfgPushMsgs, screen::kImproveStep},
+                 {screen::kImproveStep, L"HTIProgram", &Settings::CfgHTIProgram, screen::kReady}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.value, step.value + wcslen(step.value)));
+        ASSERT_TRUE(window.On(step.frame, 0));
+        Config().settings().*step.setting = 0;
+        for (const int32_t expected : {1, 0}) {
+            ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 1));  // the switch
+            EXPECT_EQ(RegAccess().ReadLong(kHiveLocalMachine, kSettingsKey, step.value), expected);
+        }
+        ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // next
+        ASSERT_TRUE(window.On(step.next, 0));
+    }
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 1));  // skip the first scan
+    EXPECT_TRUE(window.On(screen::kMain, subscreen::kHomeEntry));
+}
+
+// Cancel while the package downloads: the updater is ended and the update
+// failed screen comes; its retry runs the update again, which installs the
+// databases and goes on to the wizard's next step.
+TEST_F(UpdateRoadTest, CancelInTheWizardLeadsToTheUpdateFailedScreenWhoseRetryUpdatesAgain) {
+    Serve({{"package", "stall"}});
+    config->SetDatabaseVersion(0, L"");
+    ASSERT_NO_FATAL_FAILURE(Open({}, {screen::kUpdateOffer, 0, screen::kSetup, 0}));
+    ASSERT_TRUE(window.On(screen::kUpdateOffer, 0));
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // update now
+    ASSERT_TRUE(FollowUpdate([&] { return Downloading(); }));
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // cancel
+    ASSERT_TRUE(window.On(screen::kUpdateFailed, 0));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(UpdateProc().Running());
+
+    Serve({{"db", "7"}});
+    descs.clear();
+    ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 0));  // retry
+    ASSERT_TRUE(FollowUpdate([&] { return window.Form().pages.activeFrame == screen::kRtpStep; }, 120000))
+        << "still on screen " << window.Form().pages.activeFrame;
+    EXPECT_EQ(messages, (std::vector<Message>{{L"TEXT_DB_UPDATE_DONE", kGreen}}));
+    EXPECT_TRUE(IsSubsequence(kInstallTexts, descs)) << ::testing::PrintToString(descs);
+    ExpectInstalled();
+}
+
 // An application package: the window closes as the user's close would (its
 // close handler and unload run, which the program's shut-down chain follows)
 // instead of the program ending under it.
 TEST_F(UpdateRoadTest, ApplicationPackageClosesTheWindowNormally) {
-    ASSERT_NO_FATAL_FAILURE(Open({}, true));
+    ASSERT_NO_FATAL_FAILURE(Open({}, {screen::kMain, subscreen::kHome, 10, 1}, true));
     monitor->Monitor().MutableFlags().appPackage = true;
     EXPECT_TRUE(monitor->Monitor().FinishUpdate());
     EXPECT_EQ(window.Form().LabelCaption(L"LabDesc"), L"TEXT_UPDATE_TERMINATING_APP");
