@@ -158,11 +158,15 @@ void MainUpdateMonitor::ShowUpdateClosing() {
 }
 
 // The window's own close: its shut-down chain runs and the program ends.
+// The updater goes on by itself: it installs the application package once
+// the program has ended, so the chain's end of the children must not end it.
 void MainUpdateMonitor::CloseProgram() {
-    if (seams_.closeProgram)
+    if (seams_.closeProgram) {
         seams_.closeProgram();
-    else
-        form_.CBoxWindowUnload();
+        return;
+    }
+    UpdateProc().Release();
+    form_.CBoxWindowUnload();
 }
 
 MainUpdateMonitor& AttachMainUpdateMonitor(FrmMain& form, MainNavigation& navigation) {

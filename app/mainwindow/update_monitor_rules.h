@@ -102,7 +102,8 @@ public:
     virtual void PauseBeforeUpdate() = 0;  // 4 seconds
     virtual void ShowUpdateClosing() = 0;  // LabDesc's two closing texts
     // Closes the main window normally (its shut-down chain runs) and ends
-    // the program.
+    // the program; the updater, which installs the application package once
+    // the program has ended, is left running.
     virtual void CloseProgram() = 0;
 
     virtual void SetUpdateFromMain(bool fromMain) = 0;

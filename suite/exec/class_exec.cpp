@@ -135,6 +135,10 @@ int32_t ClassExec::DirectProc(const std::wstring& command) {
 
 void ClassExec::Terminate() {
     if (process_) TerminateProcess(process_.get(), 0);
+    Release();
+}
+
+void ClassExec::Release() {
     process_.Close();
     thread_.Close();
     stdInRead_.Close();

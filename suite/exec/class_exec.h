@@ -57,6 +57,9 @@ public:
 
     // Ends the child (if any) and closes every handle; harmless when idle.
     void Terminate();
+    // Lets the child go on by itself: every handle is closed, the child is
+    // not ended, and the runner is idle (a later Terminate ends nothing).
+    void Release();
 
     // The child's process id, 0 when none is held (for watchers and tests).
     DWORD ProcessId() const { return processId_; }

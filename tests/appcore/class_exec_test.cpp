@@ -79,6 +79,22 @@ TEST(ClassExec, ExecuteRunsUntilTerminated) {
     runner.Terminate();  // a second time touches nothing
 }
 
+TEST(ClassExec, ReleasedChildOutlivesALaterTerminate) {
+    ClassExec runner;
+    ASSERT_TRUE(runner.Execute(Helper(L"sleep 60000"), 0));
+    const ScopedHandle child = Watch(runner);
+    ASSERT_TRUE(child);
+    const ScopedHandle ender(OpenProcess(PROCESS_TERMINATE, FALSE, runner.ProcessId()));
+
+    runner.Release();
+    EXPECT_FALSE(runner.Running());
+    EXPECT_EQ(runner.ProcessId(), 0u);
+    runner.Terminate();  // idle: ends nothing
+    EXPECT_FALSE(Ended(child, 500));
+    TerminateProcess(ender.get(), 0);
+    EXPECT_TRUE(Ended(child));
+}
+
 TEST(ClassExec, ChildThatEndedIsNotRunningWhileHandlesAreHeld) {
     // 259 is the system's "still active" code: the runner must not be fooled.
     for (const wchar_t* code : {L"exit 3", L"exit 259"}) {

@@ -79,6 +79,7 @@ protected:
     }
     void TearDown() override {
         UpdateProc().Terminate();
+        (void)EndProgramProcesses(program_.path().wstring(), L"Update.exe", 5000);
         window.Close();
         monitor.reset();
         if (config) (void)config->CloseConfig();
@@ -381,13 +382,21 @@ TEST_F(UpdateRoadTest, CancelInTheWizardLeadsToTheUpdateFailedScreenWhoseRetryUp
 
 // An application package: the window closes as the user's close would (its
 // close handler and unload run, which the program's shut-down chain follows)
-// instead of the program ending under it.
-TEST_F(UpdateRoadTest, ApplicationPackageClosesTheWindowNormally) {
+// instead of the program ending under it, and the updater, which installs
+// the package once the program has ended, outlives the chain's end of the
+// children.
+TEST_F(UpdateRoadTest, ApplicationPackageClosesTheWindowAndLeavesTheUpdaterRunning) {
+    // An updater that runs until it is ended.
+    std::filesystem::copy_file(TestProgram(L"updater_standin.exe"), program_ / L"Update.exe",
+                               std::filesystem::copy_options::overwrite_existing);
     ASSERT_NO_FATAL_FAILURE(Open({}, {screen::kMain, subscreen::kHome, 10, 1}, true));
+    ASSERT_TRUE(UpdateProc().Execute(UpdaterCommandLine(program_.path().wstring(), L" --execdb")));
     monitor->Monitor().MutableFlags().appPackage = true;
     EXPECT_TRUE(monitor->Monitor().FinishUpdate());
     EXPECT_EQ(window.Form().LabelCaption(L"LabDesc"), L"TEXT_UPDATE_TERMINATING_APP");
     EXPECT_TRUE(win32::WaitUntil([&] { return !window.Form().Loaded(); }, 5000));
+    UpdateProc().Terminate();  // as the shut-down chain ends the children
+    EXPECT_FALSE(FindProgramProcesses(program_.path().wstring(), L"Update.exe").empty());
 }
 
 }  // namespace
