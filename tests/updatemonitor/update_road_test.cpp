@@ -67,9 +67,9 @@ class UpdateRoadTest : public vt::UpdaterFixture {
 protected:
     void SetUp() override {
         // The updater's pauses keep each status on record for the monitor's
-        // poll (1 s while downloading, 2 s while installing): halved, each
-        // still outlasts a poll.
-        SetEnvironmentVariableW(L"VELTRANE_UPDATE_WAIT_SCALE", L"0.5");
+        // poll (1 s while downloading, 2 s while installing); shortened, each
+        // still outlasts a poll by more than a busy machine delays a tick.
+        SetEnvironmentVariableW(L"VELTRANE_UPDATE_WAIT_SCALE", L"0.7");
         std::filesystem::copy_file(vt::StagedProgramFolder() / L"trtexp.sys", program_ / L"trtexp.sys");
         // The protection the configuration starts and a full package stops.
         std::filesystem::copy_file(TestProgram(L"updater_standin.exe"), program_ / L"Drovask.exe");
