@@ -109,8 +109,7 @@ private:
 // DrawSubScreen run them (while its canvas is attached to PicHead).
 class MainWindowPages {
 public:
-    MainWindowPages(FrmMain& form, PageSources sources, TabAreaPages::OtherPages others = {})
-        : form_(form), surface_(form, std::move(sources)), tabArea_(surface_, std::move(others)) {}
+    MainWindowPages(FrmMain& form, PageSources sources) : form_(form), surface_(form, std::move(sources)) {}
     MainWindowPages(const MainWindowPages&) = delete;
     MainWindowPages& operator=(const MainWindowPages&) = delete;
 
@@ -136,7 +135,7 @@ public:
 private:
     FrmMain& form_;
     FrmMainSurface surface_;
-    TabAreaPages tabArea_;
+    TabAreaPages tabArea_{surface_};
     ScanScreens screens_{surface_};
     WizardScreens wizard_{surface_};
     ListScreens lists_{surface_};

@@ -9,9 +9,7 @@ void AttachMainWindowPages(FrmMain& form, MainNavigation& navigation) {
     PageSources sources = ProgramPageSources();
     sources.showScanStatus = [&navigation] { navigation.Monitor().ShowScanStatus(); };
     sources.scanReport = [&navigation] { return BuildProgramScanReport(navigation.ThreatListText()).text; };
-    static MainWindowPages pages(form, std::move(sources), [&navigation](int32_t subFrame, bool) {
-        navigation.PaintStandInPage(screen::kMain, subFrame);
-    });
+    static MainWindowPages pages(form, std::move(sources));
     pages.Install();
 }
 

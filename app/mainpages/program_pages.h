@@ -1,7 +1,6 @@
 // The program's page painters on its main window, attached after the
-// navigation: they replace the navigation's stand-in painters of the scan
-// road and hand the pages whose painters have not come yet (the menus and
-// settings pages) on to the stand-in.
+// navigation: they replace the navigation's stand-in painters and paint
+// every page.
 #pragma once
 
 #include "app/mainwindow/frm_main.h"

@@ -15,12 +15,7 @@ namespace veltrane::app::pages {
 
 class TabAreaPages {
 public:
-    // A hook for pages whose painters live elsewhere; every page of the tab
-    // area is painted here now, so nothing is handed to it.
-    using OtherPages = std::function<void(int32_t subFrame, bool fullDraw)>;
-
-    explicit TabAreaPages(PageSurface& surface, OtherPages others = {})
-        : surface_(surface), others_(std::move(others)) {}
+    explicit TabAreaPages(PageSurface& surface) : surface_(surface) {}
 
     void Paint(int32_t subFrame, bool fullDraw);
 
@@ -32,7 +27,6 @@ private:
     void Dispatch(int32_t subFrame, bool fullDraw);
 
     PageSurface& surface_;
-    OtherPages others_;
     HomePageState home_;
     std::string lastFailure_;
 };

@@ -39,9 +39,6 @@ public:
 
     Navigation& Nav() { return navigation_; }
     ScanMonitor& Monitor() { return monitor_; }
-    // The stand-in painter, for the pages whose own painters have not come
-    // yet (the page painters hand those pages on to it).
-    void PaintStandInPage(int32_t frame, int32_t subFrame) { PaintRoadPage(frame, subFrame); }
     const std::wstring& ThreatListText() const { return threatListText_; }
     // The update monitor's start when a slide reaches the updating screen,
     // and its record of where the update was started from.

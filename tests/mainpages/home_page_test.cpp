@@ -234,20 +234,12 @@ TEST(HomePage, AFailingControlEndsThePaintQuietly) {
 TEST(TabAreaPages, PagesWithoutPainterTouchNothing) {
     for (int32_t subFrame : {5, 14, 99, -1}) {
         RecordingSurface s;
-        int32_t others = 0;
-        TabAreaPages pages(s, [&](int32_t, bool) { ++others; });
+        TabAreaPages pages(s);
         pages.Paint(subFrame, true);
         pages.Paint(subFrame, false);
         EXPECT_EQ(s.ControlCalls(), 0) << subFrame;
         EXPECT_TRUE(s.drawn.empty());
-        EXPECT_EQ(others, 0);
     }
-    // The menus and settings pages have their painters here: none is handed on.
-    RecordingSurface s;
-    int32_t handed = 0;
-    TabAreaPages pages(s, [&](int32_t, bool) { ++handed; });
-    for (int32_t subFrame : {8, 9, 10, 11, 12, 13, 15, 16}) pages.Paint(subFrame, true);
-    EXPECT_EQ(handed, 0);
 }
 
 }  // namespace

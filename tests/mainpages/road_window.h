@@ -81,9 +81,7 @@ public:
         sources.settings = [this] { return options_.settings(); };
         sources.showScanStatus = [this] { navigation_->Monitor().ShowScanStatus(); };
         sources.scanReport = [this] { return app::BuildProgramScanReport(navigation_->ThreatListText()).text; };
-        pages_ = std::make_unique<app::pages::MainWindowPages>(*form_, sources, [this](int32_t subFrame, bool) {
-            navigation_->PaintStandInPage(app::screen::kMain, subFrame);
-        });
+        pages_ = std::make_unique<app::pages::MainWindowPages>(*form_, sources);
         pages_->Install();
         forms::FormOptions window;
         window.style = WS_POPUP | WS_CLIPCHILDREN;
