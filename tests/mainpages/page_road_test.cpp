@@ -14,9 +14,14 @@
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/mod_shared.h"
+#include "app/core/config/mod_config.h"
+#include "app/core/lang/mod_lang.h"
+#include "app/core/threats/program_threats.h"
 #include "app/mainwindow/main_list_part.h"
+#include "libs/win32/program_paths.h"
 #include "libs/comkit/late_binding.h"
 #include "tests/mainpages/road_window.h"
+#include "tests/mainwindow/program_folder_run.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
@@ -45,16 +50,21 @@ protected:
         window.Close();
         CloseScanParamsFile();
     }
-    void Open() {
+    // The engine runs in `engineFolder` (this test's program folder by default).
+    void Open(std::wstring engineFolder = {}) {
+        if (engineFolder.empty()) engineFolder = program.path().wstring();
         vt::RoadWindow::Options options;
-        // The program's list part, its texts the keys (the count with its number).
-        options.listPart = [](FrmMain& form) {
+        options.showDialog = [this](int32_t) { return messageAnswer; };
+        // The program's list part, its texts the keys (the count with its
+        // number) unless the program's language is loaded.
+        options.listPart = [this](FrmMain& form) {
+            if (programLanguage) return MakeMainListPart(form);
             return MakeMainListPart(form, [](const std::wstring& key) {
                 return key == L"TEXT_PROCESS_COUNT" ? std::wstring(L"/RPL1/ running") : key;
             });
         };
         options.browseFolder = [this](const std::wstring&) { return data.wpath(); };
-        options.startEngine = [programFolder = program.path().wstring()] {
+        options.startEngine = [programFolder = engineFolder] {
             return StartEngineScan(programFolder, EngineProc(), HookedWnd());
         };
         // The program's configuration rows: updated just now, never scanned.
@@ -68,13 +78,64 @@ protected:
     bool Settled() { return window.Settled(); }
     bool On(int32_t frame, int32_t subFrame) { return window.On(frame, subFrame); }
     void Click(const wchar_t* name, int index) { window.Click(name, index); }
+    // From the home page's run-scan button to the scan done screen: the quick
+    // scan of the data folder with every extension.
+    void WalkToTheResults() {
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        ASSERT_TRUE(On(screen::kMain, subscreen::kHome));
+        Click(L"CmdMain", 3);  // run scan
+        ASSERT_TRUE(On(screen::kMain, subscreen::kScanType));
+        Click(L"OptBtnSet", 0);  // quick scan
+        ASSERT_TRUE(On(screen::kMain, subscreen::kQuickScanScope));
+        {
+            // A specific folder, with the pointer on the box (the box asks where
+            // it is); the browser answers with the data folder.
+            forms::HostedControl* specific = form->Ctl(L"ChBox", 2);
+            ASSERT_TRUE(specific && specific->Visible());
+            RECT box{};
+            GetClientRect(specific->Window(), &box);
+            POINT pointer{box.right / 2, box.bottom / 2};
+            ClientToScreen(specific->Window(), &pointer);
+            SetCursorPos(pointer.x, pointer.y);
+            ClickWindowCentre(specific->Window());
+        }
+        ASSERT_TRUE(Settled());
+        EXPECT_FALSE(form->LabelCaption(L"LabBox").empty());
+        form->ObjectPaintEx(0);  // a layout pass keeps the choice
+        EXPECT_FALSE(form->LabelCaption(L"LabBox").empty());
+        Click(L"CmdMain", 3);  // go ahead
+        ASSERT_TRUE(On(screen::kMain, subscreen::kBeforeScan));
+        EXPECT_EQ(CurrentScan().params.ScanType, kQuickScan);
+        EXPECT_EQ(CurrentScan().params.LocationKind, 1);
+        // The request of this test's folder with every extension (the program's
+        // preset sources are not here).
+        AdvancedScanChoices choices;
+        choices.scanAllExtensions = true;
+        SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+        Click(L"CmdMain", 3);  // start the scan
+        ASSERT_TRUE(On(screen::kMain, subscreen::kInitScan));
+        // The scanning screen, then the results (a short scan passes quickly).
+        bool sawScanning = false;
+        ASSERT_TRUE(win32::WaitUntil(
+            [&] {
+                if (form->pages.activeFrame == screen::kScanning) {
+                    sawScanning = true;
+                    EXPECT_EQ(pages->Screens().LastFailure(), "");
+                }
+                return form->pages.activeFrame == screen::kScanDone && !form->Sliding();
+            },
+            60000));
+        EXPECT_TRUE(sawScanning);
+    }
+    int32_t messageAnswer = 4;  // every message box's answer (4: closed)
+    bool programLanguage = false;
     std::wstring Caption(const wchar_t* name, int index) {
         comkit::Variant caption;
         if (FAILED(form->Ctl(name, index)->Get(L"Caption", &caption)) || caption.get().vt != VT_BSTR) return {};
         return caption.get().bstrVal ? caption.get().bstrVal : L"";
     }
 
-    vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
+    vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"config.sys", L"Libraries", L"Locales"};
     vt::TempFolder windowsRoot;
     vt::WindowsFolderOverride windows{windowsRoot.path()};
     vt::SettingsKey settings;
@@ -87,51 +148,7 @@ protected:
 
 TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {
     Open();
-    ASSERT_EQ(pages->TabArea().LastFailure(), "");
-    ASSERT_TRUE(On(screen::kMain, subscreen::kHome));
-    Click(L"CmdMain", 3);  // run scan
-    ASSERT_TRUE(On(screen::kMain, subscreen::kScanType));
-    Click(L"OptBtnSet", 0);  // quick scan
-    ASSERT_TRUE(On(screen::kMain, subscreen::kQuickScanScope));
-    {
-        // A specific folder, with the pointer on the box (the box asks where
-        // it is); the browser answers with the data folder.
-        forms::HostedControl* specific = form->Ctl(L"ChBox", 2);
-        ASSERT_TRUE(specific && specific->Visible());
-        RECT box{};
-        GetClientRect(specific->Window(), &box);
-        POINT pointer{box.right / 2, box.bottom / 2};
-        ClientToScreen(specific->Window(), &pointer);
-        SetCursorPos(pointer.x, pointer.y);
-        ClickWindowCentre(specific->Window());
-    }
-    ASSERT_TRUE(Settled());
-    EXPECT_FALSE(form->LabelCaption(L"LabBox").empty());
-    form->ObjectPaintEx(0);  // a layout pass keeps the choice
-    EXPECT_FALSE(form->LabelCaption(L"LabBox").empty());
-    Click(L"CmdMain", 3);  // go ahead
-    ASSERT_TRUE(On(screen::kMain, subscreen::kBeforeScan));
-    EXPECT_EQ(CurrentScan().params.ScanType, kQuickScan);
-    EXPECT_EQ(CurrentScan().params.LocationKind, 1);
-    // The request of this test's folder with every extension (the program's
-    // preset sources are not here).
-    AdvancedScanChoices choices;
-    choices.scanAllExtensions = true;
-    SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
-    Click(L"CmdMain", 3);  // start the scan
-    ASSERT_TRUE(On(screen::kMain, subscreen::kInitScan));
-    // The scanning screen, then the results (a short scan passes quickly).
-    bool sawScanning = false;
-    ASSERT_TRUE(win32::WaitUntil(
-        [&] {
-            if (form->pages.activeFrame == screen::kScanning) {
-                sawScanning = true;
-                EXPECT_EQ(pages->Screens().LastFailure(), "");
-            }
-            return form->pages.activeFrame == screen::kScanDone && !form->Sliding();
-        },
-        60000));
-    EXPECT_TRUE(sawScanning);
+    ASSERT_NO_FATAL_FAILURE(WalkToTheResults());
     form->ObjectPaintEx(0);  // the screen draws its texts from the second paint on
     EXPECT_EQ(pages->Screens().LastFailure(), "");
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
@@ -173,6 +190,57 @@ TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {
     Click(L"CmdMain", 1);  // back to the results
     ASSERT_TRUE(On(screen::kActionQueue, 0));
     EXPECT_EQ(pages->Lists().LastFailure(), "");
+}
+
+// With the program's own configuration, language, threat lists and reports
+// (so in a copy of this test in the program folder): the detection of the
+// scan is listed on the detailed information, named in the raw data, and,
+// once the results are left, in the last scan's report on the reports
+// screen opened from the Settings menu.
+TEST_F(PageRoadTest, TheDetectionInTheListsAndTheReports) {
+    if (!vt::RunsInProgramFolder(program)) return;
+    ASSERT_TRUE(Config().LoadConfig());
+    settings.SetEngineDefaults();  // the configuration step's first-run defaults replaced them
+    Config().RefreshSettings();
+    Lang().OnTextsLoaded([] { LoadMalwareTypeTable(); });
+    int32_t language = 1;
+    ASSERT_TRUE(Lang().LoadLanguages(language));
+    programLanguage = true;
+    Open(win32::ProgramFolder());
+    ASSERT_NO_FATAL_FAILURE(WalkToTheResults());
+    ASSERT_EQ(CurrentScan().params.ThreatsDetected, 1);
+
+    const auto listedFile = [this] {
+        for (int32_t i = 1; i <= form->ListModel().Count(); ++i)
+            if (form->ListModel().SubItem(i, 3).find(L"threat.com") != std::wstring::npos) return true;
+        return false;
+    };
+    Click(L"CmdMain", 1);  // detailed information
+    ASSERT_TRUE(On(screen::kActionQueue, 0));
+    EXPECT_EQ(pages->Lists().LastFailure(), "");
+    EXPECT_TRUE(listedFile());
+    Click(L"CmdMain", 1);  // raw data
+    ASSERT_TRUE(On(screen::kRawData, 0));
+    const std::wstring raw = form->TxtProcesses().Text();
+    EXPECT_NE(raw.find(L"threat.com"), std::wstring::npos) << std::string(raw.begin(), raw.end());
+
+    // Leaving the results (yes, leave the threat for later) writes the report.
+    Click(L"CmdMain", 0);
+    ASSERT_TRUE(On(screen::kScanDone, 0));
+    messageAnswer = 1;
+    Click(L"CmdMain", 0);
+    ASSERT_TRUE(On(screen::kMain, subscreen::kHomeEntry));
+    Click(L"TabEx", 1);
+    ASSERT_TRUE(On(screen::kMain, subscreen::kSettingsMenu));
+    Click(L"OptBtnSet", 3);  // reports: the stored ones first
+    ASSERT_TRUE(On(screen::kReports, 0));
+    EXPECT_EQ(pages->Lists().LastFailure(), "");
+    EXPECT_GE(form->ListModel().Count(), 1);
+    EXPECT_EQ(Caption(L"BtnOptional", 0), L"BUTTON_LAST_SCAN");
+    Click(L"BtnOptional", 0);  // the last scan's report
+    win32::WaitWithMessages(200);
+    const std::wstring report = form->TxtProcesses().Text();
+    EXPECT_NE(report.find(L"threat.com"), std::wstring::npos) << std::string(report.begin(), report.end());
 }
 
 // The Extras menu's first tile: the processes screen lists this program's

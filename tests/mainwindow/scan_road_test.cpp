@@ -29,6 +29,7 @@
 #include "libs/win32/program_paths.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/common/com_test_support.h"
+#include "tests/mainwindow/program_folder_run.h"
 #include "tests/mainwindow/window_test_helpers.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
@@ -156,34 +157,9 @@ protected:
     void Click(int index) { ClickWindowCentre(form->Ctl(L"CmdMain", index)->Window()); }
 
     // Leaving the results acts through the program's own configuration,
-    // texts, threat actions and reports, which all belong to the folder of
-    // the running program. So such a case runs again in a copy of this test
-    // program placed in the private program folder: true in the copy, false
-    // in the first run once it has checked the copy's verdict.
-    bool RunsInProgramFolder() {
-        if (GetEnvironmentVariableW(vt::kStagedFolderVariable, nullptr, 0) > 0) return true;
-        wchar_t self[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        const std::filesystem::path copy = program / std::filesystem::path(self).filename();
-        std::filesystem::copy_file(self, copy);
-        // The configuration step starts the background process: a stand-in that ends at once.
-        std::filesystem::copy_file(std::filesystem::path(self).parent_path() / L"appcore_exec_helper.exe",
-                                   program / L"Drovask.exe");
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-        const vt::TempFolder outputFolder;
-        const std::filesystem::path output = outputFolder.path() / L"output.txt";
-        std::optional<DWORD> verdict;
-        {
-            SetEnvironmentVariableW(vt::kStagedFolderVariable, vt::StagedProgramFolder().c_str());
-            const vt::ChildProcess child(copy, std::wstring(filter.begin(), filter.end()), program.path(), output);
-            SetEnvironmentVariableW(vt::kStagedFolderVariable, nullptr);
-            EXPECT_TRUE(child.started());
-            verdict = child.WaitForExit(120000);
-        }
-        EXPECT_EQ(verdict, std::optional<DWORD>(0)) << vt::ReadWholeFile(output);
-        return false;
-    }
+    // texts, threat actions and reports: such a case runs again in a copy of
+    // this test program in the private program folder (true in the copy).
+    bool RunsInProgramFolder() { return vt::RunsInProgramFolder(program); }
     // In the copy: the program's configuration step and language over its folder.
     void LoadProgramConfiguration(bool autoClean) {
         ASSERT_TRUE(Config().LoadConfig());
