@@ -1,11 +1,16 @@
-// The update road end to end on the real window: the home page's update link
-// starts the real Update.exe of a private program folder against the local
-// update server, the window's update monitor follows it through the
-// registry, shows its messages and comes back to the main screen on every
-// outcome: a database installed (its version and text read back), no
-// connection (a closed port: try again, then cancel), a failed check, a
-// corrupt package, an updater killed during the download (one quiet tick,
-// then the timed-out message) and a database already up to date.
+// The update road end to end on the real window with the real Update.exe of
+// a private program folder against the local update server; the window's
+// update monitor follows the updater through the registry:
+// - from the home page's update link every outcome shows its message and
+//   comes back to the main screen: a database installed (its version and
+//   text read back), no connection (a closed port: try again, then cancel),
+//   a failed check, a corrupt package, an updater killed during the download
+//   (one quiet tick, then the timed-out message), a database up to date;
+// - the first-run wizard from Welcome to the main screen, closed on a step
+//   and started again on it, the update on the way, the switch steps;
+// - cancel during the download, the update failed screen and its retry;
+// - an application package closes the window normally, the updater left
+//   running.
 #include "app/core/config/mod_config.h"
 #include "app/core/shared/age_text.h"
 #include "app/core/shared/child_runners.h"
@@ -117,7 +122,7 @@ protected:
     // The window on a screen (the home page unless told), its update monitor
     // over this program folder, the settings the pages show the program's.
     void Open(std::vector<int32_t> answers, PageState start = {screen::kMain, subscreen::kHome, 10, 1},
-              bool programClose = false) {
+              bool realClose = false) {
         answers_ = std::move(answers);
         vt::RoadWindow::Options options;
         options.start = start;
@@ -140,7 +145,7 @@ protected:
             NoteDesc();
             win32::WaitWithMessages(static_cast<DWORD>(seconds) * 100);
         };
-        if (!programClose) seams.closeProgram = [] { ADD_FAILURE() << "a database update never closes the program"; };
+        if (!realClose) seams.closeProgram = [] { ADD_FAILURE() << "a database update never closes the program"; };
         monitor.emplace(window.Form(), window.Navigation(), seams, *config);
         monitor->Attach();
     }
