@@ -26,7 +26,7 @@ protected:
         const auto program = folder.path() / name;
         if (!std::filesystem::exists(program)) std::filesystem::copy_file(Helper(), program);
         children_.push_back(std::make_unique<testing::ChildProcess>(program, L""));
-        EXPECT_TRUE(children_.back()->started());
+        EXPECT_TRUE(children_.back()->started()) << "error " << children_.back()->startError();
         return *children_.back();
     }
 

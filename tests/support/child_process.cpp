@@ -24,9 +24,17 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::wstr
         startup.hStdOutput = output.get();
         startup.hStdError = output.get();
     }
-    if (!CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, output ? TRUE : FALSE, 0,
-                        nullptr, workingFolder.empty() ? nullptr : workingFolder.wstring().c_str(), &startup, &info_))
+    // Wine now and then fails a start on a loaded machine (the new process
+    // dies while it maps itself); one more try tells that from a program
+    // that cannot start at all.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, output ? TRUE : FALSE, 0,
+                           nullptr, workingFolder.empty() ? nullptr : workingFolder.wstring().c_str(), &startup,
+                           &info_))
+            return;
         info_ = {};
+        startError_ = GetLastError();
+    }
 }
 
 ChildProcess::~ChildProcess() {

@@ -20,6 +20,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return info_.hProcess != nullptr; }
+    // Why the start failed (GetLastError of the last try).
+    DWORD startError() const { return startError_; }
     DWORD id() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
     bool Running() const;
@@ -29,6 +31,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_{};
+    DWORD startError_ = 0;
 };
 
 // Starts the Explorer verb "Veltrane" for the path the way the shell does:
