@@ -374,6 +374,9 @@ TEST_F(UpdateRoadTest, CancelInTheWizardLeadsToTheUpdateFailedScreenWhoseRetryUp
     ASSERT_TRUE(window.On(screen::kUpdateFailed, 0));
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(UpdateProc().Running());
+    EXPECT_TRUE(win32::WaitUntil(
+        [&] { return FindProgramProcesses(program_.path().wstring(), L"Update.exe").empty(); }, 5000))
+        << "the updater is ended";
 
     Serve({{"db", "7"}});
     descs.clear();
