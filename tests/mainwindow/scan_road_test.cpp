@@ -66,6 +66,30 @@ int DrawnPixels(const forms::PictureBox& box) {
     return drawn;
 }
 
+// The window's display as the engine's receiver drives it, counting the
+// scanned objects it is told of: a short scan may end between two looks at
+// the label, so the label alone cannot show that objects were shown.
+class CountingDisplay final : public ScanDisplay {
+public:
+    explicit CountingDisplay(ScanDisplay* window) : window_(window) {}
+    void SetScanningObject(const std::wstring& text) override {
+        if (text.find(L"clean") != std::wstring::npos || text.find(L"threat.com") != std::wstring::npos) ++objects;
+        window_->SetScanningObject(text);
+    }
+    void SetScanDone() override { window_->SetScanDone(); }
+    void SetThreatDetected() override { window_->SetThreatDetected(); }
+    void SetScanCountCaptions(const std::wstring& scanned, const std::wstring& detected) override {
+        window_->SetScanCountCaptions(scanned, detected);
+    }
+    int32_t ActiveFrame() const override { return window_->ActiveFrame(); }
+    void ShowProgressBar(int32_t min, int32_t max, int32_t value) override { window_->ShowProgressBar(min, max, value); }
+    void SetProgressValue(int32_t value) override { window_->SetProgressValue(value); }
+    int objects = 0;
+
+private:
+    ScanDisplay* window_;
+};
+
 class ScanRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +103,7 @@ protected:
         if (form && form->Loaded()) form->Unload();
         navigation.reset();
         form.reset();
+        display.reset();
         CloseScanParamsFile();
         if (Config().configDb()) (void)Config().CloseConfig();
     }
@@ -93,9 +118,10 @@ protected:
             if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
             return picture;
         };
-        services.hookWindow = [this](HWND button) { return HookWindow(button, false, form.get()); };
+        services.hookWindow = [this](HWND button) { return HookWindow(button, false, display.get()); };
         services.unhookWindow = [] { UnhookWindow(); };
         form = std::make_unique<FrmMain>(services);
+        display = std::make_unique<CountingDisplay>(form.get());
         form->SetListPart(MakeMainListPart(*form));
         MainNavigation::Seams seams;
         seams.playSound = [](const std::wstring&) {};
@@ -224,6 +250,7 @@ protected:
     vt::SettingsKey settings;
     vt::TempFolder data;
     std::unique_ptr<FrmMain> form;
+    std::unique_ptr<CountingDisplay> display;
     std::unique_ptr<MainNavigation> navigation;
     DWORD initScanShownAt = 0;
     std::vector<std::wstring> messages;  // the texts of the message boxes shown
@@ -265,15 +292,9 @@ TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
     Click(1);  // resume: the engine goes on and finishes, showing the objects it scans
     EXPECT_EQ(CurrentScan().receiver.scanControlWord, protocol::ScanCmdResume);
     EXPECT_EQ(BarLong(L"BarType"), 0);
-    int objectsShown = 0;
     ASSERT_TRUE(win32::WaitUntil(
-        [&] {
-            const std::wstring object = form->LabelCaption(L"LabScanning");
-            objectsShown += object.find(L"clean") != std::wstring::npos || object.find(L"threat.com") != std::wstring::npos;
-            return form->pages.activeFrame == screen::kScanDone && !form->Sliding();
-        },
-        30000));
-    EXPECT_GT(objectsShown, 0) << "the object being scanned";
+        [&] { return form->pages.activeFrame == screen::kScanDone && !form->Sliding(); }, 30000));
+    EXPECT_GT(display->objects, 0) << "the object being scanned";
     EXPECT_FALSE(EngineProc().Running());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
