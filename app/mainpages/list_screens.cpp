@@ -251,13 +251,11 @@ bool ListScreens::Paints(int32_t frame) {
            frame == screen::kReports;
 }
 
-void ListScreens::Paint(int32_t frame, int32_t offset) {
-    lastFailure_ = GuardedPaint(surface_, [&] {
-        if (frame == screen::kActionQueue) PaintActionQueueScreen(surface_, offset);
-        if (frame == screen::kProcesses) PaintProcessScreen(surface_, offset);
-        if (frame == screen::kRawData) PaintRawDataScreen(surface_, offset);
-        if (frame == screen::kReports) PaintReportsScreen(surface_, offset);
-    });
+void PaintListScreen(PageSurface& surface, int32_t frame, int32_t offset) {
+    if (frame == screen::kActionQueue) PaintActionQueueScreen(surface, offset);
+    if (frame == screen::kProcesses) PaintProcessScreen(surface, offset);
+    if (frame == screen::kRawData) PaintRawDataScreen(surface, offset);
+    if (frame == screen::kReports) PaintReportsScreen(surface, offset);
 }
 
 }  // namespace veltrane::app::pages

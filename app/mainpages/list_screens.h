@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/mainpages/page_surface.h"
+#include "app/mainpages/tab_area_pages.h"
 
 #include <cstdint>
 #include <string>
@@ -29,18 +30,13 @@ bool ActionQueueRole(int32_t prevFrame);
 // otherwise.
 const wchar_t* ReportsToggleKey(int32_t prevFrame, int32_t prevSubFrame);
 
-// The painters of the list screens by ActiveFrame, with the pages' guard.
-class ListScreens {
+// The list screens by ActiveFrame, with the pages' guard.
+void PaintListScreen(PageSurface& surface, int32_t frame, int32_t offset);
+class ListScreens final : public GuardedScreens {
 public:
-    explicit ListScreens(PageSurface& surface) : surface_(surface) {}
+    explicit ListScreens(PageSurface& surface) : GuardedScreens(surface, &PaintListScreen) {}
     // True for the screens painted here.
     static bool Paints(int32_t frame);
-    void Paint(int32_t frame, int32_t offset);
-    const std::string& LastFailure() const { return lastFailure_; }
-
-private:
-    PageSurface& surface_;
-    std::string lastFailure_;
 };
 
 }  // namespace veltrane::app::pages

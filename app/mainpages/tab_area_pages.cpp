@@ -53,12 +53,14 @@ bool ScanScreens::Paints(int32_t frame) {
     return frame == screen::kScanning || frame == screen::kScanFailed || frame == screen::kScanDone;
 }
 
-void ScanScreens::Paint(int32_t frame, int32_t offset) {
-    lastFailure_ = GuardedPaint(surface_, [&] {
-        if (frame == screen::kScanning) PaintScanningScreen(surface_, offset);
-        if (frame == screen::kScanFailed) PaintScanFailedScreen(surface_, offset);
-        if (frame == screen::kScanDone) PaintScanDoneScreen(surface_, offset);
-    });
+void PaintScanScreen(PageSurface& surface, int32_t frame, int32_t offset) {
+    if (frame == screen::kScanning) PaintScanningScreen(surface, offset);
+    if (frame == screen::kScanFailed) PaintScanFailedScreen(surface, offset);
+    if (frame == screen::kScanDone) PaintScanDoneScreen(surface, offset);
+}
+
+void GuardedScreens::Paint(int32_t frame, int32_t offset) {
+    lastFailure_ = GuardedPaint(surface_, [&] { painter_(surface_, frame, offset); });
 }
 
 std::string GuardedPaint(PageSurface& surface, const std::function<void()>& paint) {

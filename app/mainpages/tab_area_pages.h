@@ -31,19 +31,29 @@ private:
     std::string lastFailure_;
 };
 
-// The painters of the full-window screens of a scan (scanning, scan failed,
-// scan done), by ActiveFrame, with the same guard.
-class ScanScreens {
+// A group of full-window screens painted by ActiveFrame under the same
+// guard: no failure leaves a paint.
+class GuardedScreens {
 public:
-    explicit ScanScreens(PageSurface& surface) : surface_(surface) {}
-    // True for the screens painted here.
-    static bool Paints(int32_t frame);
+    using Painter = void (*)(PageSurface& surface, int32_t frame, int32_t offset);
+    GuardedScreens(PageSurface& surface, Painter painter) : surface_(surface), painter_(painter) {}
     void Paint(int32_t frame, int32_t offset);
+    // Why the last paint stopped early; empty when it ran to its end.
     const std::string& LastFailure() const { return lastFailure_; }
 
 private:
     PageSurface& surface_;
+    Painter painter_;
     std::string lastFailure_;
+};
+
+// The screens of a scan: scanning, scan failed, scan done.
+void PaintScanScreen(PageSurface& surface, int32_t frame, int32_t offset);
+class ScanScreens final : public GuardedScreens {
+public:
+    explicit ScanScreens(PageSurface& surface) : GuardedScreens(surface, &PaintScanScreen) {}
+    // True for the screens painted here.
+    static bool Paints(int32_t frame);
 };
 
 // Runs one paint: a failure ends it (its reason is returned, "" when the

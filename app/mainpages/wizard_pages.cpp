@@ -207,8 +207,4 @@ void PaintWizardScreen(PageSurface& s, int32_t frame, int32_t offset) {
     if (f.first) s.SetVisible(kLink0, true);
 }
 
-void WizardScreens::Paint(int32_t frame, int32_t offset) {
-    lastFailure_ = GuardedPaint(surface_, [&] { PaintWizardScreen(surface_, frame, offset); });
-}
-
 }  // namespace veltrane::app::pages

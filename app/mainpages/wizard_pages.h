@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/mainpages/page_surface.h"
+#include "app/mainpages/tab_area_pages.h"
 
 #include <cstdint>
 #include <string>
@@ -29,16 +30,9 @@ void PaintWizardScreen(PageSurface& surface, int32_t frame, int32_t offset);
 
 // The painters of the full-window screens of the wizard and the update with
 // the pages' one guard (no failure leaves a paint).
-class WizardScreens {
+class WizardScreens final : public GuardedScreens {
 public:
-    explicit WizardScreens(PageSurface& surface) : surface_(surface) {}
-    void Paint(int32_t frame, int32_t offset);
-    // Why the last paint stopped early; empty when it ran to its end.
-    const std::string& LastFailure() const { return lastFailure_; }
-
-private:
-    PageSurface& surface_;
-    std::string lastFailure_;
+    explicit WizardScreens(PageSurface& surface) : GuardedScreens(surface, &PaintWizardScreen) {}
 };
 
 }  // namespace veltrane::app::pages
