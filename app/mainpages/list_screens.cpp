@@ -22,28 +22,13 @@ constexpr int32_t kProcessMode = 1, kDetectionMode = 2, kReportMode = 3;
 constexpr const wchar_t* kHeadingFont = L"Segoe UI";
 constexpr int32_t kHeadingSize = 14;
 
-double Right(const Box& b) { return b.left + b.width; }
-double Bottom(const Box& b) { return b.top + b.height; }
 // Sizes taken from the window's size: a window smaller than the screen's
 // fixed parts gets an empty control, never a negative size.
 double Size(double value) { return std::max(0.0, value); }
 
-// The window's size in whole pixels and the slide offset.
-struct Frame {
-    int32_t W, H, S;
-};
-Frame FrameOf(PageSurface& s, int32_t offset) {
-    const Box form = s.FormScale();
-    return {N(form.width), N(form.height), offset};
-}
-
-// Y0 of the report screens: where their text box stands before the first
-// layout pass.
-int32_t ReportY0(const Frame& f) { return N((f.H - 65 - 150) / 2.0 - 50); }
-
 // The go-back button 8 from the right edge on the bottom row, and the
 // button left of it.
-void PlaceBackButton(PageSurface& s, const Frame& f) {
+void PlaceBackButton(PageSurface& s, const ScreenFrame& f) {
     s.Move(kMain0, f.W - s.Place(kMain0).width - 8 - f.S, f.H - 50);
 }
 void PlaceSecondButton(PageSurface& s) {
@@ -51,21 +36,21 @@ void PlaceSecondButton(PageSurface& s) {
     s.Move(kMain1, back.left - 8 - s.Place(kMain1).width, back.top);
 }
 
-int32_t Heading(PageSurface& s, const Frame& f, const wchar_t* key, int32_t top) {
+int32_t Heading(PageSurface& s, const ScreenFrame& f, const wchar_t* key, int32_t top) {
     return s.PaintFormText({s.Text(key), kHeadingFont, kHeadingSize, kCaption, 1, top, f.S + 10, kFormLine});
 }
 
 // --- action queue ------------------------------------------------------------
 
-void QueueDescriptionAndButtons(PageSurface& s, const Frame& f, bool queue) {
+void QueueDescriptionAndButtons(PageSurface& s, const ScreenFrame& f, bool queue) {
     const Box list = s.Place(kList);
     (void)s.PaintFormText({s.Text(queue ? L"TEXT_AQ_DESC" : L"TEXT_DETECTED_LIST"), L"Calibri", 11, 0, 1,
-                           N(Bottom(list) + 4), N(list.left + 2), kFormWrapped});
-    s.Move(kMain2, list.left + 2, Bottom(list) + 40);
-    s.Move(kMain8, Right(list) - s.Place(kMain8).width - 2, s.Place(kMain2).top);
+                           N(list.bottom() + 4), N(list.left + 2), kFormWrapped});
+    s.Move(kMain2, list.left + 2, list.bottom() + 40);
+    s.Move(kMain8, list.right() - s.Place(kMain8).width - 2, s.Place(kMain2).top);
     // The list's left already holds the offset: the refresh link moves twice as far.
     const Box link = s.Place(kLink0);
-    s.Move(kLink0, Right(list) + f.S - link.width, list.top - link.height - 6);
+    s.Move(kLink0, list.right() + f.S - link.width, list.top - link.height - 6);
 }
 
 }  // namespace
@@ -79,15 +64,13 @@ const wchar_t* ReportsToggleKey(int32_t prevFrame, int32_t prevSubFrame) {
 }
 
 void PaintActionQueueScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
     const bool queue = ActionQueueRole(s.PrevFrame());
     if (!s.Visible(kMain0)) {
-        SetUpButton(s, kMain0, queue ? L"BUTTON_SCAN_DONE_GO_BACK" : L"BUTTON_SCAN_DONE_GO_BACK2");
-        s.SetVisible(kMain0, true);
+        ShowButton(s, kMain0, queue ? L"BUTTON_SCAN_DONE_GO_BACK" : L"BUTTON_SCAN_DONE_GO_BACK2");
         PlaceBackButton(s, f);
         if (!queue) {
-            SetUpButton(s, kMain1, L"BUTTON_RAW_DATA");
-            s.SetVisible(kMain1, true);
+            ShowButton(s, kMain1, L"BUTTON_RAW_DATA");
             PlaceSecondButton(s);
         }
         // The list is filled when the slide ends; here it takes the detections' look.
@@ -96,12 +79,9 @@ void PaintActionQueueScreen(PageSurface& s, int32_t offset) {
         s.LoadListIcons(kDetectionMode);
         s.SetListColumns(kDetectionMode);
         s.SetVisible(kList, true);
-        SetUpButton(s, kMain2, L"BUTTON_OPEN_QUA_FOLDER");
-        s.SetVisible(kMain2, true);
-        SetUpButton(s, kMain8, L"BUTTON_TAKE_ACTION3");
-        s.SetVisible(kMain8, true);
-        SetUpButton(s, kLink0, queue ? L"BUTTON_REFRESH_AQ" : L"BUTTON_REFRESH_THREATLIST");
-        s.SetVisible(kLink0, true);
+        ShowButton(s, kMain2, L"BUTTON_OPEN_QUA_FOLDER");
+        ShowButton(s, kMain8, L"BUTTON_TAKE_ACTION3");
+        ShowButton(s, kLink0, queue ? L"BUTTON_REFRESH_AQ" : L"BUTTON_REFRESH_THREATLIST");
         QueueDescriptionAndButtons(s, f, queue);
         return;
     }
@@ -119,10 +99,10 @@ namespace {
 
 // The refresh link ends flush with the list's right edge at rest; the count
 // stands 20 to its left, its bottom 1 above the list.
-void PlaceProcessLinks(PageSurface& s, const Frame& f) {
+void PlaceProcessLinks(PageSurface& s, const ScreenFrame& f) {
     const Box list = s.Place(kList);
     const Box link = s.Place(kLink0);
-    s.Move(kLink0, Right(list) + f.S - link.width, list.top - link.height - 6);
+    s.Move(kLink0, list.right() + f.S - link.width, list.top - link.height - 6);
     const Box count = s.Place(kCount);
     s.Move(kCount, s.Place(kLink0).left - 20 - count.width, list.top - count.height - 1);
 }
@@ -130,10 +110,9 @@ void PlaceProcessLinks(PageSurface& s, const Frame& f) {
 }  // namespace
 
 void PaintProcessScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
     if (!s.Visible(kMain0)) {
-        SetUpButton(s, kMain0, L"BUTTON_GO_BACK");
-        s.SetVisible(kMain0, true);
+        ShowButton(s, kMain0, L"BUTTON_GO_BACK");
         PlaceBackButton(s, f);
         // Its bottom at H - 57 until the first layout pass puts it at H - 82.
         s.SetNumber(kList, L"FontSize", 11);
@@ -142,8 +121,7 @@ void PaintProcessScreen(PageSurface& s, int32_t offset) {
         s.LoadListIcons(kProcessMode);
         s.RefreshProcList();  // once per entry: the refresh link and the list's menu refill it later
         s.SetVisible(kList, true);
-        SetUpButton(s, kLink0, L"BUTTTON_REFRESH_PROCLIST");
-        s.SetVisible(kLink0, true);
+        ShowButton(s, kLink0, L"BUTTTON_REFRESH_PROCLIST");
         s.SetVisible(kCount, true);
         PlaceProcessLinks(s, f);
         return;
@@ -160,7 +138,7 @@ void PaintProcessScreen(PageSurface& s, int32_t offset) {
 namespace {
 
 // The what-does-it-mean link stands on the text box's lower right corner.
-void PlaceWhatMeanLink(PageSurface& s, const Frame& f) {
+void PlaceWhatMeanLink(PageSurface& s, const ScreenFrame& f) {
     const Box link = s.Place(kLink0);
     s.Move(kLink0, f.W - link.width - 10 + f.S, f.H - 95 - link.height);
 }
@@ -168,29 +146,24 @@ void PlaceWhatMeanLink(PageSurface& s, const Frame& f) {
 }  // namespace
 
 void PaintRawDataScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
     if (!s.Visible(kMain0)) {
-        SetUpButton(s, kMain0, L"BUTTON_BACK_TO_SUMMARY");
-        s.SetVisible(kMain0, true);
+        ShowButton(s, kMain0, L"BUTTON_BACK_TO_SUMMARY");
         PlaceBackButton(s, f);
         SetUpButton(s, kMain1, L"BUTTON_BACK_TO_RESULTS");
         const PageSettings settings = s.Settings();
         // The results are only there to go back to when the user was left to act.
-        if (!ManualThreats(s.Scan().ThreatsDetected, settings.scanAutoClean, settings.scanQuarantine)) {
-            s.SetNumber(kMain1, L"BackColor", 0xE2E2E2);
-            s.SetNumber(kMain1, L"ForeColor", 0x8A8A8A);
-            s.SetFlag(kMain1, L"Enabled", false);
-        }
+        if (!ManualThreats(s.Scan().ThreatsDetected, settings.scanAutoClean, settings.scanQuarantine))
+            GreyOutButton(s, kMain1);
         s.SetVisible(kMain1, true);
         PlaceSecondButton(s);
         // Built once per entry, from the scan as it is now.
         s.SetText(kReport, L"Text", s.BuildScanReport());
         s.SetFlag(kReport, L"Locked", true);
-        const int32_t y0 = ReportY0(f);
+        const int32_t y0 = OutcomeTop(f);
         s.MoveSize(kReport, {f.S + 8.0, y0 + 4.0, Size(f.W - 16), Size(f.H - 95 - y0)});
         s.SetVisible(kReport, true);
-        SetUpButton(s, kLink0, L"BUTTON_WHAT_MEAN");
-        s.SetVisible(kLink0, true);
+        ShowButton(s, kLink0, L"BUTTON_WHAT_MEAN");
         PlaceWhatMeanLink(s, f);
         return;
     }
@@ -207,33 +180,31 @@ namespace {
 
 // The toggle stands above the text box's right end; the box's left already
 // holds the offset, so the toggle moves twice as far.
-void PlaceReportsToggle(PageSurface& s, const Frame& f) {
+void PlaceReportsToggle(PageSurface& s, const ScreenFrame& f) {
     const Box text = s.Place(kReport);
     const Box link = s.Place(kLink0);
-    s.Move(kLink0, Right(text) + f.S - link.width, text.top - link.height - 4);
+    s.Move(kLink0, text.right() + f.S - link.width, text.top - link.height - 4);
 }
 
 }  // namespace
 
 void PaintReportsScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
     if (!s.Visible(kMain0)) {
-        SetUpButton(s, kMain0, L"BUTTON_REPORTS_GO_BACK");
-        s.SetVisible(kMain0, true);
+        ShowButton(s, kMain0, L"BUTTON_REPORTS_GO_BACK");
         PlaceBackButton(s, f);
         // The list keeps its place until the first layout pass; its rows come
         // with the toggle at the slide's end.
         s.SetNumber(kList, L"FontSize", 10);
         const Box list = s.Place(kList);
-        s.MoveSize(kList, {list.left, list.top, 210, Size(f.H - 95 - ReportY0(f))});
+        s.MoveSize(kList, {list.left, list.top, 210, Size(f.H - 95 - OutcomeTop(f))});
         s.LoadListIcons(kReportMode);
         s.SetListColumns(kReportMode);
         s.SetVisible(kList, true);
         s.SetText(kReport, L"Text", L"");
         s.SetFlag(kReport, L"Locked", true);
         s.SetVisible(kReport, true);
-        SetUpButton(s, kLink0, ReportsToggleKey(s.PrevFrame(), s.PrevSubFrame()));
-        s.SetVisible(kLink0, true);
+        ShowButton(s, kLink0, ReportsToggleKey(s.PrevFrame(), s.PrevSubFrame()));
         PlaceReportsToggle(s, f);
         return;
     }

@@ -34,6 +34,24 @@ void Show(PageSurface& s, std::initializer_list<ControlRef> controls) {
     for (ControlRef control : controls) s.SetVisible(control, true);
 }
 
+void ShowButton(PageSurface& s, ControlRef button, const wchar_t* captionKey) {
+    SetUpButton(s, button, captionKey);
+    s.SetVisible(button, true);
+}
+
+void GreyOutButton(PageSurface& s, ControlRef button) {
+    s.SetNumber(button, L"BackColor", 0xE2E2E2);
+    s.SetNumber(button, L"ForeColor", 0x8A8A8A);
+    s.SetFlag(button, L"Enabled", false);
+}
+
+ScreenFrame ScreenFrameOf(PageSurface& s, int32_t offset) {
+    const Box form = s.FormScale();
+    return {N(form.width), N(form.height), offset};
+}
+
+int32_t OutcomeTop(const ScreenFrame& f) { return N((f.H - 65 - 150) / 2.0 - 50); }
+
 void ShowEmblem(PageSurface& s, int32_t pictureId) {
     const ControlRef emblem{L"PicInDraw"};
     s.MoveSize(emblem, {30, 12, 50, 50});

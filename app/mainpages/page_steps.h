@@ -34,6 +34,16 @@ private:
     bool onPicHead_;
 };
 
+// The window's size in whole pixels and the slide offset, by which a
+// full-window screen lays itself out.
+struct ScreenFrame {
+    int32_t W, H, S;
+};
+ScreenFrame ScreenFrameOf(PageSurface& surface, int32_t offset);
+// Where the scan outcome's picture, and the report box of the screens that
+// follow it, stand before their first layout pass.
+int32_t OutcomeTop(const ScreenFrame& frame);
+
 // A page button: its caption from the language (then AutoSize, so it takes
 // the caption's size); secondary buttons are grey.
 void SetUpButton(PageSurface& surface, ControlRef button, const wchar_t* captionKey, bool secondary = false);
@@ -43,6 +53,10 @@ void PlaceButtonRow(PageSurface& surface, std::initializer_list<ControlRef> butt
 // The same row standing at `top`, its first button `right` pixels from the left.
 void PlaceButtonRowAt(PageSurface& surface, std::initializer_list<ControlRef> buttons, double right, double top);
 void Show(PageSurface& surface, std::initializer_list<ControlRef> controls);
+// SetUpButton, then shown.
+void ShowButton(PageSurface& surface, ControlRef button, const wchar_t* captionKey);
+// A button that has nothing to do: pale grey and disabled.
+void GreyOutButton(PageSurface& surface, ControlRef button);
 
 // A tab page's emblem: the 50 x 50 picture box PicInDraw at (30, 12) with the
 // picture (a picture store id) drawn over it, shown.

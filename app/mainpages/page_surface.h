@@ -28,6 +28,8 @@ struct ControlRef {
 // Pixels of the control's container.
 struct Box {
     double left = 0, top = 0, width = 0, height = 0;
+    double right() const { return left + width; }
+    double bottom() const { return top + height; }
 };
 
 // One text for the window's text routine (forms::PaintFormText); flags hold

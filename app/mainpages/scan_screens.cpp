@@ -23,44 +23,33 @@ void MoveWidth(PageSurface& s, ControlRef control, double left, double top, doub
     s.MoveSize(control, {left, top, width, s.Place(control).height});
 }
 
-double Bottom(const Box& b) { return b.top + b.height; }
-double Right(const Box& b) { return b.left + b.width; }
-
-struct Frame {
-    int32_t W, H, S;
-};
-Frame FrameOf(PageSurface& s, int32_t offset) {
-    const Box form = s.FormScale();
-    return {N(form.width), N(form.height), offset};
-}
-
 // --- scanning ----------------------------------------------------------------
 
-void PlaceCounters(PageSurface& s, const Frame& f) {
+void PlaceCounters(PageSurface& s, const ScreenFrame& f) {
     const Box pic = s.Place(kPicBox);
     MoveWidth(s, kScannedCap, 0, pic.top + 80, pic.left);
-    MoveWidth(s, kDetectedCap, Right(pic), pic.top + 80, std::max(0.0, f.W - Right(pic)));
+    MoveWidth(s, kDetectedCap, pic.right(), pic.top + 80, std::max(0.0, f.W - pic.right()));
     const Box scannedCap = s.Place(kScannedCap), detectedCap = s.Place(kDetectedCap);
-    MoveWidth(s, kScanned, scannedCap.left, Bottom(scannedCap), scannedCap.width);
-    MoveWidth(s, kDetected, detectedCap.left, Bottom(detectedCap), detectedCap.width);
+    MoveWidth(s, kScanned, scannedCap.left, scannedCap.bottom(), scannedCap.width);
+    MoveWidth(s, kDetected, detectedCap.left, detectedCap.bottom(), detectedCap.width);
     const Box box2 = s.Place(kPicBox2);
     s.Move(kPicBox2, pic.left + (pic.width - box2.width) / 2, pic.top + (pic.height - box2.height) / 2);
 }
 
 double CaptionWidth(PageSurface& s, const wchar_t* key) { return s.TextWidth(false, s.Text(key)); }
 
-void PlaceBar(PageSurface& s, const Frame& f) {
+void PlaceBar(PageSurface& s, const ScreenFrame& f) {
     const double progress = CaptionWidth(s, L"TEXT_PROGRESS");
     const Box elapsed = s.Place(kElapsed);
     // A window narrower than the columns still gets a bar of one pixel.
-    MoveWidth(s, kBar, progress + 40, Bottom(elapsed) + 2, std::max(1.0, f.W / 2.0 - progress - 120));
+    MoveWidth(s, kBar, progress + 40, elapsed.bottom() + 2, std::max(1.0, f.W / 2.0 - progress - 120));
     const Box bar = s.Place(kBar);
-    s.Move(kPercent, Right(bar) + 8, bar.top);
+    s.Move(kPercent, bar.right() + 8, bar.top);
 }
 
 constexpr const wchar_t* kCalibri = L"Calibri";
 
-void PaintScanningTexts(PageSurface& s, const Frame& f, int32_t& scanningTop) {
+void PaintScanningTexts(PageSurface& s, const ScreenFrame& f, int32_t& scanningTop) {
     const PageSettings settings = s.Settings();
     struct Option {
         const wchar_t* key;
@@ -90,13 +79,13 @@ void PaintScanningTexts(PageSurface& s, const Frame& f, int32_t& scanningTop) {
 
 // --- scan done ---------------------------------------------------------------
 
-void PlaceDoneButtons(PageSurface& s, const Frame& f) {
+void PlaceDoneButtons(PageSurface& s, const ScreenFrame& f) {
     PlaceButtonRowAt(s, {kMain0}, f.W - 8 - f.S, f.H - 50);
     const Box one = s.Place(kMain1);
     PlaceButtonRowAt(s, {kMain1, kMain2}, f.W - 8 - f.S, f.H - 95 - one.height);
 }
 
-void PlaceWhatMean(PageSurface& s, const Frame& f) {
+void PlaceWhatMean(PageSurface& s, const ScreenFrame& f) {
     s.Move(kLink0, f.S + 234, f.H - 95 - s.Place(kLink0).height);
 }
 
@@ -135,7 +124,7 @@ KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine
 }
 
 void PaintScanningScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
     const int32_t y0 = N((f.H - 65 - 200) / 2.0 - 50);
     const double picLeft = (f.W - f.S - 200) / 2.0 + f.S;
     if (!s.Visible(kMain0)) {
@@ -159,14 +148,14 @@ void PaintScanningScreen(PageSurface& s, int32_t offset) {
             s.SetText(kScanType, L"Caption", s.Text(key));
         MoveWidth(s, kScanType, CaptionWidth(s, L"TEXT_CURRENTLY_SCAN_TYPE") + 40, f.H - 185, std::max(0, f.W - 230));
         s.SetText(kScanning, L"Caption", L"...");
-        MoveWidth(s, kScanning, CaptionWidth(s, L"TEXT_CURRENTLY_SCANNING") + 40, Bottom(s.Place(kScanType)) + 11,
+        MoveWidth(s, kScanning, CaptionWidth(s, L"TEXT_CURRENTLY_SCANNING") + 40, s.Place(kScanType).bottom() + 11,
                   std::max(0, f.W - 230));
         s.SetText(kElapsed, L"Caption", L"0h 0m 0s");
-        MoveWidth(s, kElapsed, CaptionWidth(s, L"TEXT_TIME_ELAPSED") + 40, Bottom(s.Place(kScanning)) + 11,
+        MoveWidth(s, kElapsed, CaptionWidth(s, L"TEXT_TIME_ELAPSED") + 40, s.Place(kScanning).bottom() + 11,
                   std::max(0, f.W - 230));
         Show(s, {kScanType, kScanning, kElapsed});
         s.SetText(kStatus, L"Caption", L"...");
-        MoveWidth(s, kStatus, f.S + 30, Bottom(s.Place(kPicBox)) + 10, std::max(0, f.W - 60));
+        MoveWidth(s, kStatus, f.S + 30, s.Place(kPicBox).bottom() + 10, std::max(0, f.W - 60));
         s.ShowScanStatus();
         s.SetVisible(kStatus, true);
         s.SetNumber(kBar, L"BarType", 0);
@@ -187,20 +176,20 @@ void PaintScanningScreen(PageSurface& s, int32_t offset) {
     PlaceButtonRowAt(s, {kMain0, kMain1}, f.W - 8 - f.S, f.H - 50);
     s.Move(kPicBox, picLeft, y0);
     PlaceCounters(s, f);
-    MoveWidth(s, kStatus, f.S + 30, Bottom(s.Place(kPicBox)) + 10, std::max(0, f.W - 60));
+    MoveWidth(s, kStatus, f.S + 30, s.Place(kPicBox).bottom() + 10, std::max(0, f.W - 60));
     int32_t scanningTop = 0;
     PaintScanningTexts(s, f, scanningTop);
     const double scanning = CaptionWidth(s, L"TEXT_CURRENTLY_SCANNING");
     MoveWidth(s, kScanning, scanning + 40, scanningTop, std::max(0.0, f.W - (scanning + 60)));
     MoveWidth(s, kScanType, CaptionWidth(s, L"TEXT_CURRENTLY_SCAN_TYPE") + 40, f.H - 200, std::max(0, f.W - 230));
-    MoveWidth(s, kElapsed, CaptionWidth(s, L"TEXT_TIME_ELAPSED") + 40, Bottom(s.Place(kScanType)) + 1,
+    MoveWidth(s, kElapsed, CaptionWidth(s, L"TEXT_TIME_ELAPSED") + 40, s.Place(kScanType).bottom() + 1,
               std::max(0, f.W - 230));
     PlaceBar(s, f);
 }
 
 void PaintScanFailedScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
-    const int32_t y0 = N((f.H - 65 - 150) / 2.0 - 50);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
+    const int32_t y0 = OutcomeTop(f);
     const double picLeft = (f.W - f.S - 150) / 2.0 + f.S;
     if (!s.Visible(kMain0)) {
         SetUpButton(s, kMain0, L"BUTTON_GOTO_MAINPAGE");
@@ -220,24 +209,20 @@ void PaintScanFailedScreen(PageSurface& s, int32_t offset) {
 }
 
 void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
-    const Frame f = FrameOf(s, offset);
-    const int32_t y0 = N((f.H - 65 - 150) / 2.0 - 50);
+    const ScreenFrame f = ScreenFrameOf(s, offset);
+    const int32_t y0 = OutcomeTop(f);
     const ScanParams& scan = s.Scan();
     const PageSettings settings = s.Settings();
     const int32_t threats = scan.ThreatsDetected;
     const bool manual = ManualThreats(threats, settings.scanAutoClean, settings.scanQuarantine);
     if (!s.Visible(kMain0)) {
-        SetUpButton(s, kMain0, L"BUTTON_SCAN_DONE_GO_BACK");
-        s.SetVisible(kMain0, true);
-        SetUpButton(s, kMain1, manual ? L"BUTTON_DETAILED_INFORMATION" : L"BUTTON_RAW_DATA");
-        s.SetVisible(kMain1, true);
+        ShowButton(s, kMain0, L"BUTTON_SCAN_DONE_GO_BACK");
+        ShowButton(s, kMain1, manual ? L"BUTTON_DETAILED_INFORMATION" : L"BUTTON_RAW_DATA");
         if (manual) {
             s.SetText(kMain2, L"Caption", s.Text(L"BUTTON_TAKE_ACTION"));
         } else {
-            s.SetNumber(kMain2, L"BackColor", 0xE2E2E2);
-            s.SetNumber(kMain2, L"ForeColor", 0x8A8A8A);
+            GreyOutButton(s, kMain2);
             s.SetText(kMain2, L"Caption", s.Text(L"BUTTON_NOTHING_TO_CLEAN"));
-            s.SetFlag(kMain2, L"Enabled", false);
         }
         s.SetFlag(kMain2, L"AutoSize", true);
         s.SetVisible(kMain2, true);
@@ -249,8 +234,7 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
         s.ShowScanStatus();
         const bool terminated = static_cast<uint32_t>(s.GetNumber(kStatus, L"ForeColor")) == kBad;
         s.SetText(kStatus, L"Caption", s.Text(terminated ? L"TEXT_SCANNING_TERMINATED" : L"TEXT_SCANNING_COMPLETED"));
-        SetUpButton(s, kLink0, L"BUTTON_WHAT_MEAN");
-        s.SetVisible(kLink0, true);
+        ShowButton(s, kLink0, L"BUTTON_WHAT_MEAN");
         PlaceWhatMean(s, f);
         return;
     }

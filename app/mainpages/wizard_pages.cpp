@@ -84,8 +84,8 @@ const WizardPage* PageOf(int32_t frame) {
     return nullptr;
 }
 
-struct Frame {
-    int32_t W, H, S;
+// The screen's frame, and whether this is the first paint after entry.
+struct Frame : ScreenFrame {
     bool first;
 };
 
@@ -187,8 +187,7 @@ bool IsWizardScreen(int32_t frame) { return PageOf(frame) != nullptr; }
 void PaintWizardScreen(PageSurface& s, int32_t frame, int32_t offset) {
     const WizardPage* page = PageOf(frame);
     if (!page) return;
-    const Box form = s.FormScale();
-    const Frame f{N(form.width), N(form.height), offset, !s.Visible(kMain0)};
+    const Frame f{ScreenFrameOf(s, offset), !s.Visible(kMain0)};
     const int32_t picTop = N((f.H - 215) / 2.0 - page->pictureLift);
     if (f.first) {
         const bool fromMain = page->mainKeyFromMain && s.PrevFrame() == screen::kMain;
