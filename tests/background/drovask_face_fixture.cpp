@@ -45,19 +45,16 @@ SIZE ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_C
 
 void DrovaskFaceTest::SetUpTestSuite() {
     apartment_ = std::make_unique<ComApartment>();
-    for (const wchar_t* dll : {L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll",
-                               L"Libraries\\Orbrin.dll", L"Libraries\\Common.dll"}) {
-        libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(dll)));
-    }
+    libraries_ = std::make_unique<WindowLibraries>();
 }
 
 void DrovaskFaceTest::TearDownTestSuite() {
-    libraries_.clear();
+    libraries_.reset();
     apartment_.reset();
 }
 
 void DrovaskFaceTest::SetUp() {
-    for (const auto& library : libraries_) ASSERT_HRESULT_SUCCEEDED(library->registration());
+    ASSERT_HRESULT_SUCCEEDED(libraries_->registration());
     const std::filesystem::path folder = programFolder();
     std::filesystem::create_directories(folder);
     for (const wchar_t* name : {L"Update.exe", L"Veltrane.exe"})

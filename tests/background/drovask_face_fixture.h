@@ -71,7 +71,7 @@ protected:
 
 private:
     static inline std::unique_ptr<ComApartment> apartment_;
-    static inline std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
+    static inline std::unique_ptr<WindowLibraries> libraries_;
 };
 
 // The screen size the placement works with.

@@ -42,6 +42,10 @@ HRESULT RegisteredLibraries::registration() const {
     return S_OK;
 }
 
+WindowLibraries::WindowLibraries()
+    : RegisteredLibraries({L"Libraries\\Common.dll", L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll",
+                           L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll"}) {}
+
 LateBound::LateBound(const wchar_t* progId) {
     CLSID clsid{};
     creation_ = CLSIDFromProgID(progId, &clsid);

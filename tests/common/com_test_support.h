@@ -72,6 +72,13 @@ private:
     std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
 };
 
+// The libraries the main program's windows are built from: the host and its
+// timers, drawing, pictures and the controls.
+class WindowLibraries : public RegisteredLibraries {
+public:
+    WindowLibraries();
+};
+
 // An object created by ProgID, called by member name through IDispatch.
 class LateBound {
 public:

@@ -247,7 +247,9 @@ TEST_F(ControlBoxTest, LoadedBoxTooltipFollowsAcceptedRequestsOnly) {
     EXPECT_EQ(TipTextOf(maxRestore), L"Maximize");
     bool refuse = true;
     form.onEvent = [&](HostedControl&, DISPID id, DISPPARAMS& arguments) {
-        if (id == kWindowResize && refuse) ASSERT_HRESULT_SUCCEEDED(EventArgument(arguments, 5).SetBool(true));
+        if (id == kWindowResize && refuse) {
+            ASSERT_HRESULT_SUCCEEDED(EventArgument(arguments, 5).SetBool(true));
+        }
     };
     ASSERT_HRESULT_SUCCEEDED(Call(L"RaiseResize"));
     EXPECT_EQ(TipTextOf(maxRestore), L"Maximize") << "a refusal leaves the tooltip";

@@ -131,7 +131,9 @@ TEST_F(CheckControlsTest, CheckBoxClickCanOnlyCheck) {
 TEST_F(CheckControlsTest, ClickArgumentsAreCopies) {
     HostedControl* box = Place(kCheckBox, L"ChBox");
     form.onEvent = [](HostedControl&, DISPID id, DISPPARAMS& arguments) {
-        if (id == kClick) EXPECT_HRESULT_SUCCEEDED(forms::EventArgument(arguments, 0).SetBool(false));
+        if (id == kClick) {
+            EXPECT_HRESULT_SUCCEEDED(forms::EventArgument(arguments, 0).SetBool(false));
+        }
     };
     Press(box);
     EXPECT_TRUE(GetBool(box, L"Value"));
@@ -161,7 +163,9 @@ TEST_F(CheckControlsTest, SwitchInvertsAndItsHandlerOwnsTheValue) {
     form.onEvent = [](HostedControl&, DISPID id, DISPPARAMS& arguments) {
         forms::EventArgument value(arguments, 0);
         EXPECT_TRUE(value.ByReference());
-        if (id == kClick) EXPECT_HRESULT_SUCCEEDED(value.SetBool(false));
+        if (id == kClick) {
+            EXPECT_HRESULT_SUCCEEDED(value.SetBool(false));
+        }
     };
     Press(toggle);
     EXPECT_FALSE(GetBool(toggle, L"Value")) << "the handler kept it off";

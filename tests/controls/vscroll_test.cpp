@@ -138,7 +138,9 @@ TEST_F(VScrollTest, ValueSetterClampsAndRangeSettersRaiseNothing) {
 
 TEST_F(VScrollTest, HandlerAssigningRValueChangesTheValue) {
     form.onEvent = [](HostedControl&, DISPID id, DISPPARAMS& arguments) {
-        if (id == kValueChanged) EXPECT_HRESULT_SUCCEEDED(forms::EventArgument(arguments, 0).SetLong(77));
+        if (id == kValueChanged) {
+            EXPECT_HRESULT_SUCCEEDED(forms::EventArgument(arguments, 0).SetLong(77));
+        }
     };
     ASSERT_HRESULT_SUCCEEDED(PutLong(bar, L"Value", 10));
     EXPECT_EQ(GetLong(bar, L"Value"), 77);

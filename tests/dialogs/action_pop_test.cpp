@@ -45,7 +45,7 @@ bool BoolOf(forms::HostedControl* control, const wchar_t* property) {
 class ActionPopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_HRESULT_SUCCEEDED(libraries.Registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         vt::ClearDetectionRows(program_.path(), L"AVSCAN");
         vt::ClearDetectionRows(program_.path(), L"MALQUEUE");
         ASSERT_TRUE(db_.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
@@ -122,7 +122,7 @@ protected:
     };
 
     vt::ComApartment apartment;
-    vt::DialogLibraries libraries;
+    vt::WindowLibraries libraries;
     vt::ProgramFolder program_{L"trtexp.sys"};
     vt::TempFolder files_;
     db::DbAccess db_;

@@ -46,7 +46,7 @@ std::wstring TextOf(forms::HostedControl* control) {
 class AdvScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_HRESULT_SUCCEEDED(libraries.Registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         hosts.SetContentForm(FormHost::AdvScan, &dialog);
         ASSERT_TRUE(hosts.CreateFormHosts(L"Veltrane", 900, 700));
         ASSERT_TRUE(owner.Open(40, 40, 700, 500));
@@ -116,7 +116,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::DialogLibraries libraries;
+    vt::WindowLibraries libraries;
     std::deque<std::wstring> browseAnswers_;
     std::vector<std::wstring> browseCaptions_;
     std::vector<MessageBoxParams> messages_;
@@ -237,11 +237,15 @@ TEST_F(AdvScanTest, TheBrowseLoopAsksAgainOnAShortAnswerAndACancelKeepsTheLocati
         messageAnswer_ = 1;  // yes: browse again
         dialog.BrowseLocation();
         EXPECT_EQ(messages_.size(), 1u);
-        if (!messages_.empty()) EXPECT_EQ(messages_[0].title, L"TDESC_SELECTED_LOC_INVALID:0");
+        if (!messages_.empty()) {
+            EXPECT_EQ(messages_[0].title, L"TDESC_SELECTED_LOC_INVALID:0");
+        }
         EXPECT_EQ(dialog.Location(), longPath);
         const comkit::Variant shown = ValueOf(dialog.LocationButton(), L"Caption");
         EXPECT_EQ(shown.get().vt, VT_BSTR);
-        if (shown.get().vt == VT_BSTR) EXPECT_EQ(std::wstring(shown.get().bstrVal), longPath.substr(0, 15) + L"..." + longPath.substr(longPath.size() - 15));
+        if (shown.get().vt == VT_BSTR) {
+            EXPECT_EQ(std::wstring(shown.get().bstrVal), longPath.substr(0, 15) + L"..." + longPath.substr(longPath.size() - 15));
+        }
         // The button stays inside the viewport.
         const RECT button = vt::PlaceInParent(dialog.LocationButton()->Window());
         EXPECT_LE(button.right, dialog.Viewport()->ScaleWidth());

@@ -76,8 +76,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::wstring state = argc > 1 ? argv[1] : L"msg2";
-    vt::DialogLibraries libraries;
-    if (FAILED(libraries.Registration())) return 2;
+    vt::WindowLibraries libraries;
+    if (FAILED(libraries.registration())) return 2;
 
     dialogs::InstallDialogForms(Hosts());
     Hosts().CreateFormHosts(L"Veltrane", 900, 600);

@@ -2,18 +2,6 @@
 
 namespace veltrane::testing {
 
-DialogLibraries::DialogLibraries() {
-    for (const wchar_t* name : {L"Libraries\\Common.dll", L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll",
-                                L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll"})
-        libraries_.push_back(std::make_unique<RegisteredLibrary>(StagedLibrary(name)));
-}
-
-HRESULT DialogLibraries::Registration() const {
-    for (const auto& library : libraries_)
-        if (FAILED(library->registration())) return library->registration();
-    return S_OK;
-}
-
 bool OwnerWindow::Open(int left, int top, int width, int height) {
     forms::FormOptions options;
     options.style = WS_POPUP;

@@ -14,17 +14,6 @@
 
 namespace veltrane::testing {
 
-// Common.dll (the hosts' timer), Graph.dll (drawing), Mirrask.dll
-// (pictures), Pallisk.dll (caption box) and Orbrin.dll (buttons).
-class DialogLibraries {
-public:
-    DialogLibraries();
-    HRESULT Registration() const;
-
-private:
-    std::vector<std::unique_ptr<RegisteredLibrary>> libraries_;
-};
-
 // A plain window in place of the main window: a popup at a fixed place.
 class OwnerWindow final : public forms::Form {
 public:

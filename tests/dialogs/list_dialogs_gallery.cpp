@@ -54,8 +54,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::wstring state = argc > 1 ? argv[1] : L"lang";
-    vt::DialogLibraries libraries;
-    if (FAILED(libraries.Registration())) return 2;
+    vt::WindowLibraries libraries;
+    if (FAILED(libraries.registration())) return 2;
 
     app::ModLang texts(vt::StagedProgramFolder().wstring());
     int32_t language = 1;  // English

@@ -44,7 +44,7 @@ protected:
     void Open(FormHost which, Dialog& dialog, int windowWidth = 900, int windowHeight = 600) {
         host_ = which;
         form_ = &dialog;
-        ASSERT_HRESULT_SUCCEEDED(libraries.Registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         hosts.SetContentForm(which, &dialog);
         ASSERT_TRUE(hosts.CreateFormHosts(L"Veltrane", windowWidth, windowHeight));
         ASSERT_TRUE(owner.Open(40, 40, 700, 500));
@@ -71,7 +71,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::DialogLibraries libraries;
+    vt::WindowLibraries libraries;
     FormHosts hosts;
     vt::OwnerWindow owner;
     FormHost host_ = FormHost::Msg;

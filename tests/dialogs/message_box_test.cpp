@@ -31,7 +31,7 @@ using app::dialogs::FrmMsg;
 class MessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_HRESULT_SUCCEEDED(libraries.Registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         hosts.SetContentForm(FormHost::Msg, &box);
         ASSERT_TRUE(hosts.CreateFormHosts(L"Veltrane", 900, 600));
         ASSERT_TRUE(owner.Open(40, 40, 700, 500));
@@ -62,7 +62,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::DialogLibraries libraries;
+    vt::WindowLibraries libraries;
     FrmMsg box;
     FormHosts hosts;
     vt::OwnerWindow owner;

@@ -45,7 +45,7 @@ BYTE AlphaOf(HWND window) {
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_HRESULT_SUCCEEDED(libraries.Registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         ASSERT_TRUE(owner.Open(60, 50, 640, 420));
     }
     void TearDown() override {
@@ -56,7 +56,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::DialogLibraries libraries;
+    vt::WindowLibraries libraries;
     vt::OwnerWindow owner;
 };
 

@@ -78,9 +78,7 @@ protected:
     // The toast's drawn controls and pictures come from the staged libraries.
     static void SetUpTestSuite() {
         apartment_ = std::make_unique<ComApartment>();
-        libraries_ = std::make_unique<RegisteredLibraries>(std::initializer_list<const wchar_t*>{
-            L"Libraries\\Graph.dll", L"Libraries\\Mirrask.dll", L"Libraries\\Pallisk.dll", L"Libraries\\Orbrin.dll",
-            L"Libraries\\Common.dll"});
+        libraries_ = std::make_unique<WindowLibraries>();
     }
     static void TearDownTestSuite() {
         libraries_.reset();
@@ -140,7 +138,7 @@ protected:
     }
 
     static inline std::unique_ptr<ComApartment> apartment_;
-    static inline std::unique_ptr<RegisteredLibraries> libraries_;
+    static inline std::unique_ptr<WindowLibraries> libraries_;
 
     std::unique_ptr<ChildProcess> StartEngine() {
         const int code = towlower(drive_.letter());

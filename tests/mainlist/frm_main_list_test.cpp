@@ -31,6 +31,7 @@ protected:
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
         options.position = POINT{40, 40};
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         ASSERT_TRUE(form->Load(L"Veltrane", 806, 600, options));
         ASSERT_TRUE(win32::WaitUntil([this] { return form->Enabled(); }, 5000));
     }
@@ -40,11 +41,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
-    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
-    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
-    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
-    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    vt::WindowLibraries libraries;
     vt::SettingsKey key;
     std::unique_ptr<FrmMain> form;
 };

@@ -303,12 +303,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::wstring state = argc > 1 ? argv[1] : L"home-protected";
-    vt::RegisteredLibrary common(vt::StagedLibrary(L"Libraries\\Common.dll"));
-    vt::RegisteredLibrary graph(vt::StagedLibrary(L"Libraries\\Graph.dll"));
-    vt::RegisteredLibrary mirrask(vt::StagedLibrary(L"Libraries\\Mirrask.dll"));
-    vt::RegisteredLibrary pallisk(vt::StagedLibrary(L"Libraries\\Pallisk.dll"));
-    vt::RegisteredLibrary orbrin(vt::StagedLibrary(L"Libraries\\Orbrin.dll"));
-    if (FAILED(common.registration()) || FAILED(graph.registration()) || FAILED(pallisk.registration())) return 2;
+    vt::WindowLibraries libraries;
+    if (FAILED(libraries.registration())) return 2;
 
     const std::map<std::wstring, std::wstring> texts = vt::EnglishTexts();
     const auto text = [&texts](const std::wstring& key) {

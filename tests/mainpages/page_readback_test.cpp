@@ -77,6 +77,7 @@ protected:
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
         options.position = POINT{40, 40};
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         ASSERT_TRUE(form->Load(L"Veltrane", width, H, options));
         form->Show();
         ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
@@ -125,11 +126,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
-    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
-    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
-    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
-    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    vt::WindowLibraries libraries;
     std::unique_ptr<FrmMain> form;
     std::unique_ptr<MainWindowPages> pages;
     Canned canned_;
@@ -187,7 +184,9 @@ TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
         // The headline's band: from X0 = 260, top 34, one line of the 18-point font.
         EXPECT_GT(CountOnPicHead(c.colour, {260, 34, 560, 70}), 20);
         for (const Case& other : cases)
-            if (other.colour != c.colour) EXPECT_EQ(CountOnPicHead(other.colour, {260, 34, 560, 70}), 0);
+            if (other.colour != c.colour) {
+                EXPECT_EQ(CountOnPicHead(other.colour, {260, 34, 560, 70}), 0);
+            }
         TearDown();
     }
 }
@@ -294,7 +293,9 @@ TEST_F(PageReadBack, MenuTilesSettingsRowsAndSwitches) {
         for (int i = 0; i < 3; ++i) {
             const RECT row = edges(L"RadSett", i);
             EXPECT_EQ(row.right, 798 / 2 - 20);
-            if (i > 0) EXPECT_EQ(row.top, above.bottom + 8);
+            if (i > 0) {
+                EXPECT_EQ(row.top, above.bottom + 8);
+            }
             above = row;
             // The label's ink from x 30 on the row's line, none left of it.
             EXPECT_GT(inkOnPicHead({30, row.top, row.left - 10, row.bottom + 4}), 10) << i;

@@ -40,6 +40,7 @@ public:
         // screens); none by default.
         std::function<std::unique_ptr<app::MainListPart>(app::FrmMain&)> listPart;
         // The settings the pages show: real-time protection on, a full scan run.
+        // Empty: the program's own, as stored.
         std::function<app::pages::PageSettings()> settings = [] { return app::pages::PageSettings{1, 1, 0, 0, 0}; };
     };
 
@@ -78,7 +79,7 @@ public:
         sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
         sources.configRow = [this](const std::wstring& key) { return options_.configRow(key); };
         sources.pendingThreats = [] { return std::optional<int32_t>(0); };
-        sources.settings = [this] { return options_.settings(); };
+        if (options_.settings) sources.settings = [this] { return options_.settings(); };
         sources.showScanStatus = [this] { navigation_->Monitor().ShowScanStatus(); };
         sources.scanReport = [this] { return app::BuildProgramScanReport(navigation_->ThreatListText()).text; };
         pages_ = std::make_unique<app::pages::MainWindowPages>(*form_, sources);
@@ -86,6 +87,7 @@ public:
         forms::FormOptions window;
         window.style = WS_POPUP | WS_CLIPCHILDREN;
         window.position = POINT{40, 40};
+        ASSERT_HRESULT_SUCCEEDED(libraries_.registration());
         ASSERT_TRUE(form_->Load(L"Veltrane", 806, 600, window));
         form_->Show();
         ASSERT_TRUE(Settled());
@@ -124,11 +126,7 @@ public:
 
 private:
     ComApartment apartment_;
-    RegisteredLibrary common_{StagedLibrary(L"Libraries\\Common.dll")};
-    RegisteredLibrary graph_{StagedLibrary(L"Libraries\\Graph.dll")};
-    RegisteredLibrary mirrask_{StagedLibrary(L"Libraries\\Mirrask.dll")};
-    RegisteredLibrary pallisk_{StagedLibrary(L"Libraries\\Pallisk.dll")};
-    RegisteredLibrary orbrin_{StagedLibrary(L"Libraries\\Orbrin.dll")};
+    WindowLibraries libraries_;
     Options options_;
     std::unique_ptr<app::FrmMain> form_;
     std::unique_ptr<app::MainNavigation> navigation_;

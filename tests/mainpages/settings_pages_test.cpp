@@ -63,7 +63,9 @@ TEST(MenuPages, TilesTitleAndTheTilesBeyondTheCountUntouched) {
             EXPECT_EQ(tile.place.width, 150);
             EXPECT_EQ(tile.place.height, 170);
         }
-        if (n == 3) EXPECT_EQ(s.At(L"OptBtnSet", 3).touches, fourthTouches);
+        if (n == 3) {
+            EXPECT_EQ(s.At(L"OptBtnSet", 3).touches, fourthTouches);
+        }
         ASSERT_EQ(s.drawn.size(), 1u);
         EXPECT_EQ(s.drawn[0].text.text, menu.title);
         EXPECT_EQ(s.drawn[0].text.fontName, L"Segoe UI");
@@ -326,7 +328,9 @@ TEST(SettingsPages, StoredSettingsReadAgainOnlyOnFullPassesOfPages11And12) {
         ASSERT_EQ(pages.LastFailure(), "");
         const bool reads = subFrame == 11 || subFrame == 12;
         EXPECT_EQ(s.refreshes, reads ? 1 : 0);
-        if (reads) EXPECT_TRUE(s.At(L"RadSett", 0).flags.at(L"Value"));
+        if (reads) {
+            EXPECT_TRUE(s.At(L"RadSett", 0).flags.at(L"Value"));
+        }
     }
 }
 

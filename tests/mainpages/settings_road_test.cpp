@@ -4,14 +4,9 @@
 // the page showing what was stored (read again from the key, not from the
 // program's copy); a repaint in between keeps the switch as clicked.
 #include "app/core/config/mod_config.h"
-#include "app/core/shared/app_resource_bag.h"
-#include "app/mainpages/page_surface_adapter.h"
-#include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/main_list_part.h"
 #include "libs/comkit/bstr.h"
-#include "libs/win32/message_pump.h"
-#include "tests/common/com_test_support.h"
-#include "tests/mainwindow/window_test_helpers.h"
+#include "tests/mainpages/road_window.h"
 #include "tests/support/settings_key.h"
 
 #include <gtest/gtest.h>
@@ -25,34 +20,20 @@ namespace vt = veltrane::testing;
 
 class SettingsRoadTest : public ::testing::Test {
 protected:
+    // The window with the program's list part and its own settings, read
+    // from the settings key; painted once more after its first slide.
     void Open(PageState start) {
-        FrmMain::Services services;
-        services.text = [](const std::wstring& key) { return key; };
-        services.picture = [](LONG id) {
-            comkit::ComPtr<IUnknown> picture;
-            if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
-            return picture;
-        };
-        services.startPages = [start] { return start; };
-        form = std::make_unique<FrmMain>(std::move(services));
-        form->SetListPart(MakeMainListPart(*form));
-        PageSources sources = ProgramPageSources();  // the program's settings and their re-read
-        sources.text = [](const std::wstring& key) { return key; };
-        sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
-        pages = std::make_unique<MainWindowPages>(*form, sources);
-        pages->Install();
-        forms::FormOptions options;
-        options.style = WS_POPUP | WS_CLIPCHILDREN;
-        options.position = POINT{40, 40};
-        ASSERT_TRUE(form->Load(L"Veltrane", 806, 600, options));
-        form->Show();
-        ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
+        vt::RoadWindow::Options options;
+        options.start = start;
+        options.listPart = [](FrmMain& form) { return MakeMainListPart(form); };
+        options.settings = nullptr;
+        ASSERT_NO_FATAL_FAILURE(window.Open(std::move(options)));
+        form = &window.Form();
+        pages = &window.Pages();
         form->ObjectPaintEx(0);
     }
     void TearDown() override {
-        if (form && form->Loaded()) form->Unload();
-        pages.reset();
-        form.reset();
+        window.Close();
         Config().settings() = saved;
     }
     bool SwitchOn(int index) {
@@ -61,16 +42,11 @@ protected:
         return value.get().vt == VT_BOOL && value.get().boolVal != VARIANT_FALSE;
     }
 
-    vt::ComApartment apartment;
-    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
-    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
-    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
-    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
-    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
     vt::SettingsKey key;
     const Settings saved = Config().settings();
-    std::unique_ptr<FrmMain> form;
-    std::unique_ptr<MainWindowPages> pages;
+    vt::RoadWindow window;
+    FrmMain* form = nullptr;
+    MainWindowPages* pages = nullptr;
 };
 
 TEST_F(SettingsRoadTest, ClickedSwitchIsStoredAndShownOnTheNextFullPass) {

@@ -38,6 +38,7 @@ protected:
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
         options.position = POINT{40, 40};
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         ASSERT_TRUE(form->Load(L"Veltrane", W, H, options));
         form->Show();
         ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
@@ -67,11 +68,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
-    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
-    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
-    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
-    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    vt::WindowLibraries libraries;
     std::unique_ptr<FrmMain> form;
     std::unique_ptr<MainNavigation> navigation;
     std::vector<LONG> runs, ends;

@@ -137,6 +137,7 @@ protected:
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
         options.position = POINT{40, 40};
+        ASSERT_HRESULT_SUCCEEDED(libraries.registration());
         ASSERT_TRUE(form->Load(L"Veltrane", W, H, options));
         form->Show();
         ASSERT_TRUE(win32::WaitUntil([this] { return !form->Sliding() && form->Enabled(); }, 5000));
@@ -239,11 +240,7 @@ protected:
     }
 
     vt::ComApartment apartment;
-    vt::RegisteredLibrary common{vt::StagedLibrary(L"Libraries\\Common.dll")};
-    vt::RegisteredLibrary graph{vt::StagedLibrary(L"Libraries\\Graph.dll")};
-    vt::RegisteredLibrary mirrask{vt::StagedLibrary(L"Libraries\\Mirrask.dll")};
-    vt::RegisteredLibrary pallisk{vt::StagedLibrary(L"Libraries\\Pallisk.dll")};
-    vt::RegisteredLibrary orbrin{vt::StagedLibrary(L"Libraries\\Orbrin.dll")};
+    vt::WindowLibraries libraries;
     vt::ProgramFolder program{L"Engine.dll", L"System", L"trtexp.sys", L"config.sys", L"Libraries", L"Locales"};
     vt::TempFolder windowsRoot;
     vt::WindowsFolderOverride windows{windowsRoot.path()};

@@ -84,7 +84,9 @@ TEST_F(MediaPlayerTest, PlaysTheFramesInOrderAtTheirTimesPlayCountTimesAndFitsTh
         EXPECT_EQ(shown[i].play, static_cast<int>(i / 3) + 1) << i;
         // Each frame stays its 120 ms (the platform's timer may be late,
         // never early beyond its granularity).
-        if (i > 0) EXPECT_GE(shown[i].at - shown[i - 1].at, 100u) << i;
+        if (i > 0) {
+            EXPECT_GE(shown[i].at - shown[i - 1].at, 100u) << i;
+        }
     }
     // The last frame stays: blue, scaled to 200 x 113 in the middle, black
     // above and below.

@@ -82,7 +82,7 @@ bool HasPixel(const WindowPixels& surface, RECT area, uint32_t colour) {
 class FrmRtpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_HRESULT_SUCCEEDED(libraries_.Registration());
+        ASSERT_HRESULT_SUCCEEDED(libraries_.registration());
         settings_.SetEngineDefaults();
         ClearDetectionRows(program_.path(), L"MALQUEUE");
         ClearDetectionRows(program_.path(), L"AVSCAN");
@@ -155,7 +155,7 @@ protected:
 
     std::wstring Caption(const forms::Label* label) const { return label ? label->Caption() : L"(no label)"; }
 
-    DialogLibraries libraries_;
+    WindowLibraries libraries_;
     ComApartment apartment_;
     ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
     TempFolder windowsRoot_;
@@ -417,8 +417,11 @@ TEST_F(FrmRtpTest, PixelsOfTheOutcome) {
         EXPECT_GT(drawn, 400);
         // The threat outcome's shield (60) is amber, the other (61) green.
         ASSERT_GT(spread, 40);
-        if (infected) EXPECT_GT(Red(strongest), Green(strongest) + 20) << std::hex << strongest;
-        else EXPECT_GT(Green(strongest), Red(strongest) + 40) << std::hex << strongest;
+        if (infected) {
+            EXPECT_GT(Red(strongest), Green(strongest) + 20) << std::hex << strongest;
+        } else {
+            EXPECT_GT(Green(strongest), Red(strongest) + 40) << std::hex << strongest;
+        }
 
         const RECT button = PlaceInParent(form_->Control(L"CmdMain", 1)->Window());
         EXPECT_EQ(button.right, W - 8);
@@ -429,8 +432,11 @@ TEST_F(FrmRtpTest, PixelsOfTheOutcome) {
 
         const WindowPixels bar(form_->Control(L"ProgrLoad")->Window());
         const uint32_t middle = bar.At(bar.width() / 2, bar.height() / 2);
-        if (infected) EXPECT_GT(Red(middle), Green(middle) + 60) << std::hex << middle;
-        else EXPECT_GT(Green(middle), Red(middle) + 60) << std::hex << middle;
+        if (infected) {
+            EXPECT_GT(Red(middle), Green(middle) + 60) << std::hex << middle;
+        } else {
+            EXPECT_GT(Green(middle), Red(middle) + 60) << std::hex << middle;
+        }
 
         // Topmost, in the work area's corner.
         EXPECT_TRUE(GetWindowLongW(form_->Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);

@@ -163,7 +163,9 @@ TEST(Uninstall, FolderLinkInTheProductFolderLeavesItsTargetAlone) {
         RunSilently();
         EXPECT_FALSE(testing::KeyExists(kHiveClassesRoot, hangingClass));
         // The copy kept it loaded under its hung worker: it may be left for the restart.
-        if (Exists(hanging)) EXPECT_TRUE(PendingAtRestart(hanging));
+        if (Exists(hanging)) {
+            EXPECT_TRUE(PendingAtRestart(hanging));
+        }
         EXPECT_TRUE(Exists(target / L"a.txt"));
         EXPECT_TRUE(Exists(target / L"sub" / L"b.txt"));
         EXPECT_FALSE(Exists(testing::ProductFolder() / L"Uninstall.exe"));
