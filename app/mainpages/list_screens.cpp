@@ -35,6 +35,11 @@ void PlaceSecondButton(PageSurface& s) {
     const Box back = s.Place(kMain0);
     s.Move(kMain1, back.left - 8 - s.Place(kMain1).width, back.top);
 }
+// The back button's first paint: its caption, shown and placed.
+void ShowBackButton(PageSurface& s, const ScreenFrame& f, const wchar_t* captionKey) {
+    ShowButton(s, kMain0, captionKey);
+    PlaceBackButton(s, f);
+}
 
 int32_t Heading(PageSurface& s, const ScreenFrame& f, const wchar_t* key, int32_t top) {
     return s.PaintFormText({s.Text(key), kHeadingFont, kHeadingSize, kCaption, 1, top, f.S + 10, kFormLine});
@@ -67,8 +72,7 @@ void PaintActionQueueScreen(PageSurface& s, int32_t offset) {
     const ScreenFrame f = ScreenFrameOf(s, offset);
     const bool queue = ActionQueueRole(s.PrevFrame());
     if (!s.Visible(kMain0)) {
-        ShowButton(s, kMain0, queue ? L"BUTTON_SCAN_DONE_GO_BACK" : L"BUTTON_SCAN_DONE_GO_BACK2");
-        PlaceBackButton(s, f);
+        ShowBackButton(s, f, queue ? L"BUTTON_SCAN_DONE_GO_BACK" : L"BUTTON_SCAN_DONE_GO_BACK2");
         if (!queue) {
             ShowButton(s, kMain1, L"BUTTON_RAW_DATA");
             PlaceSecondButton(s);
@@ -112,8 +116,7 @@ void PlaceProcessLinks(PageSurface& s, const ScreenFrame& f) {
 void PaintProcessScreen(PageSurface& s, int32_t offset) {
     const ScreenFrame f = ScreenFrameOf(s, offset);
     if (!s.Visible(kMain0)) {
-        ShowButton(s, kMain0, L"BUTTON_GO_BACK");
-        PlaceBackButton(s, f);
+        ShowBackButton(s, f, L"BUTTON_GO_BACK");
         // Its bottom at H - 57 until the first layout pass puts it at H - 82.
         s.SetNumber(kList, L"FontSize", 11);
         s.MoveSize(kList, {f.S + 8.0, 118, Size(f.W - 16), Size(f.H - 175)});
@@ -148,8 +151,7 @@ void PlaceWhatMeanLink(PageSurface& s, const ScreenFrame& f) {
 void PaintRawDataScreen(PageSurface& s, int32_t offset) {
     const ScreenFrame f = ScreenFrameOf(s, offset);
     if (!s.Visible(kMain0)) {
-        ShowButton(s, kMain0, L"BUTTON_BACK_TO_SUMMARY");
-        PlaceBackButton(s, f);
+        ShowBackButton(s, f, L"BUTTON_BACK_TO_SUMMARY");
         SetUpButton(s, kMain1, L"BUTTON_BACK_TO_RESULTS");
         const PageSettings settings = s.Settings();
         // The results are only there to go back to when the user was left to act.
@@ -191,8 +193,7 @@ void PlaceReportsToggle(PageSurface& s, const ScreenFrame& f) {
 void PaintReportsScreen(PageSurface& s, int32_t offset) {
     const ScreenFrame f = ScreenFrameOf(s, offset);
     if (!s.Visible(kMain0)) {
-        ShowButton(s, kMain0, L"BUTTON_REPORTS_GO_BACK");
-        PlaceBackButton(s, f);
+        ShowBackButton(s, f, L"BUTTON_REPORTS_GO_BACK");
         // The list keeps its place until the first layout pass; its rows come
         // with the toggle at the slide's end.
         s.SetNumber(kList, L"FontSize", 10);
