@@ -130,6 +130,31 @@ protected:
     ProgramFixture fixture_;
 };
 
+// The install step leaves the installer's language value from the system's
+// user interface language (English 1, German 2), and the first start takes
+// it. Declared first: the first start removes the value.
+TEST_F(ExplorerEntry, TheFirstStartComesUpInTheSystemsLanguage) {
+    const DWORD expected = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN ? 2 : 1;
+    DWORD language = 0;
+    DWORD bytes = sizeof language;
+    ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\zTmpVeltrane", L"ATmp", RRF_RT_REG_DWORD, nullptr,
+                           &language, &bytes),
+              ERROR_SUCCESS);
+    EXPECT_EQ(language, expected);
+
+    fixture_.folder().WriteFile(L"first start\\a file.txt", "nothing here");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Veltrane\\Config");
+    const Started started = InvokeVerb(L"Directory", (fixture_.path() / L"first start").wstring());
+    ASSERT_TRUE(started.launched);
+    EXPECT_EQ(started.exitCode, std::optional<DWORD>(0));
+    DWORD chosen = 0;
+    bytes = sizeof chosen;
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Veltrane\\Config", L"Language", RRF_RT_REG_DWORD, nullptr,
+                           &chosen, &bytes),
+              ERROR_SUCCESS);
+    EXPECT_EQ(chosen, expected);
+}
+
 TEST_F(ExplorerEntry, CommandsStartTheInstalledProgramWithTheClickedPath) {
     const std::wstring expected = L"\"" + (install_ / L"Veltrane.exe").wstring() + L"\" \"%1\"";
     for (const wchar_t* shellClass : {L"*", L"Directory"}) {
