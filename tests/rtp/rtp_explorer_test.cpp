@@ -199,4 +199,41 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
     }
 }
 
+// tools/run-scan's driver answers with the scan's outcome (0 nothing found,
+// 1 threats found): the engine files the short name of a folder whose name
+// is outside the ANSI code page, and the driver still counts its detections.
+TEST_F(ExplorerRoad, TheRunScanDriverAnswersTheOutcome) {
+    const struct {
+        const char* name;
+        const wchar_t* folder;
+        bool threat;
+        DWORD exitCode;
+    } cases[] = {
+        {"the test file in a folder named outside the code page", L"\u03A9mega_\u65E5\u672C\u8A9E", true, 1},
+        {"a clean folder named outside the code page", L"\u03A9mega_clean_\u65E5\u672C", false, 0},
+        {"the test file in a plain folder", L"plain", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = data_.path() / c.folder;
+        data_.WriteFile(folder.filename() / L"clean.txt", "nothing here");
+        if (c.threat) data_.WriteFile(folder.filename() / L"eicar.com", TestFileBytes());
+        settings_.SetEngineDefaults(false, false);
+        settings_.SetDword(L"RTProtection", 0);
+        settings_.SetString(L"", L"Veltrane_Configs");
+        const std::filesystem::path output = data_.path() / L"driver.txt";
+        ChildProcess driver(TestBinFolder() / L"RunScanDriver.exe",
+                            L"\"" + install_.wstring() + L"\" \"" + folder.wstring() + L"\" \"" +
+                                (data_.path() / L"window.bmp").wstring() + L"\"",
+                            {}, output);
+        ASSERT_TRUE(driver.started()) << driver.startError();
+        const auto code = driver.WaitForExit(2 * kScanMs);
+        std::ifstream printed(output, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(code, std::optional<DWORD>(c.exitCode)) << text;
+        EXPECT_EQ(text.find("detection: ") != std::string::npos, c.threat) << text;
+        EXPECT_EQ(EnginesRunning(), 0);
+    }
+}
+
 }  // namespace

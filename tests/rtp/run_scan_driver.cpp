@@ -63,6 +63,27 @@ std::wstring Lower(std::wstring text) {
     return text;
 }
 
+// The long form of a path the engine filed: it files the short names of
+// folders whose names are outside the ANSI code page. The longest part of the
+// path that exists is put in its long form; the rest (a file since removed
+// or quarantined, an archive's member) stays as filed.
+std::wstring LongForm(const std::wstring& filed) {
+    std::filesystem::path head = filed;
+    std::filesystem::path tail;
+    while (head.has_relative_path()) {
+        const DWORD needed = GetLongPathNameW(head.c_str(), nullptr, 0);
+        std::wstring found(needed, L'\0');
+        const DWORD length = needed ? GetLongPathNameW(head.c_str(), found.data(), needed) : 0;
+        if (length && length < needed) {
+            found.resize(length);
+            return tail.empty() ? found : (std::filesystem::path(found) / tail).wstring();
+        }
+        tail = tail.empty() ? head.filename() : head.filename() / tail;
+        head = head.parent_path();
+    }
+    return filed;
+}
+
 std::wstring ActionText(const std::wstring& code) {
     if (code == L"1") return L"removed";
     if (code == L"2") return L"quarantined";
@@ -131,11 +152,11 @@ int wmain(int argc, wchar_t** argv) {
     outcome = ReadRtpOutcome(image);
     const bool saved = WriteBitmap(image, picture);
 
-    const std::wstring folderKey = Lower(target.wstring()) + L"\\";
+    const std::wstring folderKey = Lower(LongForm(target.wstring())) + L"\\";
     int detections = 0;
     try {
         for (const DetectionRow& row : ReadDetectionRows(install, L"MALQUEUE")) {
-            if (Lower(row.path).rfind(folderKey, 0) != 0) continue;
+            if (Lower(LongForm(row.path)).rfind(folderKey, 0) != 0) continue;
             ++detections;
             Print(L"detection: " + row.name + L"  " + row.path + L"  -> " + ActionText(row.action));
         }
