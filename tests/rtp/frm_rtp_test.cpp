@@ -79,6 +79,29 @@ bool HasPixel(const WindowPixels& surface, RECT area, uint32_t colour) {
     return false;
 }
 
+// The outcome shield in the status box, told by its most saturated pixel:
+// green (61, nothing found), amber (60, threats) or red (59, at risk: the
+// scan failed). None when too little of a picture shows.
+enum class Shield { None, Green, Amber, Red };
+Shield ShieldIn(HWND statusBox) {
+    const WindowPixels picture(statusBox);
+    int drawn = 0, spread = 0;
+    uint32_t strongest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const uint32_t p = picture.At(x, y);
+            if (p != Rgb(240, 240, 240)) ++drawn;
+            const int s = std::max({Red(p), Green(p), Blue(p)}) - std::min({Red(p), Green(p), Blue(p)});
+            if (s > spread) spread = s, strongest = p;
+        }
+    if (drawn <= 400 || spread <= 40) return Shield::None;
+    const int r = Red(strongest), g = Green(strongest), b = Blue(strongest);
+    if (g > r + 40) return Shield::Green;
+    if (r > g + 40 && std::abs(g - b) < 20) return Shield::Red;
+    if (r > g + 20 && g > b + 20) return Shield::Amber;
+    return Shield::None;
+}
+
 class FrmRtpTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -288,6 +311,8 @@ TEST_F(FrmRtpTest, NoEngineOrNoHandshakeIsThePlainFailure) {
         EXPECT_EQ(Caption(form_->StatusLabel()), Key(L"TEXT_DRR_FAILED"));
         EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(L"CMENU_ERROR_SCAN"));
         EXPECT_EQ(form_->ButtonCaption(), Key(L"BUTTON_CLOSE"));
+        // A failure never looks like success: the at-risk shield (59).
+        EXPECT_EQ(ShieldIn(form_->StatusBox().Window()), Shield::Red);
         // No colour change, the bar untouched and hidden.
         EXPECT_EQ(form_->StatusLabel()->ForeColor(), before);
         forms::HostedControl* bar = form_->Control(L"ProgrLoad");
@@ -310,6 +335,7 @@ TEST_F(FrmRtpTest, AnEngineThatEndsWithoutTheFinalMessageIsTheRedFailure) {
     EXPECT_EQ(form_->ProgressValue(), 1000);
     EXPECT_EQ(form_->ProgressBarType(), 1);
     EXPECT_FALSE(form_->ThreatBox().Visible());
+    EXPECT_EQ(ShieldIn(form_->StatusBox().Window()), Shield::Red);
 }
 
 // An engine that finishes a small scan within the hand-shake wait has
@@ -402,26 +428,9 @@ TEST_F(FrmRtpTest, PixelsOfTheOutcome) {
         EXPECT_EQ(box.top, 50);
         EXPECT_EQ(box.right - box.left, 80);
         EXPECT_EQ(box.bottom - box.top, 80);
-        // The outcome picture: the shield (60 red-marked for threats, 61 otherwise)
-        // drawn over the box; something other than the back colour shows.
-        const WindowPixels picture(form_->StatusBox().Window());
-        int drawn = 0, spread = 0;
-        uint32_t strongest = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const uint32_t p = picture.At(x, y);
-                if (p != Rgb(240, 240, 240)) ++drawn;
-                const int s = std::max({Red(p), Green(p), Blue(p)}) - std::min({Red(p), Green(p), Blue(p)});
-                if (s > spread) spread = s, strongest = p;
-            }
-        EXPECT_GT(drawn, 400);
-        // The threat outcome's shield (60) is amber, the other (61) green.
-        ASSERT_GT(spread, 40);
-        if (infected) {
-            EXPECT_GT(Red(strongest), Green(strongest) + 20) << std::hex << strongest;
-        } else {
-            EXPECT_GT(Green(strongest), Red(strongest) + 40) << std::hex << strongest;
-        }
+        // The outcome picture: the amber shield (60) for threats, the green
+        // one (61) when nothing was found.
+        EXPECT_EQ(ShieldIn(form_->StatusBox().Window()), infected ? Shield::Amber : Shield::Green);
 
         const RECT button = PlaceInParent(form_->Control(L"CmdMain", 1)->Window());
         EXPECT_EQ(button.right, W - 8);

@@ -16,8 +16,8 @@ namespace {
 // The pictures the window fetches at load, in this order.
 dialogs::DialogFrameLook RtpFrame() {
     dialogs::DialogFrameLook look;
-    look.pictureIds = {kPictureHeader, kPictureScanning, kPictureThreat, kPictureWaiting, kPictureShieldOk,
-                       kPictureShieldThreat};
+    look.pictureIds = {kPictureHeader,   kPictureScanning,     kPictureThreat,      kPictureWaiting,
+                       kPictureShieldOk, kPictureShieldThreat, kPictureShieldAtRisk};
     look.keepsPressPosition = false;
     look.shownByOverlay = false;  // the overlay never shows it: PendingDialog stays as it is
     // No green band: only the shadowed separator above the button strip.

@@ -120,7 +120,11 @@ StatusColour StatusColourOf(RtpState state) {
 bool RedBar(RtpState state) { return state == RtpState::FailedRed || state == RtpState::Infected; }
 
 int32_t OutcomePicture(RtpState state) {
-    return state == RtpState::Infected ? kPictureShieldThreat : kPictureShieldOk;
+    switch (state) {
+    case RtpState::Infected: return kPictureShieldThreat;
+    case RtpState::Clean: return kPictureShieldOk;
+    default: return kPictureShieldAtRisk;
+    }
 }
 
 CornerPlace PlaceAtWorkAreaCorner(const CornerInput& in) {

@@ -88,8 +88,10 @@ bool RedBar(RtpState state);
 
 // Pictures of the status box (ResourceBag ids).
 constexpr int32_t kPictureHeader = 58, kPictureScanning = 78, kPictureThreat = 79, kPictureWaiting = 75,
-                  kPictureShieldOk = 61, kPictureShieldThreat = 60;
-// The outcome picture of a final state: 60 for threats, 61 otherwise.
+                  kPictureShieldOk = 61, kPictureShieldThreat = 60, kPictureShieldAtRisk = 59;
+// The outcome picture of a final state: 60 for threats, 61 when nothing was
+// found, the at-risk shield 59 when the scan failed (a failure must never
+// look like a clean result).
 int32_t OutcomePicture(RtpState state);
 
 // Where the window goes: the bottom-right corner of the work area, 4 pixels
