@@ -2,6 +2,9 @@
 // every language, and every link and picture a page names inside its own
 // folder is there (only the test page names a missing page, on purpose).
 #include "helpviewer/core/help_request.h"
+#include "outside/htmlview/core/html_parser.h"
+#include "outside/htmlview/core/page_layout.h"
+#include "outside/htmlview/core/page_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,10 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace veltrane::quenlit {
 namespace {
@@ -52,6 +58,32 @@ TEST(HelpPages, LinksAndPicturesInsideTheFolderExist) {
                 EXPECT_TRUE(staged) << entry.path() << " names " << target;
             }
         }
+    }
+}
+
+// The panel's close button lies over the page's top left corner (4 pixels in,
+// 25 high): every page, the shipped ones and the viewer's own, starts its
+// first line below it.
+TEST(HelpPages, TheFirstLineStartsBelowTheCloseButton) {
+    constexpr int kCloseButtonBottom = 4 + 25;
+    const htmlview::TextMeasure measure{
+        .width = [](std::string_view text, const htmlview::FontStyle&) { return static_cast<int>(text.size()) * 7; },
+        .lineHeight = [](const htmlview::FontStyle&) { return 20; },
+        .picture = [](const std::string&) { return std::optional<htmlview::PictureSize>(); },
+    };
+    std::vector<std::pair<std::string, std::string>> pages = {
+        {"error page", htmlview::ErrorPage("x.html", "missing")},
+        {"folder list", htmlview::FolderListPage("en", {"a.html"})},
+    };
+    for (const char* language : kLanguages)
+        for (const auto& entry : fs::directory_iterator(kPages / language))
+            if (entry.path().extension() == ".html") pages.emplace_back(entry.path().string(), Read(entry.path()));
+    for (const auto& [name, text] : pages) {
+        const htmlview::ParseResult parsed = htmlview::ParseHtml(text);
+        ASSERT_TRUE(parsed.ok) << name << ": " << parsed.error;
+        const htmlview::PageLayout layout = htmlview::LayOutPage(parsed.document, 400, measure);
+        ASSERT_FALSE(layout.runs.empty()) << name;
+        EXPECT_GT(layout.runs[0].y, kCloseButtonBottom) << name;
     }
 }
 

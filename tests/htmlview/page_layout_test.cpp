@@ -82,6 +82,27 @@ TEST(PageLayout, HeadingsBreaksRulesAndGaps) {
     EXPECT_GT(layout.runs[4].y, layout.rules[0].y);
 }
 
+// The body's "topmargin" replaces the page margin above the first block
+// (capped at 400 pixels); the side margins stay.
+TEST(PageLayout, TheBodysTopMarginPlacesTheFirstBlock) {
+    const struct {
+        const char* page;
+        int top;
+    } cases[] = {
+        {"<h1>Title</h1>", 10},
+        {"<body topmargin=\"40\"><h1>Title</h1>", 40},
+        {"<body topmargin=\"0\"><h1>Title</h1>", 0},
+        {"<body topmargin=\"99999\"><h1>Title</h1>", 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const PageLayout layout = Lay(c.page, 200);
+        ASSERT_FALSE(layout.runs.empty());
+        EXPECT_EQ(layout.runs[0].y, c.top);
+        EXPECT_EQ(layout.runs[0].x, 10);
+    }
+}
+
 TEST(PageLayout, ListItemsAreIndentedWithMarkers) {
     const PageLayout layout = Lay("<ul><li>a</li><li>b<ol><li>c</li><li>d</li></ol></li></ul>", 300);
     std::vector<std::pair<std::string, int>> seen;

@@ -34,8 +34,14 @@ struct Block {
     std::vector<Inline> inlines;
 };
 
+// A body margin the page does not set.
+inline constexpr int kNoMargin = -1;
+
 struct Document {
     std::string title;
+    // The body's "topmargin" in pixels (the space above the first block,
+    // for a page shown under its host's own buttons), kNoMargin when not set.
+    int topMargin = kNoMargin;
     std::vector<Block> blocks;
     std::vector<std::string> links;  // href of each link, as written
 };

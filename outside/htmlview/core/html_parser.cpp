@@ -123,6 +123,9 @@ int SizeAttribute(const Tag& tag, std::string_view name) {
     return std::min(number, 4096);
 }
 
+// A top margin beyond this would leave the pane empty.
+constexpr int kMaxTopMargin = 400;
+
 class Parser {
 public:
     Parser(std::string_view page, const ParseLimits& limits) : page_(page), limits_(limits) {}
@@ -305,6 +308,8 @@ private:
             if (document_.links.size() >= limits_.maxLinks) return Fail("The page has too many links.");
             link_ = static_cast<int>(document_.links.size());
             document_.links.push_back(*href);
+        } else if (n == "body" && !tag.closing) {
+            if (tag.Find("topmargin")) document_.topMargin = std::min(SizeAttribute(tag, "topmargin"), kMaxTopMargin);
         } else if (n == "img" && !tag.closing) {
             const std::string* src = tag.Find("src");
             if (!src || src->empty()) return;

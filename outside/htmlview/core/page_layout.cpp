@@ -201,7 +201,7 @@ PageLayout LayOutPage(const Document& document, int paneWidth, const TextMeasure
     const int pane = std::max(paneWidth, metrics.minimumWidth);
     const int bodyLine = Clamp(measure.lineHeight(FontStyle{}), 1);
     const int gap = bodyLine / 2;
-    int y = metrics.margin;
+    int y = document.topMargin != kNoMargin ? document.topMargin : metrics.margin;
     bool first = true;
     for (const Block& block : document.blocks) {
         const bool heading = block.kind == BlockKind::Heading1 || block.kind == BlockKind::Heading2 ||

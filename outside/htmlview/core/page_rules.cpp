@@ -42,8 +42,12 @@ bool IsLocalPictureSource(std::string_view source) {
     return true;
 }
 
+// The viewer's own pages leave room above their heading, as the shipped help
+// pages do, for a host's button over the page's top corner.
+constexpr char kOwnPageBody[] = "<body topmargin=\"40\">";
+
 std::string ErrorPage(std::string_view location, std::string_view reason) {
-    std::string page = "<html><head><title>Page not shown</title></head><body>";
+    std::string page = std::string("<html><head><title>Page not shown</title></head>") + kOwnPageBody;
     page += "<h1>This page cannot be shown</h1>";
     page += "<p><b>" + EscapeHtml(location) + "</b></p>";
     page += "<p>" + EscapeHtml(reason) + "</p>";
@@ -53,7 +57,7 @@ std::string ErrorPage(std::string_view location, std::string_view reason) {
 
 std::string FolderListPage(std::string_view folder, std::vector<std::string> pageNames) {
     std::sort(pageNames.begin(), pageNames.end());
-    std::string page = "<html><head><title>" + EscapeHtml(folder) + "</title></head><body>";
+    std::string page = "<html><head><title>" + EscapeHtml(folder) + "</title></head>" + kOwnPageBody;
     page += "<h2>" + EscapeHtml(folder) + "</h2>";
     if (pageNames.empty()) {
         page += "<p><i>This folder holds no pages.</i></p>";
