@@ -46,11 +46,13 @@ int Round(double value) {
 
 void PaintStandardFamily(const Pass& p) {
     const LONG style = p.look.style;
-    if (p.look.ToggledOn()) {
+    // Only the standard look has a toggled-on face of its own: sunken and
+    // lightened. The rest of the family draws toggled-on as pressed (its
+    // state is down by now).
+    if (p.look.ToggledOn() && style == eStandard) {
         PaintFill(p.dc, p.L(0.02f), p.Button());
-        if (style == eFlatHover) return;
         p.Edge(EDGE_SUNKEN, p.Button());
-        if (p.look.showFocusRect && p.look.focused && style == eStandard) {
+        if (p.look.showFocusRect && p.look.focused) {
             PaintFrame(p.dc, 4, 4, p.W - 7, p.H - 7, ToRgb(0x8000000C));
         }
         return;

@@ -369,7 +369,15 @@ TEST(StandardFamilyTest, EdgesFramesAndTheFocusRectangle) {
         flat.checkBoxMode = flat.value = true;
         const Drawn f = Draw(flat, kFace);
         EXPECT_EQ(f.drawState, eStateDown);
-        EXPECT_EQ(ColourOf(f.surface->At(W - 1, 5)), 0xFFFFFFu);
+        // Every pixel is the down look's: the sunken edge and the lightened
+        // face of the standard look would differ at the frame and the centre.
+        const Drawn down = Draw(Standard(eFlat, eStateDown), kFace);
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (ColourOf(f.surface->At(x, y)) != ColourOf(down.surface->At(x, y))) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(ColourOf(f.surface->At(W / 2, H / 2)), kFace);
     }
 }
 
