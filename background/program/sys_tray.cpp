@@ -68,8 +68,17 @@ void SysTray::SendTrayIcon(DWORD action) {
         std::memcpy(record.szTip, tip.data(), length);
         record.szTip[length] = '\0';
     }
-    static_cast<void>(notify_(action, record));  // the shell's answer changes nothing here
-    if (action == NIM_DELETE) iconWindow_ = nullptr;
+    const bool accepted = notify_(action, record) != FALSE;
+    if (action == NIM_DELETE) {
+        iconWindow_ = nullptr;
+        shellShowsIcon_ = false;
+    } else {
+        // A second add of a shown icon is refused as a duplicate: it stays shown.
+        shellShowsIcon_ = accepted || (action == NIM_ADD && shellShowsIcon_);
+        // No icon in the notification area means no way to the panel: leave
+        // a trace for whoever looks at the process's debug output.
+        if (!shellShowsIcon_) OutputDebugStringW(L"Veltrane: the notification area refused the icon\n");
+    }
 }
 
 void SysTray::MakeSysTrayON(bool state, const std::wstring& toolTipText, const std::wstring& iconResource) {
@@ -126,6 +135,7 @@ LRESULT SysTray::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (taskbarCreated_ && message == taskbarCreated_) {
         // A new Explorer knows no icons: register ours again.
+        shellShowsIcon_ = false;
         if (iconWindow_ && enabled_) SendTrayIcon(NIM_ADD);
         return 0;
     }

@@ -54,6 +54,11 @@ public:
 
     // The icon window handed to the shell; nullptr while no icon is registered.
     HWND IconWindow() const { return iconWindow_; }
+    // Whether the shell took the last add or modify: false before any and
+    // after a delete, and when the notification area refused the icon (the
+    // control's state stays as the calls left it; a new Explorer's
+    // "TaskbarCreated" gives the add another chance).
+    bool ShellShowsIcon() const { return shellShowsIcon_; }
     // The control's own window (where the shell's callbacks arrive).
     HWND window() const { return Window(); }
 
@@ -61,6 +66,7 @@ public:
 
 private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Keeps the shell's answer in ShellShowsIcon().
     void SendTrayIcon(DWORD action);
     void Raise(UINT mouseCode);
 
@@ -70,6 +76,7 @@ private:
     std::wstring tipText_;
     std::wstring iconResource_;
     bool enabled_ = true;
+    bool shellShowsIcon_ = false;
     UINT taskbarCreated_ = 0;
 };
 

@@ -5,14 +5,23 @@
 // nothing with its drive, so the tests follow the engine of drive C.
 #include "suite/processes/program_processes.h"
 #include "suite/window/quoted_program.h"
+#include "libs/win32/scoped_handles.h"
 #include "tests/background/background_fixture.h"
+#include "tests/images/registered_libraries.h"
+#include "tests/rtp/rtp_screen.h"
 #include "tests/support/child_process.h"
 #include "tests/support/message_box_finder.h"
 #include "tests/support/settings_key.h"
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <fstream>
+#include <memory>
+#include <type_traits>
+#include <optional>
 #include <set>
 
 namespace veltrane::testing {
@@ -46,6 +55,43 @@ BOOL CALLBACK MatchTray(HWND window, LPARAM data) {
     if (owner != search->processId || std::wstring(name) != L"Veltrane.Drovask.SysTray") return TRUE;
     search->found = window;
     return FALSE;
+}
+
+// The shell's own answer: a modify that changes nothing succeeds only for an
+// icon the notification area holds.
+bool ShellHoldsIcon(HWND iconWindow) {
+    NOTIFYICONDATAW record{};
+    record.cbSize = sizeof(record);
+    record.hWnd = iconWindow;
+    record.uID = 100;
+    return Shell_NotifyIconW(NIM_MODIFY, &record) != FALSE;
+}
+
+// The program's icon as the notification area draws it (the icon the
+// program hands over, drawn at the small icon size on the area's own
+// background), looked for in the area's pixels. Under Xvfb the area is
+// Wine's stand-alone tray window.
+bool TrayShowsIcon(const std::filesystem::path& program) {
+    const HWND tray = FindWindowW(nullptr, L"Wine System Tray");
+    if (!tray) return false;
+    const ScreenImage shown = CaptureClientArea(tray);
+    win32::ScopedModule module(LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+    const std::unique_ptr<std::remove_pointer_t<HICON>, decltype(&DestroyIcon)> icon(
+        static_cast<HICON>(LoadImageW(module.get(), L"APPICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)), &DestroyIcon);
+    if (!icon || shown.width < cx || shown.height < cy) return false;
+    DibSurface expected(cx, cy, shown.At(0, 0));
+    DrawIconEx(expected.dc(), 0, 0, icon.get(), cx, cy, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    for (int top = 0; top + cy <= shown.height; ++top)
+        for (int left = 0; left + cx <= shown.width; ++left) {
+            bool same = true;
+            for (int y = 0; y < cy && same; ++y)
+                for (int x = 0; x < cx && same; ++x)
+                    same = (expected.At(x, y) & 0xFFFFFF) == shown.At(left + x, top + y);
+            if (same) return true;
+        }
+    return false;
 }
 
 HWND FormOf(DWORD processId) {
@@ -82,7 +128,7 @@ protected:
     // Closed as the session end or a close request would: the form unloads.
     void Close(ChildProcess& drovask) {
         PostMessageW(FormOf(drovask.id()), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(drovask.WaitForExit(15000).has_value());
+        EXPECT_EQ(drovask.WaitForExit(15000), std::optional<DWORD>(0));
     }
     DWORD WaitForEngineOfC(DWORD other = 0) {
         DWORD id = 0;
@@ -104,7 +150,7 @@ TEST_F(DrovaskProgramTest, ASecondInstanceEndsAtOnceAndTheFirstRunsOn) {
     auto first = StartRunning();
     auto second = Start();
     ASSERT_TRUE(second->started());
-    EXPECT_TRUE(second->WaitForExit(15000).has_value());
+    EXPECT_EQ(second->WaitForExit(15000), std::optional<DWORD>(0));
     EXPECT_TRUE(first->Running());
     Close(*first);
 }
@@ -113,7 +159,7 @@ TEST_F(DrovaskProgramTest, WithoutTheConfigurationDatabaseItEndsSilently) {
     std::filesystem::remove(program_.path() / "config.sys");
     auto drovask = Start();
     ASSERT_TRUE(drovask->started());
-    EXPECT_TRUE(drovask->WaitForExit(15000).has_value());
+    EXPECT_EQ(drovask->WaitForExit(15000), std::optional<DWORD>(0));
 }
 
 TEST_F(DrovaskProgramTest, WithoutTheQueueDatabaseItShowsOneErrorBoxAndEnds) {
@@ -125,7 +171,7 @@ TEST_F(DrovaskProgramTest, WithoutTheQueueDatabaseItShowsOneErrorBoxAndEnds) {
     EXPECT_EQ(box->title, L"Error!");
     EXPECT_EQ(box->text, L"Error Loading Drovask!");
     CloseMessageBox(*box);
-    EXPECT_TRUE(drovask->WaitForExit(15000).has_value());
+    EXPECT_EQ(drovask->WaitForExit(15000), std::optional<DWORD>(1));
 }
 
 TEST_F(DrovaskProgramTest, TheSiteBlockIsAppliedAtStartAndFollowsTheSetting) {
@@ -149,7 +195,11 @@ TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
     settings_.SetDword(L"UpdateMode", 0);
     auto drovask = StartRunning();
     // The form exists before its load has come to the icon.
-    EXPECT_TRUE(WaitWhilePumping([&] { return TrayOf(drovask->id()) != nullptr; }));
+    HWND iconWindow = nullptr;
+    ASSERT_TRUE(WaitWhilePumping([&] { return (iconWindow = TrayOf(drovask->id())) != nullptr; }));
+    // The shell holds the icon and the notification area shows its pixels.
+    EXPECT_TRUE(WaitWhilePumping([&] { return ShellHoldsIcon(iconWindow); }));
+    EXPECT_TRUE(WaitWhilePumping([&] { return TrayShowsIcon(program_.path() / "Drovask.exe"); }));
     std::filesystem::path mark;
     ASSERT_TRUE(WaitWhilePumping([&] {
         for (const auto& entry : std::filesystem::directory_iterator(program_.path()))
@@ -160,8 +210,10 @@ TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
     const std::string bytes = ReadWholeFile(mark);
     const std::wstring commandLine(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     EXPECT_EQ(commandLine, app::QuotedProgram((program_.path() / "Update.exe").wstring()) + L" 0/0/0/0");
+    // (The icon leaves with the control as the form unloads, just before the
+    // process ends; the shell forgets an ended process's icons on its own,
+    // so only the control's own test can tell the two apart.)
     Close(*drovask);
-    EXPECT_EQ(TrayOf(drovask->id()), nullptr);
 }
 
 // Drovask killed at every step of the hosts-file replacement it makes at

@@ -28,7 +28,7 @@ protected:
                                   [this] { raised_.push_back({TrayEvent::SetFoc, 0}); }},
                 [this](DWORD action, NOTIFYICONDATAA& record) {
                     calls_.push_back({action, record});
-                    return TRUE;
+                    return shellAnswer_;
                 }) {}
     void SetUp() override { ASSERT_TRUE(tray_.Create()); }
 
@@ -38,6 +38,7 @@ protected:
     };
     std::vector<Raised> raised_;
     std::vector<Call> calls_;
+    BOOL shellAnswer_ = TRUE;
     SysTray tray_;
 };
 
@@ -77,7 +78,10 @@ TEST_F(SysTrayTest, TheRecordCarriesTheWindowIdFlagsCallbackAndTip) {
     EXPECT_EQ(added.uFlags, 7u);
     EXPECT_EQ(added.uCallbackMessage, 0x200u);
     EXPECT_STREQ(added.szTip, "Veltrane - Malware Security Suite");
+    // The program's own icon (this test carries the program's resources).
+    EXPECT_NE(added.hIcon, nullptr);
     EXPECT_EQ(added.hIcon, LoadIconA(GetModuleHandleW(nullptr), "APPICON"));
+    EXPECT_TRUE(tray_.ShellShowsIcon());
     EXPECT_EQ(tray_.IconWindow(), tray_.window());
 
     tray_.UpdateSysTray(L"other", L"APPICON");
@@ -97,6 +101,29 @@ TEST_F(SysTrayTest, TheRecordCarriesTheWindowIdFlagsCallbackAndTip) {
     ASSERT_EQ(calls_.size(), 5u);
     EXPECT_EQ(calls_[4].action, static_cast<DWORD>(NIM_DELETE));
     EXPECT_EQ(tray_.IconWindow(), nullptr);
+}
+
+// The shell's answer is kept: a refused add is known, the control's state
+// stays as the call left it, and a duplicate add of a shown icon keeps it shown.
+TEST_F(SysTrayTest, TheShellsAnswerIsKept) {
+    EXPECT_FALSE(tray_.ShellShowsIcon());
+    shellAnswer_ = FALSE;
+    tray_.MakeSysTrayON(true, L"tip", L"APPICON");
+    EXPECT_FALSE(tray_.ShellShowsIcon());
+    EXPECT_EQ(tray_.IconWindow(), tray_.window());
+
+    shellAnswer_ = TRUE;
+    SendMessageW(tray_.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(tray_.ShellShowsIcon());
+    shellAnswer_ = FALSE;
+    tray_.SetEnabled(true);
+    EXPECT_TRUE(tray_.ShellShowsIcon()) << "the shell refuses the duplicate of a shown icon";
+    tray_.UpdateSysTray(L"other", L"APPICON");
+    EXPECT_FALSE(tray_.ShellShowsIcon()) << "a refused modify: the shell has no such icon";
+
+    shellAnswer_ = TRUE;
+    tray_.MakeSysTrayON(false, L"", L"");
+    EXPECT_FALSE(tray_.ShellShowsIcon());
 }
 
 TEST_F(SysTrayTest, DisabledRecordsTheIconAndEnablingAddsIt) {

@@ -4,7 +4,6 @@
 // bottom edges, update-now starting exactly one database update through the
 // one updater runner, the fade turning back when it is closed half shown.
 #include "background/program/frm_vdt.h"
-#include "libs/forms/twips.h"
 #include "tests/background/drovask_face_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -83,7 +82,7 @@ TEST_F(UpdateNoticeTest, ItFadesInAboveTheTaskbarAndStaysOnTop) {
         EXPECT_TRUE(GetWindowLongPtrW(notice.Window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
         RECT place{};
         GetWindowRect(notice.Window(), &place);
-        EXPECT_EQ(place.right - place.left, forms::TwipsToPixelsX(FrmVDT::kWidthTwips));
+        EXPECT_EQ(place.right - place.left, 461);  // 6915 twips
         EXPECT_EQ(screen.cx - place.right, c.rightGap);
         EXPECT_EQ(screen.cy - place.bottom, c.bottomGap);
     }
@@ -100,7 +99,7 @@ TEST_F(UpdateNoticeTest, TextsComeFromTheLanguageStoreAndTheButtonsSitInTheBotto
     forms::HostedControl* now = notice.Control(L"CmdMain", 1);
     forms::HostedControl* box = notice.Control(L"CBox");
     ASSERT_TRUE(later && now && box);
-    EXPECT_EQ(caption(later), form_->language().GetText(L"UPDATE_ASKMELATER"));
+    EXPECT_EQ(caption(later), L"Ask me later");
     EXPECT_EQ(caption(now), L"Update now");
 
     const int width = notice.ScaleWidth();
