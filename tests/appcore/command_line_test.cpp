@@ -63,6 +63,8 @@ TEST(FormHostTable, DialogSizesFollowTheMainWindow) {
     EXPECT_EQ(hosts[4].rFrmW, 960);
     EXPECT_EQ(hosts[5].rFrmH, 660);
     EXPECT_EQ(hosts[8].host, FormHost::Rtp);
+    EXPECT_EQ(hosts[8].rFrmW, 450);
+    EXPECT_EQ(hosts[8].rFrmH, 280);
     EXPECT_EQ(hosts[8].rCapH, 0);
     EXPECT_EQ(hosts[8].rMove, 2);
     for (const auto& h : hosts) {

@@ -41,7 +41,13 @@ inline bool RunsInProgramFolder(const ProgramFolder& program) {
         EXPECT_TRUE(child.started());
         verdict = child.WaitForExit(120000);
     }
-    EXPECT_EQ(verdict, std::optional<DWORD>(0)) << ReadWholeFile(output);
+    const std::string printed = ReadWholeFile(output);
+    EXPECT_EQ(verdict, std::optional<DWORD>(0)) << printed;
+    // The exit code alone cannot tell a pass from a skip, an empty filter or
+    // a crash that Wine reports as 0: the copy must say it ran and passed.
+    EXPECT_NE(printed.find("[  PASSED  ] 1 test."), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("[  FAILED  ]"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("[  SKIPPED ]"), std::string::npos) << printed;
     return false;
 }
 

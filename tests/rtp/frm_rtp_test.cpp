@@ -159,7 +159,7 @@ protected:
         form_ = std::make_unique<FrmRtp>(Services());
         forms::FormOptions options;
         options.style = WS_POPUP;
-        ASSERT_TRUE(form_->Load(L"", FrmRtp::kWidth, FrmRtp::kHeight, options));
+        ASSERT_TRUE(form_->Load(L"", 450, 280, options));
         form_->Show();
         form_->ObjectPaintEx(0);
     }

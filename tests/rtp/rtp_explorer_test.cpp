@@ -80,6 +80,7 @@ protected:
         // Where the window came to rest against the work area (right and
         // bottom margins in pixels), and whether it and its backdrop are topmost.
         LONG rightMargin = -1, bottomMargin = -1;
+        SIZE clientSize{};
         bool topmost = false, backdropTopmost = false;
         std::wstring backdropClass;
         RtpScreenOutcome outcome;
@@ -107,6 +108,9 @@ protected:
             RECT area{}, place{};
             SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
             GetWindowRect(run.window, &place);
+            RECT client{};
+            GetClientRect(run.window, &client);
+            run.clientSize = {client.right, client.bottom};
             run.rightMargin = area.right - place.right;
             run.bottomMargin = area.bottom - place.bottom;
             run.topmost = (GetWindowLongW(run.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -168,6 +172,8 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
         EXPECT_EQ(run.outcome.barGreen, !c.threat);
         EXPECT_EQ(run.outcome.amberPicture, c.threat);
         EXPECT_EQ(run.outcome.greenPicture, !c.threat);
+        EXPECT_EQ(run.clientSize.cx, 450);
+        EXPECT_EQ(run.clientSize.cy, 280);
         EXPECT_EQ(run.rightMargin, 4);
         EXPECT_EQ(run.bottomMargin, 8);
         EXPECT_TRUE(run.topmost);

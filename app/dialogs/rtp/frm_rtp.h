@@ -88,9 +88,6 @@ public:
     // The close button and the caption box both come here.
     void RequestClose();
 
-    // Window structure of its host and the default size of the design.
-    static constexpr int kWidth = 450, kHeight = 280;
-
 protected:
     const wchar_t* ClassName() const override { return L"VeltraneFrmRTP"; }
     void DialogLoad() override;
