@@ -20,6 +20,7 @@
 #include "app/mainwindow/main_list_part.h"
 #include "libs/win32/program_paths.h"
 #include "libs/comkit/late_binding.h"
+#include "suite/protocol/engine_messages.h"
 #include "tests/mainpages/road_window.h"
 #include "tests/mainwindow/program_folder_run.h"
 #include "tests/support/program_folder.h"
@@ -76,7 +77,7 @@ protected:
         pages = &window.Pages();
     }
     bool Settled() { return window.Settled(); }
-    bool On(int32_t frame, int32_t subFrame) { return window.On(frame, subFrame); }
+    bool On(int32_t frame, int32_t subFrame, DWORD timeout = 5000) { return window.On(frame, subFrame, timeout); }
     void Click(const wchar_t* name, int index) { window.Click(name, index); }
     // From the home page's run-scan button to the scan done screen: the quick
     // scan of the data folder with every extension.
@@ -112,20 +113,15 @@ protected:
         AdvancedScanChoices choices;
         choices.scanAllExtensions = true;
         SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+        // The engine is held at its first object until the scanning screen
+        // is shown: a short scan would otherwise pass that screen unseen.
+        CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
         Click(L"CmdMain", 3);  // start the scan
         ASSERT_TRUE(On(screen::kMain, subscreen::kInitScan));
-        // The scanning screen, then the results (a short scan passes quickly).
-        bool sawScanning = false;
-        ASSERT_TRUE(win32::WaitUntil(
-            [&] {
-                if (form->pages.activeFrame == screen::kScanning) {
-                    sawScanning = true;
-                    EXPECT_EQ(pages->Screens().LastFailure(), "");
-                }
-                return form->pages.activeFrame == screen::kScanDone && !form->Sliding();
-            },
-            60000));
-        EXPECT_TRUE(sawScanning);
+        ASSERT_TRUE(On(screen::kScanning, 0, 15000));
+        EXPECT_EQ(pages->Screens().LastFailure(), "");
+        CurrentScan().receiver.scanControlWord = protocol::ScanCmdResume;
+        ASSERT_TRUE(On(screen::kScanDone, 0, 60000));
     }
     int32_t messageAnswer = 4;  // every message box's answer (4: closed)
     bool programLanguage = false;

@@ -167,6 +167,13 @@ protected:
     bool ReachScanning() {
         return win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanning && !form->Sliding(); }, 15000);
     }
+    // The scanning screen with the engine held (as opened), then the engine
+    // let go: a short scan would otherwise pass that screen between two looks.
+    bool ReachScanningThenRelease() {
+        if (!ReachScanning()) return false;
+        CurrentScan().receiver.scanControlWord = protocol::ScanCmdResume;
+        return true;
+    }
     bool ReachResults() {
         return win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanDone && !form->Sliding(); }, 30000);
     }
@@ -201,9 +208,8 @@ protected:
     void ScanToTheResults(bool autoClean) {
         LoadProgramConfiguration(autoClean);
         OpenOnBeforeScan(win32::ProgramFolder());
-        CurrentScan().receiver.scanControlWord = protocol::ScanCmdNone;
         GoAhead();
-        ASSERT_TRUE(ReachScanning());
+        ASSERT_TRUE(ReachScanningThenRelease());
         ASSERT_TRUE(ReachResults());
         ASSERT_EQ(CurrentScan().params.ThreatsDetected, 1);
     }
@@ -452,9 +458,9 @@ TEST_F(ScanRoadTest, TheScopeBrowserIsAnsweredAndTheRoadGoesOn) {
     AdvancedScanChoices choices;
     choices.scanAllExtensions = true;
     app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
-    CurrentScan().receiver.scanControlWord = protocol::ScanCmdNone;
+    CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;  // going ahead set up a scan of its own
     GoAhead();
-    ASSERT_TRUE(ReachScanning());
+    ASSERT_TRUE(ReachScanningThenRelease());
     ASSERT_TRUE(ReachResults());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
