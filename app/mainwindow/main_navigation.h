@@ -7,6 +7,7 @@
 // and the road's pages.
 #pragma once
 
+#include "app/core/shared/scan_location.h"
 #include "app/mainwindow/frm_main.h"
 #include "app/mainwindow/navigation_rules.h"
 #include "app/mainwindow/scan_monitor_rules.h"
@@ -64,7 +65,8 @@ public:
     void SetupQuickScan(int32_t kind, const std::wstring& path) override;
     void SetupFullScan(int32_t kind, const std::wstring& path) override;
     void SetupAdvancedScan(const std::wstring& path) override;
-    std::wstring& ScanLocation() override { return scanLocation_; }
+    const std::wstring& ScanLocation() override { return app::ScanLocation(); }
+    void SetScanLocation(std::wstring location) override { app::SetScanLocation(std::move(location)); }
     int32_t ScanState() override;
     void StopScan() override { monitor_.Stop(); }
     void PauseScan() override { monitor_.Pause(); }
@@ -142,7 +144,6 @@ private:
     Seams seams_;
     Navigation navigation_;
     ScanMonitor monitor_;
-    std::wstring scanLocation_;
     std::wstring threatListText_;
     bool updateFromMain_ = false;
 };

@@ -427,8 +427,7 @@ void Navigation::BtnOptionalClick(int index) {
 
 void Navigation::ChBoxClick(int index) {
     if (index < 0 || index > 2) return;
-    std::wstring& location = host_.ScanLocation();
-    location.clear();
+    host_.SetScanLocation(std::wstring());
     for (int box = 0; box <= 2; ++box) host_.SetCheckValue(box, false);
     host_.SetCheckValue(index, true);
     const PageState& pages = host_.Pages();
@@ -436,13 +435,13 @@ void Navigation::ChBoxClick(int index) {
         (pages.activeSubFrame != subscreen::kQuickScanScope && pages.activeSubFrame != subscreen::kFullScanScope))
         return;
     if (index != 2) {
-        location.clear();
         host_.SetLabBox(std::wstring());
         return;
     }
     // Only a browse that chose no folder falls back to the essential
     // locations; the entire computer stays chosen when its box is ticked.
     BrowseScanLocation();
+    const std::wstring& location = host_.ScanLocation();
     if (location.size() < 3) {
         host_.SetCheckValue(2, false);
         host_.SetCheckValue(0, true);
@@ -459,7 +458,7 @@ void Navigation::BrowseScanLocation() {
             return host_.ShowMessage(L"TDESC_SELECTED_LOC_INVALID", kQuestionColour, L"BUTTON_YES", L"BUTTON_NO") == 1;
         });
     if (!chosen) return;
-    host_.ScanLocation() = *chosen;
+    host_.SetScanLocation(*chosen);
     host_.SetScanPath(*chosen);
 }
 

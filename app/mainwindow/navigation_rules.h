@@ -85,7 +85,10 @@ public:
     virtual void SetupQuickScan(int32_t kind, const std::wstring& path) = 0;
     virtual void SetupFullScan(int32_t kind, const std::wstring& path) = 0;
     virtual void SetupAdvancedScan(const std::wstring& path) = 0;
-    virtual std::wstring& ScanLocation() = 0;
+    // The program's one custom scan location (the scope page's folder, the
+    // custom scan dialog's choice).
+    virtual const std::wstring& ScanLocation() = 0;
+    virtual void SetScanLocation(std::wstring location) = 0;
     // Scan control of the scanning screen (the scan monitor's steps).
     virtual int32_t ScanState() = 0;
     virtual void StopScan() = 0;

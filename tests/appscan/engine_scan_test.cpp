@@ -257,6 +257,7 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     display_.onObject = [&](const std::wstring&) {
         if (CurrentScan().receiver.scanControlWord == protocol::ScanCmdStop) ++replies3000;
     };
+    PrepareCustomScan();  // a request of a folder that is there
     ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
 
     constexpr uint32_t kBoundMs = 1500;

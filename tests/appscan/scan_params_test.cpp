@@ -130,6 +130,44 @@ TEST(ScanPresets, CustomScanReadsTheDialogChoices) {
     EXPECT_EQ(p.ExcludedLocations, L"");
 }
 
+// A request must name something that exists: an empty location gives the
+// targets "*.*", which the engine would read in its own folder.
+TEST(ScanPresets, TargetsNameSomethingOnlyWhenAFullPathExists) {
+    const std::map<std::wstring, bool> existing = {
+        {L"C:\\data\\", true}, {L"C:\\", true}, {L"C:\\data\\one.exe", false}, {L"\\\\server\\share\\", true}};
+    const PathLookup exists = [&existing](const std::wstring& path, bool folder) {
+        const auto found = existing.find(path);
+        return found != existing.end() && (!folder || found->second);
+    };
+    const struct {
+        const char* name;
+        int32_t kind;
+        const wchar_t* targets;
+        bool names;
+    } cases[] = {
+        {"an existing folder with its mask", kOnePath, L"C:\\data\\*.*", true},
+        {"an existing file", kOnePath, L"C:\\data\\one.exe", true},
+        {"a share", kOnePath, L"\\\\server\\share\\*.*", true},
+        {"no location: the mask alone", kOnePath, L"*.*", false},
+        {"nothing", kOnePath, L"", false},
+        {"a folder that is not there", kOnePath, L"C:\\gone\\*.*", false},
+        {"a file that is not there", kOnePath, L"C:\\data\\two.exe", false},
+        {"a file given as a folder", kOnePath, L"C:\\data\\one.exe\\*.*", false},
+        {"a relative folder", kOnePath, L"data\\*.*", false},
+        {"a list with one existing entry", kAllDrives, L"Q:\\*.*|C:\\*.*|", true},
+        {"a list of nothing that exists", kAllDrives, L"Q:\\*.*|R:\\*.*|", false},
+        {"an empty list", kEssentialLocations, L"", false},
+        {"a list of bars", kEssentialLocations, L"||", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanParams p;
+        p.LocationKind = c.kind;
+        p.Targets = c.targets;
+        EXPECT_EQ(TargetsNameSomething(p, exists), c.names);
+    }
+}
+
 TEST(ScanPresets, DriveAndEssentialLocationLists) {
     EXPECT_EQ(SelectedDrivesTargets({L"c:", L"d: [data]", L""}), L"C:\\*.*|D:\\*.*|C:\\*.*|");
     std::map<std::wstring, std::wstring> env = {{L"USERPROFILE", L"C:\\users\\u"},

@@ -16,6 +16,7 @@
 #include "app/core/shared/mod_shared.h"
 #include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
+#include "app/core/shared/scan_location.h"
 #include "app/core/threats/program_threats.h"
 #include "app/mainwindow/main_list_part.h"
 #include "libs/win32/program_paths.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace veltrane::app::pages {
@@ -55,7 +57,10 @@ protected:
     void Open(std::wstring engineFolder = {}) {
         if (engineFolder.empty()) engineFolder = program.path().wstring();
         vt::RoadWindow::Options options;
-        options.showDialog = [this](int32_t) { return messageAnswer; };
+        options.showDialog = [this](int32_t dialogId) {
+            if (dialogId == dialog::kAdvScan && customScanDialog) return customScanDialog();
+            return messageAnswer;
+        };
         // The program's list part, its texts the keys (the count with its
         // number) unless the program's language is loaded.
         options.listPart = [this](FrmMain& form) {
@@ -113,8 +118,26 @@ protected:
         AdvancedScanChoices choices;
         choices.scanAllExtensions = true;
         SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
-        // The engine is held at its first object until the scanning screen
-        // is shown: a short scan would otherwise pass that screen unseen.
+        ASSERT_NO_FATAL_FAILURE(StartToTheResults());
+    }
+    // From the home page's run-scan button through the scan type page's
+    // custom scan to the before-scan page; the custom scan dialog goes
+    // ahead with `folder` chosen (written where the dialog writes it).
+    void WalkToACustomScan(const std::wstring& folder) {
+        customScanDialog = [folder] {
+            SetScanLocation(folder);
+            return 1;
+        };
+        ASSERT_TRUE(On(screen::kMain, subscreen::kHome));
+        Click(L"CmdMain", 3);  // run scan
+        ASSERT_TRUE(On(screen::kMain, subscreen::kScanType));
+        Click(L"OptBtnSet", 2);  // custom scan
+        ASSERT_TRUE(On(screen::kMain, subscreen::kBeforeScan));
+    }
+    // From the before-scan page's start button through the scanning screen
+    // to the results. The engine is held at its first object until the
+    // scanning screen is shown: a short scan would otherwise pass it unseen.
+    void StartToTheResults() {
         CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
         Click(L"CmdMain", 3);  // start the scan
         ASSERT_TRUE(On(screen::kMain, subscreen::kInitScan));
@@ -124,6 +147,7 @@ protected:
         ASSERT_TRUE(On(screen::kScanDone, 0, 60000));
     }
     int32_t messageAnswer = 4;  // every message box's answer (4: closed)
+    std::function<int32_t()> customScanDialog;  // the custom scan dialog's part and answer
     bool programLanguage = false;
     std::wstring Caption(const wchar_t* name, int index) {
         comkit::Variant caption;
@@ -186,6 +210,36 @@ TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {
     Click(L"CmdMain", 1);  // back to the results
     ASSERT_TRUE(On(screen::kActionQueue, 0));
     EXPECT_EQ(pages->Lists().LastFailure(), "");
+}
+
+// The custom scan: the folder the custom scan dialog chose, written where
+// the dialog writes it, is the folder the request names and the engine
+// scans.
+TEST_F(PageRoadTest, TheCustomScanScansTheFolderTheDialogChose) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(WalkToACustomScan(data.wpath() + L"\\"));
+    EXPECT_EQ(CurrentScan().params.ScanType, kCustomScan);
+    EXPECT_EQ(CurrentScan().params.LocationKind, kOnePath);
+    EXPECT_EQ(CurrentScan().params.Targets, data.wpath() + L"\\*.*");
+    // Every extension, as the dialog first offers (this program never showed it).
+    CurrentScan().params.ScanAllExtensions = kOn;
+    ASSERT_NO_FATAL_FAILURE(StartToTheResults());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    EXPECT_EQ(CurrentScan().params.ObjectsScanned, 4);
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+}
+
+// A request of a folder that is not there ends on the scan failed screen
+// instead of as a clean scan of nothing.
+TEST_F(PageRoadTest, ACustomScanOfAFolderThatIsNotThereFails) {
+    Open();
+    ASSERT_NO_FATAL_FAILURE(WalkToACustomScan(data.wpath() + L"\\gone\\"));
+    CurrentScan().params.ScanAllExtensions = kOn;
+    Click(L"CmdMain", 3);  // start the scan
+    ASSERT_TRUE(On(screen::kScanFailed, 0, 15000));
+    EXPECT_EQ(pages->Screens().LastFailure(), "");
+    EXPECT_FALSE(EngineProc().Running());
+    EXPECT_EQ(CurrentScan().params.ObjectsScanned, 0);
 }
 
 // With the program's own configuration, language, threat lists and reports

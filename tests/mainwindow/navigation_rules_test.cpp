@@ -78,7 +78,8 @@ public:
         log.push_back(L"full " + std::to_wstring(kind) + L" " + path);
     }
     void SetupAdvancedScan(const std::wstring& path) override { log.push_back(L"custom " + path); }
-    std::wstring& ScanLocation() override { return scanLocation; }
+    const std::wstring& ScanLocation() override { return scanLocation; }
+    void SetScanLocation(std::wstring location) override { scanLocation = std::move(location); }
     int32_t ScanState() override { return scanState; }
     void StopScan() override { log.push_back(L"stop"); }
     void PauseScan() override { log.push_back(L"pause"); }

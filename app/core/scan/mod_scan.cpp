@@ -28,6 +28,11 @@ void PumpBriefly() {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
 }
 
+bool PathExists(const std::wstring& path, bool folder) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (!folder || (attributes & FILE_ATTRIBUTE_DIRECTORY));
+}
+
 }  // namespace
 
 void ResetScanParams() {
@@ -85,6 +90,8 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
     // Without a window to answer it the engine would wait out its hand-shake.
     if (!IsWindow(hookedWindow)) return false;
     if (!WriteScanParams(scan.params)) return false;
+    // A request of nothing that exists would end as a clean scan of no objects.
+    if (!TargetsNameSomething(scan.params, &PathExists)) return false;
     const std::wstring commandLine = L"\"" + programFolder + L"\\Engine.dll\" -r" +
                                      std::to_wstring(reinterpret_cast<intptr_t>(hookedWindow));
     engine.Execute(commandLine, 0);

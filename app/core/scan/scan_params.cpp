@@ -120,6 +120,28 @@ void SetupPathScan(ScanParams& params, const std::wstring& path) {
     params.MinFileSize = params.MaxFileSize = params.MinArchiveSize = params.MaxArchiveSize = 0;
 }
 
+bool TargetsNameSomething(const ScanParams& params, const PathLookup& exists) {
+    const bool list = params.LocationKind == kAllDrives || params.LocationKind == kEssentialLocations;
+    const auto names = [&exists](const std::wstring& target) {
+        const wchar_t letter = target.empty() ? L'\0' : static_cast<wchar_t>(target[0] | 0x20);
+        const bool drive = target.size() >= 3 && letter >= L'a' && letter <= L'z' && target[1] == L':' && target[2] == L'\\';
+        const bool share = target.size() >= 3 && target[0] == L'\\' && target[1] == L'\\';
+        if (!drive && !share) return false;  // a relative path names whatever the engine's folder holds
+        const size_t last = target.find_last_of(L'\\');
+        if (target.find_first_of(L"*?", last) == std::wstring::npos) return exists(target, false);
+        return exists(target.substr(0, last + 1), true);
+    };
+    if (!list) return names(params.Targets);
+    size_t start = 0;
+    while (start < params.Targets.size()) {
+        size_t bar = params.Targets.find(L'|', start);
+        if (bar == std::wstring::npos) bar = params.Targets.size();
+        if (names(params.Targets.substr(start, bar - start))) return true;
+        start = bar + 1;
+    }
+    return false;
+}
+
 std::wstring SelectedDrivesTargets(const std::vector<std::wstring>& driveEntries) {
     std::wstring targets;
     for (const std::wstring& entry : driveEntries) {

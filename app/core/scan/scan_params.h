@@ -102,6 +102,14 @@ void SetupAdvancedScan(ScanParams& params, const std::wstring& path, const Advan
                        const ScanPresetSources& sources);
 void SetupPathScan(ScanParams& params, const std::wstring& path);
 
+// Whether the targets name something to scan: at least one of them (the one
+// path, or an entry of the drive or essential-location list) is a full path
+// ("C:\..." or "\\server\...") that `exists` finds; an entry whose last
+// part is a mask ("folder\*.*") by its folder. A scan of nothing ends as a
+// failure, not as a clean scan of no objects.
+using PathLookup = std::function<bool(const std::wstring& path, bool folder)>;
+bool TargetsNameSomething(const ScanParams& params, const PathLookup& exists);
+
 // "C:\*.*|D:\*.*|" from the entries of a drive list ("c:", "d: [data]" ...).
 std::wstring SelectedDrivesTargets(const std::vector<std::wstring>& driveEntries);
 // The user's profile, the Windows temporary folder, the 32-bit program files
