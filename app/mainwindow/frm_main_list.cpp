@@ -92,6 +92,8 @@ public:
         if (pops_.Loaded()) (void)pops_.Unload();  // a hidden form with no QueryUnload handler always goes
     }
 
+    void LanguageChanged() override { pops_.CaptionAgain(); }
+
     void StartRefreshClean() override { if (list_) list_->StartRefreshClean(); }
     void ForceStopRefreshClean() override { if (list_) list_->ForceStopRefreshClean(); }
     void TimerCleanTick() override { if (list_) list_->TimerCleanTick(); }

@@ -83,6 +83,13 @@ void FrmPops::OnLoad() {
     pop2_ = build(kPop2Lines);
 }
 
+void FrmPops::CaptionAgain() {
+    if (!text_) return;
+    for (std::span<const MenuLine> lines : {std::span<const MenuLine>(kPop1Lines), std::span<const MenuLine>(kPop2Lines)})
+        for (const MenuLine& line : lines)
+            if (line.key) SetItemCaption(line.item, text_(line.key));
+}
+
 HMENU FrmPops::MenuHandle(PopMenu menu) const { return menu == PopMenu::MnuPOP1 ? pop1_.get() : pop2_.get(); }
 
 bool FrmPops::ItemEnabled(PopItem item) const {

@@ -41,6 +41,9 @@ public:
 
     // Loads the hidden form: the menus with their captions in the language.
     [[nodiscard]] bool LoadHidden(TextLookup text);
+    // Every entry's caption from its key again, in the language active now
+    // (the menus live as long as the main window, across language changes).
+    void CaptionAgain();
 
     bool ItemEnabled(PopItem item) const;
     void SetItemEnabled(PopItem item, bool enabled);

@@ -26,6 +26,9 @@ public:
     // (FrmMain.DetachListHelper on LVProcesses).
     virtual void InitFormControls() {}
     virtual void DetachListHelper() {}
+    // Another language became active: what the part captioned at load
+    // (the menus) takes the new language's texts.
+    virtual void LanguageChanged() {}
 
     // FrmMain.StartRefreshClean / ForceStopRefreshClean.
     virtual void StartRefreshClean() {}

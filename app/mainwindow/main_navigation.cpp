@@ -255,6 +255,7 @@ void MainNavigation::LanguageReloaded() {
         (void)PutText(*box, L"CloseText", Text(L"CLOSE"));
     }
     if (forms::Label* subtitle = form_.Lab(L"LabSubT")) subtitle->SetCaption(Text(L"TEXT_SUB_TITLE"));
+    form_.ListPart().LanguageChanged();
 }
 
 void MainNavigation::OpenHelpPage(int32_t topic) { app::OpenHelpPage(topic); }
