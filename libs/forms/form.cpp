@@ -8,7 +8,14 @@
 
 namespace forms {
 
-Form::Form() : font_(MakeFont(L"Segoe UI", 9)) {}
+namespace {
+
+// The font every form starts from, at each load.
+comkit::ComPtr<IFontDisp> DesignFont() { return MakeFont(L"Segoe UI", 9); }
+
+}  // namespace
+
+Form::Form() : font_(DesignFont()) {}
 
 Form::~Form() {
     // A form destroyed without Unload still removes its window and controls,
@@ -52,6 +59,9 @@ bool Form::Load(const std::wstring& caption, int width, int height, const FormOp
     creation.parent = options.owner;
     if (!CreateBoundWindow(creation)) return false;
     labels_.SetContainer(Window());
+    // A form loaded again starts as at its first load: the text routine
+    // changes the form's font in place, and the controls take it as theirs.
+    font_ = DesignFont();
     surface_.Resize(ScaleWidth(), ScaleHeight());
     Cls();
     // Resize comes after Load, as the forms are written around; the sizes

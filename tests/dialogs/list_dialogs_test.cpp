@@ -477,6 +477,29 @@ TEST_F(LocationEditorTest, EveryCloseSavesTheEditedListInBothPlacesAndLeavesTheO
     }
 }
 
+// Opened again, the editor looks as it did the first time: the title drawn
+// on the form does not leave its font to the next opening's buttons.
+TEST_F(LocationEditorTest, ItsButtonsKeepTheirWidthsFromOneOpeningToTheNext) {
+    std::vector<std::vector<LONG>> widths;
+    for (int opening = 0; opening < 3; ++opening) {
+        ASSERT_TRUE(ShowWith({[&] {
+            std::vector<LONG> row;
+            for (int button : {1, 2, 3}) {
+                RECT place{};
+                GetWindowRect(editor.Button(button)->Window(), &place);
+                row.push_back(place.right - place.left);
+            }
+            widths.push_back(row);
+            Press(3);
+            return true;
+        }}));
+    }
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_GT(widths[0][1], 0);
+    EXPECT_EQ(widths[1], widths[0]);
+    EXPECT_EQ(widths[2], widths[0]);
+}
+
 TEST_F(LocationEditorTest, BandShadowTitleListAndButtonsStandWhereTheLayoutPutsThem) {
     LocListMode() = false;
     ASSERT_TRUE(ShowWith({[&] {
