@@ -28,9 +28,9 @@ FileBytes ReadFileBytes(const std::wstring& path);
 std::wstring FreshPathOf(const std::wstring& path);
 
 // Gives the file the new bytes; creates it when it is missing. `previous` is
-// the file's content as just read: it is kept in backupPath first. Without
-// it (the file was missing) the backup is left alone, so it never holds
-// anything but a content of the user's own file. A read-only file is not
+// the user's own content of the file as just read: it is kept in backupPath
+// first. Without it (the file was missing) the backup is left alone, so it
+// never holds anything but a content of the user's own file. A read-only file is not
 // replaced. False when the file kept its old content.
 [[nodiscard]] bool ReplaceFileBytes(const std::wstring& path, const std::string& bytes,
                                     const std::wstring& backupPath, const std::string* previous,

@@ -62,7 +62,10 @@ SiteBlockResult SiteBlocker::Apply(bool adBlocker, bool parentalControl) {
     const std::string wanted =
         HostsTextWithList(current.bytes, list ? std::optional<std::string_view>(*list) : std::nullopt);
     if (wanted == current.bytes) return SiteBlockResult::Unchanged;
-    const std::string* previous = current.result == ReadResult::Read ? &current.bytes : nullptr;
+    // The backup is the user's own file: what a recovery puts back must
+    // not bring back a block the settings no longer call for.
+    const std::string usersOwn = HostsTextWithList(current.bytes, std::nullopt);
+    const std::string* previous = current.result == ReadResult::Read ? &usersOwn : nullptr;
     return ReplaceFileBytes(HostsPath(), wanted, BackupPath(), previous) ? SiteBlockResult::Written
                                                                          : SiteBlockResult::FileBusy;
 }

@@ -110,14 +110,24 @@ TEST_F(SiteBlockTest, ApplyingTheSameListAgainChangesNoByte) {
     }
 }
 
+// The backup holds the user's own lines after every change, so a recovery
+// from it never brings back a block; with both switched off the file is the
+// user's again, byte for byte.
 TEST_F(SiteBlockTest, SwitchingBothOffGivesBackTheOriginalBytes) {
     WriteHosts(kOriginal);
-    ASSERT_EQ(Blocker().ApplySiteBlock(true, true), SiteBlockResult::Written);
-    ASSERT_EQ(Blocker().ApplySiteBlock(false, true), SiteBlockResult::Written);
-    EXPECT_EQ(Blocker().ApplySiteBlock(false, false), SiteBlockResult::Written);
+    const struct {
+        bool ad, parental;
+    } steps[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.ad << step.parental);
+        EXPECT_EQ(Blocker().ApplySiteBlock(step.ad, step.parental), SiteBlockResult::Written);
+        EXPECT_EQ(ReadWholeFile(windows_.etc() / "hosts.veltrane.bak"), kOriginal);
+    }
     EXPECT_EQ(Hosts(), kOriginal);
-    // The previous content (with the block) stays as the backup.
-    ListIn(ReadWholeFile(windows_.etc() / "hosts.veltrane.bak"), kOriginal);
+    // A hosts file lost now comes back as the user's own.
+    std::filesystem::remove(windows_.hosts());
+    EXPECT_EQ(Blocker().RecoverHostsFile(), Recovery::FromBackup);
+    EXPECT_EQ(Hosts(), kOriginal);
 }
 
 TEST_F(SiteBlockTest, NothingToRemoveWritesNothingButStillFlushes) {
