@@ -148,7 +148,7 @@ void DialogForm::ControlEvent(forms::HostedControl& control, DISPID event, DISPP
 }
 
 void DialogForm::CaptionBoxUnload() {
-    if (closing_) return;
+    if (closing_ || acting_) return;
     CaptionBoxClose();
     closing_ = true;
     Unload(forms::UnloadMode::Code);

@@ -150,6 +150,21 @@ protected:
     // Unloads the form without writing an answer (the dialogs whose caller
     // reads none); like an answer, only the first close counts.
     void CloseDialog();
+    // While a dialog's action runs (it lets messages through), a second
+    // press of its buttons or of the close box must not run it again or
+    // close the dialog under it: the dialog's handlers ask Acting(), the
+    // close box waits by itself.
+    class ActionRun {
+    public:
+        explicit ActionRun(DialogForm& form) : form_(form) { form_.acting_ = true; }
+        ~ActionRun() { form_.acting_ = false; }
+        ActionRun(const ActionRun&) = delete;
+        ActionRun& operator=(const ActionRun&) = delete;
+
+    private:
+        DialogForm& form_;
+    };
+    bool Acting() const { return acting_; }
     // Keeps the first failure of a set-up step (FrameResult).
     void KeepFrameResult(HRESULT result);
 
@@ -199,6 +214,7 @@ private:
     LONG minimizedFlag_ = 0;
     float lastPressY_ = 0;
     bool closing_ = false;
+    bool acting_ = false;
     std::vector<comkit::ComPtr<IUnknown>> pictures_;
     HRESULT pictureResult_ = S_OK;
     HRESULT paintResult_ = S_OK;

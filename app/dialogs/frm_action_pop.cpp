@@ -115,7 +115,7 @@ void FrmActionPop::ChooseOption(int index) {
 }
 
 void FrmActionPop::PressButton(int index) {
-    if (Closing()) return;
+    if (Closing() || Acting()) return;
     if (index == 0)
         TakeAction();
     else
@@ -135,21 +135,25 @@ int32_t FrmActionPop::Message(const std::wstring& key) {
 }
 
 void FrmActionPop::TakeAction() {
-    const OptionRow& option = kOptions[actionChoice_];
-    const int32_t marked = binding_.selectedCount ? binding_.selectedCount() : 0;
-    if (!option.all && marked < 1) {
-        (void)Message(L"TDESC_SELECTED_LIST_EMPTY");  // the dialog stays for another choice
-        return;
+    {
+        // Messages run below (and per row in the action): presses meanwhile do nothing.
+        const ActionRun running(*this);
+        const OptionRow& option = kOptions[actionChoice_];
+        const int32_t marked = binding_.selectedCount ? binding_.selectedCount() : 0;
+        if (!option.all && marked < 1) {
+            (void)Message(L"TDESC_SELECTED_LIST_EMPTY");  // the dialog stays for another choice
+            return;
+        }
+        if (binding_.forceStopRefreshClean) binding_.forceStopRefreshClean();
+        (void)win32::DoEvents();
+        ThreatActions::ActionCounts counts;
+        if (binding_.list && binding_.takeAction)
+            counts = binding_.takeAction(*binding_.list, option.all, option.remove,
+                                         binding_.prevFrame && binding_.prevFrame() == 10);
+        // An empty list is no failure: it still gets the option's message.
+        (void)Message(counts.failed == 0 ? option.resultKey : L"TDESC_ACTION_NOT_TAKEN");
+        if (binding_.actionPopDone) *binding_.actionPopDone = true;
     }
-    if (binding_.forceStopRefreshClean) binding_.forceStopRefreshClean();
-    (void)win32::DoEvents();
-    ThreatActions::ActionCounts counts;
-    if (binding_.list && binding_.takeAction)
-        counts = binding_.takeAction(*binding_.list, option.all, option.remove,
-                                     binding_.prevFrame && binding_.prevFrame() == 10);
-    // An empty list is no failure: it still gets the option's message.
-    (void)Message(counts.failed == 0 ? option.resultKey : L"TDESC_ACTION_NOT_TAKEN");
-    if (binding_.actionPopDone) *binding_.actionPopDone = true;
     CloseDialog();  // as the close box does: the caller reads ActionPopDone
 }
 

@@ -81,6 +81,7 @@ void FrmMain::SetListPart(std::unique_ptr<MainListPart> part) {
 }
 
 void FrmMain::OnLoad() {
+    closing_ = false;
     pages = services_.startPages ? services_.startPages() : PageState{};
     SetBackColor(RGB(255, 255, 255));
     SetFont(forms::MakeFont(L"Segoe UI", 10));
@@ -173,7 +174,13 @@ void FrmMain::StopPageTimers() {
 // repaints while the window goes. A list of the threat queue (the action
 // queue entered from the main page) is acted on as queue entries; results
 // of the scan are acted on as results.
+//
+// The close runs once: the engine's stop and the actions on the list pump
+// messages, and a second click on the close box (or a WM_CLOSE) meanwhile
+// must not act on the list and write the report again.
 void FrmMain::CBoxWindowUnload() {
+    if (closing_) return;
+    closing_ = true;
     const int32_t frame = pages.activeFrame;
     if (CloseEndsScan(frame)) {
         StopPageTimers();
@@ -196,9 +203,18 @@ void FrmMain::CBoxWindowUnload() {
 }
 
 std::optional<LRESULT> FrmMain::OnMessage(UINT message, WPARAM, LPARAM) {
-    if (message != kUnloadRequest) return std::nullopt;
-    Unload(forms::UnloadMode::Code);
-    return 0;
+    switch (message) {
+    case kUnloadRequest:
+        Unload(forms::UnloadMode::Code);
+        return 0;
+    case WM_CLOSE:
+        // Alt+F4 and the taskbar's close take the close box's road: the
+        // engine gets its stop word and the detections are acted on.
+        CBoxWindowUnload();
+        return 0;
+    default:
+        return std::nullopt;
+    }
 }
 
 // --- what the engine's messages show ---------------------------------------

@@ -104,7 +104,8 @@ public:
     void DrawSubScreen(bool fullDraw);
 
     // The caption box's requests (CBox_WindowResize, CBox_WindowUnload) and
-    // the title band's double-click; public for the window's tests.
+    // the title band's double-click; public for the window's tests. WM_CLOSE
+    // closes as the close box does; only the first close runs.
     void CBoxWindowResize(LONG& event, LONG& restoreLeft, LONG& restoreTop, LONG& restoreWidth, LONG& restoreHeight);
     void CBoxWindowUnload();
 
@@ -188,6 +189,7 @@ private:
     float mouseDownY_ = 0;
     bool headerDrawn_ = false;
     bool sliding_ = false;
+    bool closing_ = false;  // from the close's start until the window goes
 
     forms::ControlEventRoutes routes_;
     forms::PictureBox picHeader_, picHead_, picInDraw_;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ protected:
         binding.forceStopRefreshClean = [this] { ++cleanStops_; };
         binding.takeAction = [this](ListViewControl& list, bool all, bool remove, bool queue) {
             calls_.push_back({all, remove, queue});
+            if (whileActing_) whileActing_();
             return actions_.TakeActionOnThreats(list, false, all, remove, queue);
         };
         binding.actionPopDone = &done_;
@@ -140,6 +142,7 @@ protected:
     bool allOnly_ = false;
     std::vector<Call> calls_;
     std::vector<MessageBoxParams> messages_;
+    std::function<void()> whileActing_;
 };
 
 TEST_F(ActionPopTest, AllOnlyOffersTheTwoOptionsForEveryEntry) {
@@ -290,6 +293,49 @@ TEST_F(ActionPopTest, TheOverlayShowsItForId10AndTheCaptionBoxClosesItWithoutAct
     EXPECT_FALSE(allOnly_);
     EXPECT_EQ(PendingDialog(), kDialogMessageBox);
     EXPECT_TRUE(calls_.empty());
+}
+
+// A quick second press while the action runs (it lets messages through
+// before it starts and per row) neither runs it again nor closes the dialog
+// under it: the take-action and cancel buttons and the close box, pressed
+// while it waits to start and while it works.
+TEST_F(ActionPopTest, PressesWhileTheActionRunsDoNothing) {
+    const auto pressAll = [this](bool posted) {
+        const HWND windows[] = {dialog.Button(0)->Window(), dialog.Button(1)->Window(),
+                                vt::FirstVisibleChild(dialog.CaptionBox()->Window())};
+        for (HWND window : windows) {
+            if (posted) {
+                PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            } else {
+                vt::ClickWindow(window);
+            }
+        }
+    };
+    for (const bool whileWorking : {false, true}) {
+        SCOPED_TRACE(whileWorking ? "while it works" : "while it waits to start");
+        calls_.clear();
+        messages_.clear();
+        whileActing_ = nullptr;
+        bool stillLoaded = false;
+        if (whileWorking) whileActing_ = [&] {
+            pressAll(false);
+            stillLoaded = dialog.Loaded();
+        };
+        ASSERT_TRUE(ShowWith({[&] {
+            dialog.ChooseOption(0);
+            if (!whileWorking) pressAll(true);  // in the queue when the action starts
+            vt::ClickWindow(dialog.Button(0)->Window());
+            return true;
+        }}));
+        EXPECT_EQ(calls_.size(), 1u);
+        EXPECT_EQ(messages_.size(), 1u);
+        if (whileWorking) {
+            EXPECT_TRUE(stillLoaded);
+        }
+        EXPECT_TRUE(done_);
+        EXPECT_FALSE(dialog.Loaded());
+    }
 }
 
 TEST_F(ActionPopTest, AnEmptyListStillGetsTheResultMessage) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,25 @@ struct Recorder {
     int32_t threats = 0;
     std::vector<bool> queueFlags;
     std::vector<std::wstring> sounds;
+    // What happens while the engine stops and while the list is acted on
+    // (both pump messages).
+    std::function<void()> whileStopping, whileActing;
 };
 
 FrmMain::Services ServicesFor(Recorder& r, PageState start) {
     FrmMain::Services s;
     s.terminateUpdater = [&r] { r.calls.push_back("terminate updater"); };
     s.terminateHelp = [&r] { r.calls.push_back("terminate help"); };
-    s.stopEngineScan = [&r] { r.calls.push_back("stop engine"); };
+    s.stopEngineScan = [&r] {
+        r.calls.push_back("stop engine");
+        if (r.whileStopping) r.whileStopping();
+    };
     s.threatsDetected = [&r] { return r.threats; };
     s.fillScanResults = [&r](ListViewControl&) { r.calls.push_back("fill results"); };
     s.actOnThreats = [&r](ListViewControl&, bool queue) {
         r.calls.push_back("act");
         r.queueFlags.push_back(queue);
+        if (r.whileActing) r.whileActing();
     };
     s.playSound = [&r](const std::wstring& name) { r.sounds.push_back(name); };
     s.text = [](const std::wstring& key) { return key; };
@@ -417,6 +425,63 @@ TEST_F(FrmMainTest, CloseHandlerOnTheScanScreens) {
         }
         ASSERT_EQ(recorder.sounds.size(), 1u);
         EXPECT_EQ(recorder.sounds[0], L"__unload.wav");
+        win32::WaitUntil([this] { return !form->Loaded(); }, 2000);
+        EXPECT_FALSE(form->Loaded()) << "the form unloads itself";
+        form.reset();
+    }
+}
+
+// A close runs once: a second click on the close box or a WM_CLOSE while
+// the engine stops or the detections are acted on does nothing. A WM_CLOSE
+// (Alt+F4, the taskbar's close) takes the close box's road.
+TEST_F(FrmMainTest, OnlyTheFirstCloseRunsAndWmCloseTakesTheCloseBoxsRoad) {
+    enum class Way { Box, Message };
+    const auto close = [this](Way way) {
+        if (way == Way::Message) {
+            SendMessageW(form->Window(), WM_CLOSE, 0, 0);
+            return;
+        }
+        // The close button of the window's own caption box, clicked.
+        forms::HostedControl* box = form->Ctl(L"CBox");
+        ASSERT_NE(box, nullptr);
+        RECT place{};
+        GetClientRect(box->Window(), &place);
+        HWND button = ChildWindowFromPointEx(box->Window(), POINT{place.right - 10, 10}, CWP_SKIPINVISIBLE);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button, box->Window());
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    const struct {
+        Way first;
+        bool secondWhileStopping;  // else while acting
+        Way second;
+    } cases[] = {
+        {Way::Box, true, Way::Box},          {Way::Box, false, Way::Box},
+        {Way::Box, false, Way::Message},     {Way::Message, true, Way::Box},
+        {Way::Message, false, Way::Message}, {Way::Message, true, Way::Message},
+    };
+    const std::vector<std::string> once = {"stop engine",  "terminate updater", "terminate help", "icons 2",
+                                           "columns 2",    "fill results",      "act"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.first == Way::Box ? "box" : "message") << " then "
+                                          << (c.second == Way::Box ? "box" : "message") << " while "
+                                          << (c.secondWhileStopping ? "stopping" : "acting"));
+        Open(Main());
+        recorder = Recorder{};
+        recorder.threats = 2;
+        form->pages.activeFrame = 16;  // scanning
+        form->pages.prevFrame = 10;
+        int seconds = 0;
+        const auto second = [&] {
+            ++seconds;
+            close(c.second);
+        };
+        (c.secondWhileStopping ? recorder.whileStopping : recorder.whileActing) = second;
+        close(c.first);
+        EXPECT_EQ(seconds, 1);
+        EXPECT_EQ(recorder.calls, once);
+        EXPECT_EQ(recorder.sounds, std::vector<std::wstring>{L"__unload.wav"});
         win32::WaitUntil([this] { return !form->Loaded(); }, 2000);
         EXPECT_FALSE(form->Loaded()) << "the form unloads itself";
         form.reset();
