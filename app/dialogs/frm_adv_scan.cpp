@@ -29,6 +29,7 @@ constexpr size_t kPageIconSlot = 1;  // picture 112, after the header picture
 constexpr DISPID kClick = 1;
 constexpr DISPID kPageScrollEvent = 10;
 constexpr DISPID kScrollValueChanged = 9;
+constexpr DISPID kTextChange = 2;  // the text fields' Change
 
 constexpr int kButtonGap = 8;
 constexpr int kButtonRowFromBottom = 50;
@@ -228,14 +229,18 @@ void FrmAdvScan::DialogLoad() {
                                 }));
     }
     onPage(AddRoutedControl(L"CControls.StdText", L"TxtFileExts", kNoIndex,
-                            Twips(0, 0, kExtensionsWidth, kExtensionsHeight), [](forms::ControlEventArgs&) {}));
+                            Twips(0, 0, kExtensionsWidth, kExtensionsHeight), [this](forms::ControlEventArgs& e) {
+                                if (e.Id() == kTextChange) FileExtensionsTyped();
+                            }));
     if (forms::HostedControl* field = Control(L"TxtFileExts")) {
         KeepFrameResult(field->PutRef(L"Font", forms::MakeFont(L"Segoe UI", 12, false).Get()));
         KeepFrameResult(field->Put(L"Alignment", comkit::LongValue(0)));
     }
     for (int i = 0; i < 4; ++i) {
         onPage(AddRoutedControl(L"CControls.StdText", L"TxtSizeLimit", i, Twips(0, 0, kSizeFieldWidth, kSizeFieldHeight),
-                                [](forms::ControlEventArgs&) {}));
+                                [this](forms::ControlEventArgs& e) {
+                                    if (e.Id() == kTextChange) SizeLimitTyped(e.Index());
+                                }));
         if (forms::HostedControl* field = SizeField(i)) {
             KeepFrameResult(field->PutRef(L"Font", forms::MakeFont(L"Segoe UI", 11.25, false).Get()));
             KeepFrameResult(field->Put(L"Alignment", comkit::LongValue(2)));
@@ -525,6 +530,15 @@ void FrmAdvScan::ShowOptions() {
         }
         put(field, L"Enabled", comkit::BoolValue(options_.sizeLimitsEnabled));
     }
+}
+
+// What the user types is the option's value: a later click on any option
+// shows it again instead of the value the dialog came up with.
+void FrmAdvScan::FileExtensionsTyped() { options_.fileExtensions = TextOf(Control(L"TxtFileExts")); }
+
+void FrmAdvScan::SizeLimitTyped(int index) {
+    if (index < 0 || index >= static_cast<int>(options_.sizeLimits.size())) return;
+    options_.sizeLimits[static_cast<size_t>(index)] = TextOf(SizeField(index));
 }
 
 void FrmAdvScan::SwitchClicked(const std::wstring& name, bool on) {

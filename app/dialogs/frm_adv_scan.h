@@ -76,6 +76,8 @@ public:
     void SwitchClicked(const std::wstring& name, bool on);  // the Rad* switches
     void NoAllExtClicked(int index);
     void DetectArchClicked(int index);
+    void FileExtensionsTyped();               // TxtFileExts_Change
+    void SizeLimitTyped(int index);           // TxtSizeLimit_Change
     void Wheel(int32_t scrollKey);            // FrameX_ScrollEvent
     void ScrollTo(int32_t value);             // ScrollBox_ValueChanged
 

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,60 @@ TEST_F(AdvScanTest, GoAheadWithoutALocationTellsAndStaysThenAChosenOneAnswersOne
     EXPECT_EQ(choices.sizeLimits[1], L"5");
     EXPECT_EQ(choices.sizeLimits[3], L"10");
     EXPECT_EQ(ScanLocation(), L"C:\\");
+}
+
+// Typed into each field as the keyboard gives it (the whole text selected
+// first), then every option clicked that leaves the fields alone: the fields
+// keep what was typed, and the go-ahead's scan parameters carry it.
+TEST_F(AdvScanTest, WhatIsTypedSurvivesEveryOptionClickAndReachesTheScan) {
+    const auto type = [](forms::HostedControl* field, const std::wstring& text) {
+        const HWND edit = GetWindow(field->Window(), GW_CHILD);
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+    };
+    const std::wstring sizes[] = {L"1", L"50", L"2", L"60"};
+    ASSERT_TRUE(ShowWith({[&] {
+        dialog.SwitchClicked(L"RadScanAllExts", false);
+        dialog.NoAllExtClicked(1);  // the field for the extensions
+        type(dialog.Control(L"TxtFileExts"), L"*.exe;");
+        for (int i = 0; i < 4; ++i) type(dialog.SizeField(i), sizes[i]);
+        const std::function<void()> clicks[] = {
+            [&] { dialog.SwitchClicked(L"RadScanProcesses", false); },
+            [&] { dialog.SwitchClicked(L"RadScanExcluded", true); },
+            [&] { dialog.SwitchClicked(L"RadScanArch", false); },
+            [&] { dialog.SwitchClicked(L"RadScanArch", true); },
+            [&] { dialog.DetectArchClicked(1); },
+            [&] { dialog.NoAllExtClicked(1); },
+            [&] { dialog.SwitchClicked(L"RadSizeLimit", false); },
+            [&] { dialog.SwitchClicked(L"RadSizeLimit", true); },
+            [&] { dialog.ObjectPaintEx(0); },
+        };
+        for (size_t click = 0; click < std::size(clicks); ++click) {
+            SCOPED_TRACE(click);
+            clicks[click]();
+            EXPECT_EQ(TextOf(dialog.Control(L"TxtFileExts")), L"*.exe;");
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(TextOf(dialog.SizeField(i)), sizes[i]);
+        }
+        browseAnswers_ = {L"C:\\data\\"};
+        dialog.BrowseLocation();
+        dialog.PressButton(0);
+        return true;
+    }}));
+    ASSERT_EQ(dialog.Answer(), 1);
+    ScanParams params;
+    ResetScanParams(params);
+    SetupAdvancedScan(params, ScanLocation(), dialog.Choices(), ScanPresetSources{});
+    EXPECT_EQ(params.Targets, L"C:\\data\\*.*");
+    EXPECT_EQ(params.ScanOnlyPEExtensions, kOff);
+    EXPECT_EQ(params.Extensions, L"0.exe***");
+    EXPECT_EQ(params.UseSizeLimit, kOn);
+    EXPECT_EQ(params.MinFileSize, 1 * 1048576.0);
+    EXPECT_EQ(params.MaxFileSize, 50 * 1048576.0);
+    EXPECT_EQ(params.MinArchiveSize, 2 * 1048576.0);
+    EXPECT_EQ(params.MaxArchiveSize, 60 * 1048576.0);
+    EXPECT_EQ(params.DetectArchiveByHeader, kOn);
+    EXPECT_EQ(params.ScanProcesses, kOff);
 }
 
 TEST_F(AdvScanTest, TheCaptionBoxAnswersFour) {
