@@ -5,6 +5,8 @@
 #include "suite/text/date_value.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <string>
 
 namespace veltrane::app::pages {
@@ -38,18 +40,29 @@ void PlaceCounters(PageSurface& s, const ScreenFrame& f) {
 
 double CaptionWidth(PageSurface& s, const wchar_t* key) { return s.TextWidth(false, s.Text(key)); }
 
-void PlaceBar(PageSurface& s, const ScreenFrame& f) {
+// The bar under the elapsed time, or (with a caption line) centred on the
+// line of its caption.
+void PlaceBar(PageSurface& s, const ScreenFrame& f, std::optional<std::pair<int32_t, int32_t>> captionLine = {}) {
     const double progress = CaptionWidth(s, L"TEXT_PROGRESS");
     const Box elapsed = s.Place(kElapsed);
+    const double height = s.Place(kBar).height;
+    const double top = captionLine ? captionLine->first + (captionLine->second - captionLine->first - height) / 2
+                                   : elapsed.bottom() + 2;
     // A window narrower than the columns still gets a bar of one pixel.
-    MoveWidth(s, kBar, progress + 40, elapsed.bottom() + 2, std::max(1.0, f.W / 2.0 - progress - 120));
+    MoveWidth(s, kBar, progress + 40, top, std::max(1.0, f.W / 2.0 - progress - 120));
     const Box bar = s.Place(kBar);
     s.Move(kPercent, bar.right() + 8, bar.top);
 }
 
 constexpr const wchar_t* kCalibri = L"Calibri";
 
-void PaintScanningTexts(PageSurface& s, const ScreenFrame& f, int32_t& scanningTop) {
+// Where the captions of the left column were drawn: each value stands on
+// its caption's line.
+struct CaptionLines {
+    int32_t scanType = 0, elapsed = 0, progressTop = 0, progressBottom = 0, scanning = 0;
+};
+
+CaptionLines PaintScanningTexts(PageSurface& s, const ScreenFrame& f) {
     const PageSettings settings = s.Settings();
     struct Option {
         const wchar_t* key;
@@ -68,13 +81,19 @@ void PaintScanningTexts(PageSurface& s, const ScreenFrame& f, int32_t& scanningT
                                on ? kGood : kWarning, 1, top, N(f.W / 2.0 + s.TextWidth(false, caption) + 10),
                                kFormLine});
     }
-    int32_t bottom = s.PaintFormText({s.Text(L"TEXT_CURRENTLY_SCAN_TYPE"), kCalibri, 11, kCaption, 1, f.H - 200, 30,
-                                      kFormLine});
-    bottom = s.PaintFormText({s.Text(L"TEXT_TIME_ELAPSED"), kCalibri, 11, kCaption, 1, bottom + 8, 30, kFormLine});
-    bottom = s.PaintFormText({s.Text(L"TEXT_PROGRESS"), kCalibri, 11, kCaption, 1, bottom + 8, 30, kFormLine});
-    scanningTop = bottom + 20;
+    CaptionLines lines;
+    lines.scanType = f.H - 200;
+    int32_t bottom = s.PaintFormText({s.Text(L"TEXT_CURRENTLY_SCAN_TYPE"), kCalibri, 11, kCaption, 1, lines.scanType,
+                                      30, kFormLine});
+    lines.elapsed = bottom + 8;
+    bottom = s.PaintFormText({s.Text(L"TEXT_TIME_ELAPSED"), kCalibri, 11, kCaption, 1, lines.elapsed, 30, kFormLine});
+    lines.progressTop = bottom + 8;
+    lines.progressBottom =
+        s.PaintFormText({s.Text(L"TEXT_PROGRESS"), kCalibri, 11, kCaption, 1, lines.progressTop, 30, kFormLine});
+    lines.scanning = lines.progressBottom + 20;
     (void)s.PaintFormText(
-        {s.Text(L"TEXT_CURRENTLY_SCANNING"), kCalibri, 11, kCaption, 1, scanningTop, 30, kFormLine});
+        {s.Text(L"TEXT_CURRENTLY_SCANNING"), kCalibri, 11, kCaption, 1, lines.scanning, 30, kFormLine});
+    return lines;
 }
 
 // --- scan done ---------------------------------------------------------------
@@ -177,14 +196,12 @@ void PaintScanningScreen(PageSurface& s, int32_t offset) {
     s.Move(kPicBox, picLeft, y0);
     PlaceCounters(s, f);
     MoveWidth(s, kStatus, f.S + 30, s.Place(kPicBox).bottom() + 10, std::max(0, f.W - 60));
-    int32_t scanningTop = 0;
-    PaintScanningTexts(s, f, scanningTop);
+    const CaptionLines lines = PaintScanningTexts(s, f);
     const double scanning = CaptionWidth(s, L"TEXT_CURRENTLY_SCANNING");
-    MoveWidth(s, kScanning, scanning + 40, scanningTop, std::max(0.0, f.W - (scanning + 60)));
-    MoveWidth(s, kScanType, CaptionWidth(s, L"TEXT_CURRENTLY_SCAN_TYPE") + 40, f.H - 200, std::max(0, f.W - 230));
-    MoveWidth(s, kElapsed, CaptionWidth(s, L"TEXT_TIME_ELAPSED") + 40, s.Place(kScanType).bottom() + 1,
-              std::max(0, f.W - 230));
-    PlaceBar(s, f);
+    MoveWidth(s, kScanning, scanning + 40, lines.scanning, std::max(0.0, f.W - (scanning + 60)));
+    MoveWidth(s, kScanType, CaptionWidth(s, L"TEXT_CURRENTLY_SCAN_TYPE") + 40, lines.scanType, std::max(0, f.W - 230));
+    MoveWidth(s, kElapsed, CaptionWidth(s, L"TEXT_TIME_ELAPSED") + 40, lines.elapsed, std::max(0, f.W - 230));
+    PlaceBar(s, f, std::pair{lines.progressTop, lines.progressBottom});
 }
 
 void PaintScanFailedScreen(PageSurface& s, int32_t offset) {

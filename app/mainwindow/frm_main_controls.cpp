@@ -129,6 +129,10 @@ void FrmMain::CreateControls() {
     }
     // The process count stands against the refresh link to its right.
     if (forms::Label* count = Lab(L"LabProcessCount")) count->SetAlignment(forms::LabelAlignment::Right);
+    // The scanning screen's counters and status line stand centred in their
+    // spans beside and under the centred picture, as the picture itself.
+    for (const wchar_t* name : {L"LabScannedCap", L"LabScanned", L"LabDetectedCap", L"LabDetected", L"LabScanStatus"})
+        if (forms::Label* label = Lab(name)) label->SetAlignment(forms::LabelAlignment::Center);
 
     RouteCaptionBox();
     routes_.Route(L"RadSett", [this](forms::ControlEventArgs& e) {

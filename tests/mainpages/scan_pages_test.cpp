@@ -246,7 +246,10 @@ TEST(ScanningScreen, EntrySetsUpLaterPaintsDrawAndMove) {
     EXPECT_EQ(s.drawn[9].text.top, s.drawn[8].bottom + 20);
     EXPECT_EQ(Of(s, L"LabScanning").top, s.drawn[9].text.top);
     EXPECT_EQ(Of(s, L"LabScanType").top, 400);
-    EXPECT_EQ(Of(s, L"LabElapsed").top, 400 + Of(s, L"LabScanType").height + 1);
+    // Each value stands on its caption's line; the bar is centred on its own.
+    EXPECT_EQ(Of(s, L"LabElapsed").top, s.drawn[7].text.top);
+    const Box bar = Of(s, L"ProgrLoad");
+    EXPECT_NEAR(bar.top + bar.height / 2.0, (s.drawn[8].text.top + s.drawn[8].bottom) / 2.0, 1.0);
     EXPECT_FALSE(s.bold[0] || s.bold[1]);
 
     // A slide step: the buttons move left, the picture and status line right,
