@@ -236,7 +236,10 @@ LONG FrmAbout::PaintAboutText(const std::wstring& text, const std::wstring& font
     forms::HostedControl* page = Page();
     const HDC pageDc = PageDc(page);
     if ((drawOnPage_ || (xOffset == 5 && !centred)) && pageDc) {
-        forms::TextPage target(pageDc, pageWidth_, framePicBox_ ? framePicBox_->ScaleWidth() : pageWidth_);
+        // The sections are centred in the viewport, not in the wider page, so
+        // that no line runs under the scroll bar.
+        const int viewport = framePicBox_ ? framePicBox_->ScaleWidth() : pageWidth_;
+        forms::TextPage target(pageDc, drawOnPage_ ? viewport : pageWidth_, viewport);
         return forms::PaintFormText(target, *this,
                                     drawOnPage_ ? forms::TextRectRule::PageSections : forms::TextRectRule::PageHeader,
                                     {text, font, size, 0, xOffset, top, addition}, flags);

@@ -140,10 +140,14 @@ void PaintProcessScreen(PageSurface& s, int32_t offset) {
 
 namespace {
 
-// The what-does-it-mean link stands on the text box's lower right corner.
-void PlaceWhatMeanLink(PageSurface& s, const ScreenFrame& f) {
+// The what-does-it-mean link stands at the lower right, and the text box
+// from `top` ends 4 pixels above it, so the link covers neither the box's
+// last line nor its scroll bar's down arrow.
+void PlaceReportAndLink(PageSurface& s, const ScreenFrame& f, double top) {
     const Box link = s.Place(kLink0);
-    s.Move(kLink0, f.W - link.width - 10 + f.S, f.H - 95 - link.height);
+    const double linkTop = f.H - 95 - link.height;
+    s.Move(kLink0, f.W - link.width - 10 + f.S, linkTop);
+    s.MoveSize(kReport, {f.S + 8.0, top, Size(f.W - 16), Size(linkTop - 4 - top)});
 }
 
 }  // namespace
@@ -162,18 +166,15 @@ void PaintRawDataScreen(PageSurface& s, int32_t offset) {
         // Built once per entry, from the scan as it is now.
         s.SetText(kReport, L"Text", s.BuildScanReport());
         s.SetFlag(kReport, L"Locked", true);
-        const int32_t y0 = OutcomeTop(f);
-        s.MoveSize(kReport, {f.S + 8.0, y0 + 4.0, Size(f.W - 16), Size(f.H - 95 - y0)});
-        s.SetVisible(kReport, true);
         ShowButton(s, kLink0, L"BUTTON_WHAT_MEAN");
-        PlaceWhatMeanLink(s, f);
+        PlaceReportAndLink(s, f, OutcomeTop(f) + 4.0);
+        s.SetVisible(kReport, true);
         return;
     }
     PlaceBackButton(s, f);
     PlaceSecondButton(s);
     const int32_t y = Heading(s, f, L"TEXT_SCAN_RAW_DATA", 90);
-    s.MoveSize(kReport, {f.S + 8.0, y + 4.0, Size(f.W - 16), Size(f.H - 95.0 - y)});
-    PlaceWhatMeanLink(s, f);
+    PlaceReportAndLink(s, f, y + 4.0);
 }
 
 // --- reports -----------------------------------------------------------------

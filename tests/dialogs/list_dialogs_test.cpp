@@ -651,6 +651,31 @@ TEST_F(AboutPageTest, HeaderLinesBandTitleAndPageTextsAreDrawn) {
     }}));
 }
 
+// A body of several lines wraps inside the viewport: no ink in the page's
+// strip from the viewport's right edge on (under the scroll bar).
+TEST_F(AboutPageTest, TheSectionsStayClearOfTheScrollBar) {
+    body.clear();
+    for (int i = 0; i < 12; ++i) body += L"Every word of this body is wrapped inside the viewport. ";
+    ASSERT_TRUE(ShowWith({[&] {
+        // The page lies in its viewport (its parent) from the viewport's left.
+        const vt::WindowPixels page(about.Page()->Window());
+        RECT frame{};
+        GetClientRect(GetParent(about.Page()->Window()), &frame);
+        EXPECT_EQ(vt::PlaceInParent(about.Page()->Window()).left, 0);
+        EXPECT_GT(page.width(), frame.right);
+        int inside = 0, beyond = 0;
+        for (int y = 250; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if (vt::Red(page.At(x, y)) >= 0x80) continue;
+                (x < frame.right - 4 ? inside : beyond)++;
+            }
+        EXPECT_GT(inside, 500);
+        EXPECT_EQ(beyond, 0);
+        CloseWithCaptionBox(about);
+        return true;
+    }}));
+}
+
 // --------------------------------------------------------------- FrmIntro
 
 // A visible message box of this thread (an error dialog of the player). A

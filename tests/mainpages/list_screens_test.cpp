@@ -228,7 +228,7 @@ TEST(RawDataScreen, BackToResultsOnlyWhenTheUserWasLeftToAct) {
     }
 }
 
-TEST(RawDataScreen, ReportBuiltOncePerEntryAndTheLinkOnTheBoxCorner) {
+TEST(RawDataScreen, ReportBuiltOncePerEntryAndTheLinkUnderTheBoxCorner) {
     RecordingSurface s;
     ListScreens screens(s);
     screens.Paint(screen::kRawData, 0);
@@ -238,7 +238,7 @@ TEST(RawDataScreen, ReportBuiltOncePerEntryAndTheLinkOnTheBoxCorner) {
     EXPECT_TRUE(box.flags[L"Locked"]);
     EXPECT_TRUE(box.visible);
     EXPECT_EQ(box.place.top, 142 + 4);  // Y0 = (600 - 65 - 150) / 2 - 50, halves to even
-    EXPECT_EQ(Bottom(box.place), 600 - 95 + 4);
+    EXPECT_EQ(Bottom(box.place), s.At(L"BtnOptional", 0).place.top - 4);
     EXPECT_EQ(Caption(s, L"CmdMain", 0), L"BUTTON_BACK_TO_SUMMARY");
     EXPECT_EQ(Caption(s, L"BtnOptional", 0), L"BUTTON_WHAT_MEAN");
     EXPECT_TRUE(s.drawn.empty());
@@ -254,13 +254,13 @@ TEST(RawDataScreen, ReportBuiltOncePerEntryAndTheLinkOnTheBoxCorner) {
     EXPECT_EQ(box.place.left, 8);
     EXPECT_EQ(box.place.width, 790);
     EXPECT_EQ(box.place.top, s.Find(L"TEXT_SCAN_RAW_DATA")->bottom + 4);
-    EXPECT_EQ(Bottom(box.place), 600 - 91);
-    // The link stands over the box's lower right part, as the screen always had it.
+    // The link stands at the lower right under the box, which ends 4 pixels
+    // above it: it covers neither the last line nor the scroll bar's arrow.
     const Box link = s.At(L"BtnOptional", 0).place;
     EXPECT_EQ(Bottom(link), 600 - 95);
     EXPECT_EQ(Right(link), 806 - 10);
-    EXPECT_GT(link.top, box.place.top);
-    EXPECT_LT(Bottom(link), Bottom(box.place));
+    EXPECT_GT(link.height, 0);
+    EXPECT_EQ(Bottom(box.place) + 4, link.top);
     EXPECT_LT(Right(link), Right(box.place));
 
     // A second entry builds it again.

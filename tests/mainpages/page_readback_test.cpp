@@ -448,13 +448,15 @@ TEST_F(PageReadBack, ListScreensUnderTheirDarkGreyHeadings) {
     struct Case {
         int32_t frame;
         bool reportBox;
-        int left, right, bottom;  // bottom -1: the list's own 300 high under the heading
+        // bottom -1: the list's own 300 high under the heading; -2: 4 pixels
+        // above the what-does-it-mean link under the box
+        int left, right, bottom;
         int headingTop;
     };
     const Case cases[] = {
         {screen::kProcesses, false, 8, 798, 518, 90},
         {screen::kReports, false, 10, 220, 513, 86},
-        {screen::kRawData, true, 8, 798, 509, 90},
+        {screen::kRawData, true, 8, 798, -2, 90},
         {screen::kActionQueue, false, 8, 798, -1, 90},
     };
     for (const Case& c : cases) {
@@ -473,6 +475,12 @@ TEST_F(PageReadBack, ListScreensUnderTheirDarkGreyHeadings) {
         EXPECT_EQ(place.right, c.right);
         if (c.bottom >= 0) {
             EXPECT_EQ(place.bottom, c.bottom);
+        } else if (c.bottom == -2) {
+            RECT link{};
+            GetWindowRect(form->Ctl(L"BtnOptional", 0)->Window(), &link);
+            MapWindowPoints(nullptr, form->Window(), reinterpret_cast<POINT*>(&link), 2);
+            EXPECT_EQ(link.bottom, 600 - 95);
+            EXPECT_EQ(place.bottom + 4, link.top);
         } else {
             EXPECT_EQ(place.bottom - place.top, 300);
         }
