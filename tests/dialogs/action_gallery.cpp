@@ -4,7 +4,8 @@
 // actionpop: the dialog as it opens; actionpopall: with only the options
 // for every entry offered; actionpopempty: the message a marked-only choice
 // with nothing marked brings, over the dialog; terminate: the question of
-// the process tree command. All in the shipped English texts.
+// the process tree command. In the shipped English texts, or German with a
+// second argument "de".
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
@@ -49,7 +50,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vt::WindowLibraries libraries;
     if (FAILED(libraries.registration())) return 2;
     app::ModLang lang(vt::StagedProgramFolder().wstring());
-    int32_t language = 1;
+    // A second argument "de" takes the shipped German texts.
+    int32_t language = argc > 2 && std::wstring(argv[2]) == L"de" ? 2 : 1;
     if (!lang.LoadLanguages(language)) return 3;
 
     dialogs::InstallDialogForms(Hosts());

@@ -4,7 +4,8 @@
 // advscan: as it opens; advscanchosen: a location chosen and the listed
 // extensions typed; advscanbottom: scrolled to the bottom with the wheel;
 // advscannolocation: the message a go-ahead without a location brings, over
-// the dialog. All in the shipped English texts.
+// the dialog. In the shipped English texts, or German with a second
+// argument "de".
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
@@ -50,7 +51,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vt::WindowLibraries libraries;
     if (FAILED(libraries.registration())) return 2;
     app::ModLang lang(vt::StagedProgramFolder().wstring());
-    int32_t language = 1;
+    // A second argument "de" takes the shipped German texts.
+    int32_t language = argc > 2 && std::wstring(argv[2]) == L"de" ? 2 : 1;
     if (!lang.LoadLanguages(language)) return 3;
 
     dialogs::AdvScanServices services = dialogs::ProgramAdvScanServices();

@@ -10,7 +10,7 @@
 // with the program folder's logo; intro: the intro playing the program
 // folder's clip before its close button shows, introclose: after it shows,
 // intronovideo: without a video file (black). The texts
-// are the shipped English ones. Once the state is reached the program tells
+// are the shipped English ones (German with a second argument "de"). Once the state is reached the program tells
 // the script its windows (layered_info.h) and holds it.
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/pending_dialog.h"
@@ -58,7 +58,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(libraries.registration())) return 2;
 
     app::ModLang texts(vt::StagedProgramFolder().wstring());
-    int32_t language = 1;  // English
+    // English, or with a second argument "de" the shipped German texts.
+    int32_t language = argc > 2 && std::wstring(argv[2]) == L"de" ? 2 : 1;
     const bool loaded = texts.LoadLanguages(language);
     const auto text = [&](const std::wstring& key) { return loaded ? texts.GetText(key) : key; };
 

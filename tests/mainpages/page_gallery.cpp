@@ -2,8 +2,9 @@
 // <state> shows the real main window (806 x 600, through the program's host
 // VfxMain) on one page state with a canned state (settings, configuration
 // rows, queue count, scan record), the pictures of the program's picture
-// store and the texts of the shipped English table; when the state is
-// reached it tells the script its windows and holds the state.
+// store and the texts of the shipped English table (German with a second
+// argument "de"); when the state is reached it tells the script its windows
+// and holds the state.
 //
 // States: home-protected, home-infected, home-at-risk, scan-type,
 // quick-scope, full-scope-folder, before-scan, initial-scan,
@@ -306,13 +307,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     vt::WindowLibraries libraries;
     if (FAILED(libraries.registration())) return 2;
 
-    const std::map<std::wstring, std::wstring> texts = vt::EnglishTexts();
+    // A second argument "de" takes the shipped German texts.
+    const bool german = argc > 2 && std::wstring(argv[2]) == L"de";
+    const std::map<std::wstring, std::wstring> texts = vt::ShippedTexts(german ? 2 : 1);
     const auto text = [&texts](const std::wstring& key) {
         const auto found = texts.find(key);
         return found == texts.end() ? std::wstring() : found->second;
     };
     const double now = app::ToDateValue({2026, 12, 12, 15, 30, 0});
-    const Canned canned = CannedFor(state, now);
+    Canned canned = CannedFor(state, now);
+    if (german) canned.settings.language = 2;
 
     app::FrmMain::Services services;
     services.text = text;

@@ -12,8 +12,8 @@
 
 namespace veltrane::testing {
 
-// KEY=text lines of the shipped English table (plain UTF-8 lines).
-inline std::map<std::wstring, std::wstring> EnglishTexts() {
+// KEY=text lines of a shipped table (plain UTF-8 lines): 1 English, 2 German.
+inline std::map<std::wstring, std::wstring> ShippedTexts(int language) {
     const auto wide = [](const std::string& s) {
         std::wstring w(s.size(), L'\0');
         w.resize(static_cast<size_t>(
@@ -21,7 +21,7 @@ inline std::map<std::wstring, std::wstring> EnglishTexts() {
         return w;
     };
     std::map<std::wstring, std::wstring> texts;
-    std::ifstream file(StagedProgramFolder() / L"Locales" / L"01-english.lang");
+    std::ifstream file(StagedProgramFolder() / L"Locales" / (language == 2 ? L"02-german.lang" : L"01-english.lang"));
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -31,6 +31,8 @@ inline std::map<std::wstring, std::wstring> EnglishTexts() {
     }
     return texts;
 }
+
+inline std::map<std::wstring, std::wstring> EnglishTexts() { return ShippedTexts(1); }
 
 // The standard antivirus test file, which the shipped databases detect.
 inline std::string StandardTestFileBytes() {

@@ -1,6 +1,6 @@
 // The context-menu scan window in the states the README shows, through its
-// real host VfxRTP with the shipped English texts and the program's
-// pictures, for tools/screenshot --layered:
+// real host VfxRTP with the shipped English texts (German with a second
+// argument "de") and the program's pictures, for tools/screenshot --layered:
 //   rtp_gallery.exe waiting|initialising|scanning|clean|file|folder|failed|failedred
 // The engine is played by the "-r" stand-in (rtp_stub_engine.exe): it
 // hand-shakes and reports progress for "scanning", and ends at once
@@ -50,7 +50,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (FAILED(libraries.registration())) return 2;
 
     app::ModLang lang(vt::StagedProgramFolder().wstring());
-    int32_t language = 1;
+    // A second argument "de" takes the shipped German texts.
+    int32_t language = argc > 2 && std::wstring(argv[2]) == L"de" ? 2 : 1;
     const bool texts = lang.LoadLanguages(language);
 
     // The stand-in engine: it scans (hand-shake, then progress) until it is

@@ -1,0 +1,101 @@
+// Every text of a fixed space fits it in both shipped languages: each is
+// measured in its window's font on a real window's device context (as the
+// window's text routine and controls measure before they draw) against the
+// width its window gives it. A text that does not fit is drawn cut ("...")
+// or clipped mid-word.
+#include "libs/forms/font_object.h"
+#include "tests/mainwindow/window_test_helpers.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace vt = veltrane::testing;
+
+struct Space {
+    const char* where;
+    const wchar_t* key;
+    int piece;  // -1: the whole text
+    const wchar_t* font;
+    double points;
+    bool bold;
+    int width;  // pixels the window gives the text
+};
+
+// The widths, from the windows' layouts:
+// - the wizard's side pages: a single line from x 250 to 10 pixels before the
+//   806-pixel window's right edge;
+// - the scan type tiles: 150 pixels less 4 left and 8 right;
+// - the take-action dialog's options: the 450-pixel dialog less 64 left and
+//   16 right;
+// - the custom scan page's subtitle: from x 90 to the viewport's end;
+// - the context-menu scan window's status line (its width less 110) and its
+//   outcome line (425 pixels).
+constexpr Space kSpaces[] = {
+    {"updating page title", L"TDESC_UPDATING_PAGE", 0, L"Segoe UI", 22, false, 546},
+    {"updating page subtitle", L"TDESC_UPDATING_PAGE", 1, L"Segoe UI Light", 14, false, 546},
+    {"real-time page title", L"TDESC_REALTIME_PAGE", 0, L"Segoe UI", 22, false, 546},
+    {"real-time page subtitle", L"TDESC_REALTIME_PAGE", 1, L"Segoe UI Light", 14, false, 546},
+    {"notifications page title", L"TDESC_PUSHMSG_PAGE", 0, L"Segoe UI", 22, false, 546},
+    {"notifications page subtitle", L"TDESC_PUSHMSG_PAGE", 1, L"Segoe UI Light", 14, false, 546},
+    {"improvement page title", L"TDESC_IMPROVE_PAGE", 0, L"Segoe UI", 22, false, 546},
+    {"improvement page subtitle", L"TDESC_IMPROVE_PAGE", 1, L"Segoe UI Light", 14, false, 546},
+    {"quick scan tile", L"BUTTON_QUICK_SCAN", -1, L"Segoe UI Semibold", 12, false, 138},
+    {"full scan tile", L"BUTTON_FULL_SCAN", -1, L"Segoe UI Semibold", 12, false, 138},
+    {"custom scan tile", L"BUTTON_ADVANCED_SCAN", -1, L"Segoe UI Semibold", 12, false, 138},
+    {"quarantine all", L"TEXT_QUA_ALL", -1, L"Segoe UI", 14.25, false, 370},
+    {"quarantine selected", L"TEXT_QUA_SELECTED", -1, L"Segoe UI", 14.25, false, 370},
+    {"remove all", L"TEXT_REMOVE_ALL", -1, L"Segoe UI", 14.25, false, 370},
+    {"remove selected", L"TEXT_REMOVE_SELECTED", -1, L"Segoe UI", 14.25, false, 370},
+    {"custom scan title", L"TDESC_ADVANCED_SCAN", 0, L"Segoe UI Light", 20, true, 700},
+    {"custom scan subtitle", L"TDESC_ADVANCED_SCAN", 1, L"Segoe UI Light", 14, false, 700},
+    {"scan window status, failed", L"TEXT_DRR_FAILED", -1, L"Segoe UI Semibold", 12, false, 340},
+    {"scan window outcome, failed", L"CMENU_ERROR_SCAN", -1, L"Calibri", 11.25, false, 425},
+};
+
+// Piece n of a "<#>"-separated text, or the whole text.
+std::wstring Piece(const std::wstring& text, int piece) {
+    if (piece < 0) return text;
+    size_t start = 0;
+    for (int i = 0; i < piece; ++i) {
+        const size_t next = text.find(L"<#>", start);
+        if (next == std::wstring::npos) return {};
+        start = next + 3;
+    }
+    const size_t end = text.find(L"<#>", start);
+    return text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+TEST(TextFit, EveryTextOfAFixedSpaceFitsInBothLanguages) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    HDC dc = GetDC(window);
+    for (int language : {1, 2}) {
+        const auto texts = vt::ShippedTexts(language);
+        ASSERT_FALSE(texts.empty()) << language;
+        for (const Space& space : kSpaces) {
+            SCOPED_TRACE(std::string(space.where) + (language == 1 ? " (English)" : " (German)"));
+            const auto found = texts.find(space.key);
+            ASSERT_NE(found, texts.end());
+            const std::wstring text = Piece(found->second, space.piece);
+            ASSERT_FALSE(text.empty());
+            const auto font = forms::MakeFont(space.font, space.points, space.bold);
+            const SIZE size = forms::MeasureText(dc, font.Get(), text);
+            EXPECT_LE(size.cx, space.width) << Narrow(text);
+        }
+    }
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+}
+
+}  // namespace
