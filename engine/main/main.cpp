@@ -54,9 +54,7 @@ void RunRealtimeProtection(Engine& engine) {
     // Each detection's toast, one at a time in this thread's loop; the
     // report is written by the action taken from it.
     ThreatToasts toasts(engine);
-    engine.Queue.ShowThreatToast = [&](const std::wstring& name, const std::wstring& path, int32_t action) {
-        toasts.Offer({name, path, action});
-    };
+    engine.Queue.ShowThreatToast = [&](windows::ToastDetection detection) { toasts.Offer(std::move(detection)); };
 
     std::vector<std::wstring> ignored = realtime::EngineWorkFolders(state.WindowsFolder);
     ignored.push_back(state.InstallFolder + L"\\Quarantine");

@@ -35,15 +35,16 @@ MalAction Remove(Engine& engine, const std::wstring& path) {
     return engine.Resources.ActionFiles.RemoveFile(path) ? MalActionRemoved : MalActionNone;
 }
 
+// file: the file on disk the detection was found in (the archive of a member).
 void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, const std::wstring& path,
-                   MalAction achieved) {
+                   const std::wstring& file, MalAction achieved) {
     EngineState& state = engine.State;
     if (state.SinglePathRequest)
         engine.Resources.ReportBlocks.AppendDetectionBlock(engine.Resources.Language.Lookup(),
                                                            engine.Resources.Language.TypeTable(), name, path,
                                                            static_cast<ReportActionMode>(achieved));
     if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path))
-        engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved);
+        engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved, file);
 }
 
 // Files one detection. A file on disk is acted on first, so its row carries
@@ -54,7 +55,7 @@ void ReportDetection(Engine& engine, const std::wstring& path, const std::wstrin
         state.PendingMemberDetections.push_back(
             {name, state.CurrentArchivePath + L"^^^" + state.CurrentMemberName});
     } else {
-        FileDetection(engine, name, false, path, ApplyActionMode(engine, path));
+        FileDetection(engine, name, false, path, path, ApplyActionMode(engine, path));
     }
     ReportThreatToWindow(state);
 }
@@ -252,7 +253,8 @@ void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int3
     if (state.ThreatsFound > threatsBefore) achieved = ApplyActionMode(engine, archivePath);
     auto pending = std::move(state.PendingMemberDetections);
     state.PendingMemberDetections.clear();
-    for (const auto& detection : pending) FileDetection(engine, detection.Name, true, detection.Path, achieved);
+    for (const auto& detection : pending)
+        FileDetection(engine, detection.Name, true, detection.Path, archivePath, achieved);
 }
 
 }  // namespace veltrane::engine

@@ -11,7 +11,7 @@ bool ThreatQueue::ReplaceRow(const wchar_t* table, const std::wstring& name, int
 }
 
 bool ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
-                                 int32_t action) {
+                                 int32_t action, const std::wstring& file) {
     bool filed = false;
     switch (state_.Mode) {
     case EngineMode::RealTime:
@@ -19,7 +19,7 @@ bool ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
         ToastThreatName = name;
         ToastThreatPath = path;
         ShowDetectionFlash(state_, flash_);
-        if (ShowThreatToast) ShowThreatToast(name, path, action);
+        if (ShowThreatToast) ShowThreatToast({name, path, action, file, archiveFlag});
         break;
     case EngineMode::SinglePath:
         filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);

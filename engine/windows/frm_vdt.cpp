@@ -116,7 +116,10 @@ bool FrmVDT::Open(const ToastDetection& detection) {
     // The file the actions work on: an archive member's archive.
     inArchive_ = 0;
     filePath_ = Trimmed(detection_.path);
-    if (detection_.path.size() > 3) {
+    if (!detection_.file.empty()) {
+        inArchive_ = detection_.inArchive;
+        filePath_ = detection_.file;
+    } else if (detection_.path.size() > 3) {
         const size_t mark = detection_.path.find(kArchiveMark);
         if (mark != std::wstring::npos && mark >= 1) {
             inArchive_ = 1;

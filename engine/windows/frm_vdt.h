@@ -26,11 +26,16 @@ namespace veltrane::engine::windows {
 
 // A detection as the threat queue filed it: the stored path (an archive
 // member as archive & "^^^" & member) and the action the scan achieved
-// (0 none, 1 removed, 2 quarantined).
+// (0 none, 1 removed, 2 quarantined). The scan knew the file it acted on
+// (the archive of a member): the toast's actions take that one, never a
+// file cut out of the text ("^" is legal in names). Without it the toast
+// goes by the text alone.
 struct ToastDetection {
     std::wstring name;
     std::wstring path;
     int32_t achieved = 0;
+    std::wstring file = {};
+    int32_t inArchive = 0;
 };
 
 struct ToastHost {

@@ -14,6 +14,17 @@ namespace {
 
 constexpr DWORD kChunk = 1 << 20;
 
+bool IsExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The part of a detection path before its last "^^^", as far as the text goes.
+std::wstring TextBeforeMember(const std::wstring& detectionPath) {
+    const size_t member = detectionPath.rfind(kMemberSeparator);
+    return member == std::wstring::npos ? detectionPath : detectionPath.substr(0, member);
+}
+
 bool IsFullPath(const std::wstring& path) {
     if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
     return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
@@ -52,15 +63,20 @@ bool VerifyQuarantineCopy(const std::wstring& original, const std::wstring& copy
 
 }  // namespace
 
-std::wstring FileOnDisk(const std::wstring& detectionPath) {
-    const size_t member = detectionPath.rfind(kMemberSeparator);
-    return member == std::wstring::npos ? detectionPath : detectionPath.substr(0, member);
+std::optional<StoredObject> FindStoredObject(const std::wstring& stored) {
+    if (IsExistingFile(stored)) return StoredObject{stored, false};
+    for (size_t member = stored.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
+         member = stored.rfind(kMemberSeparator, member - 1)) {
+        std::wstring archive = stored.substr(0, member);
+        if (IsExistingFile(archive)) return StoredObject{std::move(archive), true};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::wstring> FileActions::CheckDetectionPath(const std::wstring& path) const {
     const size_t nul = path.find(L'\0');
     const std::wstring text = nul == std::wstring::npos ? path : path.substr(0, nul);
-    const std::wstring onDisk = FileOnDisk(text);
+    const std::wstring onDisk = TextBeforeMember(text);
     if (!IsFullPath(onDisk)) return std::nullopt;
     if (onDisk.size() != text.size() && text.size() == onDisk.size() + 3) return std::nullopt;  // empty member
     return text;
@@ -81,12 +97,10 @@ std::optional<std::wstring> FileActions::ResolveObjectPath(const std::wstring& s
 }
 
 bool FileActions::FileExists(const std::wstring& detectionPath) const {
-    const DWORD attributes = GetFileAttributesW(FileOnDisk(detectionPath).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return FindStoredObject(detectionPath).has_value();
 }
 
-bool FileActions::RemoveFile(const std::wstring& path) const {
-    const std::wstring file = FileOnDisk(path);
+bool FileActions::RemoveFile(const std::wstring& file) const {
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
@@ -96,9 +110,8 @@ bool FileActions::RemoveFile(const std::wstring& path) const {
     return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
-bool FileActions::QuarantineFile(const std::wstring& path, const std::wstring& installFolder,
+bool FileActions::QuarantineFile(const std::wstring& original, const std::wstring& installFolder,
                                  std::wstring* quarantinePath) const {
-    const std::wstring original = FileOnDisk(path);
     win32::ScopedHandle source(CreateFileW(original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source) return false;

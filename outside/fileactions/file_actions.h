@@ -2,8 +2,9 @@
 // detections, and the process list, in place of the maker's file component.
 //
 // A detection path names a file on disk, or a member inside an archive as
-// archive path & "^^^" & member name; the part before the last "^^^" is the
-// file on disk.
+// archive path & "^^^" & member name. "^" is legal in file and folder names,
+// so the text alone never says which: removal and quarantine act on exactly
+// the file they are given, and a stored text is resolved against the disk.
 #pragma once
 
 #include <windows.h>
@@ -21,8 +22,15 @@ namespace veltrane {
 
 constexpr wchar_t kMemberSeparator[] = L"^^^";
 
-// The file on disk of a detection path (the part before the last "^^^").
-std::wstring FileOnDisk(const std::wstring& detectionPath);
+// The file on disk that a stored detection text names, where nothing else is
+// known of it: the text itself when that is an existing file; else the text
+// before the last "^^^" behind which an existing file stands (the archive of
+// a member). Nothing when neither is there.
+struct StoredObject {
+    std::wstring file;
+    bool inArchive = false;
+};
+std::optional<StoredObject> FindStoredObject(const std::wstring& stored);
 
 struct ProcessEntry {
     uint32_t id = 0;
@@ -51,13 +59,13 @@ public:
     std::optional<std::wstring> GetDisplayPath(const std::wstring& stored) const;
     // The object a stored detection path names; nothing when it cannot be resolved.
     std::optional<std::wstring> ResolveObjectPath(const std::wstring& stored) const;
-    // Whether the file on disk of a detection path exists.
+    // Whether a stored detection text names a file on disk (FindStoredObject).
     bool FileExists(const std::wstring& detectionPath) const;
 
-    // Deletes the file on disk (a read-only file too). True only when the file
-    // is gone afterwards.
+    // Deletes exactly this file (a read-only file too), never a part of its
+    // path. True only when the file is gone afterwards.
     bool RemoveFile(const std::wstring& path) const;
-    // Writes a transformed copy into installFolder\Quarantine as
+    // Writes a transformed copy of exactly this file into installFolder\Quarantine as
     // "<name>.<unique>.quarantine" and reads it back to verify it. The original
     // is left alone: the caller removes it only after this returned true.
     bool QuarantineFile(const std::wstring& path, const std::wstring& installFolder,

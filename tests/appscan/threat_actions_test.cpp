@@ -316,3 +316,45 @@ TEST_F(ThreatList, CleanUpMarksOnlyFilesThatAreReallyGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// "^" is legal in names: a stored path that names an existing file is that
+// file, whatever "^^^" it carries, and a file whose name is a cut of it is
+// never touched; a member's archive is the file before the last "^^^" that
+// exists.
+TEST_F(ThreatList, AStoredPathThatNamesAFileIsThatFile) {
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "remove" : "quarantine");
+        const std::wstring sub = remove ? L"r\\" : L"q\\";
+        const struct {
+            std::wstring detected;  // the file on disk the stored text names
+            std::wstring member;    // "^^^" and a member, or ""
+            std::wstring cut;       // a clean file whose path is a cut of the stored text, or ""
+        } cases[] = {
+            {L"victim^^^y\\test1.com", L"", L"victim"},
+            {L"alone^^^y\\test2.com", L"", L""},
+            {L"beside^^^z.com", L"", L"beside"},
+            {L"box^^^1.zip", L"^^^in^^^ner\\t.com", L"box"},
+        };
+        for (const auto& c : cases) {
+            AddRow(L"AVSCAN", L"Worm", File(sub + c.detected) + c.member);
+            if (!c.cut.empty()) File(sub + c.cut, "clean");
+        }
+        actions_.FillThreatList(list_, ThreatSource::ScanResults);
+        const auto counts = actions_.TakeActionOnThreats(list_, false, true, remove, false);
+        EXPECT_EQ(counts.acted, static_cast<int32_t>(std::size(cases)));
+        EXPECT_EQ(counts.failed, 0);
+        for (const auto& c : cases) {
+            EXPECT_FALSE(std::filesystem::exists(files_.path() / (sub + c.detected))) << c.detected;
+            if (!c.cut.empty()) {
+                EXPECT_EQ(ReadWholeFile(files_.path() / (sub + c.cut)), "clean") << c.cut;
+            }
+        }
+        EXPECT_EQ(CountText(remove ? L"<TEXT_REPORT_REMOVED>" : L"<TEXT_REPORT_QUA>"),
+                  static_cast<int>(std::size(cases)));
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+    }
+}
+
+}  // namespace

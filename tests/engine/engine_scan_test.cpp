@@ -255,3 +255,54 @@ TEST_F(EngineScan, AFailedQuarantineKeepsTheFileAndIsFiledAsNoAction) {
 }
 
 }  // namespace
+
+namespace {
+
+// "^" is legal in file and folder names: a path that carries the archive
+// member separator ("^^^") is still a plain path, and the automatic action
+// takes exactly the detected file, never a file whose name is a cut of its
+// path, whether such a file lies beside it or not.
+class EngineCaretNames : public EngineProcessTest {};
+
+TEST_F(EngineCaretNames, TheAutomaticActionTakesOnlyTheDetectedFile) {
+    for (const bool quarantine : {false, true}) {
+        SCOPED_TRACE(quarantine ? "quarantine" : "remove");
+        settings_.SetEngineDefaults(/*autoClean=*/true, quarantine);
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        const std::filesystem::path folder = quarantine ? L"q" : L"r";
+        const auto root = data_.path() / folder;
+        const struct {
+            std::wstring detected;  // relative to root
+            std::wstring cut;       // the text before its last "^^^"; "" when no such file lies there
+        } cases[] = {
+            {L"victim^^^y\\test1.com", L"victim"},
+            {L"alone^^^y\\test2.com", L""},
+            {L"beside^^^z.com", L"beside"},
+            {L"single^^^z.com", L""},
+        };
+        for (const auto& c : cases) {
+            data_.WriteFile(folder / c.detected, TestFileBytes());
+            if (!c.cut.empty()) data_.WriteFile(folder / c.cut, "clean");
+        }
+        EngineReceiver receiver;
+        ASSERT_TRUE(receiver.WriteRequest(FolderRequest(root)));
+        ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+        EXPECT_TRUE(receiver.finished());
+
+        std::map<std::wstring, DetectionRow> rows;
+        for (auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) rows[row.path] = row;
+        EXPECT_EQ(rows.size(), std::size(cases));
+        for (const auto& c : cases) {
+            const std::wstring detected = (root / c.detected).wstring();
+            EXPECT_FALSE(std::filesystem::exists(root / c.detected)) << detected;
+            ASSERT_TRUE(rows.count(detected)) << detected;
+            EXPECT_EQ(rows.at(detected).archive, L"0") << detected;
+            EXPECT_EQ(rows.at(detected).action, quarantine ? L"2" : L"1") << detected;
+            if (!c.cut.empty()) {
+                EXPECT_EQ(ReadWholeFile(root / c.cut), "clean") << c.cut;
+            }
+        }
+    }
+}
+
+}  // namespace

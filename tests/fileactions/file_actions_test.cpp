@@ -19,7 +19,32 @@ TEST(FileActions, DetectionPathsNeedAFullPathAndMayNameAMember) {
     EXPECT_FALSE(actions.CheckDetectionPath(L"relative\\f.exe"));
     EXPECT_FALSE(actions.CheckDetectionPath(L"C:\\a.zip^^^"));
     EXPECT_EQ(actions.GetDisplayPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip - x\\y.exe");
-    EXPECT_EQ(FileOnDisk(L"C:\\a.zip^^^in.rar^^^m.exe"), L"C:\\a.zip^^^in.rar");
+}
+
+// "^" is legal in names: a stored text names the file it spells when that
+// exists, else the archive before the last "^^^" behind which a file exists.
+TEST(FileActions, AStoredTextIsResolvedAgainstTheDisk) {
+    TempFolder data;
+    for (const wchar_t* name : {L"victim", L"victim^^^y\\test.com", L"a^^^b.zip", L"a", L"plain.zip"})
+        data.WriteFile(name, "x");
+    const std::wstring root = data.wpath() + L"\\";
+    const struct {
+        std::wstring stored;
+        std::optional<StoredObject> found;
+    } cases[] = {
+        {root + L"victim^^^y\\test.com", StoredObject{root + L"victim^^^y\\test.com", false}},
+        {root + L"a^^^b.zip", StoredObject{root + L"a^^^b.zip", false}},
+        {root + L"a^^^b.zip^^^m.exe", StoredObject{root + L"a^^^b.zip", true}},
+        {root + L"plain.zip^^^x^^^y.exe", StoredObject{root + L"plain.zip", true}},
+        {root + L"gone^^^y\\test.com", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto found = FindStoredObject(c.stored);
+        ASSERT_EQ(found.has_value(), c.found.has_value()) << c.stored;
+        if (!found) continue;
+        EXPECT_EQ(found->file, c.found->file) << c.stored;
+        EXPECT_EQ(found->inArchive, c.found->inArchive) << c.stored;
+    }
 }
 
 TEST(FileActions, QuarantineStoresATransformedVerifiedCopyAndKeepsTheOriginal) {

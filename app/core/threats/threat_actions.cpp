@@ -1,7 +1,6 @@
 #include "app/core/threats/threat_actions.h"
 
 #include "app/core/shared/timed_wait.h"
-#include "app/core/threats/file_presence.h"
 #include "outside/dbaccess/sql_text.h"
 
 #include <windows.h>
@@ -28,6 +27,12 @@ std::wstring PathCondition(const std::wstring& storedPath) { return db::SqlEqual
 std::wstring ActionAssignment(int32_t code) { return db::SqlEquals(L"AVACTION", std::to_wstring(code)); }
 
 }  // namespace
+
+ActionTarget TargetOnDisk(const std::wstring& objectText) {
+    if (const auto found = FindStoredObject(TrimThreatText(objectText)))
+        return {found->file, found->inArchive ? 1 : 0};
+    return {TrimThreatText(objectText), TargetOfObject(objectText).inArchive};
+}
 
 ThreatActions::ThreatActions(db::DbAccess& db, std::wstring programFolder, ThreatTextLookup text,
                              const classification::MalwareTypeTable& types)
@@ -93,7 +98,7 @@ ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& 
         } else {
             const std::wstring stored = TagStoredPath(tag);
             const auto resolved = files_.ResolveObjectPath(stored);
-            const ActionTarget target = TargetOfObject(resolved ? *resolved : stored);
+            const ActionTarget target = TargetOf(resolved ? *resolved : stored, actedOn);
             const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
             if (resolved && actOn) code = ActOnTarget(target.file, remove, actedOn);
             if (actOn) ++(code != kNoAction ? counts.acted : counts.failed);
@@ -123,7 +128,7 @@ bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bo
     const std::wstring stored = TagStoredPath(tag);
     const auto resolved = files_.ResolveObjectPath(stored);
     if (!resolved) return false;
-    const ActionTarget target = TargetOfObject(*resolved);
+    const ActionTarget target = TargetOnDisk(*resolved);
     ActedTargets none;
     const int32_t code = ActOnTarget(target.file, remove, none);
     if (code == kNoAction) return false;
@@ -145,7 +150,7 @@ bool ThreatActions::MarkThreatHandled(ListViewControl& list, int32_t index, bool
     const std::wstring stored = TagStoredPath(tag);
     const auto resolved = files_.ResolveObjectPath(stored);
     if (!resolved) return false;
-    if (CheckFilePresence(TargetOfObject(*resolved).file) != FilePresence::Gone) return false;
+    if (CheckFilePresence(TargetOnDisk(*resolved).file) != FilePresence::Gone) return false;
     list.SetTag(index, kTagRemoved);
     if (queue)
         db_.DeleteRecord(kQueueTable, PathCondition(stored));
@@ -182,6 +187,18 @@ bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive
     const bool added = db_.AddRecord(kQueueTable, kRowFields, db::SqlValueList({name, archive, path, code}));
     if (transaction && added) return transaction->Commit();
     return added;
+}
+
+ActionTarget ThreatActions::TargetOf(const std::wstring& objectText, const ActedTargets& actedOn) const {
+    const ActionTarget onDisk = TargetOnDisk(objectText);
+    if (onDisk.inArchive == 0 && CheckFilePresence(onDisk.file) == FilePresence::Present) return onDisk;
+    // An archive this pass took is gone from the disk, yet still the target of its other members.
+    const std::wstring text = TrimThreatText(objectText);
+    for (size_t member = text.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
+         member = text.rfind(kMemberSeparator, member - 1)) {
+        if (actedOn.count(text.substr(0, member))) return {text.substr(0, member), 1};
+    }
+    return onDisk;
 }
 
 int32_t ThreatActions::ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn) {

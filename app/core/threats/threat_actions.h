@@ -15,6 +15,7 @@
 #include "app/core/threats/threat_entry.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/fileactions/file_actions.h"
+#include "outside/fileactions/file_presence.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,11 @@
 namespace veltrane::app {
 
 enum class ThreatSource : int32_t { Queue = 0, ScanResults = 1 };
+
+// The file an action on a stored detection works on, found on the disk
+// (FindStoredObject): the file the text names, else the archive of a member.
+// When neither is there, the whole text: only its presence then matters.
+ActionTarget TargetOnDisk(const std::wstring& objectText);
 
 class ThreatActions {
 public:
@@ -78,6 +84,9 @@ public:
 private:
     // Targets acted on in one pass, with the code achieved.
     using ActedTargets = std::map<std::wstring, int32_t>;
+    // TargetOnDisk, where an archive acted on earlier in the pass still
+    // counts for the members it held.
+    ActionTarget TargetOf(const std::wstring& objectText, const ActedTargets& actedOn) const;
     // Removes or quarantines one target; the code achieved, kNoAction when the
     // file is still in place. A target that no longer exists counts as done.
     int32_t ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn);

@@ -29,8 +29,11 @@ std::wstring PendingTag(const std::wstring& storedPath, bool marked = false);
 // The action code of a handled tag: 1 for "X", 2 for "Y", 0 otherwise.
 int32_t HandledTagCode(const std::wstring& tag);
 
-// The file an action works on: the object text up to its last "^^^" (a member
-// inside a container acts on the container), trimmed; inArchive says so.
+// What the text alone says of the file an action works on: the object text up
+// to its last "^^^" (a member inside a container acts on the container),
+// trimmed; inArchive says so. "^" is legal in names: an action finds its file
+// on the disk instead (TargetOnDisk), and this only tells the archive flag
+// of a text that names nothing on the disk any more.
 struct ActionTarget {
     std::wstring file;
     int32_t inArchive = 0;

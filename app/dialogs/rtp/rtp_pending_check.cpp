@@ -1,7 +1,6 @@
 #include "app/dialogs/rtp/rtp_pending_check.h"
 
-#include "app/core/threats/file_presence.h"
-#include "app/core/threats/threat_entry.h"
+#include "app/core/threats/threat_actions.h"
 
 #include <utility>
 #include <vector>
@@ -24,7 +23,7 @@ AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& sc
     bool quarantined = false, removed = false;
     for (const auto& [stored, action] : rows) {
         // A member of an archive is acted on through its archive.
-        const std::wstring file = TargetOfObject(stored).file;
+        const std::wstring file = TargetOnDisk(stored).file;
         if (!InScanLocation(file, scanLocation)) continue;
         if (action == kNoAction && CheckFilePresence(file) == FilePresence::Present) return AchievedAction::Pending;
         quarantined = quarantined || action == kQuarantined;

@@ -1,8 +1,8 @@
-#include "app/core/threats/file_presence.h"
+#include "outside/fileactions/file_presence.h"
 
 #include <windows.h>
 
-namespace veltrane::app {
+namespace veltrane {
 
 namespace {
 
@@ -46,4 +46,4 @@ FilePresence CheckFilePresence(const std::wstring& file) {
     return FilePresence::Unreachable;
 }
 
-}  // namespace veltrane::app
+}  // namespace veltrane

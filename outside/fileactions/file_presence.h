@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace veltrane::app {
+namespace veltrane {
 
 enum class FilePresence { Present, Gone, Unreachable };
 
 FilePresence CheckFilePresence(const std::wstring& file);
 
-}  // namespace veltrane::app
+}  // namespace veltrane
