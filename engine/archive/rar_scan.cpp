@@ -40,7 +40,10 @@ RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest&
     open.ArcNameW = name.data();
     open.OpenMode = RAR_OM_EXTRACT;
     OpenArchive archive(library, library.Open(&open));
-    if (!archive.get() || open.OpenResult != ERAR_SUCCESS) return result;
+    if (!archive.get() || open.OpenResult != ERAR_SUCCESS) {
+        result.openResult = open.OpenResult != ERAR_SUCCESS ? open.OpenResult : unsigned(ERAR_EOPEN);
+        return result;
+    }
     result.opened = true;
 
     const uint64_t cap = request.sizeCap ? request.sizeCap : kDefaultMemberCap;

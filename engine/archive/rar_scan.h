@@ -30,6 +30,8 @@ struct RarScanRequest {
 
 struct RarScanResult {
     bool opened = false;  // the file was opened as a RAR archive
+    // The library's answer to the opening (ERAR_*): why a file was not opened.
+    unsigned int openResult = 0;
     uint32_t membersScanned = 0;
     // Not scanned: damaged data or headers (the rest of the archive is then unreadable).
     uint32_t damaged = 0;

@@ -71,8 +71,22 @@ std::optional<archive::ZipScanResult> ScanZipArchive(Engine& engine, const std::
     return result;
 }
 
+// Why a file with the RAR marks could not be opened, as the report says it.
+const wchar_t* UnopenedRarLabel(unsigned int openResult) {
+    switch (static_cast<int>(openResult)) {
+    case ERAR_BAD_ARCHIVE:
+    case ERAR_BAD_DATA:
+        return kNotScannedArchiveDamaged;
+    case ERAR_EOPEN:
+    case ERAR_EREAD:
+        return kNotScannedUnreadable;
+    default:
+        return kNotScannedArchivePart;  // encrypted headers, an unknown format
+    }
+}
+
 // The RAR side; false when the file is no RAR archive.
-bool ScanRarArchive(Engine& engine, const std::wstring& path) {
+bool ScanRarArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
     EngineState& state = engine.State;
     if (!engine.Resources.Rundak) return false;
     const int32_t threatsBefore = BeginArchive(state, path);
@@ -93,7 +107,13 @@ bool ScanRarArchive(Engine& engine, const std::wstring& path) {
         return ScanMemberFile(engine, unpacked, name.empty() ? L"NO NAME" : std::move(name), size);
     };
     const archive::RarScanResult result = archive::ScanRarArchive(*engine.Resources.Rundak, request);
-    if (!result.opened) return false;
+    if (!result.opened) {
+        if (!rarSignature) return false;
+        // The marks say RAR, the reader cannot open it: nothing of it was
+        // scanned, and it says so.
+        if (state.StopRequested == 0) ReportNotScanned(engine, path, UnopenedRarLabel(result.openResult));
+        return true;
+    }
     FileArchiveDetections(engine, path, threatsBefore);
     if (state.StopRequested == 0)
         ReportIncompleteArchive(engine, path, result.damaged > 0,
@@ -103,10 +123,10 @@ bool ScanRarArchive(Engine& engine, const std::wstring& path) {
 
 }  // namespace
 
-void ScanArchive(Engine& engine, const std::wstring& path) {
+void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
     const auto zip = ScanZipArchive(engine, path);
     if (zip && zip->isZip) return;
-    if (ScanRarArchive(engine, path)) return;
+    if (ScanRarArchive(engine, path, rarSignature)) return;
     // It ends like a ZIP archive, but neither reader can take it.
     if (zip && zip->DirectoryDamaged()) ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
 }

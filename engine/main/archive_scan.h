@@ -12,8 +12,11 @@
 namespace veltrane::engine {
 
 // The file is an archive candidate: its members are scanned. Nothing happens
-// to a file that is neither a ZIP nor a RAR archive.
-void ScanArchive(Engine& engine, const std::wstring& path);
+// to a file that is neither a ZIP nor a RAR archive. rarSignature: the file
+// begins with the RAR marks, so one the RAR reader cannot open is an archive
+// all the same (encrypted headers, a damaged main header), named as not
+// scanned; a file that only has an archive's name is a plain file.
+void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature);
 
 // Applies the action to the archive when its scan found threats, then files
 // the detections of its members with the action achieved.

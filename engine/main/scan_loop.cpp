@@ -126,14 +126,19 @@ bool BeginObject(Engine& engine, const std::wstring& path, double size, bool inA
     return true;
 }
 
+bool HasRarSignature(ByteSource& source) {
+    const auto head = source.View(0, 6);
+    return head.size() >= 6 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r' && head[3] == '!' &&
+           head[4] == 0x1A && head[5] == 0x07;
+}
+
 // "PK" records and the RAR marks: an archive whatever its name says.
 bool LooksLikeArchive(ByteSource& source) {
-    const auto head = source.View(0, 7);
+    const auto head = source.View(0, 4);
     if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
         ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6) || (head[2] == 7 && head[3] == 8)))
         return true;
-    return head.size() >= 6 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r' && head[3] == '!' &&
-           head[4] == 0x1A && head[5] == 0x07;
+    return HasRarSignature(source);
 }
 
 enum class ContentResult { Detected, Program, NestedArchive, Other };
@@ -208,10 +213,11 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     }
 
     const ContentResult content = TestContent(engine, res.FileAccess, fileSize, path, inArchive);
+    const bool archiveStep = content == ContentResult::Other && decision.archiveCandidate && !inArchive;
+    const bool rarSignature = archiveStep && HasRarSignature(res.FileAccess);
     res.FileAccess.CloseScanFile();
     if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
-    if (content != ContentResult::Other) return;
-    if (decision.archiveCandidate && !inArchive) ScanArchive(engine, path);
+    if (archiveStep) ScanArchive(engine, path, rarSignature);
 }
 
 void ScanMemberBytes(Engine& engine, std::span<const uint8_t> bytes, int32_t& abort) {

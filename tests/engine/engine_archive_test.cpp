@@ -154,4 +154,42 @@ TEST_F(EngineArchives, TheSinglePathReportNamesAnArchiveNotFullyScanned) {
         << report;
 }
 
+// A RAR archive the reader cannot open (encrypted headers, a damaged main
+// header) is named, never passed as clean, to the window and in a
+// single-path report; a file that only has an archive's name is a plain file.
+TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
+    std::string fixtures = VELTRANE_RAR_FIXTURES;
+    if (!fixtures.empty() && fixtures[0] == '/') fixtures = "Z:" + fixtures;  // the host's root under Wine
+    const std::string encryptedHeaders =
+        ReadWholeFile(std::filesystem::path(fixtures) / "libarchive" / "rar_encryption_header.rar");
+    ASSERT_FALSE(encryptedHeaders.empty()) << fixtures << " is missing: the real archives are part of this test";
+    const auto rar = rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"padding.bin", kPadding}});
+    std::string damaged(rar.begin(), rar.end());
+    damaged[7] ^= 0x5A;  // the main header's check value (behind the 7-byte marks) no longer matches
+    const auto locked = data_.WriteFile(L"locked names.rar", encryptedHeaders);
+    const auto broken = data_.WriteFile(L"damaged header.rar", damaged);
+    data_.WriteFile(L"only a name.rar", "plain text that merely carries an archive's name");
+    data_.WriteFile(L"only a name.zip", "plain text that merely carries an archive's name");
+
+    for (const bool singlePath : {false, true}) {
+        SCOPED_TRACE(singlePath ? "single path" : "scan");
+        ScanRequest request = ArchiveRequest();
+        if (singlePath) request.Extensions = "RTP";
+        EngineReceiver receiver;
+        Run(receiver, request);
+        EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{locked.wstring(), broken.wstring()}));
+        EXPECT_TRUE(RowPaths().empty());
+        if (!singlePath) continue;
+        const std::string report = SinglePathReportText();
+        EXPECT_NE(report.find("Archive not fully scanned (a limit, an encrypted member or an archive inside it): " +
+                              locked.string()),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("Damaged archive, scanned as far as it could be read: " + broken.string()),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("only a name"), std::string::npos) << report;
+    }
+}
+
 }  // namespace
