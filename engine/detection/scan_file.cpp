@@ -47,6 +47,7 @@ bool ScanFileAccess::OpenScanFile(const std::wstring& path) {
     file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, kScanOpenFlags, nullptr);
     openError_ = IsOpen() ? ERROR_SUCCESS : GetLastError();
+    heldByAnother_ = openError_ == ERROR_SHARING_VIOLATION || openError_ == ERROR_LOCK_VIOLATION;
     return IsOpen();
 }
 
@@ -86,9 +87,11 @@ std::span<const uint8_t> ScanFileAccess::View(uint64_t position, size_t maxCount
     LARGE_INTEGER move;
     move.QuadPart = static_cast<LONGLONG>(alignedPos);
     DWORD got = 0;
-    if (!SetFilePointerEx(file_, move, nullptr, FILE_BEGIN) ||
-        !ReadFile(file_, buffer_.get(), static_cast<DWORD>(want), &got, nullptr))
+    if (!SetFilePointerEx(file_, move, nullptr, FILE_BEGIN)) return {};
+    if (!ReadFile(file_, buffer_.get(), static_cast<DWORD>(want), &got, nullptr)) {
+        if (GetLastError() == ERROR_LOCK_VIOLATION) heldByAnother_ = true;
         return {};
+    }
     bufferPos_ = alignedPos;
     bufferBytes_ = got;
     bufferAtEnd_ = got < want;

@@ -42,6 +42,10 @@ public:
     bool OpenScanFile(const std::wstring& path);
     // After a failed OpenScanFile: the file (or its folder) did not exist.
     bool OpenFoundNoFile() const { return openError_ == ERROR_FILE_NOT_FOUND || openError_ == ERROR_PATH_NOT_FOUND; }
+    // Since the last OpenScanFile: another program held the file, so that it
+    // could not be opened (no sharing) or a read was refused (a locked
+    // range). A later try may succeed.
+    bool HeldByAnother() const { return heldByAnother_; }
     // Closes the scan file when one is open; true when one was.
     bool CloseScanFile();
     bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
@@ -67,6 +71,7 @@ private:
 
     HANDLE file_ = INVALID_HANDLE_VALUE;
     DWORD openError_ = ERROR_SUCCESS;
+    bool heldByAnother_ = false;
     std::unique_ptr<uint8_t, VirtualFreer> buffer_;
     uint32_t sectorSize_ = 4096;
     // What the buffer holds: bytes from the aligned position bufferPos_ on;

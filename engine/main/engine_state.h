@@ -67,6 +67,9 @@ struct EngineState {
     int32_t ThreatsFound = 0;
     // Objects whose content could not be scanned (ReportNotScanned).
     int32_t NotScannedCount = 0;
+    // Of those, files another program held (ScanFileAccess::HeldByAnother):
+    // the only ones worth another try.
+    int32_t HeldByAnotherCount = 0;
     double DoneBytes = 0;
     double TotalBytes = 0;
     bool CountingPass = false;

@@ -58,9 +58,11 @@ void RunRealtimeProtection(Engine& engine) {
 
     std::vector<std::wstring> ignored = realtime::EngineWorkFolders(state.WindowsFolder);
     ignored.push_back(state.InstallFolder + L"\\Quarantine");
-    // A file its writer still holds without read sharing is tried again at
-    // the next ticks instead of being passed by; one locked for good is given
-    // up after a while.
+    // A file its writer still holds (no read sharing, a locked range) is
+    // tried again at the next ticks instead of being passed by; one locked
+    // for good is given up after a while. Whatever else was not fully
+    // scanned (an encrypted or damaged archive, one holding an archive)
+    // would come out the same every time: it is scanned and named once.
     constexpr int kLockedFileTicks = 60;
     std::map<std::wstring, int> lockedFiles;
     realtime::RealtimeProtection* self = nullptr;
@@ -74,11 +76,12 @@ void RunRealtimeProtection(Engine& engine) {
         state.ProgressDeadline = 0;
         state.ArchiveMemberCount = 0;
         state.NotScannedCount = 0;
+        state.HeldByAnotherCount = 0;
         int32_t abort = 0;
         ScanFile(engine, path, Walker::FileSizeToDouble(data.nFileSizeLow, data.nFileSizeHigh), false, abort);
         // Between reports the engine may idle for hours: no lock stays behind.
         engine.Resources.SignatureDb.ReleaseHeldRead();
-        if (state.NotScannedCount > 0 && ++lockedFiles[path] <= kLockedFileTicks)
+        if (state.HeldByAnotherCount > 0 && ++lockedFiles[path] <= kLockedFileTicks)
             self->OnActionTaken(path, realtime::kActionModified, 0);
         else
             lockedFiles.erase(path);

@@ -186,6 +186,16 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
     return ContentResult::Other;
 }
 
+// A file that is there but could not be read: named, never passed as clean,
+// and counted apart when another program held it.
+void ReportUnreadable(Engine& engine, const std::wstring& path, bool inArchive) {
+    EngineState& state = engine.State;
+    if (engine.Resources.FileAccess.HeldByAnother()) state.HeldByAnotherCount += 1;
+    ReportNotScanned(engine,
+                     inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath, state.CurrentMemberName) : path,
+                     kNotScannedUnreadable);
+}
+
 }  // namespace
 
 void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArchive, int32_t& abort) {
@@ -196,11 +206,7 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     if (!res.FileAccess.OpenScanFile(path)) {
         // A file deleted since the walk found it is simply gone; one that is
         // there but cannot be read is named, never passed as clean.
-        if (!res.FileAccess.OpenFoundNoFile())
-            ReportNotScanned(engine, inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath,
-                                                                           state.CurrentMemberName)
-                                               : path,
-                             kNotScannedUnreadable);
+        if (!res.FileAccess.OpenFoundNoFile()) ReportUnreadable(engine, path, inArchive);
         return;
     }
 
@@ -213,6 +219,12 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     }
 
     const ContentResult content = TestContent(engine, res.FileAccess, fileSize, path, inArchive);
+    if (content != ContentResult::Detected && res.FileAccess.HeldByAnother()) {
+        // A range another program locked could not be read: not scanned.
+        res.FileAccess.CloseScanFile();
+        ReportUnreadable(engine, path, inArchive);
+        return;
+    }
     const bool archiveStep = content == ContentResult::Other && decision.archiveCandidate && !inArchive;
     const bool rarSignature = archiveStep && HasRarSignature(res.FileAccess);
     res.FileAccess.CloseScanFile();

@@ -7,6 +7,7 @@
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtprotect/spare_drive.h"
+#include "tests/rundak/rar_writer.h"
 #include "tests/common/com_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/zelvor/zip_writer.h"
@@ -72,6 +73,72 @@ std::vector<HWND> BandButtons(HWND toast) {
     for (const auto& [left, button] : search.buttons) ordered.push_back(button);
     return ordered;
 }
+
+// Counts the files created in a folder, from the system's change reports:
+// what the engine unpacks into its work folder, member by member.
+class CreatedFiles {
+public:
+    explicit CreatedFiles(const std::filesystem::path& folder)
+        : folder_(CreateFileW(folder.wstring().c_str(), FILE_LIST_DIRECTORY,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        overlapped_.hEvent = event_;
+        watching_ = folder_ != INVALID_HANDLE_VALUE && Ask();
+    }
+    ~CreatedFiles() {
+        if (folder_ != INVALID_HANDLE_VALUE) {
+            CancelIo(folder_);
+            CloseHandle(folder_);
+        }
+        CloseHandle(event_);
+    }
+    bool watching() const { return watching_; }
+    // Takes in every report that arrives within boundMs, or until count
+    // files were seen; returns the files seen so far.
+    size_t WaitFor(size_t count, DWORD boundMs) {
+        const DWORD start = GetTickCount();
+        while (watching_ && created_ < count) {
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= boundMs || WaitForSingleObject(event_, boundMs - spent) != WAIT_OBJECT_0) break;
+            Take();
+        }
+        return created_;
+    }
+    // Takes in the reports already there.
+    size_t Seen() {
+        while (watching_ && WaitForSingleObject(event_, 0) == WAIT_OBJECT_0) Take();
+        return created_;
+    }
+
+private:
+    bool Ask() {
+        ResetEvent(event_);
+        return ReadDirectoryChangesW(folder_, buffer_, sizeof buffer_, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr,
+                                     &overlapped_, nullptr) != FALSE;
+    }
+    void Take() {
+        DWORD bytes = 0;
+        if (!GetOverlappedResult(folder_, &overlapped_, &bytes, FALSE) || bytes == 0) {
+            watching_ = false;  // nothing lost may be counted: the count is then unknown
+            return;
+        }
+        for (DWORD at = 0;;) {
+            const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + at);
+            if (info->Action == FILE_ACTION_ADDED) ++created_;
+            if (info->NextEntryOffset == 0) break;
+            at += info->NextEntryOffset;
+        }
+        watching_ = Ask();
+    }
+
+    HANDLE folder_;
+    HANDLE event_;
+    OVERLAPPED overlapped_{};
+    alignas(DWORD) BYTE buffer_[64 * 1024];
+    bool watching_ = false;
+    size_t created_ = 0;
+};
 
 class EngineRealtime : public EngineProcessTest {
 protected:
@@ -140,12 +207,16 @@ protected:
     static inline std::unique_ptr<ComApartment> apartment_;
     static inline std::unique_ptr<WindowLibraries> libraries_;
 
+    // The folder the drive's engine unpacks archive members into.
+    std::filesystem::path WorkFolder() const {
+        return windowsFolder() / L"Temp" / (L"___avtemparch017" + std::to_wstring(int(towupper(drive_.letter()))));
+    }
+
     std::unique_ptr<ChildProcess> StartEngine() {
         const int code = towlower(drive_.letter());
         auto engine = std::make_unique<ChildProcess>(this->engine(), L"-Embedding " + std::to_wstring(code));
         // The work folder appears just before the watch starts.
-        const auto workFolder =
-            windowsFolder() / L"Temp" / (L"___avtemparch017" + std::to_wstring(int(towupper(drive_.letter()))));
+        const auto workFolder = WorkFolder();
         for (int i = 0; i < 200 && !std::filesystem::exists(workFolder); ++i) PumpMessagesFor(25);
         PumpMessagesFor(300);
         return engine;
@@ -261,6 +332,29 @@ TEST_F(EngineRealtime, AFileLockedByItsWriterIsScannedOnceReleased) {
     const auto rows = WaitForRows(1, 20000);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, drive_.root() + L"locked.com");
+}
+
+// Only a file held by its writer is tried again: an archive that cannot be
+// fully scanned (here a RAR holding a RAR, which stays unopened) comes out
+// the same every time, so it is scanned once. Its one member is unpacked into
+// the work folder once per scan; a file written after that first scan is
+// filed at a later tick, by which time a second scan would have unpacked the
+// member again.
+TEST_F(EngineRealtime, AnArchiveNotFullyScannedIsScannedOnce) {
+    const auto engine = StartEngine();
+    // Each engine works in a folder of its own, named by its process id.
+    CreatedFiles unpacked(WorkFolder() / std::to_wstring(engine->id()));
+    ASSERT_TRUE(unpacked.watching());
+    const auto inner = rundak::testing::WriteRar4({{u"a.txt", "inside"}});
+    const auto rar = rundak::testing::WriteRar4({{u"inner.rar", std::string(inner.begin(), inner.end())}});
+    drive_.folder().WriteFile(L"archives\\holds a rar.rar", std::string(rar.begin(), rar.end()));
+    ASSERT_EQ(unpacked.WaitFor(1, 20000), 1u);
+    drive_.folder().WriteFile(L"archives\\later.com", TestFileBytes());
+    const auto rows = WaitForRows(1, 20000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, drive_.root() + L"archives\\later.com");
+    EXPECT_EQ(unpacked.Seen(), 1u);
+    EXPECT_TRUE(AnswerToast(kLater));
 }
 
 TEST_F(EngineRealtime, EveryFileOfABurstIsScanned) {
