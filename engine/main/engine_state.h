@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,11 @@ struct EngineState {
     // A member of the archive being scanned was itself an archive, left
     // unopened: the archive is then not fully scanned.
     bool ArchiveHeldAnArchive = false;
+
+    // The files this engine removed or quarantined, with the action: a later
+    // detection in the same file (another member of one archive) finds it
+    // gone and counts that action as its own.
+    std::map<std::wstring, MalAction> ActedOn;
 };
 
 }  // namespace veltrane::engine

@@ -8,6 +8,7 @@
 #include "engine/main/walker.h"
 #include "libs/win32/ansi_text.h"
 #include "outside/dbaccess/sql_text.h"
+#include "outside/fileactions/file_presence.h"
 
 namespace veltrane::engine {
 
@@ -33,6 +34,21 @@ MalAction QuarantineAndRemove(Engine& engine, const std::wstring& path) {
 
 MalAction Remove(Engine& engine, const std::wstring& path) {
     return engine.Resources.ActionFiles.RemoveFile(path) ? MalActionRemoved : MalActionNone;
+}
+
+// Removal or quarantine of exactly this file. One that is already gone needs
+// no action and counts as done: as what this engine did to it when an
+// earlier action took it, else as removed (deleted since the scan). A file
+// on a drive or share that does not answer is not gone.
+MalAction ActOnFile(Engine& engine, const std::wstring& path, MalAction asked) {
+    if (asked != MalActionRemoved && asked != MalActionQuarantined) return MalActionNone;
+    if (CheckFilePresence(path) == FilePresence::Gone) {
+        const auto earlier = engine.State.ActedOn.find(path);
+        return earlier != engine.State.ActedOn.end() ? earlier->second : MalActionRemoved;
+    }
+    const MalAction achieved = asked == MalActionRemoved ? Remove(engine, path) : QuarantineAndRemove(engine, path);
+    if (achieved != MalActionNone) engine.State.ActedOn[path] = achieved;
+    return achieved;
 }
 
 // file: the file on disk the detection was found in (the archive of a member).
@@ -254,15 +270,13 @@ void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstri
 
 MalAction ApplyActionMode(Engine& engine, const std::wstring& path) {
     const EngineSettings& s = engine.State.Settings;
-    if (s.Quarantine) return QuarantineAndRemove(engine, path);
-    if (s.AutoClean) return Remove(engine, path);
+    if (s.Quarantine) return ActOnFile(engine, path, MalActionQuarantined);
+    if (s.AutoClean) return ActOnFile(engine, path, MalActionRemoved);
     return MalActionNone;
 }
 
 MalAction ApplyUserAction(Engine& engine, const std::wstring& path, int32_t action) {
-    if (action == MalActionRemoved) return Remove(engine, path);
-    if (action == MalActionQuarantined) return QuarantineAndRemove(engine, path);
-    return MalActionNone;
+    return ActOnFile(engine, path, static_cast<MalAction>(action));
 }
 
 void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int32_t threatsBefore) {

@@ -37,8 +37,9 @@ inline constexpr wchar_t kNotScannedArchiveDamaged[] = L"TEXT_NOT_SCANNED_ARCHIV
 // it) and in a single-path scan's report.
 void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey);
 
-// Carries out the configured action on a file on disk; returns the action
-// actually achieved (MalActionNone when it failed or none was asked).
+// Carries out the configured action on exactly this file on disk; returns
+// the action actually achieved (MalActionNone when it failed or none was
+// asked). A file already gone counts as done (see ActOnFile).
 MalAction ApplyActionMode(Engine& engine, const std::wstring& path);
 // The action buttons of the threat toast: 1 remove, 2 quarantine.
 MalAction ApplyUserAction(Engine& engine, const std::wstring& path, int32_t action);

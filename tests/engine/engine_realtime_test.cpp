@@ -456,6 +456,35 @@ TEST_F(EngineRealtime, AnArchiveMembersToastActsOnTheArchive) {
     EXPECT_NE(reports[0].find("Action: removed"), std::string::npos) << reports[0];
 }
 
+// Two members of one archive get a toast each. The first toast's quarantine
+// takes the archive; the second finds it gone: nothing is left to act on, so
+// its action counts as done, as what the first did.
+TEST_F(EngineRealtime, TheSecondToastOfAnArchiveTheFirstTookCountsAsDone) {
+    const auto engine = StartEngine();
+    drive_.folder().WriteFile(L"zips\\two.zip", ZipWriter()
+                                                   .AddDeflated("a\\test.com", TestFileBytes())
+                                                   .AddDeflated("b\\test.com", TestFileBytes())
+                                                   .Build());
+    const auto zip = drive_.folder().path() / L"zips" / L"two.zip";
+    ASSERT_EQ(WaitForRows(2, 20000).size(), 2u);
+    ASSERT_TRUE(AnswerToast(kQuarantine));
+    EXPECT_FALSE(std::filesystem::exists(zip));
+    ASSERT_TRUE(AnswerToast(kRemove));
+    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.archive, L"1") << row.path;
+        EXPECT_EQ(row.action, L"2") << row.path;
+    }
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(CountHolding(reports, "Action: moved to quarantine"), 2u);
+    size_t copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine"))
+        copies += entry.path().wstring().ends_with(L".quarantine");
+    EXPECT_EQ(copies, 1u);
+}
+
 // With effects on, a real-time detection flashes the screen; the engine does
 // not wait for the flash: the detection's toast is up while it fades.
 TEST_F(EngineRealtime, WithEffectsOnADetectionFlashesWhileItsToastOpens) {
