@@ -16,6 +16,20 @@ DWORD Remaining(DWORD start, DWORD waitMs) {
     return spent >= waitMs ? 0 : waitMs - spent;
 }
 
+// The drive-letter path of the program file of an open process; "" when it
+// cannot be read.
+std::wstring ImagePathOf(HANDLE process, const DeviceTable& table) {
+    std::vector<wchar_t> path(kPathRoom, L'\0');
+    const DWORD length = GetProcessImageFileNameW(process, path.data(), kPathRoom);
+    if (length == 0 || length >= kPathRoom) return {};
+    return ToDriveLetterPath(std::wstring(path.data(), length), table);
+}
+
+bool EndAndWait(HANDLE process, UINT exitCode, DWORD waitMs) {
+    TerminateProcess(process, exitCode);
+    return WaitForSingleObject(process, waitMs) == WAIT_OBJECT_0;
+}
+
 }  // namespace
 
 std::wstring DriveToDevicePath(const std::wstring& root) {
@@ -79,11 +93,7 @@ std::wstring GetProcessImagePath(DWORD processId, const DeviceTable& table) {
     if (processId == 0) return {};
     const DebugPrivilege privilege;
     const win32::ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-    if (!process) return {};
-    std::vector<wchar_t> path(kPathRoom, L'\0');
-    const DWORD length = GetProcessImageFileNameW(process.get(), path.data(), kPathRoom);
-    if (length == 0 || length >= kPathRoom) return {};
-    return ToDriveLetterPath(std::wstring(path.data(), length), table);
+    return process ? ImagePathOf(process.get(), table) : std::wstring();
 }
 
 uint64_t GetProcessCreationTime(DWORD processId) {
@@ -111,17 +121,13 @@ ImageKillResult TerminateProcessRunning(DWORD processId, const std::wstring& ima
         OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) return GetLastError() == ERROR_INVALID_PARAMETER ? ImageKillResult::NotRunning : ImageKillResult::Failed;
     if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) return ImageKillResult::NotRunning;
-    std::vector<wchar_t> buffer(kPathRoom, L'\0');
-    const DWORD length = GetProcessImageFileNameW(process.get(), buffer.data(), kPathRoom);
-    if (length == 0 || length >= kPathRoom) return ImageKillResult::Failed;
-    const std::wstring running = ToDriveLetterPath(std::wstring(buffer.data(), length), table);
+    const std::wstring running = ImagePathOf(process.get(), table);
+    if (running.empty()) return ImageKillResult::Failed;
     const bool same = !imagePath.empty()
                           ? SamePath(running, imagePath)
                           : SamePath(running.substr(running.find_last_of(L'\\') + 1), imageName);
     if (!same) return ImageKillResult::NotRunning;
-    TerminateProcess(process.get(), exitCode);
-    return WaitForSingleObject(process.get(), waitMs) == WAIT_OBJECT_0 ? ImageKillResult::Ended
-                                                                         : ImageKillResult::Failed;
+    return EndAndWait(process.get(), exitCode, waitMs) ? ImageKillResult::Ended : ImageKillResult::Failed;
 }
 
 bool TerminateProcessById(DWORD processId, UINT exitCode, DWORD waitMs) {
@@ -131,18 +137,26 @@ bool TerminateProcessById(DWORD processId, UINT exitCode, DWORD waitMs) {
     // A process that cannot be opened may already be gone; one that is still
     // there but refuses us is not ended.
     if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
-    TerminateProcess(process.get(), exitCode);
-    return WaitForSingleObject(process.get(), waitMs) == WAIT_OBJECT_0;
+    return EndAndWait(process.get(), exitCode, waitMs);
 }
 
 EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable& table, DWORD waitMs) {
     EndProcessesResult result;
     const DWORD self = GetCurrentProcessId();
     const DWORD start = GetTickCount();
+    const DebugPrivilege privilege;
     for (const ProcessEntry& entry : GetProcessList()) {
-        if (entry.processId == self || !SamePath(GetProcessImagePath(entry.processId, table), path)) continue;
+        if (entry.processId == self || entry.processId == 0) continue;
+        // The image is read through the handle that ends the process: an id
+        // freed and taken by another program in between is never ended. A
+        // process we may only look at is still counted when it matches.
+        win32::ScopedHandle process(
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.processId));
+        const bool mayEnd = static_cast<bool>(process);
+        if (!mayEnd) process.Reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.processId));
+        if (!process || !SamePath(ImagePathOf(process.get(), table), path)) continue;
         ++result.found;
-        if (TerminateProcessById(entry.processId, 0, Remaining(start, waitMs)))
+        if (mayEnd && EndAndWait(process.get(), 0, Remaining(start, waitMs)))
             ++result.ended;
         else
             result.allGone = false;
