@@ -85,8 +85,11 @@ public:
     // The icon's Click: opens the quick-settings panel, or brings it forward.
     void ShowPanel();
     // The update notice's update-now: the updater's database update through
-    // the one updater runner (which ends a version check still running).
+    // the one updater runner. An updater still running is never ended (it
+    // may be installing); the update then starts at the first minute tick
+    // that finds it gone.
     void StartDatabaseUpdate();
+    bool databaseUpdateWaiting() const { return databaseUpdateWaiting_; }
 
     bool enginesStarted() const { return enginesStarted_; }
     const BackgroundSettings& settings() const { return settings_; }
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<FrmVDT> notice_;
     int updateTickCount_ = 0;
     bool updateNoticeShown_ = false;
+    bool databaseUpdateWaiting_ = false;  // update-now came while the updater ran
     bool updateModeAutomatic_ = false;
     int32_t latestAppVersion_ = 0;
     int32_t latestDbVersion_ = 0;

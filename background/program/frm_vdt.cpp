@@ -76,6 +76,7 @@ bool FrmVDT::Open() {
     ObjectPaintEx();
     opacity_ = 0;
     closing_ = false;
+    buttonPressed_ = false;
     SetTimer(kFadeTimer, kFadeIntervalMs, [this] { FadeTick(); });
     ShowWindow(Window(), SW_SHOWNOACTIVATE);
     return true;
@@ -164,6 +165,13 @@ void FrmVDT::CloseBoxClick() {
 }
 
 void FrmVDT::CommandClick(int index) {
+    // One press counts: both buttons go grey at once, so a second click
+    // during the fade-out neither starts nor ends an update.
+    if (buttonPressed_) return;
+    buttonPressed_ = true;
+    for (int button = 0; button < 2; ++button)
+        if (forms::HostedControl* control = Control(L"CmdMain", button))
+            static_cast<void>(control->Put(L"Enabled", comkit::BoolValue(false)));
     if (index == 1 && host_.updateNow) host_.updateNow();
     CloseBoxClick();
 }

@@ -36,7 +36,8 @@ public:
     // The close box (and either button after its own work): fades out from
     // the level reached, then unloads.
     void CloseBoxClick();
-    // CmdMain(index): 1 update now, 0 ask later.
+    // CmdMain(index): 1 update now, 0 ask later. The first press disables
+    // both buttons; later ones do nothing.
     void CommandClick(int index);
 
     int32_t opacity() const { return opacity_; }
@@ -67,6 +68,7 @@ private:
     comkit::ComPtr<_ResourceBag> pictures_;
     int32_t opacity_ = 0;
     bool closing_ = false;
+    bool buttonPressed_ = false;
     HRESULT created_ = S_OK;      // making the canvas and the picture store
     HRESULT paintResult_ = S_OK;
 };

@@ -1,7 +1,8 @@
 // The hidden form's timed work besides the engines and the settings: the
 // main program's start shortly after Drovask's, the minute tick with the
 // updater's version check every 15th tick, the language reload, and the
-// update notice once the server has announced a newer database.
+// update notice once the server has announced a newer database. Neither a
+// due check nor the notice's update ends an updater that still runs.
 #include "background/program/background_form.h"
 #include "background/program/background_timers.h"
 #include "background/program/frm_pop.h"
@@ -37,6 +38,9 @@ void BackgroundForm::RunVersionCheck() {
 }
 
 void BackgroundForm::StartDatabaseUpdate() {
+    // One updater at a time, and a running one is left to finish.
+    databaseUpdateWaiting_ = updateProc_.Running();
+    if (databaseUpdateWaiting_) return;
     const std::wstring program = options_.programFolder + L"\\Update.exe";
     // Not reported when it fails: the notice closes all the same.
     static_cast<void>(updateProc_.Execute(app::QuotedProgram(program) + L" --execupdb", SW_SHOWNORMAL));
@@ -57,6 +61,7 @@ void BackgroundForm::TimerRunnerTick() {
         language_.ReleaseLanguageObject();
         language_.LoadLanguages(settings_.Language);  // runs on without texts when it fails
     }
+    if (databaseUpdateWaiting_) StartDatabaseUpdate();
     if (mode.value_or(0) != 0) {
         if (++updateTickCount_ >= kTicksPerVersionCheck) {
             updateTickCount_ = 0;

@@ -67,6 +67,35 @@ TEST_F(SchedulerTest, NoVersionCheckWhileTheUpdaterStillRuns) {
     EXPECT_EQ(CountStarts(L"Update", kVersionCheck), 2);
 }
 
+// Update-now while a version check still runs: the check is left to
+// finish, and the database update starts at the first minute tick that finds
+// it gone; never two updaters.
+TEST_F(SchedulerTest, UpdateNowWaitsForARunningCheckInsteadOfEndingIt) {
+    (*settings_)[L"UpdateMode"] = 2;
+    (*updateValues_)[L"LstDB"] = 13;
+    std::ofstream(programFolder() / "Update.hold").put('x');
+    LoadForm();
+    ASSERT_TRUE(WaitWhilePumping([&] { return CountStarts(L"Update", kVersionCheck) == 1; }));
+    const DWORD check = form_->updateProc().ProcessId();
+    Tick(kMinuteTick);
+    ASSERT_NE(form_->notice(), nullptr);
+    form_->notice()->CommandClick(1);
+    EXPECT_EQ(form_->updateProc().ProcessId(), check);
+    EXPECT_TRUE(ProcessRunning(check)) << "the running check was ended";
+    EXPECT_TRUE(form_->databaseUpdateWaiting());
+    Tick(kMinuteTick);
+    EXPECT_EQ(form_->updateProc().ProcessId(), check) << "not while the check runs";
+
+    std::filesystem::remove(programFolder() / "Update.hold");
+    ASSERT_TRUE(WaitForUpdaterEnd());
+    EXPECT_EQ(CountStarts(L"Update", L"--execupdb"), 0);
+    Tick(kMinuteTick);
+    EXPECT_FALSE(form_->databaseUpdateWaiting());
+    ASSERT_TRUE(WaitForUpdaterEnd());
+    EXPECT_EQ(CountStarts(L"Update", L"--execupdb"), 1);
+    EXPECT_EQ(CountStarts(L"Update", kVersionCheck), 1);
+}
+
 TEST_F(SchedulerTest, TheNoticeOpensOnceWhenTheServerOffersANewerDatabase) {
     (*settings_)[L"UpdateMode"] = 2;
     (*updateValues_)[L"LstDB"] = 12;  // not newer than DATABASE_VERSION "12"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace veltrane::testing {
 namespace {
 
@@ -159,6 +161,34 @@ TEST_F(UpdateNoticeTest, UpdateNowStartsExactlyOneDatabaseUpdateAndCloses) {
     int exact = 0;
     for (const std::wstring& line : Starts(L"Update")) exact += line == expected;
     EXPECT_EQ(exact, 1);
+}
+
+// The first press greys both buttons: a second one during the fade-out
+// neither ends the update the first started nor starts another.
+TEST_F(UpdateNoticeTest, ASecondPressDuringTheFadeOutChangesNothing) {
+    FrmVDT& notice = OpenShown();
+    ASSERT_TRUE(WaitForUpdaterEnd());  // the check of the start
+    std::ofstream(programFolder() / "Update.hold").put('x');
+    Press(notice.Control(L"CmdMain", 1));
+    ASSERT_TRUE(notice.closing());
+    ASSERT_TRUE(form_->updateProc().Running());
+    const DWORD updater = form_->updateProc().ProcessId();
+    for (int index : {0, 1}) {
+        VARIANT enabled;
+        VariantInit(&enabled);
+        ASSERT_TRUE(SUCCEEDED(notice.Control(L"CmdMain", index)->Get(L"Enabled", &enabled)));
+        EXPECT_EQ(enabled.vt, VT_BOOL);
+        EXPECT_EQ(enabled.boolVal, VARIANT_FALSE) << "CmdMain(" << index << ") stays enabled";
+    }
+    Press(notice.Control(L"CmdMain", 1));
+    notice.CommandClick(1);
+    EXPECT_EQ(form_->updateProc().ProcessId(), updater);
+    EXPECT_TRUE(ProcessRunning(updater)) << "the running update was ended";
+
+    std::filesystem::remove(programFolder() / "Update.hold");
+    ASSERT_TRUE(WaitWhilePumping([&] { return form_->notice() == nullptr; }, 5000));
+    ASSERT_TRUE(WaitForUpdaterEnd());
+    EXPECT_EQ(CountStarts(L"Update", L"--execupdb"), 1);
 }
 
 TEST_F(UpdateNoticeTest, AskLaterAndTheCloseBoxStartNothing) {
