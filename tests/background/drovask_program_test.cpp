@@ -237,7 +237,9 @@ TEST_F(DrovaskProgramTest, AKillAtAnyStepOfTheHostsSwapLosesNoLine) {
             auto killed = Start();
             SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", nullptr);
             ASSERT_TRUE(killed->started());
-            ASSERT_TRUE(killed->WaitForExit(15000).has_value()) << "never reached the point";
+            // 86 is the crash point's own exit code: anything else ended it
+            // before the point.
+            ASSERT_EQ(killed->WaitForExit(15000), std::optional<DWORD>(86)) << "never reached the point";
         }
         // The other list: the restart writes the file again.
         settings_.SetDword(L"AdBlocker", 0);

@@ -61,9 +61,13 @@ void UpdaterFixture::SetVersions(const Versions& versions) const {
 }
 
 void UpdaterFixture::RunUpdater(const std::wstring& arguments) const {
+    ASSERT_TRUE(RunUpdaterForExitCode(arguments).has_value()) << "the updater did not end";
+}
+
+std::optional<DWORD> UpdaterFixture::RunUpdaterForExitCode(const std::wstring& arguments) const {
     ChildProcess updater(program_ / L"Update.exe", arguments, program_.path());
-    ASSERT_TRUE(updater.started());
-    ASSERT_TRUE(updater.WaitForExit(120000).has_value()) << "the updater did not end";
+    EXPECT_TRUE(updater.started());
+    return updater.started() ? updater.WaitForExit(120000) : std::nullopt;
 }
 
 std::vector<int> UpdaterFixture::StatusSequence() const {

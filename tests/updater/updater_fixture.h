@@ -34,6 +34,8 @@ protected:
     void SetVersions(const Versions& versions) const;
     // Runs Update.exe with the arguments and waits for it to end.
     void RunUpdater(const std::wstring& arguments) const;
+    // The same, giving its exit code (none when it did not end).
+    std::optional<DWORD> RunUpdaterForExitCode(const std::wstring& arguments) const;
     std::vector<int> StatusSequence() const;
 
     std::optional<int32_t> ReadValue(const wchar_t* key, const wchar_t* name) const;

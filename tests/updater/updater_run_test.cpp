@@ -436,8 +436,9 @@ TEST_P(UpdaterKills, TheNextStartLeavesACompleteDatabaseSet) {
     server_.Control({{"db", "7"}});
     const std::filesystem::path system = program_ / L"System";
     SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", c.point);
-    RunUpdater(L"--execdb");
+    const std::optional<DWORD> exitCode = RunUpdaterForExitCode(L"--execdb");
     SetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", nullptr);
+    ASSERT_EQ(exitCode, std::optional<DWORD>(86)) << "not ended at the crash point";
     ASSERT_EQ(StatusSequence().back(), 91) << "killed while replacing";
     ASSERT_TRUE(std::filesystem::exists(system / L"sigexf.db.new") ||
                 std::filesystem::exists(system / L"bytexf.db.new") || !c.committed)
