@@ -35,7 +35,7 @@ constexpr DISPID kMovEffectStart = 1, kMovEffectRun = 2, kMovEffectEnd = 3, kRot
 
 // Picture slots of the form (1-based, in its load order).
 constexpr int kInitScanPicture = 17;  // ELEMENT_LOADSCAN
-constexpr int kScanningPicture = 18;
+constexpr int kScanningPicture = 20;  // ELEMENT_SCANNING
 constexpr int kDetectionPicture = 25;  // ELEMENT_SCANTHREATS
 constexpr int kUpdateRotating = 5, kUpdateBouncing = 6;
 
