@@ -85,10 +85,15 @@ const wchar_t* UnopenedRarLabel(unsigned int openResult) {
     }
 }
 
-// The RAR side; false when the file is no RAR archive.
-bool ScanRarArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
+// The RAR side: whether the file was opened as a RAR archive and, when not,
+// the reader's answer (ERAR_*; 0 when no reader is there).
+struct RarOpening {
+    bool opened = false;
+    unsigned int refusal = 0;
+};
+RarOpening ScanRarArchive(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
-    if (!engine.Resources.Rundak) return false;
+    if (!engine.Resources.Rundak) return {};
     const int32_t threatsBefore = BeginArchive(state, path);
 
     archive::RarScanRequest request;
@@ -107,26 +112,34 @@ bool ScanRarArchive(Engine& engine, const std::wstring& path, bool rarSignature)
         return ScanMemberFile(engine, unpacked, name.empty() ? L"NO NAME" : std::move(name), size);
     };
     const archive::RarScanResult result = archive::ScanRarArchive(*engine.Resources.Rundak, request);
-    if (!result.opened) {
-        if (!rarSignature) return false;
-        // The marks say RAR, the reader cannot open it: nothing of it was
-        // scanned, and it says so.
-        if (state.StopRequested == 0) ReportNotScanned(engine, path, UnopenedRarLabel(result.openResult));
-        return true;
-    }
+    if (!result.opened) return {false, result.openResult};
     FileArchiveDetections(engine, path, threatsBefore);
     if (state.StopRequested == 0)
         ReportIncompleteArchive(engine, path, result.damaged > 0,
                                 result.passedOver > 0 || (result.overSizeCap > 0 && request.sizeCap == 0));
-    return true;
+    return {true, 0};
 }
 
 }  // namespace
 
 void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
+    // A file that begins with the RAR marks is read as RAR first: the ZIP
+    // reader finds a ZIP behind any prefix, so a RAR holding a stored ZIP
+    // would pass for that ZIP, its other members never scanned.
+    RarOpening rar;
+    if (rarSignature) {
+        rar = ScanRarArchive(engine, path);
+        if (rar.opened) return;
+    }
     const auto zip = ScanZipArchive(engine, path);
     if (zip && zip->isZip) return;
-    if (ScanRarArchive(engine, path, rarSignature)) return;
+    if (!rarSignature && ScanRarArchive(engine, path).opened) return;
+    // The marks say RAR and the reader cannot open it: nothing of it was
+    // scanned, and it says so.
+    if (rarSignature) {
+        if (engine.State.StopRequested == 0) ReportNotScanned(engine, path, UnopenedRarLabel(rar.refusal));
+        return;
+    }
     // It ends like a ZIP archive, but neither reader can take it.
     if (zip && zip->DirectoryDamaged()) ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
 }

@@ -154,6 +154,20 @@ TEST_F(EngineArchives, TheSinglePathReportNamesAnArchiveNotFullyScanned) {
         << report;
 }
 
+// A RAR archive is read as RAR: a stored ZIP inside it (whose end record the
+// ZIP reader would find behind the RAR's headers) does not hide the members
+// beside it.
+TEST_F(EngineArchives, ARarHoldingAStoredZipIsReadAsRar) {
+    const auto rar = rundak::testing::WriteRar4({{u"test.com", TestFileBytes()},
+                                                 {u"padding.bin", kPadding},
+                                                 {u"inner.zip", ZipWriter().AddStored("a.txt", "inside").Build()}});
+    const auto file = data_.WriteFile(L"mixed.rar", std::string(rar.begin(), rar.end()));
+    EngineReceiver receiver;
+    Run(receiver, ArchiveRequest());
+    EXPECT_EQ(RowPaths(), std::set<std::wstring>{Member(file, L"test.com")});
+    EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{file.wstring()});  // the ZIP inside stays unopened
+}
+
 // A RAR archive the reader cannot open (encrypted headers, a damaged main
 // header) is named, never passed as clean, to the window and in a
 // single-path report; a file that only has an archive's name is a plain file.
