@@ -7,6 +7,7 @@
 #include "tests/support/message_box_finder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/uninstall/fake_installation.h"
+#include "uninstaller/program/com_registration_sweep.h"
 #include "uninstaller/program/component_unregister.h"
 #include "uninstaller/program/registry_cleanup.h"
 #include "uninstaller/program/removal_sequence.h"
@@ -305,6 +306,78 @@ TEST(UninstallSteps, RegistryKeysGoUnlessOthersKeepSubkeysAndTasksAreDeleted) {
     ASSERT_TRUE(registry.DeleteKey(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Other"));
     EXPECT_TRUE(CleanRegistry(nullptr).keysLeft.empty());
     EXPECT_FALSE(testing::KeyExists(kHiveLocalMachine, L"SOFTWARE\\Veltrane"));
+}
+
+// The sweep takes only what is registered to a file inside the product
+// folder, its path resolved as the system resolves it, and only the
+// interfaces of the type library version it removed.
+TEST(UninstallSteps, ComSweepTakesOnlyTheSuitesOwnRegistrations) {
+    const RegAccess registry;
+    const std::wstring product = testing::ProductFolder().wstring();
+    struct Class {
+        const wchar_t* clsid;
+        std::wstring server;
+        bool ours;
+    };
+    const Class classes[] = {
+        {L"{5A1E0001-0000-4000-8000-000000000001}", product + L"\\Libraries\\Own.dll", true},
+        {L"{5A1E0001-0000-4000-8000-000000000002}", L"\"" + product + L"\\System\\Own.dll\"", true},
+        {L"{5A1E0001-0000-4000-8000-000000000003}", product + L"\\..\\Other\\other.dll", false},
+        {L"{5A1E0001-0000-4000-8000-000000000004}", product + L"\\Libraries\\..\\..\\Other\\other.dll", false},
+        {L"{5A1E0001-0000-4000-8000-000000000005}", product + L" Tools\\tool.dll", false},
+        {L"{5A1E0001-0000-4000-8000-000000000006}", L"Libraries\\Own.dll", false},
+        {L"{5A1E0001-0000-4000-8000-000000000007}", product + L"\\.\\Libraries\\Own.dll", true},
+    };
+    for (const Class& c : classes) {
+        const std::wstring key = std::wstring(L"CLSID\\") + c.clsid;
+        ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, key + L"\\InprocServer32", L"", c.server));
+    }
+    // One library GUID in two versions: 1.0 is another product's, 2.0 the suite's.
+    const std::wstring library = L"{5A1E0002-0000-4000-8000-000000000001}";
+    const std::wstring other = product + L"\\..\\Other\\other.tlb";
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, L"TypeLib\\" + library + L"\\1.0\\0\\win32", L"", other));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, L"TypeLib\\" + library + L"\\2.0\\0\\win64", L"",
+                                   product + L"\\Libraries\\Own.dll"));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, L"TypeLib\\" + library + L"\\2.0\\409\\win32", L"",
+                                   product + L"\\Libraries\\Own.dll"));
+    struct Interface {
+        const wchar_t* iid;
+        const wchar_t* version;
+        bool ours;
+    };
+    const Interface interfaces[] = {
+        {L"{5A1E0003-0000-4000-8000-000000000001}", L"1.0", false},
+        {L"{5A1E0003-0000-4000-8000-000000000002}", L"2.0", true},
+        // Without a version: it may be the other product's, whose version stays.
+        {L"{5A1E0003-0000-4000-8000-000000000003}", nullptr, false},
+    };
+    for (const Interface& i : interfaces) {
+        const std::wstring key = std::wstring(L"Interface\\") + i.iid + L"\\TypeLib";
+        ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, key, L"", library));
+        if (i.version) {
+            ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, key, L"Version", i.version));
+        }
+    }
+
+    const ComSweepResult result = RemoveComRegistrationsIn(product);
+
+    for (const Class& c : classes)
+        EXPECT_EQ(testing::KeyExists(kHiveClassesRoot, std::wstring(L"CLSID\\") + c.clsid), !c.ours)
+            << fs::path(c.server).string();
+    EXPECT_TRUE(testing::KeyExists(kHiveClassesRoot, L"TypeLib\\" + library + L"\\1.0\\0\\win32"));
+    EXPECT_FALSE(testing::KeyExists(kHiveClassesRoot, L"TypeLib\\" + library + L"\\2.0"));
+    for (const Interface& i : interfaces)
+        EXPECT_EQ(testing::KeyExists(kHiveClassesRoot, std::wstring(L"Interface\\") + i.iid), !i.ours)
+            << fs::path(i.iid).string();
+    EXPECT_EQ(result.classes, 3u);
+    EXPECT_EQ(result.typeLibraries, 1u);
+    EXPECT_EQ(result.interfaces, 1u);
+
+    // Another product's registrations are not left to the next test.
+    for (const Class& c : classes) static_cast<void>(registry.DeleteKey(kHiveClassesRoot, std::wstring(L"CLSID\\") + c.clsid));
+    static_cast<void>(registry.DeleteKey(kHiveClassesRoot, L"TypeLib\\" + library));
+    for (const Interface& i : interfaces)
+        static_cast<void>(registry.DeleteKey(kHiveClassesRoot, std::wstring(L"Interface\\") + i.iid));
 }
 
 // The result may promise removal at the restart only for what the system

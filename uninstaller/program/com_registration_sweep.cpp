@@ -2,7 +2,12 @@
 
 #include "outside/regaccess/reg_access.h"
 
+#include <windows.h>
+
+#include <cwchar>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace veltrane::uninstall {
 namespace {
@@ -25,14 +30,43 @@ std::wstring ServerFile(std::wstring path) {
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return Folded(a) == Folded(b); }
 
+bool IsAbsolute(const std::wstring& path) {
+    const bool drive = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+    const bool share = path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
+    return drive || share;
+}
+
+// The path as the system resolves it ("." and ".." taken away), folded; empty
+// for a relative path, which names no fixed file.
+std::wstring Resolved(const std::wstring& path) {
+    if (!IsAbsolute(path)) return {};
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    return Folded(full);
+}
+
+// A type library version key's name and the "Version" an interface gives:
+// "1.0" and "1.00" are the same; numbers are hexadecimal.
+std::wstring VersionKey(const std::wstring& version) {
+    const size_t dot = version.find(L'.');
+    if (dot == std::wstring::npos) return Folded(version);
+    const unsigned long major = std::wcstoul(version.substr(0, dot).c_str(), nullptr, 16);
+    const unsigned long minor = std::wcstoul(version.substr(dot + 1).c_str(), nullptr, 16);
+    return std::to_wstring(major) + L"." + std::to_wstring(minor);
+}
+
 }  // namespace
 
 bool ServerLiesIn(const std::wstring& serverPath, const std::wstring& folder) {
-    if (folder.empty()) return false;
-    std::wstring inside = Folded(folder);
+    std::wstring inside = Resolved(folder);
     while (!inside.empty() && inside.back() == L'\\') inside.pop_back();
+    if (inside.empty()) return false;
     inside += L'\\';
-    const std::wstring file = Folded(ServerFile(serverPath));
+    const std::wstring file = Resolved(ServerFile(serverPath));
     return file.size() > inside.size() && file.compare(0, inside.size(), inside) == 0;
 }
 
@@ -59,6 +93,9 @@ ComSweepResult RemoveComRegistrationsIn(const std::wstring& folder) {
         if (registry.DeleteKey(kHiveClassesRoot, key)) ++result.classes;
     }
 
+    // Each library version removed, as (library, version); an interface goes
+    // only when it names one of them.
+    std::set<std::pair<std::wstring, std::wstring>> removedVersions;
     std::set<std::wstring> removedLibraries;
     for (const std::wstring& library : registry.SubkeyNames(kHiveClassesRoot, L"TypeLib")) {
         const std::wstring libraryKey = L"TypeLib\\" + library;
@@ -71,7 +108,10 @@ ComSweepResult RemoveComRegistrationsIn(const std::wstring& folder) {
                         registry.ReadText(kHiveClassesRoot, versionKey + L"\\" + locale + platform, L"");
                     ours = ours || (path && ServerLiesIn(*path, folder));
                 }
-            if (ours && registry.DeleteKey(kHiveClassesRoot, versionKey)) removedLibraries.insert(Folded(library));
+            if (ours && registry.DeleteKey(kHiveClassesRoot, versionKey)) {
+                removedLibraries.insert(Folded(library));
+                removedVersions.emplace(Folded(library), VersionKey(version));
+            }
         }
         if (removedLibraries.count(Folded(library))) {
             ++result.typeLibraries;
@@ -84,8 +124,13 @@ ComSweepResult RemoveComRegistrationsIn(const std::wstring& folder) {
     for (const std::wstring& iid : registry.SubkeyNames(kHiveClassesRoot, L"Interface")) {
         const std::wstring key = L"Interface\\" + iid;
         const auto library = registry.ReadText(kHiveClassesRoot, key + L"\\TypeLib", L"");
-        if (library && removedLibraries.count(Folded(*library)) && registry.DeleteKey(kHiveClassesRoot, key))
-            ++result.interfaces;
+        if (!library) continue;
+        const auto version = registry.ReadText(kHiveClassesRoot, key + L"\\TypeLib", L"Version");
+        // Without a version it is ours only when no version of its library is left.
+        const bool ours = version ? removedVersions.count({Folded(*library), VersionKey(*version)}) > 0
+                                  : removedLibraries.count(Folded(*library)) > 0 &&
+                                        registry.SubkeyNames(kHiveClassesRoot, L"TypeLib\\" + *library).empty();
+        if (ours && registry.DeleteKey(kHiveClassesRoot, key)) ++result.interfaces;
     }
     return result;
 }
