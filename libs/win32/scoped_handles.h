@@ -1,7 +1,7 @@
 // Owners of Win32 handles, one for each kind the programs open: a kernel
 // handle (file, process, event, mutex), a find handle, a loaded module, GDI
-// objects, memory and window device contexts, and an object selected into a
-// device context.
+// objects, memory and window device contexts, memory the system allocated,
+// and an object selected into a device context.
 // Each closes what it holds when it goes; each can be moved, never copied.
 #pragma once
 
@@ -92,6 +92,12 @@ struct MenuTraits {
     }
 };
 
+struct LocalMemoryTraits {
+    using Handle = HLOCAL;
+    static bool Valid(HLOCAL h) { return h != nullptr; }
+    static void Close(HLOCAL h) { LocalFree(h); }
+};
+
 // Files, processes, threads, events, mutexes; INVALID_HANDLE_VALUE counts as none.
 using ScopedHandle = ScopedOwner<KernelHandleTraits>;
 using ScopedModule = ScopedOwner<ModuleTraits>;
@@ -103,6 +109,9 @@ using ScopedMemoryDc = ScopedOwner<MemoryDcTraits>;
 using ScopedWindow = ScopedOwner<WindowTraits>;
 // A menu this code created and gave to no window (its submenus go with it).
 using ScopedMenu = ScopedOwner<MenuTraits>;
+// Memory the system allocated for the caller to free with LocalFree
+// (security descriptors, formatted messages).
+using ScopedLocalMemory = ScopedOwner<LocalMemoryTraits>;
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class ScopedWindowDc {

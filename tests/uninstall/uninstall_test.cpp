@@ -1,5 +1,6 @@
 // Uninstall.exe against a fake installation, and its steps in-process. Runs
 // only in a Wine prefix of its own (run-in-private-prefix).
+#include "libs/win32/scoped_handles.h"
 #include "outside/regaccess/reg_access.h"
 #include "suite/processes/process_control.h"
 #include "tests/support/child_process.h"
@@ -11,10 +12,12 @@
 #include "uninstaller/program/component_unregister.h"
 #include "uninstaller/program/registry_cleanup.h"
 #include "uninstaller/program/removal_sequence.h"
+#include "uninstaller/program/temporary_copy.h"
 #include "uninstaller/program/uninstall_paths.h"
 #include "uninstaller/program/uninstall_texts.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -378,6 +381,50 @@ TEST(UninstallSteps, ComSweepTakesOnlyTheSuitesOwnRegistrations) {
     static_cast<void>(registry.DeleteKey(kHiveClassesRoot, L"TypeLib\\" + library));
     for (const Interface& i : interfaces)
         static_cast<void>(registry.DeleteKey(kHiveClassesRoot, std::wstring(L"Interface\\") + i.iid));
+}
+
+// The copy's folder is made with access for Administrators and SYSTEM only,
+// taking nothing from "Temp": no other account may add a file beside the
+// copy. Wine keeps no access list of a folder (it shows one made from the
+// Linux permissions), so the list is read from the descriptor the folder is
+// created with.
+TEST(UninstallSteps, TheCopysFolderAdmitsOnlyAdministratorsAndSystem) {
+    const win32::ScopedLocalMemory descriptor = CopyFolderSecurity();
+    ASSERT_TRUE(descriptor);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(GetSecurityDescriptorControl(descriptor.get(), &control, &revision));
+    EXPECT_TRUE(control & SE_DACL_PROTECTED) << "inherits from Temp";
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL access = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor.get(), &present, &access, &defaulted));
+    ASSERT_TRUE(present && access) << "no access list: everyone may write";
+    std::vector<std::wstring> granted;
+    for (DWORD i = 0; i < access->AceCount; ++i) {
+        void* entry = nullptr;
+        ASSERT_TRUE(GetAce(access, i, &entry));
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        ASSERT_EQ(header->AceType, ACCESS_ALLOWED_ACE_TYPE);
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        wchar_t* sidText = nullptr;
+        ASSERT_TRUE(ConvertSidToStringSidW(const_cast<DWORD*>(&allowed->SidStart), &sidText));
+        const win32::ScopedLocalMemory ownedText(sidText);
+        granted.push_back(sidText);
+        EXPECT_EQ(allowed->Mask, static_cast<DWORD>(FILE_ALL_ACCESS)) << fs::path(sidText).string();
+        // For the folder and everything made in it.
+        EXPECT_EQ(header->AceFlags, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE) << fs::path(sidText).string();
+    }
+    // Administrators, SYSTEM.
+    EXPECT_EQ(granted, (std::vector<std::wstring>{L"S-1-5-32-544", L"S-1-5-18"}));
+
+    // The folder is made with it, and the copy lies in it.
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const auto copy = MakeTemporaryCopy(self, testing::WindowsFolder().wstring());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(Exists(copy->program));
+    std::error_code ignored;
+    fs::remove_all(copy->folder, ignored);
 }
 
 // The result may promise removal at the restart only for what the system

@@ -1,9 +1,11 @@
 #include "uninstaller/program/temporary_copy.h"
 
+#include "libs/win32/scoped_handles.h"
 #include "suite/exec/class_exec.h"
 #include "uninstaller/core/temporary_copy_path.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cwchar>
 
@@ -17,16 +19,31 @@ std::wstring UniquePart(unsigned attempt) {
     return text;
 }
 
+// Full access for Administrators and SYSTEM, for everything made inside
+// too, and nothing inherited from "Temp", where ordinary users may create
+// files: nobody else can place a library beside the elevated copy.
+constexpr wchar_t kCopyFolderAccess[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+
 }  // namespace
+
+win32::ScopedLocalMemory CopyFolderSecurity() {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderAccess, SDDL_REVISION_1, &descriptor, nullptr))
+        return {};
+    return win32::ScopedLocalMemory(descriptor);
+}
 
 std::optional<TemporaryCopy> MakeTemporaryCopy(const std::wstring& self, const std::wstring& windowsFolder) {
     if (self.empty() || windowsFolder.empty()) return std::nullopt;
+    const win32::ScopedLocalMemory descriptor = CopyFolderSecurity();
+    if (!descriptor) return std::nullopt;
+    SECURITY_ATTRIBUTES security{sizeof security, descriptor.get(), FALSE};
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         TemporaryCopy copy;
         copy.folder = CopyFolderPath(windowsFolder, UniquePart(attempt));
         // Only a folder made by this call is used: one that exists already
         // may belong to someone else.
-        if (!CreateDirectoryW(copy.folder.c_str(), nullptr)) {
+        if (!CreateDirectoryW(copy.folder.c_str(), &security)) {
             if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
             return std::nullopt;
         }

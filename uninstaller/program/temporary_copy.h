@@ -4,6 +4,7 @@
 // or run.
 #pragma once
 
+#include "libs/win32/scoped_handles.h"
 #include "uninstaller/program/restart_removal.h"
 
 #include <optional>
@@ -15,6 +16,11 @@ struct TemporaryCopy {
     std::wstring folder;
     std::wstring program;
 };
+
+// The security descriptor the copy's folder is made with: full access for
+// Administrators and SYSTEM (and what is made inside), nothing inherited
+// from "Temp". Null when the system could not build it.
+win32::ScopedLocalMemory CopyFolderSecurity();
 
 // Nothing when no folder could be made or the copy could not be written.
 std::optional<TemporaryCopy> MakeTemporaryCopy(const std::wstring& self, const std::wstring& windowsFolder);
