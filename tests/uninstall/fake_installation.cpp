@@ -2,13 +2,14 @@
 
 #include "background/core/hosts_block.h"
 #include "outside/regaccess/reg_access.h"
-#include "uninstaller/program/com_registration_sweep.h"
 #include "uninstaller/program/uninstall_paths.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace veltrane::testing {
 namespace {
@@ -42,6 +43,38 @@ std::wstring Lower(std::wstring text) {
 
 const fs::path kOutsideFolder = L"C:\\Elsewhere";
 
+// The classes root's keys where COM registrations live: the top level
+// (ProgIDs), each class id, interface and type library file entry
+// (library, version, locale, platform).
+std::set<std::wstring> RegistrationKeys() {
+    const RegAccess registry;
+    std::set<std::wstring> keys;
+    for (const std::wstring& name : registry.SubkeyNames(kHiveClassesRoot, L"")) keys.insert(Lower(name));
+    for (const wchar_t* branch : {L"CLSID", L"Interface"})
+        for (const std::wstring& name : registry.SubkeyNames(kHiveClassesRoot, branch))
+            keys.insert(Lower(std::wstring(branch) + L"\\" + name));
+    for (const std::wstring& library : registry.SubkeyNames(kHiveClassesRoot, L"TypeLib")) {
+        const std::wstring libraryKey = L"TypeLib\\" + library;
+        for (const std::wstring& version : registry.SubkeyNames(kHiveClassesRoot, libraryKey))
+            for (const std::wstring& locale : registry.SubkeyNames(kHiveClassesRoot, libraryKey + L"\\" + version))
+                for (const std::wstring& platform :
+                     registry.SubkeyNames(kHiveClassesRoot, libraryKey + L"\\" + version + L"\\" + locale))
+                    keys.insert(Lower(libraryKey + L"\\" + version + L"\\" + locale + L"\\" + platform));
+    }
+    return keys;
+}
+
+// The class ids registered to the file, compared as written by the library.
+size_t ClassesRegisteredTo(const fs::path& file) {
+    const RegAccess registry;
+    size_t count = 0;
+    for (const std::wstring& clsid : registry.SubkeyNames(kHiveClassesRoot, L"CLSID")) {
+        const auto server = registry.ReadText(kHiveClassesRoot, L"CLSID\\" + clsid + L"\\InprocServer32", L"");
+        if (server && Lower(*server) == Lower(file.wstring())) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 const char kUserHostsText[] = "# the user's own hosts file\r\n127.0.0.1 localhost\r\n10.0.0.5 printer.lan\r\n";
@@ -57,32 +90,6 @@ std::vector<std::wstring> RegisteredLibraryNames() {
     for (const wchar_t* name : {L"Common.dll", L"Graph.dll", L"Mirrask.dll", L"Orbrin.dll", L"Pallisk.dll"})
         if (fs::exists(StagedFolder() / L"Libraries" / name)) names.push_back(name);
     return names;
-}
-
-size_t ClassesServedFrom(const std::wstring& libraryName) {
-    const RegAccess registry;
-    const std::wstring product = ProductFolder().wstring();
-    size_t count = 0;
-    for (const std::wstring& clsid : registry.SubkeyNames(kHiveClassesRoot, L"CLSID")) {
-        const auto server = registry.ReadText(kHiveClassesRoot, L"CLSID\\" + clsid + L"\\InprocServer32", L"");
-        if (!server || !uninstall::ServerLiesIn(*server, product)) continue;
-        if (libraryName.empty() || Lower(fs::path(*server).filename().wstring()) == Lower(libraryName)) ++count;
-    }
-    return count;
-}
-
-size_t TypeLibrariesInProductFolder() {
-    const RegAccess registry;
-    const std::wstring product = ProductFolder().wstring();
-    size_t count = 0;
-    for (const std::wstring& library : registry.SubkeyNames(kHiveClassesRoot, L"TypeLib"))
-        for (const std::wstring& version : registry.SubkeyNames(kHiveClassesRoot, L"TypeLib\\" + library))
-            for (const wchar_t* path : {L"\\0\\win32", L"\\0\\win64"}) {
-                const auto file =
-                    registry.ReadText(kHiveClassesRoot, L"TypeLib\\" + library + L"\\" + version + path, L"");
-                if (file && uninstall::ServerLiesIn(*file, product)) ++count;
-            }
-    return count;
 }
 
 bool KeyExists(unsigned hive, const std::wstring& key) {
@@ -131,8 +138,9 @@ FakeInstallation::FakeInstallation(bool full) {
                       fs::copy_options::overwrite_existing);
     }
     const RegAccess registry;
-    registry.WriteText(kHiveLocalMachine, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltrane",
-                       L"UninstallString", (product / L"Uninstall.exe").wstring());
+    const std::wstring uninstallEntry = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Veltrane";
+    registry.WriteText(kHiveLocalMachine, uninstallEntry, L"UninstallString", (product / L"Uninstall.exe").wstring());
+    madeKeys_.push_back({kHiveLocalMachine, uninstallEntry});
 }
 
 void FakeInstallation::LayDownFull() {
@@ -142,18 +150,48 @@ void FakeInstallation::LayDownFull() {
     // The COM libraries registered as the installer does.
     const fs::path system = WindowsFolder() / L"System32" / L"regsvr32.exe";
     ASSERT_FALSE(RegisteredLibraryNames().empty()) << "no COM library staged";
+    const std::set<std::wstring> before = RegistrationKeys();
     for (const std::wstring& name : RegisteredLibraryNames()) {
         ChildProcess regsvr(system, L"/s " + name, product / L"Libraries");
         ASSERT_TRUE(regsvr.WaitForExit(60000)) << "regsvr32 " << fs::path(name).string();
-        ASSERT_GT(ClassesServedFrom(name), 0u) << fs::path(name).string() << " registered";
+        ASSERT_GT(ClassesRegisteredTo(product / L"Libraries" / name), 0u) << fs::path(name).string() << " registered";
     }
+    // Type libraries are also registered per language by some installers:
+    // each version the libraries wrote gets an English entry beside the
+    // neutral one.
+    const RegAccess registry;
+    std::vector<std::wstring> made;
+    for (const std::wstring& key : RegistrationKeys()) {
+        if (before.count(key)) continue;
+        made.push_back(key);
+        for (const std::wstring platform : {L"win32", L"win64"}) {
+            const std::wstring neutral = L"\\0\\" + platform;
+            if (key.rfind(L"typelib\\", 0) != 0 || key.size() <= neutral.size() ||
+                key.compare(key.size() - neutral.size(), neutral.size(), neutral) != 0)
+                continue;
+            const auto file = registry.ReadText(kHiveClassesRoot, key, L"");
+            ASSERT_TRUE(file);
+            const std::wstring english = key.substr(0, key.size() - neutral.size()) + L"\\409\\" + platform;
+            ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, english, L"", *file));
+            made.push_back(english);
+        }
+    }
+    // Each kind a registration makes is there: ProgIDs, classes, interfaces, type libraries.
+    for (const wchar_t* kind : {L"clsid\\", L"interface\\", L"typelib\\"})
+        ASSERT_TRUE(std::any_of(made.begin(), made.end(), [&](const std::wstring& key) { return key.rfind(kind, 0) == 0; }))
+            << fs::path(kind).string();
+    ASSERT_TRUE(std::any_of(made.begin(), made.end(), [](const std::wstring& key) {
+        return key.find(L'\\') == std::wstring::npos;
+    })) << "no ProgID";
+    for (const std::wstring& key : made) madeKeys_.push_back({kHiveClassesRoot, key});
 
     // The Explorer entry for files and folders.
-    const RegAccess registry;
     const std::wstring command = L"\"" + (product / L"Veltrane.exe").wstring() + L"\" \"%1\"";
     for (const std::wstring root : {L"*\\shell\\Veltrane", L"Directory\\shell\\Veltrane"}) {
         registry.WriteText(kHiveClassesRoot, root, L"", L"Scan with Veltrane");
         registry.WriteText(kHiveClassesRoot, root + L"\\command", L"", command);
+        madeKeys_.push_back({kHiveClassesRoot, root});
+        madeKeys_.push_back({kHiveClassesRoot, root + L"\\command"});
     }
     // The product's keys, the settings, the updater's state and the installer's hand-over.
     registry.WriteText(kHiveLocalMachine, L"SOFTWARE\\Veltrane", L"ProgVar", L"2.1.0");
@@ -162,6 +200,9 @@ void FakeInstallation::LayDownFull() {
     registry.WriteLong(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\Update", L"Status", 0);
     registry.WriteLong(kHiveLocalMachine, L"SOFTWARE\\Veltrane\\runtime", L"Started", 1);
     registry.WriteLong(kHiveLocalMachine, L"SOFTWARE\\zTmpVeltrane", L"ATmp", 1);
+    for (const wchar_t* key : {L"SOFTWARE\\Veltrane", L"SOFTWARE\\Veltrane\\Config", L"SOFTWARE\\Veltrane\\Update",
+                               L"SOFTWARE\\Veltrane\\runtime", L"SOFTWARE\\zTmpVeltrane"})
+        madeKeys_.push_back({kHiveLocalMachine, key});
 
     // Shortcuts where older and today's systems keep them.
     const fs::path allUsers = uninstall::GetEnvVar(L"ALLUSERSPROFILE");

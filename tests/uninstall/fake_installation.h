@@ -27,12 +27,13 @@ extern const char kUserHostsText[];
 // The staged libraries the test expects registered and then gone.
 std::vector<std::wstring> RegisteredLibraryNames();
 
-// Class ids whose server is the given file inside the product folder
-// (file name only, "" for any file there).
-size_t ClassesServedFrom(const std::wstring& libraryName);
-size_t TypeLibrariesInProductFolder();
-
 bool KeyExists(unsigned hive, const std::wstring& key);
+
+// A registry key the fake installation made (hive as in RegAccess).
+struct MadeKey {
+    unsigned hive;
+    std::wstring key;
+};
 
 // The entries waiting for deletion at restart (paths without "\??\").
 std::vector<std::wstring> PendingRestartDeletions();
@@ -53,11 +54,18 @@ public:
     // Every shortcut and temporary leftover laid down.
     const std::vector<std::filesystem::path>& leftovers() const { return leftovers_; }
 
+    // Every registry key laid down, as the test itself lists them: the keys
+    // it wrote, and what the libraries' registration added to the classes
+    // root (class ids, ProgIDs, interfaces, each type library in each
+    // locale and platform), found by comparing the keys before and after.
+    const std::vector<MadeKey>& madeKeys() const { return madeKeys_; }
+
 private:
     void LayDownFull();
     std::vector<std::unique_ptr<ChildProcess>> productSleepers_;
     std::unique_ptr<ChildProcess> outsideSleeper_;
     std::vector<std::filesystem::path> leftovers_;
+    std::vector<MadeKey> madeKeys_;
 };
 
 }  // namespace veltrane::testing

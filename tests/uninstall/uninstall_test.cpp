@@ -110,12 +110,14 @@ void ExpectEverythingGone(const FakeInstallation& installation) {
     for (const fs::path& folder :
          {fs::path(GetEnvVar(L"ALLUSERSPROFILE")) / L"Start Menu" / L"Veltrane", testing::WindowsFolder() / L"Temp" / L"___avtemparch077"})
         EXPECT_FALSE(Exists(folder)) << folder.string();
-    for (const RegistryKeyStep& step : RegistryKeySteps())
-        EXPECT_FALSE(testing::KeyExists(step.hive, step.key)) << fs::path(step.key).string();
-    for (const std::wstring& library : testing::RegisteredLibraryNames())
-        EXPECT_EQ(testing::ClassesServedFrom(library), 0u) << fs::path(library).string();
-    EXPECT_EQ(testing::ClassesServedFrom(L""), 0u);
-    EXPECT_EQ(testing::TypeLibrariesInProductFolder(), 0u);
+    // Every key the installation made, its own list: the Explorer verbs with
+    // their commands, the product's keys, the uninstall entry, and every
+    // class id, ProgID, interface and type library entry (each locale) of
+    // the libraries, the missing one's too. The two scheduled tasks cannot
+    // be checked here: Wine's schtasks makes and deletes nothing.
+    ASSERT_FALSE(installation.madeKeys().empty());
+    for (const testing::MadeKey& made : installation.madeKeys())
+        EXPECT_FALSE(testing::KeyExists(made.hive, made.key)) << fs::path(made.key).string();
     EXPECT_EQ(testing::ReadWholeFile(testing::HostsFile()), testing::kUserHostsText);
     EXPECT_FALSE(Exists(testing::HostsFile().wstring() + L".veltrane.bak"));
     for (const auto& sleeper : installation.productSleepers()) EXPECT_FALSE(sleeper->Running());
