@@ -25,25 +25,42 @@ void Report(const LeftEntry& left, const std::wstring& path, bool isFolder) {
 
 bool EmptyFolder(const std::wstring& folder, int depth, const LeftEntry& left);
 
-// Removes one entry found in a listing; a folder link is removed as a link.
+// Opened as itself for deletion: a link is opened as the link, never followed.
+ScopedHandle OpenForDeletion(const std::wstring& path) {
+    return ScopedHandle(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
+bool MarkForDeletion(HANDLE entry) {
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    return SetFileInformationByHandle(entry, FileDispositionInfo, &dispose, sizeof dispose) != FALSE;
+}
+
+// Deletes a read-only entry without touching its flag. Systems before
+// Windows 10 (1809) know no such deletion: the entry is then left. The
+// record is declared here, as the headers declare it only for Windows 10
+// builds.
+bool MarkForDeletionAsItIs(HANDLE entry) {
+    constexpr DWORD kDelete = 0x1, kIgnoreReadOnly = 0x10;
+    struct DispositionEx {
+        DWORD flags;
+    } dispose{kDelete | kIgnoreReadOnly};
+    constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+    return SetFileInformationByHandle(entry, kDispositionInfoEx, &dispose, sizeof dispose) != FALSE;
+}
+
+bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Removes one entry found in a listing; a folder is emptied first unless the
+// listing showed it as a link.
 bool RemoveEntry(const std::wstring& path, DWORD attributes, int depth, const LeftEntry& left) {
-    // A link's attributes are left alone: the change must not reach what it points to.
-    if ((attributes & FILE_ATTRIBUTE_READONLY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    bool removed = false;
-    if (isFolder) {
-        const bool emptied = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || EmptyFolder(path, depth + 1, left);
-        removed = RemoveDirectoryW(path.c_str()) != FALSE;
-        if (!emptied) removed = false;
-    } else {
-        removed = DeleteFileW(path.c_str()) != FALSE;
-    }
-    if (!removed && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        Report(left, path, isFolder);
-        return false;
-    }
-    return true;
+    const bool emptied = !isFolder || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || EmptyFolder(path, depth + 1, left);
+    if ((RemoveEntryItself(path) && emptied) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    Report(left, path, isFolder);
+    return false;
 }
 
 // The folder opened as itself (a link is opened as the link, never followed).
@@ -84,6 +101,34 @@ bool EmptyFolder(const std::wstring& folder, int depth, const LeftEntry& left) {
 }
 
 }  // namespace
+
+bool RemoveEntryItself(const std::wstring& path) {
+    const ScopedHandle entry = OpenForDeletion(path);
+    if (!entry) return IsGone(GetLastError());
+    FILE_BASIC_INFO basic{};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandle(entry.get(), &info))
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsGone(GetLastError());
+    // Wine opens a Linux folder link as its target and shows the link only
+    // in the path's attributes: such a handle is not the entry, it is left.
+    const bool linkByHandle = (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!linkByHandle && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    if (!linkByHandle && (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        if (info.nNumberOfLinks > 1) return MarkForDeletionAsItIs(entry.get());
+        FILE_BASIC_INFO writable = basic;
+        writable.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
+        if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        // Times of zero are left as they are.
+        writable.CreationTime.QuadPart = writable.LastAccessTime.QuadPart = 0;
+        writable.LastWriteTime.QuadPart = writable.ChangeTime.QuadPart = 0;
+        if (!SetFileInformationByHandle(entry.get(), FileBasicInfo, &writable, sizeof writable)) return false;
+    }
+    // The entry goes when the handle closes.
+    return MarkForDeletion(entry.get());
+}
 
 bool EmptyFolderTree(const std::wstring& folder, const LeftEntry& left) {
     const std::wstring path = WithoutTrailingSeparator(folder);

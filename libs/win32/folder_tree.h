@@ -15,6 +15,16 @@ namespace veltrane::win32 {
 // never what a link points to.
 using LeftEntry = std::function<void(const std::wstring& path, bool isFolder)>;
 
+// Removes one file, or one empty folder, as itself: it is opened without
+// following a link, checked through that handle and deleted through it, so
+// an entry swapped for a link after a listing cannot lead the deletion
+// elsewhere. A link is removed as a link (or left when the system will not
+// show it as one through the handle). A read-only file loses the flag first,
+// unless it has more than one name: the flag belongs to every name, so such
+// a file is removed only where the system deletes it read-only as it is.
+// True when the entry is gone afterwards (also when it never existed).
+[[nodiscard]] bool RemoveEntryItself(const std::wstring& path);
+
 // Removes everything inside the folder (files of any attributes, subfolders)
 // and keeps the folder itself. A folder that is itself a link is not entered.
 // True when everything inside is gone; a missing folder counts as empty.

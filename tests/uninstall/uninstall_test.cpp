@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -146,20 +147,41 @@ TEST(Uninstall, SilentRunRemovesTheWholeSuiteAndNothingElse) {
     EXPECT_TRUE(PendingAtRestart(fs::path(*copy).parent_path()));
 }
 
-TEST(Uninstall, FolderLinkInTheProductFolderLeavesItsTargetAlone) {
+fs::path CommonDesktop() {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+// Links where the removal works (the product folder, the work folders in
+// Temp, the public desktop's shortcut) lose nothing they point to, and a
+// read-only file with a second name in the product folder keeps its flag
+// under its other name. Wine shows only folder links as links (a file link
+// made from Linux is a plain file to it): those are the links tested here.
+TEST(Uninstall, LinksAndSecondNamesLeaveWhatTheyPointToAlone) {
     const fs::path target = L"C:\\LinkTarget";
     fs::create_directories(target / L"sub");
-    for (const fs::path& file : {target / L"a.txt", target / L"sub" / L"b.txt"}) {
+    for (const fs::path& file : {target / L"a.txt", target / L"sub" / L"b.txt", target / L"shared.txt"}) {
         std::ofstream(file) << "keep";
     }
-    const fs::path link = testing::ProductFolder() / L"Data";
+    const fs::path shared = target / L"shared.txt";
+    ASSERT_TRUE(SetFileAttributesW(shared.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::vector<fs::path> links{testing::ProductFolder() / L"Data",
+                                      testing::WindowsFolder() / L"Temp" / L"__qo_system_tmpuse_c",
+                                      testing::WindowsFolder() / L"Temp" / L"___avtmpfile.buff",
+                                      CommonDesktop() / L"Veltrane.lnk"};
     // A library whose unregistration hangs: the run gives up on it after its
     // wait, removes the class that points at it and ends.
     const fs::path hanging = testing::ProductFolder() / L"Libraries" / L"Kaldur.dll";
     const std::wstring hangingClass = L"CLSID\\{0B0E5D2C-6A1F-4C1B-9E57-3D2A1C0F9E11}";
     {
         FakeInstallation installation(false);
-        ASSERT_TRUE(testing::MakeFolderLink(link, target));
+        for (const fs::path& link : links) {
+            fs::create_directories(link.parent_path());
+            ASSERT_TRUE(testing::MakeFolderLink(link, target)) << link.string();
+        }
+        const fs::path secondName = testing::ProductFolder() / L"shared.txt";
+        ASSERT_TRUE(CreateHardLinkW(secondName.wstring().c_str(), shared.wstring().c_str(), nullptr));
         wchar_t self[MAX_PATH];
         GetModuleFileNameW(nullptr, self, MAX_PATH);
         fs::create_directories(hanging.parent_path());
@@ -172,17 +194,30 @@ TEST(Uninstall, FolderLinkInTheProductFolderLeavesItsTargetAlone) {
         if (Exists(hanging)) {
             EXPECT_TRUE(PendingAtRestart(hanging));
         }
-        EXPECT_TRUE(Exists(target / L"a.txt"));
-        EXPECT_TRUE(Exists(target / L"sub" / L"b.txt"));
+        for (const fs::path& file : {target / L"a.txt", target / L"sub" / L"b.txt", shared})
+            EXPECT_TRUE(Exists(file)) << file.string();
+        EXPECT_TRUE(GetFileAttributesW(shared.wstring().c_str()) & FILE_ATTRIBUTE_READONLY);
         EXPECT_FALSE(Exists(testing::ProductFolder() / L"Uninstall.exe"));
-        if (Exists(link)) {
-            // The system refused to remove the link now: it and the folder holding it go at the restart.
-            EXPECT_TRUE(PendingAtRestart(link));
-            EXPECT_TRUE(PendingAtRestart(testing::ProductFolder()));
-            EXPECT_TRUE(testing::RemoveFolderLink(link));
+        // A second name the system would not delete read-only is left for the restart.
+        if (Exists(secondName)) {
+            EXPECT_TRUE(PendingAtRestart(secondName));
         }
+        for (const fs::path& link : links) {
+            if (!Exists(link)) continue;
+            // The system refused to remove the link now: it goes at the restart.
+            EXPECT_TRUE(PendingAtRestart(link)) << link.string();
+            EXPECT_TRUE(testing::RemoveFolderLink(link)) << link.string();
+        }
+        if (Exists(testing::ProductFolder())) {
+            EXPECT_TRUE(PendingAtRestart(testing::ProductFolder()));
+        }
+        // Its flag is the shared file's: cleared for the clean-up only.
+        SetFileAttributesW(secondName.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::error_code ignored;
+        fs::remove(secondName, ignored);
     }
     EXPECT_TRUE(Exists(target / L"a.txt"));
+    SetFileAttributesW(shared.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     std::error_code ignored;
     fs::remove_all(target, ignored);
 }

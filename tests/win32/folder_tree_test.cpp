@@ -173,5 +173,64 @@ TEST(FolderTree, NeverDescendsThroughAFolderLink) {
     EXPECT_TRUE(testing::RemoveFolderLink(link));
 }
 
+// A file with a second name outside the tree keeps its read-only flag there:
+// the flag belongs to the file, not to the name inside. The name inside goes
+// only where the system deletes a read-only file as it is; otherwise it is
+// reported as left.
+TEST(FolderTree, AFileWithAnotherNameKeepsItsFlagsThere) {
+    TempFolder temp;
+    const auto outside = temp.WriteFile(L"outside\\shared.txt", "shared");
+    ASSERT_TRUE(SetFileAttributesW(outside.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    const fs::path root = MakeTree(temp, L"product");
+    const fs::path inside = root / L"shared.txt";
+    ASSERT_TRUE(CreateHardLinkW(inside.wstring().c_str(), outside.wstring().c_str(), nullptr));
+
+    Left left;
+    const bool done = win32::RemoveFolderTree(root.wstring(), left.Collector());
+    const DWORD kept = GetFileAttributesW(outside.wstring().c_str());
+    ASSERT_NE(kept, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(kept & FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(Exists(root / L"a.txt"));
+    if (Exists(inside)) {
+        EXPECT_FALSE(done);
+        ASSERT_FALSE(left.entries.empty());
+        EXPECT_EQ(left.entries.front(), std::make_pair(inside.wstring(), false));
+    } else {
+        EXPECT_TRUE(done);
+    }
+    // The same for a single file handed to the removal of one entry.
+    if (Exists(inside)) {
+        EXPECT_FALSE(win32::RemoveEntryItself(inside.wstring()));
+        EXPECT_TRUE(GetFileAttributesW(outside.wstring().c_str()) & FILE_ATTRIBUTE_READONLY);
+    }
+    // The temporary folder's clean-up needs the file writable.
+    SetFileAttributesW(outside.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// One entry: a read-only file with one name goes; a folder link goes as a
+// link or stays, never its target; a missing entry counts as gone; a
+// folder that still holds something stays.
+TEST(FolderTree, OneEntryIsRemovedAsItself) {
+    TempFolder temp;
+    const auto readOnly = temp.WriteFile(L"ro.txt", "ro");
+    ASSERT_TRUE(SetFileAttributesW(readOnly.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(win32::RemoveEntryItself(readOnly.wstring()));
+    EXPECT_FALSE(Exists(readOnly));
+    EXPECT_TRUE(win32::RemoveEntryItself((temp.path() / L"missing.txt").wstring()));
+
+    const auto kept = temp.WriteFile(L"outside\\keep.txt", "keep");
+    EXPECT_FALSE(win32::RemoveEntryItself((temp.path() / L"outside").wstring()));
+    EXPECT_TRUE(Exists(kept));
+
+    const fs::path link = temp.path() / L"link";
+    ASSERT_TRUE(testing::MakeFolderLink(link, temp.path() / L"outside"));
+    const bool removed = win32::RemoveEntryItself(link.wstring());
+    EXPECT_EQ(removed, !Exists(link));
+    EXPECT_TRUE(Exists(kept));
+    if (Exists(link)) {
+        EXPECT_TRUE(testing::RemoveFolderLink(link));
+    }
+}
+
 }  // namespace
 }  // namespace veltrane

@@ -22,9 +22,9 @@ bool ForceDeleteFile(const std::wstring& path, RestartRemoval& later) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ForceDeleteFolder(path, later);
-    // A file link keeps its attributes: the change must not reach its target.
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(path.c_str()) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    // Checked and deleted through one handle on the entry itself: a link
+    // goes as a link, a file with several names keeps its flags.
+    if (win32::RemoveEntryItself(path) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
     // Not gone now either way; a refusal is kept in `unscheduled`.
     static_cast<void>(later.Schedule(path));
     return false;

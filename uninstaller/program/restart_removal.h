@@ -33,8 +33,10 @@ private:
     std::vector<std::wstring> unscheduled_;
 };
 
-// Deletes one file now, whatever its attributes; when that fails, schedules
-// it for the restart. Nothing to do for a missing file. True when it is gone.
+// Deletes one file now, whatever its attributes (a file with more than one
+// name keeps them: it may be left), through a handle on the entry itself, so
+// a link goes as a link; when that fails, schedules it for the restart.
+// Nothing to do for a missing file. True when it is gone.
 bool ForceDeleteFile(const std::wstring& path, RestartRemoval& later);
 
 // The same for a folder tree (links inside removed as links).
