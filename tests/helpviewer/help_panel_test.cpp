@@ -53,7 +53,7 @@ protected:
         auto panel = std::make_unique<FrmPop>(kPage, Factory(documentLater), htmlview::kDocumentWindowClassA);
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
-        EXPECT_TRUE(panel->Load(L"", quenlit::kPanelWidth, GetSystemMetrics(SM_CYSCREEN), options));
+        EXPECT_TRUE(panel->Load(L"", 420, GetSystemMetrics(SM_CYSCREEN), options));
         return panel;
     }
 
@@ -226,7 +226,7 @@ TEST_F(HelpPanelTest, ThePanelStandsTopmostAgainstTheRightEdgeAndClosesWithItsBu
              // their own surfaces.
              for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
                  const RECT place = ClientPlaceIn(child, panel);
-                 if (place.right - place.left == quenlit::kCloseButtonSize) {
+                 if (place.right - place.left == 25) {
                      box = place;
                      boxFace = WindowPixels(child).At(2, 2);
                      SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
@@ -243,9 +243,10 @@ TEST_F(HelpPanelTest, ThePanelStandsTopmostAgainstTheRightEdgeAndClosesWithItsBu
     EXPECT_FALSE(script.TimedOut());
     EXPECT_TRUE(shown);
     ASSERT_TRUE(rest);
-    EXPECT_EQ(rest->left, screenWidth - quenlit::kPanelWidth + quenlit::kPanelOverhang);
+    // 420 pixels wide against the right edge, its rightmost 15 beyond it.
+    EXPECT_EQ(rest->left, screenWidth - 420 + 15);
     EXPECT_EQ(rest->top, 0);
-    EXPECT_EQ(rest->right - rest->left, quenlit::kPanelWidth);
+    EXPECT_EQ(rest->right - rest->left, 420);
     EXPECT_EQ(rest->bottom - rest->top, screenHeight);
     EXPECT_TRUE(panelTopmost);
     EXPECT_TRUE(backdropUnder);
@@ -257,7 +258,7 @@ TEST_F(HelpPanelTest, ThePanelStandsTopmostAgainstTheRightEdgeAndClosesWithItsBu
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->left, 0);
     EXPECT_EQ(picture->top, 0);
-    EXPECT_EQ(picture->right, quenlit::kPanelWidth - quenlit::kPanelOverhang);  // what is on the screen
+    EXPECT_EQ(picture->right, 405);  // what is on the screen
     EXPECT_EQ(picture->bottom, screenHeight);
     EXPECT_EQ(pictureFace, Rgb(240, 240, 240));
     ASSERT_TRUE(fake);

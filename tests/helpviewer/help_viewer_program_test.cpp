@@ -5,7 +5,6 @@
 // it without a window. The page shown is told by its pixels: the panel's
 // part of the screen against the same page drawn here by the page viewer.
 #include "app/core/shared/help_page.h"
-#include "helpviewer/program/frm_pop.h"
 #include "libs/comkit/bstr.h"
 #include "libs/comkit/late_binding.h"
 #include "libs/win32/scoped_handles.h"
@@ -20,6 +19,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace veltrane::testing {
@@ -140,20 +141,31 @@ protected:
     void TearDown() override { runner.Terminate(); }
 
     // The panel of the runner's viewer once its fade-in has ended.
+    // nullptr when no panel of the runner's viewer became visible and enabled.
     HWND PanelAtRest() {
         HWND panel = nullptr;
         // Made enabled and hidden, disabled at its load, shown for the
         // fade-in and enabled again once it has ended.
-        PumpUntil(
+        const bool atRest = PumpUntil(
             [&] {
                 return (panel = PanelOf(runner.ProcessId())) && IsWindowVisible(panel) && IsWindowEnabled(panel);
             },
             10000);
-        return panel;
+        return atRest ? panel : nullptr;
     }
-    bool Ends(DWORD processId, DWORD timeoutMs) {
-        win32::ScopedHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-        return !process || WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;
+    // The process held open while it runs (the runner holds it too, so an
+    // ended child can still be opened while the runner keeps it).
+    static win32::ScopedHandle Hold(DWORD processId) {
+        return win32::ScopedHandle(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    }
+    // The exit code once the process has ended; nothing when it runs on or
+    // cannot be watched.
+    static std::optional<DWORD> ExitCode(const win32::ScopedHandle& process, DWORD timeoutMs) {
+        DWORD code = 0;
+        if (!process || WaitForSingleObject(process.get(), timeoutMs) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(process.get(), &code))
+            return std::nullopt;
+        return code;
     }
 
     const std::filesystem::path folder = StagedProgramFolder();
@@ -172,14 +184,15 @@ TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsC
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
     RECT place{};
     GetWindowRect(panel, &place);
-    EXPECT_EQ(place.right - place.left, quenlit::kPanelWidth);
+    // 420 pixels wide, as high as the screen, its rightmost 15 beyond the screen's edge.
+    EXPECT_EQ(place.right - place.left, 420);
     EXPECT_EQ(place.bottom - place.top, screenHeight);
     EXPECT_EQ(place.top, 0);
-    EXPECT_EQ(place.right, screenWidth + quenlit::kPanelOverhang);
+    EXPECT_EQ(place.right, screenWidth + 15);
     EXPECT_TRUE(GetWindowLongPtrW(panel, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     // The page on the screen is rtp.html of "en", not another topic's.
-    const int paneWidth = quenlit::kPanelWidth - quenlit::kPanelOverhang;
+    const int paneWidth = 405;
     const Pixels rtp = PageReference::Draw(folder / L"Help\\en\\rtp.html", paneWidth, screenHeight);
     const Pixels welcome = PageReference::Draw(folder / L"Help\\en\\welcome.html", paneWidth, screenHeight);
     Pixels shown;
@@ -198,11 +211,12 @@ TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsC
     for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         RECT box{};
         GetWindowRect(child, &box);
-        if (box.right - box.left == quenlit::kCloseButtonSize && box.left == place.left + 4 && box.top == 4)
+        if (box.right - box.left == 25 && box.bottom - box.top == 25 && box.left == place.left + 4 && box.top == 4)
             close = child;
     }
     ASSERT_TRUE(close);
-    const DWORD processId = runner.ProcessId();
+    const win32::ScopedHandle process = Hold(runner.ProcessId());
+    ASSERT_TRUE(process);
     // A real click where the button is: it lies above the page.
     RECT box{};
     GetWindowRect(close, &box);
@@ -214,7 +228,7 @@ TEST_F(HelpViewerProgramTest, ShowsTheTopicsPageInTheTopmostPanelAndEndsWithItsC
     clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     EXPECT_EQ(SendInput(2, clicks, sizeof(INPUT)), 2u);
-    EXPECT_TRUE(Ends(processId, 5000));
+    EXPECT_EQ(ExitCode(process, 5000), std::optional<DWORD>(0));
     EXPECT_FALSE(runner.Running());
 }
 
@@ -302,23 +316,27 @@ TEST_F(HelpViewerProgramTest, ThePageTakesTheWheelButNoKeysOrContextMenu) {
 
 TEST_F(HelpViewerProgramTest, StartingAgainEndsTheViewerOfTheEarlierCall) {
     ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 2, L"de"));
-    const DWORD first = runner.ProcessId();
+    const win32::ScopedHandle first = Hold(runner.ProcessId());
+    ASSERT_TRUE(first);
     ASSERT_TRUE(PanelAtRest());
     ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 10, L"de"));
-    EXPECT_TRUE(Ends(first, 5000));
+    // Ended by the runner, as the second start ends the first.
+    EXPECT_TRUE(ExitCode(first, 5000).has_value());
     ASSERT_TRUE(PanelAtRest());
     EXPECT_EQ(PanelOf(0), PanelOf(runner.ProcessId()));
 }
 
 TEST_F(HelpViewerProgramTest, ARefusedCommandLineEndsWithoutAWindow) {
-    for (const wchar_t* helpFolder : {L"..", L"en\\..\\..", L"C:", L"abcdefghijklmnopqrstu"}) {
-        ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 7, helpFolder)) << helpFolder;
+    // Each ends by itself, normally (exit code 0), and not by a crash.
+    for (const auto& [topic, helpFolder] : std::vector<std::pair<int, const wchar_t*>>{
+             {7, L".."}, {7, L"en\\..\\.."}, {7, L"C:"}, {7, L"abcdefghijklmnopqrstu"}, {14, L"en"}}) {
+        ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), topic, helpFolder)) << helpFolder;
         const DWORD processId = runner.ProcessId();
-        EXPECT_TRUE(Ends(processId, 5000)) << helpFolder;
+        const win32::ScopedHandle process = Hold(processId);
+        ASSERT_TRUE(process) << helpFolder;
+        EXPECT_EQ(ExitCode(process, 5000), std::optional<DWORD>(0)) << topic << " " << helpFolder;
         EXPECT_FALSE(PanelOf(processId)) << helpFolder;
     }
-    ASSERT_TRUE(app::OpenHelpPage(runner, folder.wstring(), 14, L"en"));
-    EXPECT_TRUE(Ends(runner.ProcessId(), 5000));
 }
 
 }  // namespace
