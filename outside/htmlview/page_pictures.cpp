@@ -2,6 +2,7 @@
 
 #include "outside/htmlview/core/page_rules.h"
 #include "outside/langstore/utf8_text.h"
+#include "outside/paintcanvas/picture_size.h"
 #include "outside/paintcanvas/png_decoder.h"
 
 #include <cstring>
@@ -51,8 +52,13 @@ const PageBitmap* PagePictures::Find(const std::string& source) {
             std::wstring path = folder_ + langstore::Utf8ToWide(source).value_or(std::wstring());
             for (wchar_t& c : path)
                 if (c == L'/') c = L'\\';
-            if (auto bytes = ReadPictureFile(path))
-                if (auto picture = paint::DecodePicture(*bytes)) bitmap = ToBitmap(*picture);
+            if (auto bytes = ReadPictureFile(path)) {
+                // Only a picture whose size is known beforehand, and that fits in
+                // what the page has left, is decoded; the rest keep their frame.
+                const auto declared = paint::DeclaredPictureSize(*bytes);
+                if (declared && budget_.Take(declared->width, declared->height))
+                    if (auto picture = paint::DecodePicture(*bytes)) bitmap = ToBitmap(*picture);
+            }
         }
         known = decoded_.emplace(source, std::move(bitmap)).first;
     }

@@ -1,9 +1,12 @@
 // The pictures of one page, decoded once (PNG and JPEG through the drawing
 // canvas's WIC decoder) and kept as bitmaps ready to blend. A source that
-// leaves the page's folder, or a file that does not decode, has no picture.
+// leaves the page's folder, a file that does not decode, a picture larger
+// than the decoder takes, and the pictures beyond what one page may hold have
+// no picture (the page shows an empty frame in their place).
 #pragma once
 
 #include "libs/win32/scoped_handles.h"
+#include "outside/paintcanvas/picture_size.h"
 
 #include <windows.h>
 
@@ -28,6 +31,7 @@ public:
 
 private:
     std::wstring folder_;
+    paint::PixelBudget budget_{paint::kMaxPagePixels};
     std::map<std::string, std::optional<PageBitmap>> decoded_;
 };
 

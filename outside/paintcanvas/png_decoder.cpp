@@ -1,6 +1,7 @@
 #include "outside/paintcanvas/png_decoder.h"
 
 #include "libs/comkit/com_ptr.h"
+#include "outside/paintcanvas/picture_size.h"
 
 #include <wincodec.h>
 
@@ -11,6 +12,9 @@ namespace veltrane::paint {
 std::optional<Picture> DecodePicture(std::span<const BYTE> bytes) {
     using comkit::ComPtr;
     if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return std::nullopt;
+    // Refused before the decoder sees it: decoders allocate what the header declares.
+    const auto declared = DeclaredPictureSize(bytes);
+    if (declared && !PictureFits(declared->width, declared->height)) return std::nullopt;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 factory.PutVoid())))
@@ -30,8 +34,7 @@ std::optional<Picture> DecodePicture(std::span<const BYTE> bytes) {
                                      WICBitmapPaletteTypeCustom)))
         return std::nullopt;
     UINT width = 0, height = 0;
-    if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 16384 || height > 16384)
-        return std::nullopt;
+    if (FAILED(converter->GetSize(&width, &height)) || !PictureFits(width, height)) return std::nullopt;
     Picture picture;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);

@@ -19,6 +19,14 @@ TEST(PageRules, OnlyPagesOfTheSameFolderAreFollowed) {
         {"file:///c:/a.html", nullptr}, {"javascript:go()", nullptr},   {"picture.png", nullptr},
         {".html", nullptr},            {"", nullptr},                   {"a.html?x=1", nullptr},
         {"..html", nullptr},
+        // The system's devices, whatever the letter case, extension or blank before it.
+        {"NUL.html", nullptr},         {"COM1.html", nullptr},          {"CON.html", nullptr},
+        {"con.htm", nullptr},          {"Aux.html", nullptr},           {"prn.html#x", nullptr},
+        {"LPT9.html", nullptr},        {"com0.htm", nullptr},           {"NUL .html", nullptr},
+        {"CONOUT$.html", nullptr},     {"nul.tar.html", nullptr},       {"COM\xC2\xB9.html", nullptr},
+        {"LPT\xC2\xB3.html", nullptr},
+        {"console.html", "console.html"}, {"com10.html", "com10.html"}, {"nullify.html", "nullify.html"},
+        {"LPT\xC2\xB4.html", "LPT\xC2\xB4.html"},
     };
     for (const Case& c : cases) {
         const auto page = SameFolderPage(c.href);
@@ -34,8 +42,10 @@ TEST(PageRules, OnlyPagesOfTheSameFolderAreFollowed) {
 TEST(PageRules, PicturesStayBelowThePageFolder) {
     EXPECT_TRUE(IsLocalPictureSource("logo.png"));
     EXPECT_TRUE(IsLocalPictureSource("images/logo.png"));
+    EXPECT_TRUE(IsLocalPictureSource("images/console.png"));
     for (const char* source : {"", "/logo.png", "../logo.png", "images/../../x.png", "c:/x.png", "images//x.png",
-                               "a\\b.png", "http://x/y.png", "./x.png"})
+                               "a\\b.png", "http://x/y.png", "./x.png", "NUL.png", "images/con.png",
+                               "COM1/x.png", "aux"})
         EXPECT_FALSE(IsLocalPictureSource(source)) << source;
 }
 

@@ -1,6 +1,8 @@
 #include "outside/htmlview/core/page_rules.h"
 
+#include "outside/archivenames/member_path.h"
 #include "outside/htmlview/core/html_parser.h"
+#include "outside/htmlview/core/utf8.h"
 
 #include <algorithm>
 
@@ -11,6 +13,26 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
     if (text.size() < tail.size()) return false;
     return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
                       [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+// The system opens a device for such a name in any folder ("NUL.html",
+// "com1.htm"): the part is read as UTF-16, where the superscript digits of
+// "COM¹" are one unit as the system sees them.
+bool NamesDevice(std::string_view part) {
+    std::u16string wide;
+    for (std::size_t at = 0; at < part.size();) {
+        const std::size_t length = CodePointLength(part, at);
+        const auto lead = static_cast<unsigned char>(part[at]);
+        if (length == 1) {
+            wide.push_back(lead);
+        } else if (length == 2) {
+            wide.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(part[at + 1]) & 0x3F)));
+        } else {
+            wide.push_back(u'\uFFFD');  // no device name holds a wider character
+        }
+        at += length;
+    }
+    return archive::IsDeviceName(std::u16string_view(wide));
 }
 
 }  // namespace
@@ -24,7 +46,7 @@ std::optional<std::string> SameFolderPage(std::string_view href) {
     const std::string_view name = href.substr(0, fragment);
     if (name.empty() || name.find_first_of("/\\:?*\"<>|") != std::string_view::npos) return std::nullopt;
     if (name.front() == '.' || name.front() == ' ' || name.back() == ' ') return std::nullopt;
-    if (!IsPageName(name)) return std::nullopt;
+    if (!IsPageName(name) || NamesDevice(name)) return std::nullopt;
     return std::string(name);
 }
 
@@ -36,7 +58,7 @@ bool IsLocalPictureSource(std::string_view source) {
         std::size_t end = source.find('/', at);
         if (end == std::string_view::npos) end = source.size();
         const std::string_view part = source.substr(at, end - at);
-        if (part.empty() || part == "." || part == "..") return false;
+        if (part.empty() || part == "." || part == ".." || NamesDevice(part)) return false;
         at = end + 1;
     }
     return true;

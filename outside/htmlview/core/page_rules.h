@@ -13,11 +13,12 @@ namespace veltrane::htmlview {
 // The file name a link leads to when it is a page (".html" or ".htm") in the
 // same folder as the page that holds it, written as a bare name (a "#part"
 // after it is dropped); nothing for every other link (other folders, other
-// schemes, parent folders, in-page anchors), which the viewer does not follow.
+// schemes, parent folders, in-page anchors, names of the system's devices such
+// as "NUL.html" or "COM1.htm"), which the viewer does not follow.
 std::optional<std::string> SameFolderPage(std::string_view href);
 
 // A picture source the viewer loads: a relative path below the page's folder
-// ("a.png" or "images/a.png"), never leaving it.
+// ("a.png" or "images/a.png"), never leaving it and naming no device.
 bool IsLocalPictureSource(std::string_view source);
 
 // True for names the folder list shows (".html" and ".htm" files).
