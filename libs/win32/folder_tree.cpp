@@ -117,7 +117,10 @@ bool RemoveEntryItself(const std::wstring& path) {
     const bool linkByHandle = (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!linkByHandle && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
     if (!linkByHandle && (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
-        if (info.nNumberOfLinks > 1) return MarkForDeletionAsItIs(entry.get());
+        // Only a file can have several names; a folder's count of links may
+        // count its subfolders (Linux file systems under Wine).
+        const bool isFolder = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!isFolder && info.nNumberOfLinks > 1) return MarkForDeletionAsItIs(entry.get());
         FILE_BASIC_INFO writable = basic;
         writable.FileAttributes &= ~FILE_ATTRIBUTE_READONLY;
         if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
