@@ -52,6 +52,22 @@ TEST(ModMain, RefusedCommandLineSkipsInitialisationButShutsDown) {
     EXPECT_EQ(released, 1);
 }
 
+// The main-window road asks for the session's one main window first; when
+// another start holds it, this start ends with 0 before any initialisation.
+TEST(ModMain, AStartThatFindsTheMainWindowOpenEndsBeforeInitialisation) {
+    int claims = 0, created = 0, released = 0, windows = 0;
+    StartupSeams seams;
+    seams.claimMainWindow = [&] { return ++claims == 0; };
+    seams.createFormHosts = [&] { return ++created > 0; };
+    seams.releaseFormHosts = [&] { ++released; };
+    seams.runMainWindow = [&] { ++windows; };
+    EXPECT_EQ(RunApplication(L"", seams), 0);
+    EXPECT_EQ(claims, 1);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(windows, 0);
+    EXPECT_EQ(released, 1);
+}
+
 TEST(ModMain, ShutDownEndsEveryChildRunner) {
     ClassExec* runners[] = {&EngineProc(), &UpdateProc(), &HelpProc()};
     std::vector<HANDLE> children;

@@ -8,6 +8,7 @@
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/startup/command_line_scan.h"
 #include "app/core/startup/form_hosts.h"
+#include "app/core/startup/main_window_instance.h"
 #include "app/core/startup/mod_main.h"
 #include "app/core/threats/program_threats.h"
 #include "app/dialogs/dialog_forms.h"
@@ -41,6 +42,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     };
     seams.releaseFormHosts = [] { Hosts().ReleaseFormHosts(); };
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
+    MainWindowInstance mainWindowInstance;  // held until the program ends
+    seams.claimMainWindow = [&mainWindowInstance] { return mainWindowInstance.Claim(); };
     seams.runMainWindow = [] {
         MainWindow().SetListPart(MakeMainListPart(MainWindow()));
         MainNavigation& navigation = AttachMainNavigation(MainWindow());

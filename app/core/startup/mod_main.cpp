@@ -57,8 +57,11 @@ int RunApplication(const std::wstring& commandLine, const StartupSeams& seams) {
     int exitCode = 1;
     try {
         if (commandLine.empty() || SetupCommandLineScan(commandLine, seams)) {
-            if (InitApplication(seams)) {
-                if (commandLine.size() > 3) {
+            const bool mainWindowRoad = commandLine.size() <= 3;
+            if (mainWindowRoad && seams.claimMainWindow && !seams.claimMainWindow()) {
+                exitCode = 0;  // the session's main window is open: this start only showed it
+            } else if (InitApplication(seams)) {
+                if (!mainWindowRoad) {
                     if (seams.runContextMenuScan) seams.runContextMenuScan();
                 } else {
                     if (seams.runMainWindow) seams.runMainWindow();

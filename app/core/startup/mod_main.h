@@ -23,10 +23,14 @@ struct StartupSeams {
     std::function<void(const std::wstring& location)> setupPathScan;
     std::function<void()> runContextMenuScan;  // modal; returns when it closes
     std::function<void()> runMainWindow;       // modal; returns when it closes
+    // The main-window road's claim on the session's one main window; false
+    // ends the start (the open window was brought to the front).
+    std::function<bool()> claimMainWindow;
 };
 
 // ModMain.Main. Returns the process exit code: 0 when start-up reached its
-// window, 1 when the command line was refused or initialisation failed.
+// window or found the session's main window open, 1 when the command line
+// was refused or initialisation failed.
 int RunApplication(const std::wstring& commandLine, const StartupSeams& seams);
 
 bool InitApplication(const StartupSeams& seams);

@@ -1,0 +1,237 @@
+// One main window per session, with the real programs of the installed
+// program folder (run-with-explorer-entry --whole): the main program started
+// the user's way starts the real background process; a second start, and the
+// background process's own start of the main program ("AppAutoLaunch"),
+// bring the open window to the front and end; a path on the command line
+// still scans beside the open window. Every process the first start makes
+// is followed through a job, whose notices tell when each begins and ends.
+#include "suite/window/quoted_program.h"
+#include "tests/appcore/program_fixture.h"
+#include "tests/receiver/detection_rows.h"
+#include "tests/rtp/rtp_screen.h"
+#include "tests/support/child_process.h"
+#include "tests/support/settings_key.h"
+#include "tests/support/temp_folder.h"
+#include "libs/win32/scoped_handles.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace veltrane;
+using namespace veltrane::testing;
+
+namespace {
+
+constexpr DWORD kStartMs = 60000;
+// The background process starts the main program 10 seconds after its own start.
+constexpr DWORD kAutoLaunchMs = 90000;
+
+std::filesystem::path InstallFolder() {
+    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
+    if (!linux || !*linux) return {};
+    std::wstring path = L"Z:";
+    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+BOOL CALLBACK CollectMainWindow(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"VeltraneFrmMain" && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return TRUE;
+}
+
+// The main windows shown in the session, of any process.
+std::vector<HWND> MainWindows() {
+    std::vector<HWND> found;
+    EnumWindows(&CollectMainWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The process's main window once it shows (nullptr when it does not).
+HWND WaitForMainWindow(DWORD processId) {
+    const DWORD start = GetTickCount();
+    do {
+        for (HWND window : MainWindows()) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == processId) return window;
+        }
+        PumpMessagesFor(50);
+    } while (GetTickCount() - start < kStartMs);
+    return nullptr;
+}
+
+std::wstring ImageName(HANDLE process) {
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process, 0, image, &size)) return {};
+    return std::filesystem::path(image).filename().wstring();
+}
+
+// A process told as new has no image yet: its name comes as it starts.
+std::wstring ImageNameOnceKnown(HANDLE process) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        const std::wstring name = ImageName(process);
+        if (!name.empty() || WaitForSingleObject(process, 2) == WAIT_OBJECT_0) return name;
+    }
+    return {};
+}
+
+// A job that every process the first start makes belongs to; its notices
+// come through a completion port. Closing it ends what still runs.
+class ProcessJob {
+public:
+    ProcessJob() : job_(CreateJobObjectW(nullptr, nullptr)) {
+        port_.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+        JOBOBJECT_ASSOCIATE_COMPLETION_PORT link{};
+        link.CompletionKey = job_.get();
+        link.CompletionPort = port_.get();
+        SetInformationJobObject(job_.get(), JobObjectAssociateCompletionPortInformation, &link, sizeof link);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+
+    // Starts the program in the job; its handle, or none.
+    win32::ScopedHandle Start(const std::filesystem::path& program) {
+        std::wstring commandLine = app::QuotedProgram(program.wstring());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                            program.parent_path().c_str(), &startup, &info))
+            return {};
+        win32::ScopedHandle thread(info.hThread);
+        AssignProcessToJobObject(job_.get(), info.hProcess);
+        ResumeThread(thread.get());
+        return win32::ScopedHandle(info.hProcess);
+    }
+
+    // The next process of the job whose image has the name, opened as it
+    // starts; none when none starts in the time.
+    win32::ScopedHandle NextStarted(const wchar_t* imageName, DWORD timeoutMs) {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= timeoutMs) return {};
+            DWORD message = 0;
+            ULONG_PTR key = 0;
+            LPOVERLAPPED data = nullptr;
+            if (!GetQueuedCompletionStatus(port_.get(), &message, &key, &data, timeoutMs - spent)) return {};
+            if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
+            const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(data));
+            win32::ScopedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+            if (process && _wcsicmp(ImageNameOnceKnown(process.get()).c_str(), imageName) == 0) return process;
+        }
+    }
+
+private:
+    win32::ScopedHandle job_;
+    win32::ScopedHandle port_;
+};
+
+std::optional<DWORD> ExitCodeWithin(HANDLE process, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (MsgWaitForMultipleObjects(1, &process, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        PumpMessagesFor(0);
+        if (GetTickCount() - start > timeoutMs) return std::nullopt;
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process, &code)) return std::nullopt;
+    return code;
+}
+
+class OneMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry --whole";
+        ASSERT_TRUE(std::filesystem::exists(install_ / L"Drovask.exe"));
+        // The version check the background process runs at its start: a stand-in that ends at once.
+        std::filesystem::remove(install_ / L"Update.exe");
+        std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", install_ / L"Update.exe");
+        ClearDetectionRows(install_, L"MALQUEUE");
+        settings_.SetEngineDefaults(false, false);
+        settings_.SetDword(L"RTProtection", 0);
+        settings_.SetDword(L"AdBlocker", 0);
+        settings_.SetDword(L"ParentalControl", 0);
+        settings_.SetDword(L"AppAutoLaunch", 1);
+        // Settings that are not the first run's, so start-up keeps them.
+        settings_.SetString(L"", L"Veltrane_Configs");
+    }
+
+    const std::filesystem::path install_ = InstallFolder();
+    SettingsKey settings_;
+    TempFolder data_;
+    ProcessJob job_;
+};
+
+TEST_F(OneMainWindowTest, LaterStartsShowTheOpenWindowAndAPathStillScansBesideIt) {
+    const std::filesystem::path program = install_ / L"Veltrane.exe";
+    win32::ScopedHandle first = job_.Start(program);
+    ASSERT_TRUE(first);
+    // The first start finds no background process and starts the real one.
+    win32::ScopedHandle background = job_.NextStarted(L"Drovask.exe", kStartMs);
+    ASSERT_TRUE(background) << "the background process started";
+    const HWND window = WaitForMainWindow(GetProcessId(first.get()));
+    ASSERT_NE(window, nullptr) << "the main window shows";
+
+    // The user minimized it; a second start brings it back and ends.
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+    {
+        ChildProcess second(program, L"", install_);
+        ASSERT_TRUE(second.started());
+        EXPECT_EQ(second.WaitForExit(kStartMs), std::optional<DWORD>(0));
+    }
+    EXPECT_FALSE(IsIconic(window)) << "the open window came back";
+    EXPECT_EQ(MainWindows(), std::vector<HWND>{window});
+
+    // The background process starts the main program by itself: that start
+    // ends too, and the one window stays.
+    win32::ScopedHandle launched = job_.NextStarted(L"Veltrane.exe", kAutoLaunchMs);
+    ASSERT_TRUE(launched) << "the background process started the main program";
+    EXPECT_EQ(ExitCodeWithin(launched.get(), kStartMs), std::optional<DWORD>(0));
+    EXPECT_EQ(MainWindows(), std::vector<HWND>{window});
+
+    // A path start beside the open window scans: the standard test file is
+    // found, told and queued, and the window closes with 0.
+    data_.WriteFile(L"eicar.com", std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") +
+                                      "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*");
+    {
+        const std::wstring target = (data_.path() / L"eicar.com").wstring();
+        ChildProcess scan(program, L"\"" + target + L"\"", install_);
+        ASSERT_TRUE(scan.started());
+        HWND scanWindow = nullptr;
+        RtpScreenOutcome outcome;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kStartMs && scan.Running() && !outcome.statusRed) {
+            PumpMessagesFor(200);
+            if (!scanWindow) scanWindow = WindowOfProcess(scan.id(), L"VeltraneFrmRTP");
+            if (scanWindow && IsWindowVisible(scanWindow)) outcome = ReadRtpOutcome(CaptureClientArea(scanWindow));
+        }
+        ASSERT_NE(scanWindow, nullptr) << "the scan window showed";
+        EXPECT_TRUE(outcome.statusRed) << "the scan told the detection";
+        PostMessageW(scanWindow, WM_CLOSE, 0, 0);
+        EXPECT_EQ(scan.WaitForExit(kStartMs), std::optional<DWORD>(0));
+    }
+    const auto rows = ReadDetectionRows(install_, L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].path.find(L"eicar.com"), std::wstring::npos) << rows[0].path;
+    EXPECT_EQ(MainWindows(), std::vector<HWND>{window});
+
+    // Closed, the first start ends as always.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeWithin(first.get(), kStartMs), std::optional<DWORD>(0));
+    EXPECT_TRUE(MainWindows().empty());
+}
+
+}  // namespace
