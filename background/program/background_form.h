@@ -12,7 +12,7 @@
 #include "background/core/background_settings.h"
 #include "background/program/engine_supervisor.h"
 #include "background/program/mod_lng.h"
-#include "background/program/site_block.h"
+#include "suite/siteblock/site_block.h"
 #include "background/program/sys_tray.h"
 #include "libs/forms/taskbar_placement.h"
 #include "libs/forms/window_base.h"
@@ -54,8 +54,8 @@ struct BackgroundFormOptions {
     SysTray::ShellNotify trayNotify;
     // Where the taskbar is, for the panel and the notice (the shell's by default).
     forms::TaskbarQuery taskbar;
-    SiteBlocker::ResourceLoader resources;    // the block-list archives
-    SiteBlocker::CacheFlusher flushCache;     // after each site-block application
+    siteblock::SiteBlocker::ResourceLoader resources;  // the block-list archives
+    siteblock::SiteBlocker::CacheFlusher flushCache;   // after each site-block application
     // Ends every engine of an earlier run before the first start.
     std::function<void()> endLeftoverEngines;
     // The window's WM_DESTROY ends the thread's message loop (the program);
@@ -95,7 +95,7 @@ public:
     const BackgroundSettings& settings() const { return settings_; }
     const EngineSupervisor& engines() const { return supervisor_; }
     ModLng& language() { return language_; }
-    std::optional<SiteBlockResult> lastSiteBlockResult() const { return lastSiteBlock_; }
+    std::optional<siteblock::SiteBlockResult> lastSiteBlockResult() const { return lastSiteBlock_; }
     const SysTray* tray() const { return tray_.get(); }
     const app::ClassExec& updateProc() const { return updateProc_; }
     bool updateNoticeShown() const { return updateNoticeShown_; }
@@ -122,7 +122,7 @@ private:
 
     BackgroundFormOptions options_;
     EngineSupervisor supervisor_;
-    SiteBlocker siteBlocker_;
+    siteblock::SiteBlocker siteBlocker_;
     ModLng language_;
     db::DbAccess queueDb_;
     std::unique_ptr<SysTray> tray_;
@@ -142,7 +142,7 @@ private:
     bool enginesStarted_ = false;
     bool unloaded_ = false;
     bool loaded_ = false;
-    std::optional<SiteBlockResult> lastSiteBlock_;
+    std::optional<siteblock::SiteBlockResult> lastSiteBlock_;
 };
 
 }  // namespace veltrane::background

@@ -35,8 +35,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.writeSetting = background::RegistrySettingWriter();
     options.readUpdateStatus = background::RegistryUpdateStatusReader();
     options.getConfig = [&configDb](const std::wstring& id) { return app::GetConfig(configDb, id); };
-    options.resources = background::LoadProgramResource;
-    options.flushCache = background::FlushDnsCache;
+    options.resources = siteblock::LoadProgramResource;
+    options.flushCache = siteblock::FlushDnsCache;
     // Only engines of this program folder: a copy installed elsewhere, or a
     // program of the same name, is left alone.
     options.endLeftoverEngines = [programFolder] { app::EndProgramProcesses(programFolder, L"Engine.dll", 3000); };

@@ -8,7 +8,7 @@
 #include "background/program/frm_pop.h"
 #include "background/program/frm_vdt.h"
 
-#include "app/core/shared/age_text.h"
+#include "suite/text/numeric_text.h"
 #include "suite/window/quoted_program.h"
 
 #include <shellapi.h>
@@ -68,7 +68,7 @@ void BackgroundForm::TimerRunnerTick() {
             RunVersionCheck();
         }
         const std::wstring installed = options_.getConfig ? options_.getConfig(L"DATABASE_VERSION") : std::wstring();
-        if (app::LeadingNumber(installed) < latestDbVersion_ && updateModeAutomatic_ && !updateNoticeShown_) {
+        if (suite::LeadingNumber(installed) < latestDbVersion_ && updateModeAutomatic_ && !updateNoticeShown_) {
             updateNoticeShown_ = true;
             ShowUpdateNotice();
         }

@@ -23,7 +23,7 @@ int ZELVOR_CALL OnMember(const ZelvorMember* member, void* context) {
 
 }  // namespace
 
-ZipScanResult ScanZipArchive(const ZelvorLibrary& library, const ZipScanRequest& request) {
+ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScanRequest& request) {
     ZipScanResult result;
     ZelvorScanOptions options{};
     options.structSize = sizeof options;

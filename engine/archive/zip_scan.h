@@ -4,7 +4,7 @@
 // caller owns the engine state; it passes in what this needs.
 #pragma once
 
-#include "engine/archive/zelvor_library.h"
+#include "outside/zelvor/caller/zelvor_library.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +64,6 @@ struct ZipScanResult {
 };
 
 // One archive at a time, on the calling thread.
-ZipScanResult ScanZipArchive(const ZelvorLibrary& library, const ZipScanRequest& request);
+ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScanRequest& request);
 
 }  // namespace veltrane::archive

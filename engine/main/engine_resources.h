@@ -5,7 +5,7 @@
 
 #include "engine/archive/rundak_library.h"
 #include "engine/archive/work_folder.h"
-#include "engine/archive/zelvor_library.h"
+#include "outside/zelvor/caller/zelvor_library.h"
 #include "engine/database/dbase.h"
 #include "engine/detection/byte_pattern_matcher.h"
 #include "engine/detection/scan_file.h"
@@ -31,7 +31,7 @@ struct EngineResources {
     // One instance checks and files detection paths, the other acts on files.
     FileActions DetectionFiles;
     FileActions ActionFiles;
-    std::optional<archive::ZelvorLibrary> Zelvor;
+    std::optional<zelvor::ZelvorLibrary> Zelvor;
     std::optional<archive::RundakLibrary> Rundak;
     archive::OwnWorkFolder WorkFolder;  // this engine's folder for archive members
     EngineLanguage Language;

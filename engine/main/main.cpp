@@ -10,6 +10,7 @@
 #include "engine/reports/report_clock.h"
 #include "engine/realtime/realtime_protection.h"
 #include "engine/reports/report_writer.h"
+#include "suite/files/engine_work_folders.h"
 
 #include <windows.h>
 
@@ -56,7 +57,7 @@ void RunRealtimeProtection(Engine& engine) {
     ThreatToasts toasts(engine);
     engine.Queue.ShowThreatToast = [&](windows::ToastDetection detection) { toasts.Offer(std::move(detection)); };
 
-    std::vector<std::wstring> ignored = realtime::EngineWorkFolders(state.WindowsFolder);
+    std::vector<std::wstring> ignored = files::EngineWorkFolders(state.WindowsFolder);
     ignored.push_back(state.InstallFolder + L"\\Quarantine");
     // A file its writer still holds (no read sharing, a locked range) is
     // tried again at the next ticks instead of being passed by; one locked

@@ -156,7 +156,7 @@ void PrepareScan(Engine& engine) {
     // what killed engines left behind goes before anything else.
     state.ArchiveWorkFolder =
         engine.Resources.WorkFolder.Open(shared) ? engine.Resources.WorkFolder.path() : shared;
-    if (!engine.Resources.Zelvor) engine.Resources.Zelvor = archive::ZelvorLibrary::Load(state.InstallFolder);
+    if (!engine.Resources.Zelvor) engine.Resources.Zelvor = zelvor::ZelvorLibrary::Load(state.InstallFolder);
     if (!engine.Resources.Rundak) engine.Resources.Rundak = archive::RundakLibrary::Load(state.InstallFolder);
     state.FilesScanned = 0;
     state.ThreatsFound = 0;

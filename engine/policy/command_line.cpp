@@ -1,5 +1,7 @@
 #include "engine/policy/command_line.h"
 
+#include "suite/text/numeric_text.h"
+
 #include <cwctype>
 #include <limits>
 
@@ -23,20 +25,6 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
     return text;
 }
 
-int64_t LeadingNumber(std::wstring_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 1;
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        if (value > kLimit) return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-        value = value * 10 + (text[i] - L'0');
-    }
-    return negative ? -value : value;
-}
-
 std::wstring_view ArgumentsOf(std::wstring_view commandLine) {
     size_t i = 0;
     if (!commandLine.empty() && commandLine[0] == L'"') {
@@ -56,14 +44,14 @@ ParsedCommand ClassifyCommandLine(std::wstring_view arguments) {
     constexpr std::wstring_view kEmbedding = L"-embedding";
     if (lower.compare(0, kEmbedding.size(), kEmbedding) == 0) {
         if (lower.size() < 12) return parsed;
-        const int64_t code = LeadingNumber(TrimBlanks(std::wstring_view(lower).substr(kEmbedding.size())));
+        const int64_t code = suite::LeadingNumber(TrimBlanks(std::wstring_view(lower).substr(kEmbedding.size())));
         if (code < 'a' || code > 'z') return parsed;
         parsed.kind = CommandKind::RealTime;
         parsed.driveLetter = static_cast<wchar_t>(std::towupper(static_cast<wchar_t>(code)));
         return parsed;
     }
     if (lower.compare(0, 2, L"-r") == 0) {
-        const int64_t handle = LeadingNumber(std::wstring_view(lower).substr(2));
+        const int64_t handle = suite::LeadingNumber(std::wstring_view(lower).substr(2));
         if (handle == 0 || handle < std::numeric_limits<int32_t>::min() ||
             handle > std::numeric_limits<int32_t>::max())
             return parsed;

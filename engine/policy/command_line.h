@@ -26,11 +26,6 @@ struct ParsedCommand {
 // text only: whether it exists is for the caller to check.
 ParsedCommand ClassifyCommandLine(std::wstring_view arguments);
 
-// The leading decimal number of a text as the command line reads it: leading
-// blanks skipped, an optional sign, then digits; 0 when there is no digit.
-// Values beyond 64 bits saturate.
-int64_t LeadingNumber(std::wstring_view text);
-
 // The argument text of a full process command line (what follows the program
 // name, which may be quoted).
 std::wstring_view ArgumentsOf(std::wstring_view commandLine);

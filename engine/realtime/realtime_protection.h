@@ -25,7 +25,7 @@ public:
     static constexpr UINT kScanIntervalMs = 1000;
 
     // ignoredFolders: files inside them are never collected (the engines'
-    // archive work folders, see EngineWorkFolders, and the quarantine folder).
+    // archive work folders, see files::EngineWorkFolders, and the quarantine folder).
     RealtimeProtection(const std::vector<std::wstring>& ignoredFolders, ScanFile scanFile,
                        std::size_t watchBufferBytes = RTProtect::kDefaultBufferBytes);
     RealtimeProtection(const RealtimeProtection&) = delete;

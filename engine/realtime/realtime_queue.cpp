@@ -50,18 +50,4 @@ void RealtimeQueue::MarkDetected(std::wstring_view path) { detected_.insert(fold
 
 bool RealtimeQueue::IsDetected(std::wstring_view path) const { return detected_.count(fold_(path)) != 0; }
 
-std::vector<std::wstring> EngineWorkFolders(std::wstring_view windowsFolder) {
-    std::wstring temp(windowsFolder);
-    if (!temp.empty() && temp.back() == L'\\') temp.pop_back();
-    temp += L"\\Temp\\___avtemparch0";
-    std::vector<std::wstring> folders{temp + L"77\\", temp + L"27\\"};
-    // A drive's engine names its folder by the code of the drive letter as
-    // its root spells it (upper case); the lower-case codes are covered too.
-    for (int letter = 0; letter < 26; ++letter) {
-        folders.push_back(temp + L"17" + std::to_wstring(L'A' + letter) + L"\\");
-        folders.push_back(temp + L"17" + std::to_wstring(L'a' + letter) + L"\\");
-    }
-    return folders;
-}
-
 }  // namespace veltrane::engine::realtime

@@ -57,10 +57,4 @@ private:
     std::unordered_set<std::wstring> detected_;
 };
 
-// Every folder that an engine of the suite unpacks archives into, under the
-// Windows folder's "\Temp\": the on-demand scan's, the single path's and each
-// drive's real-time engine's (a real-time engine must ignore the others'
-// work as well as its own).
-std::vector<std::wstring> EngineWorkFolders(std::wstring_view windowsFolder);
-
 }  // namespace veltrane::engine::realtime

@@ -1,7 +1,7 @@
 #include "helpviewer/core/help_request.h"
 
-#include "updater/core/numeric_text.h"
-#include "updater/core/program_arguments.h"
+#include "suite/exec/program_arguments.h"
+#include "suite/text/numeric_text.h"
 
 #include <string>
 
@@ -41,7 +41,7 @@ bool StaysInHelpFolder(std::wstring_view folder) {
 }  // namespace
 
 std::wstring HelpArguments(std::wstring_view commandLine, std::wstring_view programPath) {
-    std::wstring_view arguments = updater::ArgumentsAfterProgram(commandLine, programPath);
+    std::wstring_view arguments = suite::ArgumentsAfterProgram(commandLine, programPath);
     while (!arguments.empty() && (arguments.front() == L' ' || arguments.front() == L'\t')) arguments.remove_prefix(1);
     return std::wstring(arguments);
 }
@@ -59,13 +59,13 @@ std::optional<HelpRequest> ParseCommandLine(std::wstring_view command) {
     const std::wstring_view topicPiece = command.substr(0, bar);
     const std::wstring_view folderPiece = command.substr(bar + 1);  // a second "|" stays in it
 
-    const double number = updater::LeadingNumber(NarrowForNumber(topicPiece));
+    const double number = suite::LeadingNumber(NarrowForNumber(topicPiece));
     if (!(number >= kFirstTopic && number <= kLastTopic)) return std::nullopt;
     if (folderPiece.empty() || folderPiece.size() > kMaxFolderLength) return std::nullopt;
     if (!StaysInHelpFolder(folderPiece)) return std::nullopt;
 
     HelpRequest request;
-    request.topic = updater::RoundToInt32(number);
+    request.topic = suite::RoundToInt32(number);
     request.folder = std::wstring(folderPiece) + L"\\";
     request.page = PageForTopic(request.topic);
     return request;

@@ -2,6 +2,7 @@
 // carry it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,9 @@ namespace veltrane::win32 {
 std::wstring FromAnsi(std::string_view bytes);
 // Characters the code page lacks become its default character.
 std::string ToAnsi(std::wstring_view text);
+// A path for a library that speaks ANSI only: in the code page when every
+// character converts, else in its short (8.3) form; nothing when neither
+// converts without loss.
+std::optional<std::string> ToAnsiPath(const std::wstring& path);
 
 }  // namespace veltrane::win32

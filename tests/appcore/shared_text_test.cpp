@@ -152,8 +152,6 @@ TEST(ProtectionStatus, FirstMatchingRuleWins) {
     }
     EXPECT_TRUE(IsOutOfDate(15.0 + kMinute));
     EXPECT_FALSE(IsOutOfDate(15.0));
-    EXPECT_EQ(LeadingNumber(L" 12 threats"), 12);
-    EXPECT_EQ(LeadingNumber(L"x1"), 0);
 }
 
 TEST(HomeTexts, LastUpdateAndLastScanValues) {

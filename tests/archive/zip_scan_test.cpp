@@ -4,7 +4,7 @@
 // count bytes and not members, and damage is scanned and then told.
 #include "engine/archive/work_folder.h"
 #include "engine/archive/zip_scan.h"
-#include "engine/archive/zip_unpack.h"
+#include "outside/zelvor/caller/zip_unpack.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/zelvor/zip_writer.h"
@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using namespace veltrane::archive;
+using namespace veltrane::zelvor;
 using veltrane::testing::Crc32Of;
 using veltrane::testing::ReadWholeFile;
 using veltrane::testing::StagedProgramFolder;
@@ -239,7 +240,7 @@ TEST_F(ZipScan, DamagedMembersAreScannedAndTheArchiveIsDamaged) {
 
 // Other readers find the archive in front of an empty end record appended to it.
 TEST_F(ZipScan, AStrayEmptyEndRecordDoesNotHideTheArchive) {
-    const std::string strayEnd("PK\x05\x06" + std::string(18, '\0'), 22);
+    const std::string strayEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
     auto request = Request(ZipWriter().AddStored("hidden.com", "found anyway").Build() + strayEnd);
     const auto result = ScanZipArchive(*library_, request);
     EXPECT_TRUE(result.succeeded);

@@ -1,7 +1,7 @@
 // The settings rules of the background process, the list choice, the
 // in-memory unpacking of a list, and the names tied to a drive's engine.
 #include "background/core/background_settings.h"
-#include "background/core/block_lists.h"
+#include "suite/siteblock/block_lists.h"
 #include "background/core/drive_engines.h"
 #include "tests/zelvor/zip_writer.h"
 
@@ -11,6 +11,9 @@
 #include <string>
 
 namespace veltrane::background {
+
+using siteblock::ChooseBlockList;
+using siteblock::UnpackBlockList;
 namespace {
 
 SettingReader FromMap(const std::map<std::wstring, int32_t>& values) {

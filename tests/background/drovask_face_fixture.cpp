@@ -1,7 +1,7 @@
 #include "tests/background/drovask_face_fixture.h"
 
 #include "background/program/settings_registry.h"
-#include "background/program/site_block.h"
+#include "suite/siteblock/site_block.h"
 #include "outside/dbaccess/connection.h"
 #include "outside/dbaccess/schema.h"
 #include "tests/support/program_folder.h"
@@ -107,7 +107,7 @@ void DrovaskFaceTest::LoadForm() {
         options.readSetting = background::RegistrySettingReader();
         options.writeSetting = background::RegistrySettingWriter();
     }
-    options.resources = background::LoadProgramResource;
+    options.resources = siteblock::LoadProgramResource;
     options.flushCache = [] {};
     options.timings = timings_;
     if (!realTray_) {

@@ -1,12 +1,12 @@
 // The hosts-file block: found wherever it stands, written byte for byte in
 // its fixed shape, and removed so that the file is what it was before.
-#include "background/core/hosts_block.h"
+#include "suite/siteblock/hosts_block.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 namespace {
 
 // Spelled out here rather than taken from the code under test.
@@ -98,4 +98,4 @@ TEST(HostsBlock, EndMarkerBeforeTheBeginMarkerDoesNotCloseTheBlock) {
 }
 
 }  // namespace
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,6 +1,6 @@
 // Site blocking on a hosts file in a private Windows folder, with the block
 // lists that the build embeds in the program (linked into this test too).
-#include "background/program/site_block.h"
+#include "suite/siteblock/site_block.h"
 #include "tests/background/background_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 namespace {
 
 using testing::PrivateWindowsFolder;
@@ -266,4 +266,4 @@ TEST_F(SiteBlockTest, OldBlocksAtTheStartOfTheFileAreReplaced) {
 }
 
 }  // namespace
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

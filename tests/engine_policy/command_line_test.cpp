@@ -46,14 +46,6 @@ TEST(EngineCommandLine, ClassifiesEveryForm) {
     }
 }
 
-TEST(EngineCommandLine, LeadingNumberReadsLikeTheCommandLineDoes) {
-    EXPECT_EQ(LeadingNumber(L"  12abc"), 12);
-    EXPECT_EQ(LeadingNumber(L"-5"), -5);
-    EXPECT_EQ(LeadingNumber(L"x1"), 0);
-    EXPECT_EQ(LeadingNumber(L""), 0);
-    EXPECT_EQ(LeadingNumber(L"999999999999999999999999"), INT64_MAX);
-}
-
 TEST(EngineCommandLine, ArgumentsFollowTheProgramName) {
     EXPECT_EQ(ArgumentsOf(L"\"C:\\Program Files\\Veltrane\\Engine.dll\" -r12"), L" -r12");
     EXPECT_EQ(ArgumentsOf(L"Engine.dll -Embedding 99"), L" -Embedding 99");

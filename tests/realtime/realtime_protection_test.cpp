@@ -3,6 +3,7 @@
 #include "engine/realtime/realtime_protection.h"
 
 #include "libs/comkit/thread_timer.h"
+#include "suite/files/engine_work_folders.h"
 #include "tests/rtprotect/spare_drive.h"
 #include "tests/support/temp_folder.h"
 
@@ -14,6 +15,7 @@
 
 using namespace veltrane::engine::realtime;
 using namespace veltrane::testing;
+using veltrane::files::EngineWorkFolders;
 
 namespace {
 

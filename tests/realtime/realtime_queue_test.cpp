@@ -1,4 +1,5 @@
 #include "engine/realtime/realtime_queue.h"
+#include "suite/files/engine_work_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cwctype>
 
 using namespace veltrane::engine::realtime;
+using veltrane::files::EngineWorkFolders;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/uninstall/fake_installation.h"
 
-#include "background/core/hosts_block.h"
+#include "suite/siteblock/hosts_block.h"
 #include "outside/regaccess/reg_access.h"
 #include "uninstaller/program/uninstall_paths.h"
 
@@ -224,7 +224,7 @@ void FakeInstallation::LayDownFull() {
         leftovers_.push_back(file);
     }
     // A hosts file with the user's lines and a block written by the site blocker.
-    const std::string hosts = background::HostsTextWithList(kUserHostsText, "0.0.0.0 ads.example\r\n");
+    const std::string hosts = siteblock::HostsTextWithList(kUserHostsText, "0.0.0.0 ads.example\r\n");
     ASSERT_NE(hosts, kUserHostsText);
     Write(HostsFile(), hosts);
     Write(HostsFile().wstring() + L".veltrane.bak", kUserHostsText);

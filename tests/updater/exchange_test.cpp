@@ -1,5 +1,5 @@
 #include "updater/core/exchange.h"
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,9 @@
 #include <string>
 
 namespace veltrane::updater {
+
+using suite::ParseLeadingNumber;
+using suite::LeadingWholeNumber;
 namespace {
 
 // Answers are "name=value;" fields here; a stand-in hash tags its input so a
@@ -149,6 +152,18 @@ TEST(NumericText, ReadsTheLeadingNumber) {
     EXPECT_EQ(LeadingWholeNumber("99999999999999999999"), INT32_MAX);
     EXPECT_FALSE(ParseLeadingNumber("").has_value());
     EXPECT_FALSE(ParseLeadingNumber(" - ").has_value());
+}
+
+// Counts and codes stored as wide texts (the engine's command line, the
+// lists' threat counts, the installed database version).
+TEST(NumericText, ReadsTheLeadingWholeNumberOfAWideText) {
+    EXPECT_EQ(suite::LeadingNumber(L"  12abc"), 12);
+    EXPECT_EQ(suite::LeadingNumber(L" 12 threats"), 12);
+    EXPECT_EQ(suite::LeadingNumber(L"-5"), -5);
+    EXPECT_EQ(suite::LeadingNumber(L"x1"), 0);
+    EXPECT_EQ(suite::LeadingNumber(L""), 0);
+    EXPECT_EQ(suite::LeadingNumber(L"999999999999999999999999"), INT64_MAX);
+    EXPECT_EQ(suite::LeadingNumber(L"-999999999999999999999999"), INT64_MIN);
 }
 
 }  // namespace

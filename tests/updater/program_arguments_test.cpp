@@ -1,8 +1,8 @@
-#include "updater/core/program_arguments.h"
+#include "suite/exec/program_arguments.h"
 
 #include <gtest/gtest.h>
 
-namespace veltrane::updater {
+namespace veltrane::suite {
 namespace {
 
 constexpr std::wstring_view kSelf = L"C:\\Program Files (x86)\\Veltrane\\Update.exe";
@@ -33,4 +33,4 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{L"", L""}));
 
 }  // namespace
-}  // namespace veltrane::updater
+}  // namespace veltrane::suite

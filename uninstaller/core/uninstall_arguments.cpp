@@ -1,6 +1,6 @@
 #include "uninstaller/core/uninstall_arguments.h"
 
-#include "updater/core/program_arguments.h"
+#include "suite/exec/program_arguments.h"
 
 namespace veltrane::uninstall {
 namespace {
@@ -30,7 +30,7 @@ UninstallAction DecideAction(bool isTemporaryCopy, std::wstring_view arguments) 
 }
 
 std::wstring ArgumentsOf(std::wstring_view commandLine, std::wstring_view programPath) {
-    return std::wstring(updater::ArgumentsAfterProgram(commandLine, programPath));
+    return std::wstring(suite::ArgumentsAfterProgram(commandLine, programPath));
 }
 
 }  // namespace veltrane::uninstall

@@ -1,7 +1,7 @@
 #include "uninstaller/program/removal_sequence.h"
 
-#include "background/program/site_block.h"
-#include "engine/realtime/realtime_queue.h"
+#include "suite/siteblock/site_block.h"
+#include "suite/files/engine_work_folders.h"
 #include "libs/win32/message_pump.h"
 #include "suite/processes/process_control.h"
 #include "uninstaller/program/com_registration_sweep.h"
@@ -36,11 +36,11 @@ std::vector<std::wstring> StopSuitePrograms(const std::wstring& product, const a
 // with the block, which is ours to remove; a backup is kept when the file
 // could not be rewritten.
 void RemoveHostsBlock(const std::wstring& windowsFolder, RestartRemoval& later) {
-    background::SiteBlocker blocker(windowsFolder, nullptr, nullptr);
-    const background::SiteBlockResult result = blocker.ApplySiteBlock(false, false);
-    if (result == background::SiteBlockResult::Written || result == background::SiteBlockResult::Unchanged)
+    siteblock::SiteBlocker blocker(windowsFolder, nullptr, nullptr);
+    const siteblock::SiteBlockResult result = blocker.ApplySiteBlock(false, false);
+    if (result == siteblock::SiteBlockResult::Written || result == siteblock::SiteBlockResult::Unchanged)
         ForceDeleteFile(blocker.BackupPath(), later);
-    background::FlushDnsCache();
+    siteblock::FlushDnsCache();
 }
 
 void RemoveComponents(const std::wstring& product, RestartRemoval& later) {
@@ -107,7 +107,7 @@ std::vector<std::wstring> TemporaryLeftovers(const std::wstring& windowsFolder) 
         temp + L"__qo_system_tmpuse_c",       // the updater's work folder
     };
     // The engines' archive work folders, one per kind of scan and per drive.
-    for (std::wstring folder : engine::realtime::EngineWorkFolders(windowsFolder)) {
+    for (std::wstring folder : files::EngineWorkFolders(windowsFolder)) {
         while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
         leftovers.push_back(folder);
     }

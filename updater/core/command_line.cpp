@@ -1,11 +1,15 @@
 #include "updater/core/command_line.h"
 
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 
 #include <string>
 #include <vector>
 
 namespace veltrane::updater {
+
+using suite::LeadingNumber;
+using suite::RoundToInt32;
+using suite::TrimBlanks;
 
 namespace {
 

@@ -1,10 +1,16 @@
 #include "updater/core/exchange.h"
 
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 
 #include <cstdio>
 
 namespace veltrane::updater {
+
+using suite::ParseLeadingNumber;
+using suite::LeadingNumber;
+using suite::RoundToInt32;
+using suite::FittingWholeNumber;
+using suite::TrimBlanks;
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include "updater/core/update_text.h"
 
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 
 namespace veltrane::updater {
+
+using suite::LeadingNumber;
+using suite::FittingWholeNumber;
+using suite::TrimBlanks;
 
 namespace {
 

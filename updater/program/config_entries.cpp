@@ -5,12 +5,14 @@
 #include "suite/config/config_entries.h"
 #include "suite/text/date_value.h"
 #include "outside/dbaccess/sql_text.h"
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 #include "updater/program/run_environment.h"
 
 #include <windows.h>
 
 namespace veltrane::updater {
+
+using suite::LeadingWholeNumber;
 
 int32_t GetConfigNumber(db::DbAccess& config, const std::wstring& id) {
     const auto value = config.ReadRecordInDirect(L"PROGCONFIG", L"ConfigData", db::SqlEquals(L"ConfigID", id),

@@ -1,5 +1,5 @@
 // Update.exe: one update run per start, reported only through the registry.
-#include "updater/core/program_arguments.h"
+#include "suite/exec/program_arguments.h"
 #include "updater/program/updater_run.h"
 
 #include <windows.h>
@@ -11,6 +11,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
     const wchar_t* commandLine = GetCommandLineW();
     veltrane::updater::RunUpdater(
-        std::wstring(veltrane::updater::ArgumentsAfterProgram(commandLine ? commandLine : L"", self)));
+        std::wstring(veltrane::suite::ArgumentsAfterProgram(commandLine ? commandLine : L"", self)));
     return 0;
 }

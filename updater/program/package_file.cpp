@@ -1,6 +1,6 @@
 #include "updater/program/package_file.h"
 
-#include "engine/archive/work_folder.h"
+#include "libs/win32/folder_tree.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@ namespace veltrane::updater {
 void ResetWorkFolder(const std::wstring& workFolder) {
     // Everything, not only the names a run expects: the members of a refused
     // package have names of their own, and a killed run leaves its files.
-    (void)archive::EmptyWorkFolder(workFolder);
+    (void)win32::EmptyFolderTree(workFolder);
     RemoveDirectoryW(workFolder.c_str());  // fails harmlessly while anything is left in it
 }
 

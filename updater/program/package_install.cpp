@@ -1,7 +1,7 @@
 // The full database package: verified, unpacked, completed by its update
 // text, and swapped in for the signature stores while the protection
 // processes are down.
-#include "engine/archive/zip_unpack.h"
+#include "outside/zelvor/caller/zip_unpack.h"
 #include "suite/files/file_swap.h"
 #include "suite/files/signature_store_swap.h"
 #include "updater/program/protection_processes.h"
@@ -44,10 +44,10 @@ constexpr DWORD kStoreLockWaitMs = 60000;
 
 bool UpdateSession::UnpackPackage() {
     packageMemberFound_ = false;
-    const auto library = archive::ZelvorLibrary::Load(context_.programFolder);
+    const auto library = zelvor::ZelvorLibrary::Load(context_.programFolder);
     if (!library) return false;
     const std::wstring package = context_.workFolder + L"\\" + PackageFileName(context_.values.packageTarget);
-    const auto result = archive::UnpackZip(*library, package, context_.workFolder);
+    const auto result = zelvor::UnpackZip(*library, package, context_.workFolder);
     // A damaged member (bad CRC, cut short) gives another code and fails here.
     if (result.code != ZELVOR_OK && result.code != ZELVOR_STOPPED) return false;
     const wchar_t* expected = context_.values.packageTarget == kTargetApplication ? kApplicationMember

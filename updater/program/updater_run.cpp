@@ -2,7 +2,7 @@
 
 #include "outside/dbaccess/schema.h"
 #include "updater/core/command_line.h"
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 #include "updater/program/run_environment.h"
 #include "suite/exec/single_instance.h"
 #include "libs/win32/program_paths.h"
@@ -12,6 +12,8 @@
 #include "updater/program/update_session.h"
 
 namespace veltrane::updater {
+
+using suite::TrimBlanks;
 
 namespace {
 

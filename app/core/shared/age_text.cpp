@@ -2,6 +2,7 @@
 
 #include "suite/text/date_value.h"
 #include "suite/text/list_text.h"
+#include "suite/text/numeric_text.h"
 
 namespace veltrane::app {
 
@@ -38,25 +39,12 @@ std::wstring ElapsedTimeText(double elapsedDays) {
 
 bool IsOutOfDate(double elapsedDays) { return SplitDuration(elapsedDays).totalSeconds > 15 * 86400; }
 
-int64_t LeadingNumber(const std::wstring& text) {
-    size_t at = text.find_first_not_of(L' ');
-    if (at == std::wstring::npos) return 0;
-    bool negative = false;
-    if (text[at] == L'-' || text[at] == L'+') negative = text[at++] == L'-';
-    int64_t value = 0;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
-        if (value > 100000000000LL) break;  // far beyond any count
-        value = value * 10 + (text[at] - L'0');
-    }
-    return negative ? -value : value;
-}
-
 ProtectionStatus ChooseProtectionStatus(const std::wstring& lastUpdate, double now,
                                         const std::wstring& pendingThreats, int32_t rtProtection,
                                         int32_t fullScanRun) {
     ProtectionStatus s;
     if (HasStoredDate(lastUpdate)) s.outOfDate = IsOutOfDate(AgeOf(lastUpdate, now));
-    if (LeadingNumber(pendingThreats) >= 1) {
+    if (suite::LeadingNumber(pendingThreats) >= 1) {
         s.statusLevel = 1;
         s.textKey = L"TEXT_INFECTED_D";
         return s;

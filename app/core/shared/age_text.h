@@ -24,10 +24,6 @@ std::wstring ElapsedTimeText(double elapsedDays);
 // True when the span is longer than 15 days (exactly 15 days is not).
 bool IsOutOfDate(double elapsedDays);
 
-// The leading decimal number of a text (0 when it starts with none), the way
-// counts arrive as texts from the lists.
-int64_t LeadingNumber(const std::wstring& text);
-
 struct ProtectionStatus {
     std::wstring textKey;
     int32_t statusLevel = 0;  // 1 threats waiting, 2 fully protected, 0 anything else

@@ -4,6 +4,7 @@
 #include "app/core/shared/age_text.h"
 #include "suite/text/date_value.h"
 #include "suite/text/list_text.h"
+#include "suite/text/numeric_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (list.items.empty() || list.count < 0 || static_cast<size_t>(list.count) >= list.items.size() + 1) abort();
     if (ShortenPath(text).size() > 33 && text.size() >= 34) abort();
     ReplacePlaceholder(text, text);
-    LeadingNumber(text);
+    veltrane::suite::LeadingNumber(text);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/core/threats/threat_entry.h"
 
 #include "app/core/shared/age_text.h"
+#include "suite/text/numeric_text.h"
 
 namespace veltrane::app {
 
@@ -44,7 +45,7 @@ std::wstring ObjectDisplayText(const std::wstring& resolved) {
 }
 
 int32_t ActionCodeValue(const std::wstring& stored) {
-    const int64_t value = LeadingNumber(stored);
+    const int64_t value = suite::LeadingNumber(stored);
     return value > INT32_MAX || value < INT32_MIN ? kNoAction : static_cast<int32_t>(value);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 
 inline constexpr std::string_view kSiteBlockBeginMarker = "#--------------------------SiteBlockBoundEx_v51.2.1.256";
 inline constexpr std::string_view kSiteBlockEndMarker =
@@ -35,4 +35,4 @@ std::string SiteBlock(std::string_view list);
 // the result again with the same list gives the same bytes.
 std::string HostsTextWithList(std::string_view current, std::optional<std::string_view> list);
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,13 +1,13 @@
 // The hosts file is written by other programs and people: cutting our block
 // out of any text must not crash, and applying a list must be stable.
-#include "background/core/hosts_block.h"
+#include "suite/siteblock/hosts_block.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace veltrane::background;
+    using namespace veltrane::siteblock;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string list = "127.0.0.1 ads.example\r\n";
     const std::string once = HostsTextWithList(text, list);

@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 
 enum class ReadResult { Read, Missing, Failed };
 
@@ -47,4 +47,4 @@ enum class Recovery {
 // Run before anything reads the file.
 Recovery RecoverReplacedFile(const std::wstring& path, const std::wstring& backupPath);
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace veltrane::archive {
+namespace veltrane::zelvor {
 
 class ZelvorLibrary {
 public:
@@ -43,4 +43,4 @@ private:
     ScanMembersFn scanMembers_ = nullptr;
 };
 
-}  // namespace veltrane::archive
+}  // namespace veltrane::zelvor

@@ -1,8 +1,8 @@
-#include "engine/archive/zip_unpack.h"
+#include "outside/zelvor/caller/zip_unpack.h"
 
-#include "engine/archive/ansi_path.h"
+#include "libs/win32/ansi_text.h"
 
-namespace veltrane::archive {
+namespace veltrane::zelvor {
 namespace {
 
 thread_local std::vector<std::wstring>* g_written = nullptr;
@@ -14,7 +14,7 @@ void ZELVOR_CALL MessageCallback(unsigned long, unsigned long, unsigned, unsigne
                                  unsigned, char, char*, char*, unsigned long, char) {}
 int ZELVOR_CALL ServiceCallback(const char* writtenPath, unsigned long) {
     if (g_written && writtenPath) {
-        std::wstring path = FromAnsi(writtenPath);
+        std::wstring path = win32::FromAnsi(writtenPath);
         // The library names the file folder & "/" & member; give the caller one separator style.
         for (auto& c : path)
             if (c == L'/') c = L'\\';
@@ -28,9 +28,9 @@ int ZELVOR_CALL ServiceCallback(const char* writtenPath, unsigned long) {
 ZipUnpackResult UnpackZip(const ZelvorLibrary& library, const std::wstring& archivePath, const std::wstring& folder,
                           const std::wstring& memberPattern) {
     ZipUnpackResult result;
-    const auto archive = ToAnsiPath(archivePath);
-    const auto target = ToAnsiPath(folder);
-    const auto pattern = ToAnsiPath(memberPattern);
+    const auto archive = win32::ToAnsiPath(archivePath);
+    const auto target = win32::ToAnsiPath(folder);
+    const auto pattern = win32::ToAnsiPath(memberPattern);
     if (!archive || !target || !pattern || folder.empty()) return result;
 
     DCL options{};
@@ -53,4 +53,4 @@ ZipUnpackResult UnpackZip(const ZelvorLibrary& library, const std::wstring& arch
     return result;
 }
 
-}  // namespace veltrane::archive
+}  // namespace veltrane::zelvor

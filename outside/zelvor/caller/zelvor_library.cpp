@@ -1,6 +1,6 @@
-#include "engine/archive/zelvor_library.h"
+#include "outside/zelvor/caller/zelvor_library.h"
 
-namespace veltrane::archive {
+namespace veltrane::zelvor {
 
 std::optional<ZelvorLibrary> ZelvorLibrary::Load(const std::wstring& programFolder) {
     std::wstring path = programFolder;
@@ -32,4 +32,4 @@ int ZelvorLibrary::Unzip(const std::vector<std::string>& include, DCL& options, 
     return unzip_(includeCount, includeSlots.data(), 0, excludeSlots.data(), &options, &callbacks);
 }
 
-}  // namespace veltrane::archive
+}  // namespace veltrane::zelvor

@@ -1,13 +1,13 @@
-#include "updater/core/numeric_text.h"
+#include "suite/text/numeric_text.h"
 
 #include <cmath>
 #include <limits>
 
-namespace veltrane::updater {
+namespace veltrane::suite {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -79,4 +79,18 @@ std::optional<int32_t> FittingWholeNumber(std::string_view text) {
     return RoundToInt32(value);
 }
 
-}  // namespace veltrane::updater
+int64_t LeadingNumber(std::wstring_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() / 10 - 1;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        if (value > kLimit) return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        value = value * 10 + (text[i] - L'0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace veltrane::suite

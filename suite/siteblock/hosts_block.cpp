@@ -1,6 +1,6 @@
-#include "background/core/hosts_block.h"
+#include "suite/siteblock/hosts_block.h"
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 namespace {
 
 struct Line {
@@ -92,4 +92,4 @@ std::string HostsTextWithList(std::string_view current, std::optional<std::strin
     return text;
 }
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,14 +1,14 @@
-#include "background/program/site_block.h"
+#include "suite/siteblock/site_block.h"
 
 #include "libs/win32/scoped_handles.h"
-#include "background/core/block_lists.h"
-#include "background/core/hosts_block.h"
-#include "background/program/hosts_file.h"
+#include "suite/siteblock/block_lists.h"
+#include "suite/siteblock/hosts_block.h"
+#include "suite/siteblock/hosts_file.h"
 #include "suite/files/named_lock.h"
 
 #include <windows.h>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 namespace {
 
 // Only one application at a time, across every process of the session:
@@ -105,4 +105,4 @@ void FlushDnsCache() {
     win32::ScopedHandle process(info.hProcess), thread(info.hThread);
 }
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,4 +1,4 @@
-#include "background/program/hosts_file.h"
+#include "suite/siteblock/hosts_file.h"
 
 #include "libs/win32/scoped_handles.h"
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cwctype>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 namespace {
 
 using files::FileExists;
@@ -119,4 +119,4 @@ Recovery RecoverReplacedFile(const std::wstring& path, const std::wstring& backu
     return Recovery::Failed;
 }
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,6 +1,6 @@
-#include "updater/core/program_arguments.h"
+#include "suite/exec/program_arguments.h"
 
-namespace veltrane::updater {
+namespace veltrane::suite {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::wstring_view ArgumentsAfterProgram(std::wstring_view commandLine, std::wstr
     return commandLine.substr(end);
 }
 
-}  // namespace veltrane::updater
+}  // namespace veltrane::suite

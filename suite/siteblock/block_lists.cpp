@@ -1,4 +1,4 @@
-#include "background/core/block_lists.h"
+#include "suite/siteblock/block_lists.h"
 
 #include "outside/zelvor/core/member_extractor.h"
 #include "outside/zelvor/core/zip_directory.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 namespace {
 
 class StringSink final : public zelvor::OutputSink {
@@ -55,4 +55,4 @@ std::optional<std::string> UnpackBlockList(std::span<const uint8_t> zipBytes, co
     return std::nullopt;
 }
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 
 struct BlockListResource {
     const wchar_t* resourceName;  // "ADBLK", "PCONT", "FCBLK" of type "CUSTOMX"
@@ -32,4 +32,4 @@ inline constexpr uint64_t kMaximumListBytes = 64ull * 1024 * 1024;
 // is missing, fails its CRC, or is shorter than kMinimumListBytes.
 std::optional<std::string> UnpackBlockList(std::span<const uint8_t> zipBytes, const std::string& memberName);
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,13 +1,14 @@
-// Numbers inside update texts, answers and command lines are read the way
-// the protocol defines them: the leading decimal number of a text (blanks
-// before it skipped, "none" reads as 0), rounded half to even.
+// Numbers inside texts, read one way by every program. Update texts, answers
+// and command lines: the leading decimal number of a text (blanks before it
+// skipped, "none" reads as 0), rounded half to even. Counts and codes stored
+// as wide texts: the leading whole number.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace veltrane::updater {
+namespace veltrane::suite {
 
 // The leading number, or nothing when the text does not start with one.
 std::optional<double> ParseLeadingNumber(std::string_view text);
@@ -24,4 +25,9 @@ std::optional<int32_t> FittingWholeNumber(std::string_view text);
 
 std::string_view TrimBlanks(std::string_view text);
 
-}  // namespace veltrane::updater
+// The leading whole number of a wide text: blanks before it skipped, an
+// optional sign, then digits; 0 when there is no digit. Values beyond 64 bits
+// saturate.
+int64_t LeadingNumber(std::wstring_view text);
+
+}  // namespace veltrane::suite

@@ -4,7 +4,7 @@
 // resources, unpacked in memory.
 #pragma once
 
-#include "background/program/hosts_file.h"
+#include "suite/siteblock/hosts_file.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace veltrane::background {
+namespace veltrane::siteblock {
 
 enum class SiteBlockResult {
     Unchanged,     // the file already was as the settings call for: not written
@@ -59,4 +59,4 @@ std::optional<std::vector<uint8_t>> LoadProgramResource(const wchar_t* name);
 // Runs the system's "ipconfig /flushdns" hidden, without waiting for it.
 void FlushDnsCache();
 
-}  // namespace veltrane::background
+}  // namespace veltrane::siteblock

@@ -1,15 +1,15 @@
-// Unpacking a ZIP archive into a folder with Zelvor, for the background
-// process (block lists) and the updater (packages): every member, or the
-// members whose names match a pattern, written flat into the folder under
-// their own (safe) names, replacing files of the same name.
+// Unpacking a ZIP archive into a folder with Zelvor (the updater's
+// packages): every member, or the members whose names match a pattern,
+// written flat into the folder under their own (safe) names, replacing files
+// of the same name.
 #pragma once
 
-#include "engine/archive/zelvor_library.h"
+#include "outside/zelvor/caller/zelvor_library.h"
 
 #include <string>
 #include <vector>
 
-namespace veltrane::archive {
+namespace veltrane::zelvor {
 
 struct ZipUnpackResult {
     int code = ZELVOR_NOT_ZIP;
@@ -24,4 +24,4 @@ struct ZipUnpackResult {
 ZipUnpackResult UnpackZip(const ZelvorLibrary& library, const std::wstring& archivePath, const std::wstring& folder,
                           const std::wstring& memberPattern = L"");
 
-}  // namespace veltrane::archive
+}  // namespace veltrane::zelvor
