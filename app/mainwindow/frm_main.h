@@ -172,6 +172,7 @@ private:
         comkit::ComPtr<comkit::EventSink> sink;
     };
     void CreateControls();
+    void DesignControls();
     void CreateEffects();
     void FreeEffects();
     void LoadFormImages();

@@ -78,6 +78,12 @@ constexpr LabelRow kLabels[] = {
 constexpr LONG kPictureIds[26] = {58, 74, 62, 63, 64, 65, 66, 59, 60, 61, 67, 68, 69,
                                   106, 109, 73, 75, 76, 77, 78, 79, 80, 81, 82, 83, 90};
 
+constexpr LONG kVectorLook = 13;  // BtnCob's eVector
+constexpr LONG kLeftAligned = 0;  // BtnCob's CaptionAlign
+constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
+constexpr wchar_t kLinkFont[] = L"Calibri";  // the home page's lines
+constexpr double kLinkPoints = 12;
+
 // The events this window handles itself.
 constexpr DISPID kWindowResize = 1, kWindowUnload = 2;  // ControlBox
 constexpr DISPID kSwitchClick = 1;                      // RadioButton.Click(mNewValue)
@@ -145,7 +151,20 @@ void FrmMain::CreateControls() {
             if (control && !row.visible) control->SetVisible(false);
         }
     }
-    // The menu tiles' look: active, in the semibold face, of a fixed size.
+    DesignControls();
+
+    // The five timers, all off until their page starts them.
+    timScanUpdate_ = std::make_unique<forms::FormTimer>([this] { if (onTimScanUpdate) onTimScanUpdate(); }, 250, false);
+    timSwitch_ = std::make_unique<forms::FormTimer>([this] { if (onTimSwitch) onTimSwitch(); }, 2000, false);
+    timSwitch2_ = std::make_unique<forms::FormTimer>([this] { if (onTimSwitch2) onTimSwitch2(); }, 2000, false);
+    timerClean_ = std::make_unique<forms::FormTimer>([this] { listPart_->TimerCleanTick(); }, 1000, false);
+    timerRefresh_ = std::make_unique<forms::FormTimer>([this] { listPart_->TimerRefreshTick(); }, 5000, false);
+}
+
+// The looks the form's design gives the tiles and links; the painters set
+// only captions, pictures of the menus, colours, places and visibility.
+void FrmMain::DesignControls() {
+    // The menu tiles: active, in the semibold face, of a fixed size.
     for (int index = 0; index <= 3; ++index) {
         forms::HostedControl* tile = Ctl(L"OptBtnSet", index);
         if (!tile) continue;
@@ -154,13 +173,24 @@ void FrmMain::CreateControls() {
         (void)tile->PutRef(L"Font", font.Get());
         (void)tile->Put(L"AutoSize", comkit::BoolValue(false));
     }
-
-    // The five timers, all off until their page starts them.
-    timScanUpdate_ = std::make_unique<forms::FormTimer>([this] { if (onTimScanUpdate) onTimScanUpdate(); }, 250, false);
-    timSwitch_ = std::make_unique<forms::FormTimer>([this] { if (onTimSwitch) onTimSwitch(); }, 2000, false);
-    timSwitch2_ = std::make_unique<forms::FormTimer>([this] { if (onTimSwitch2) onTimSwitch2(); }, 2000, false);
-    timerClean_ = std::make_unique<forms::FormTimer>([this] { listPart_->TimerCleanTick(); }, 1000, false);
-    timerRefresh_ = std::make_unique<forms::FormTimer>([this] { listPart_->TimerRefreshTick(); }, 5000, false);
+    // The tab area's links (the home page's four, the scan type page's help):
+    // flat on the tab area's white, blue, in the face of the home page's
+    // lines and one text line tall, so that on lines that close together they
+    // neither meet nor cover a value (AutoSize2 gives each the width of its
+    // caption).
+    comkit::ComPtr<IFontDisp> linkFont = forms::MakeFont(kLinkFont, kLinkPoints);
+    const LONG linkHeight = forms::MeasureText(picHead_.Dc(), linkFont.Get(), L"").cy;
+    for (int index = 3; index <= 6; ++index) {
+        forms::HostedControl* link = Ctl(L"BtnOptional", index);
+        if (!link) continue;
+        (void)link->Put(L"ButtonStyle", comkit::LongValue(kVectorLook));
+        (void)link->Put(L"BackColor", comkit::LongValue(static_cast<LONG>(picHead_.BackColor())));
+        (void)link->Put(L"ForeColor", comkit::LongValue(static_cast<LONG>(kLinkBlue)));
+        (void)link->PutRef(L"Font", linkFont.Get());
+        (void)link->Put(L"CaptionAlign", comkit::LongValue(kLeftAligned));
+        const RECT place = link->Placement();
+        link->Move(place.left, place.top, place.right, forms::PixelsToTwipsY(linkHeight));
+    }
 }
 
 void FrmMain::RouteCaptionBox() {

@@ -4,10 +4,12 @@
 #include "app/core/shared/app_resource_bag.h"
 #include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/frm_main.h"
+#include "libs/forms/font_object.h"
 #include "libs/forms/twips.h"
 #include "libs/win32/message_pump.h"
 #include "suite/text/date_value.h"
 #include "tests/common/com_test_support.h"
+#include "tests/controls/button_form.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace veltrane::app::pages {
 namespace {
@@ -164,6 +167,58 @@ TEST_F(PageReadBack, HomePagePlacesShieldAndRunScanButton) {
     EXPECT_NE(tabCanvas, form->Canvas());
     form->ObjectPaintEx(0);
     EXPECT_EQ(form->TabAreaCanvas(), tabCanvas);
+}
+
+// The home page's four links as a user sees them: flat and blue on the tab
+// area's white, one line of the lines' font tall, no two meeting, none over
+// anything the page drew (a label or a value), each after its value.
+TEST_F(PageReadBack, HomeLinksAreFlatBlueLinesClearOfEachOtherAndOfTheValues) {
+    Canned canned;
+    canned.pending = 2;  // all four links shown
+    Open(canned);
+    ASSERT_EQ(pages->TabArea().LastFailure(), "");
+    comkit::ComPtr<IFontDisp> lineFont = forms::MakeFont(L"Calibri", 12);
+    const int lineHeight = forms::MeasureText(form->PicHead().Dc(), lineFont.Get(), L"").cy;
+    std::vector<RECT> links;  // left, top, right, bottom
+    for (int index = 3; index <= 6; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(form->Ctl(L"BtnOptional", index)->Visible());
+        const RECT r = PixelsOf(L"BtnOptional", index);
+        links.push_back({r.left, r.top, r.left + r.right, r.top + r.bottom});
+        EXPECT_EQ(r.bottom, lineHeight);
+        // Nothing the page drew lies under the link.
+        int drawn = 0;
+        for (int y = r.top; y < r.top + r.bottom; ++y)
+            for (int x = r.left; x < std::min<int>(r.left + r.right, 798); ++x)
+                drawn += form->PicHead().Surface().PixelAt(x, y) != 0xFFFFFF;
+        EXPECT_EQ(drawn, 0);
+        // Its line's value ends left of it.
+        EXPECT_GT(CountOnPicHead(index == 6 ? 0x2010FF : 0x1C9323, {260, r.top, r.left, r.top + r.bottom}), 10);
+        // Flat: white or the caption's blue ink, no face, edge or frame.
+        const vt::WindowPixels pixels(form->Ctl(L"BtnOptional", index)->Window());
+        int blue = 0, other = 0;
+        std::string others;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const uint32_t p = pixels.At(x, y);
+                const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (p == 0xFFFFFF) continue;
+                if (b >= 0xC0 && red <= 0x40 && green <= 0x40) {
+                    ++blue;
+                } else if (!(b > red && b > green)) {  // not even a smoothed edge of the blue caption
+                    ++other;
+                    if (other <= 5) others += " " + std::to_string(x) + "," + std::to_string(y) + ":" + std::to_string(p);
+                }
+            }
+        EXPECT_GT(blue, 30);
+        EXPECT_EQ(other, 0) << others;
+    }
+    for (size_t a = 0; a < links.size(); ++a)
+        for (size_t b = a + 1; b < links.size(); ++b) {
+            const bool apart = links[a].right < links[b].left || links[b].right < links[a].left ||
+                               links[a].bottom < links[b].top || links[b].bottom < links[a].top;
+            EXPECT_TRUE(apart) << "links " << a + 3 << " and " << b + 3 << " meet";
+        }
 }
 
 TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
