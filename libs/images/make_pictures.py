@@ -345,11 +345,16 @@ def msgbox(kind):
     return svg(96, 96, shapes[kind])
 
 
-def option(active):
-    body = f'<circle cx="32" cy="32" r="26" fill="{WHITE}" stroke="{BLUE if active else GREY}" stroke-width="5"/>'
-    if active:
-        body += f'<circle cx="32" cy="32" r="14" fill="{BLUE}"/>'
-    return svg(48, 48, body)
+def switch(on):
+    # The on/off switch, drawn 60 x 27: a rounded track with its knob on the
+    # right in the suite's blue when on, on the left in grey when off.
+    if on:
+        track = f'<rect x="3" y="3" width="114" height="48" rx="24" fill="#CFE1F7" stroke="{BLUE}" stroke-width="4"/>'
+        knob = f'<circle cx="93" cy="27" r="17" fill="{BLUE}"/>'
+    else:
+        track = f'<rect x="3" y="3" width="114" height="48" rx="24" fill="#EDEDED" stroke="#9A9A9A" stroke-width="4"/>'
+        knob = f'<circle cx="27" cy="27" r="17" fill="#8C8C8C"/>'
+    return svg(120, 54, track + knob, 120, 54)
 
 
 def checkbox(on):
@@ -460,7 +465,7 @@ def picture_svg(resource_type, name):
     if resource_type == "MSGBOX":
         return msgbox(name[len("MSGBOX_"):])
     if resource_type == "OPTIONBOX":
-        return option(name == "OPT_ACTIVE")
+        return switch(name == "OPT_ACTIVE")
     if resource_type == "CHECKBOX":
         return checkbox(name == "CHECKBOX_ON")
     if resource_type == "BUTTONS":

@@ -1,14 +1,17 @@
 // The check controls StdCheckBox and RadioButton hosted on a form: their
 // forced sizes, the pictures at full and faint strength read back against
 // the same picture drawn by the canvas, the press that clicks (left button,
-// enabled, cursor inside), RadioButton's value by reference, and the three
-// keys that are always stored.
+// enabled, cursor inside), RadioButton's value by reference, the switch's
+// knob by its value, and the three keys that are always stored.
 #include "tests/controls/control_test_fixture.h"
 
 #include "libs/forms/event_argument.h"
 
 #include "Graph.h"
 #include "ResMgr.h"
+
+#include <array>
+#include <cstdlib>
 
 using namespace veltrane::testing;
 using forms::HostedControl;
@@ -113,6 +116,29 @@ TEST_F(CheckControlsTest, PicturesAtFullAndFaintStrength) {
                 << "full and faint are told apart";
         }
     }
+}
+
+// The switch reads as one: its knob on the right in blue when on, on the
+// left in grey when off, the other end of its track light.
+TEST_F(CheckControlsTest, SwitchKnobRightInBlueWhenOnLeftInGreyWhenOff) {
+    HostedControl* control = Place(kSwitch, L"Knob");
+    ASSERT_HRESULT_SUCCEEDED(PutLong(control, L"BackColor", static_cast<LONG>(RGB(255, 255, 255))));
+    const auto channels = [](uint32_t p) { return std::array<int, 3>{int(p >> 16) & 0xFF, int(p >> 8) & 0xFF, int(p) & 0xFF}; };
+    const auto blue = [&](uint32_t p) { const auto c = channels(p); return c[2] > c[0] + 80 && c[2] > c[1] + 40; };
+    const auto grey = [&](uint32_t p) {
+        const auto c = channels(p);
+        return std::abs(c[0] - c[1]) < 8 && std::abs(c[1] - c[2]) < 8 && c[0] < 0xB0;
+    };
+    const auto light = [&](uint32_t p) { const auto c = channels(p); return c[0] > 0xC0 && c[1] > 0xC0 && c[2] > 0xC0; };
+    constexpr int kLeftKnob = 13, kRightKnob = 46, kMiddle = 13;
+    ASSERT_HRESULT_SUCCEEDED(PutBool(control, L"Value", true));
+    WindowPixels on(control->Window());
+    EXPECT_TRUE(blue(on.At(kRightKnob, kMiddle))) << std::hex << on.At(kRightKnob, kMiddle);
+    EXPECT_TRUE(light(on.At(kLeftKnob, kMiddle))) << std::hex << on.At(kLeftKnob, kMiddle);
+    ASSERT_HRESULT_SUCCEEDED(PutBool(control, L"Value", false));
+    WindowPixels off(control->Window());
+    EXPECT_TRUE(grey(off.At(kLeftKnob, kMiddle))) << std::hex << off.At(kLeftKnob, kMiddle);
+    EXPECT_TRUE(light(off.At(kRightKnob, kMiddle))) << std::hex << off.At(kRightKnob, kMiddle);
 }
 
 TEST_F(CheckControlsTest, CheckBoxClickCanOnlyCheck) {
