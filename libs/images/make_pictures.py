@@ -273,6 +273,24 @@ GLYPHS = {
 }
 
 
+# The product's name, "Veltrane", in round strokes: x-height 18 units,
+# capital and ascender 28, baseline at y 47; 188 units wide.
+NAME_LETTERS = [
+    (0, "M2 19 L13 47 L24 19"),                                            # V
+    (31, "M1 38 H21 A10 10 0 1 0 18.1 45.1"),                              # e
+    (60, "M2 17 V47"),                                                     # l
+    (68, "M6 21 V42 a5 5 0 0 0 5 5 H14 M0 29 H14"),                        # t
+    (88, "M2 29 V47 M2 37 a8 8 0 0 1 8 -8 H14"),                           # r
+    (110, "M21 29 V47 M21 38 A10 10 0 1 0 21 38.1"),                       # a
+    (138, "M2 29 V47 M2 37 a8 8 0 0 1 16 0 V47"),                          # n
+    (164, "M1 38 H21 A10 10 0 1 0 18.1 45.1"),                             # e
+]
+
+
+def product_name(c):
+    return "".join(f'<path transform="translate({x} 0)" d="{d}" {stroke(c, 5)}/>' for x, d in NAME_LETTERS)
+
+
 # ---------------------------------------------------------------- shapes
 
 def svg(size_w, size_h, body, view_w=64, view_h=64):
@@ -411,10 +429,10 @@ def element(kind):
         "NOTSAFE": shield(RED, RED_DARK, g_exclamation(WHITE)),
     }
     if kind == "HEADER":
-        # The page header: the emblem and a rule, wide and low.
-        body = (f'<g transform="scale(0.9)">{shield(BLUE, BLUE_DARK, g_check(WHITE))}</g>'
-                f'<rect x="66" y="27" width="190" height="6" rx="3" fill="{BLUE}" opacity="0.5"/>')
-        return svg(520, 128, body, 260, 64)
+        # The page header: the emblem and the product's name beside it.
+        body = (f'<g transform="translate(2 4) scale(0.875)">{shield(BLUE, BLUE_DARK, g_check(WHITE))}</g>'
+                f'<g transform="translate(72 0)">{product_name(BLUE_DARK)}</g>')
+        return svg(600, 128, body, 300, 64)
     if kind == "SEL":
         # The selection marker of a list or menu row: a small blue chevron.
         return svg(64, 64, f'<circle cx="32" cy="32" r="20" fill="{BLUE}"/>' +

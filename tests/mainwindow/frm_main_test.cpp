@@ -1,7 +1,9 @@
 // The main window on a real form of 806 x 600 pixels: the bands of each
-// screen read back from the form's own surface, the tiles and the content
-// box of the main page, the page hiding, the caption box and the title
-// band's double-click, the re-layout on resize, and the close handler.
+// screen read back from the form's own surface, the header's name, the tiles
+// and the content box of the main page, the page hiding, the caption box and
+// the title band's double-click, the re-layout on resize, and the close
+// handler.
+#include "app/core/shared/app_resource_bag.h"
 #include "app/core/startup/form_hosts.h"
 #include "app/mainwindow/frm_main.h"
 
@@ -84,8 +86,16 @@ private:
 
 class FrmMainTest : public ::testing::Test {
 protected:
-    void Open(PageState start) {
-        form = std::make_unique<FrmMain>(ServicesFor(recorder, start));
+    // With pictures: the program's picture store's, as the form loads them.
+    void Open(PageState start, bool pictures = false) {
+        FrmMain::Services services = ServicesFor(recorder, start);
+        if (pictures)
+            services.picture = [](LONG id) {
+                comkit::ComPtr<IUnknown> picture;
+                if (FAILED(GetAppPicture(id, picture))) return comkit::ComPtr<IUnknown>();
+                return picture;
+            };
+        form = std::make_unique<FrmMain>(services);
         auto part = std::make_unique<RecordingListPart>(recorder);
         listPart = part.get();
         form->SetListPart(std::move(part));
@@ -143,6 +153,33 @@ TEST_F(FrmMainTest, TheMainPageHasTheHeaderBandTheMainBandAndNoFooter) {
     EXPECT_EQ(header.top, 7);
     EXPECT_EQ(header.right - header.left, 262);
     EXPECT_EQ(header.bottom - header.top, 50);
+}
+
+// The header names the product: beside the emblem, the letters of its name
+// in dark blue ink, one run of inked columns for each of the eight.
+TEST_F(FrmMainTest, TheHeaderShowsTheProductsNameBesideTheEmblem) {
+    Open(Main(), true);
+    ASSERT_TRUE(form->HeaderLogoDrawn());
+    const forms::PictureBox& header = form->PicHeader();
+    const auto ink = [&](int x, int y) {
+        const uint32_t p = header.Surface().PixelAt(x, y);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        return b > 0x80 && b > r + 60 && g < 0x90;
+    };
+    int inked = 0, runs = 0;
+    bool inRun = false;
+    for (int x = 56; x < header.ScaleWidth(); ++x) {
+        bool column = false;
+        for (int y = 0; y < header.ScaleHeight(); ++y)
+            if (ink(x, y)) {
+                column = true;
+                ++inked;
+            }
+        runs += column && !inRun;
+        inRun = column;
+    }
+    EXPECT_GT(inked, 150);
+    EXPECT_EQ(runs, 8);
 }
 
 TEST_F(FrmMainTest, TilesAndContentBoxOfTheMainPageAtRest) {
