@@ -78,6 +78,10 @@ constexpr LabelRow kLabels[] = {
 constexpr LONG kPictureIds[26] = {58, 74, 62, 63, 64, 65, 66, 59, 60, 61, 67, 68, 69,
                                   106, 109, 73, 75, 76, 77, 78, 79, 80, 81, 82, 83, 90};
 
+// The tab tiles' pictures: Security, Settings, Extras, More
+// (TABBUTTON_SCANNER, _SETTINGS, _UTILITIES, _ABOUT).
+constexpr LONG kTabPictures[4] = {44, 45, 47, 49};
+constexpr LONG kCentred = 1;      // the tiles' TextAlign
 constexpr LONG kVectorLook = 13;  // BtnCob's eVector
 constexpr LONG kLeftAligned = 0;  // BtnCob's CaptionAlign
 constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
@@ -172,6 +176,18 @@ void FrmMain::DesignControls() {
         comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Segoe UI Semibold", 12);
         (void)tile->PutRef(L"Font", font.Get());
         (void)tile->Put(L"AutoSize", comkit::BoolValue(false));
+    }
+    // The tab tiles: the picture that names each, in every state, over its
+    // centred caption.
+    for (int index = 0; index <= 3; ++index) {
+        forms::HostedControl* tile = Ctl(L"TabEx", index);
+        if (!tile) continue;
+        for (const wchar_t* state : {L"ButtonIcon", L"ButtonIcon2", L"ButtonIcon3"})
+            (void)tile->Put(state, comkit::LongValue(kTabPictures[index]));
+        (void)tile->Put(L"ButtonActive", comkit::BoolValue(true));
+        comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Segoe UI Semibold", 12);
+        (void)tile->PutRef(L"Font", font.Get());
+        (void)tile->Put(L"TextAlign", comkit::LongValue(kCentred));
     }
     // The tab area's links (the home page's four, the scan type page's help):
     // flat on the tab area's white, blue, in the face of the home page's

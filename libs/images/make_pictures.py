@@ -262,6 +262,14 @@ def g_tray(c):
             f'<path d="M32 12 V36 M22 26 L32 36 L42 26" {stroke(c, 5)}/>')
 
 
+def g_apps(c):
+    # Four tiles, the last a plus: the extra tools.
+    return (f'<rect x="10" y="10" width="18" height="18" rx="4" fill="{c}"/>'
+            f'<rect x="36" y="10" width="18" height="18" rx="4" fill="{c}"/>'
+            f'<rect x="10" y="36" width="18" height="18" rx="4" fill="{c}"/>'
+            f'<path d="M45 36 V54 M36 45 H54" {stroke(c, 6)}/>')
+
+
 GLYPHS = {
     "OK": g_check, "CANCEL": g_cross, "NEXT": g_arrow_right, "BACK": g_arrow_left, "RETURN": g_return,
     "REFRESH": g_refresh, "HOME": g_home, "LINK": g_link, "INFO": g_info, "IDEA": g_idea, "FILE": g_file,
@@ -344,12 +352,18 @@ def controlbox(kind):
     return svg(48, 48, glyphs[kind])
 
 
-TAB_GLYPHS = {"SCANNER": g_search, "SETTINGS": g_gear, "PROCESSES": g_engine, "UTILITIES": g_adjust,
-              "REPORTS": g_file, "ABOUT": g_info}
+# The tab tiles' pictures (drawn 105 x 105, faint, on the tiles' light
+# grey): Security the emblem, Settings a gear, Extras the tool tiles, More
+# three dots. The two pictures no tile shows keep a glyph of their own.
+TAB_GLYPHS = {"SCANNER": None, "SETTINGS": g_gear, "PROCESSES": g_engine, "UTILITIES": g_apps,
+              "REPORTS": g_file, "ABOUT": g_dots}
 
 
 def tabbutton(kind):
-    return svg(96, 96, TAB_GLYPHS[kind](WHITE))
+    if kind == "SCANNER":
+        return svg(210, 210, shield(BLUE_DARK, BLUE_DARK, g_check(WHITE)))
+    scale = 1.3 if kind == "ABOUT" else 0.9  # the dots are small for their width
+    return svg(210, 210, f'<g transform="translate(32 32) scale({scale}) translate(-32 -32)">{TAB_GLYPHS[kind](BLUE_DARK)}</g>')
 
 
 def msgbox(kind):

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,6 +220,56 @@ TEST_F(PageReadBack, HomeLinksAreFlatBlueLinesClearOfEachOtherAndOfTheValues) {
                                links[a].bottom < links[b].top || links[b].bottom < links[a].top;
             EXPECT_TRUE(apart) << "links " << a + 3 << " and " << b + 3 << " meet";
         }
+}
+
+// Where a tile's own surface holds the picture's blue and the caption's
+// dark ink.
+struct TileInk {
+    int bluePixels = 0;
+    std::vector<bool> blueAt;  // row by row over the picture's square
+    int captionLeft = -1, captionRight = -1;
+};
+
+TileInk InkOfTile(HWND tile, int pictureSize) {
+    const vt::WindowPixels pixels(tile);
+    const int W = pixels.width(), H = pixels.height();
+    const int left = (W - pictureSize) / 2, top = static_cast<int>(std::lround(H / 5.0));
+    TileInk ink;
+    for (int y = top; y < top + pictureSize; ++y)
+        for (int x = left; x < left + pictureSize; ++x) {
+            const uint32_t p = pixels.At(x, y);
+            const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, b = p & 0xFF;
+            const bool blue = b > red + 25 && b > green + 10;
+            ink.bluePixels += blue;
+            ink.blueAt.push_back(blue);
+        }
+    for (int y = H * 3 / 4; y < H - 3; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t p = pixels.At(x, y);
+            if (((p >> 16) & 0xFF) >= 0x80 || ((p >> 8) & 0xFF) >= 0x80 || (p & 0xFF) >= 0x80) continue;
+            if (ink.captionLeft < 0 || x < ink.captionLeft) ink.captionLeft = x;
+            ink.captionRight = std::max(ink.captionRight, x);
+        }
+    return ink;
+}
+
+// The four tab tiles each show a picture of their own in their middle, with
+// the caption centred under it.
+TEST_F(PageReadBack, TabTilesCarryTheirPicturesOverCentredCaptions) {
+    Open(Canned{});
+    std::vector<TileInk> tiles;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const HWND window = form->Ctl(L"TabEx", i)->Window();
+        RECT client{};
+        GetClientRect(window, &client);
+        tiles.push_back(InkOfTile(window, 105));
+        EXPECT_GT(tiles.back().bluePixels, 1000);
+        ASSERT_GE(tiles.back().captionLeft, 0);
+        EXPECT_NEAR((tiles.back().captionLeft + tiles.back().captionRight) / 2.0, client.right / 2.0, 6);
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) EXPECT_NE(tiles[a].blueAt, tiles[b].blueAt) << a << " and " << b;
 }
 
 TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
