@@ -13,10 +13,15 @@ constexpr ControlRef kHelpLink{L"BtnOptional", 3};
 constexpr ControlRef kChecks[3] = {{L"ChBox", 0}, {L"ChBox", 1}, {L"ChBox", 2}};
 constexpr ControlRef kLabBox{L"LabBox"};
 
+constexpr int32_t kTitleX = 30;
+constexpr double kLinkCaptionInset = 4;  // a left-aligned caption's gap in its button
+
+// The help link's text starts where the title's does, on the go-back
+// button's line (their middles meet; the link is one text line tall).
 void PlaceHelpLink(PageSurface& s) {
     const Box back = s.Place(kMain3);
     const Box link = s.Place(kHelpLink);
-    s.Move(kHelpLink, 0, back.top + back.height - link.height);
+    s.Move(kHelpLink, kTitleX - kLinkCaptionInset, back.top + (back.height - link.height) / 2);
 }
 
 }  // namespace
@@ -29,6 +34,7 @@ void PaintScanTypePage(PageSurface& s, bool fullDraw) {
         s.SetVisible(kMain3, true);
         PaintTileRow(s, kScanTypeTiles, true);
         SetUpButton(s, kHelpLink, L"BUTTON_CORRECT_SCAN_TYPE");
+        s.SetNumber(kHelpLink, L"CaptionAlign", 0);
         PlaceHelpLink(s);
         s.SetVisible(kHelpLink, true);
     } else {
@@ -36,7 +42,7 @@ void PaintScanTypePage(PageSurface& s, bool fullDraw) {
         PaintTileRow(s, kScanTypeTiles, false);
         PlaceHelpLink(s);
     }
-    (void)s.PaintFormText({s.Text(L"TEXT_SELECT_SCAN_TYPE"), L"Segoe UI", 16, kLabel, 1, 8, 30, kTabWrapped});
+    (void)s.PaintFormText({s.Text(L"TEXT_SELECT_SCAN_TYPE"), L"Segoe UI", 16, kLabel, 1, 8, kTitleX, kTabWrapped});
 }
 
 void PaintScanScopePage(PageSurface& s, bool fullDraw, int32_t subFrame) {

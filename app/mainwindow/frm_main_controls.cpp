@@ -168,7 +168,8 @@ void FrmMain::CreateControls() {
 // The looks the form's design gives the tiles and links; the painters set
 // only captions, pictures of the menus, colours, places and visibility.
 void FrmMain::DesignControls() {
-    // The menu tiles: active, in the semibold face, of a fixed size.
+    // The menu tiles: active, in the semibold face, of a fixed size, each
+    // caption centred under its centred picture.
     for (int index = 0; index <= 3; ++index) {
         forms::HostedControl* tile = Ctl(L"OptBtnSet", index);
         if (!tile) continue;
@@ -176,6 +177,7 @@ void FrmMain::DesignControls() {
         comkit::ComPtr<IFontDisp> font = forms::MakeFont(L"Segoe UI Semibold", 12);
         (void)tile->PutRef(L"Font", font.Get());
         (void)tile->Put(L"AutoSize", comkit::BoolValue(false));
+        (void)tile->Put(L"TextAlign", comkit::LongValue(kCentred));
     }
     // The tab tiles: the picture that names each, in every state, over its
     // centred caption.

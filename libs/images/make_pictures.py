@@ -262,6 +262,29 @@ def g_tray(c):
             f'<path d="M32 12 V36 M22 26 L32 36 L42 26" {stroke(c, 5)}/>')
 
 
+def g_child_shield(c):
+    # A shield with a child in it: parental control.
+    return (f'<path d="M32 6 L53 13 V30 C53 44 44 53 32 58 C20 53 11 44 11 30 V13 Z" {stroke(c, 5)}/>'
+            f'<circle cx="32" cy="23" r="5.5" fill="{c}"/>'
+            f'<path d="M32 31 V41 M24 33 L32 31 L40 33 M32 41 L27 49 M32 41 L37 49" {stroke(c, 4.5)}/>')
+
+
+def g_blocked(c):
+    # The no-entry sign: a ring crossed from top left to bottom right.
+    return f'<circle cx="32" cy="32" r="21" {stroke(c, 6)}/><path d="M17 17 L47 47" {stroke(c, 6)}/>'
+
+
+def g_upload(c):
+    return f'<path d="M32 42 V12 M20 24 L32 12 L44 24 M14 40 V52 H50 V40" {stroke(c, 6)}/>'
+
+
+def g_monitor(c):
+    # A screen with a pulse line and its stand: watching what runs.
+    return (f'<rect x="8" y="11" width="48" height="34" rx="4" {stroke(c, 5)}/>'
+            f'<path d="M14 29 H22 L26 21 L32 37 L36 27 L39 29 H50" {stroke(c, 4)}/>'
+            f'<path d="M32 46 V53 M22 54 H42" {stroke(c, 5)}/>')
+
+
 def g_apps(c):
     # Four tiles, the last a plus: the extra tools.
     return (f'<rect x="10" y="10" width="18" height="18" rx="4" fill="{c}"/>'
@@ -460,9 +483,9 @@ def element(kind):
 # The tile and switch pictures come in threes: 1 normal, 2 hover, 3 pressed.
 STATE_FILL = {1: BLUE, 2: "#4A93E4", 3: BLUE_DARK}
 GROUP_GLYPHS = {
-    "S": [g_search, g_adjust, g_folder],
-    "T": [g_bolt, g_search, g_adjust, g_folder],
-    "U": [g_gear, g_refresh, g_lock, g_list, g_file, g_info],
+    "S": [g_bolt, g_search, g_folder],
+    "T": [g_gear, g_search, g_refresh, g_file],
+    "U": [g_monitor, g_child_shield, g_blocked, g_upload, g_info, g_mail],
 }
 
 

@@ -110,12 +110,13 @@ protected:
             for (int x = area.left; x < area.right; ++x) n += form->Surface().PixelAt(x, y) == AsPixel(colour);
         return n;
     }
-    // The leftmost column and the top row holding the colour in the area; -1: none.
-    POINT FirstOnForm(uint32_t colour, RECT area) {
+    // The leftmost column and the top row holding the colour in the area of
+    // a surface (the form's or a picture box's); -1: none.
+    static POINT FirstOn(const forms::BackBuffer& surface, uint32_t colour, RECT area) {
         POINT first{-1, -1};
         for (int y = area.top; y < area.bottom; ++y)
             for (int x = area.left; x < area.right; ++x) {
-                if (form->Surface().PixelAt(x, y) != AsPixel(colour)) continue;
+                if (surface.PixelAt(x, y) != AsPixel(colour)) continue;
                 if (first.x < 0 || x < first.x) first.x = x;
                 if (first.y < 0) first.y = y;
             }
@@ -270,6 +271,49 @@ TEST_F(PageReadBack, TabTilesCarryTheirPicturesOverCentredCaptions) {
     }
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) EXPECT_NE(tiles[a].blueAt, tiles[b].blueAt) << a << " and " << b;
+}
+
+// The menu tiles' captions stand centred under their centred pictures.
+TEST_F(PageReadBack, MenuTileCaptionsAreCentredUnderTheirPictures) {
+    for (const int32_t menu : {subscreen::kSettingsMenu, subscreen::kExtrasMenu, subscreen::kMoreMenu}) {
+        Canned canned;
+        canned.pages.activeSubFrame = menu;
+        Open(canned);
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        for (int i = 0; i < (menu == subscreen::kSettingsMenu ? 4 : 3); ++i) {
+            SCOPED_TRACE(std::to_string(menu) + " tile " + std::to_string(i));
+            const TileInk ink = InkOfTile(form->Ctl(L"OptBtnSet", i)->Window(), 70);
+            EXPECT_GT(ink.bluePixels, 500);
+            ASSERT_GE(ink.captionLeft, 0);
+            EXPECT_NEAR((ink.captionLeft + ink.captionRight) / 2.0, 75, 6);
+        }
+        TearDown();
+    }
+}
+
+// The scan type page's help link starts its text where the page's title
+// does, not at the tab area's left edge.
+TEST_F(PageReadBack, ScanTypeHelpLinkStandsUnderTheTitle) {
+    Canned canned;
+    canned.pages.activeSubFrame = subscreen::kScanType;
+    Open(canned);
+    ASSERT_EQ(pages->TabArea().LastFailure(), "");
+    const POINT title = FirstOn(form->PicHead().Surface(), 0x101010, {0, 0, 798, 60});
+    ASSERT_GE(title.x, 0);
+    const RECT link = PixelsOf(L"BtnOptional", 3);
+    const vt::WindowPixels pixels(form->Ctl(L"BtnOptional", 3)->Window());
+    int inkLeft = -1;
+    for (int x = 0; x < pixels.width() && inkLeft < 0; ++x)
+        for (int y = 0; y < pixels.height(); ++y)
+            if ((pixels.At(x, y) & 0xFF) >= 0xC0 && (pixels.At(x, y) >> 16) <= 0x40) {
+                inkLeft = x;
+                break;
+            }
+    ASSERT_GE(inkLeft, 0);
+    EXPECT_NEAR(link.left + inkLeft, title.x, 2);
+    // On the go-back button's line: their middles meet.
+    const RECT back = PixelsOf(L"CmdMain", 3);
+    EXPECT_NEAR(link.top + link.bottom / 2.0, back.top + back.bottom / 2.0, 1);
 }
 
 TEST_F(PageReadBack, HomeHeadlineHoldsTheColourOfItsLevel) {
@@ -454,7 +498,7 @@ TEST_F(PageReadBack, WizardCentredPagesAt800) {
     EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
     // The title's rectangle starts at 282: its green begins there, none in the ten rows above.
     EXPECT_EQ(CountOnForm(kTitleGreen, {10, 272, 790, 282}), 0);
-    const POINT title = FirstOnForm(kTitleGreen, {10, 282, 790, 330});
+    const POINT title = FirstOn(form->Surface(), kTitleGreen, {10, 282, 790, 330});
     EXPECT_GE(title.y, 282);
     EXPECT_LT(title.y, 300);
     EXPECT_GT(CountOnForm(kTitleGreen, {10, 282, 790, 330}), 20);
@@ -487,7 +531,7 @@ TEST_F(PageReadBack, WizardSidePagesAt800) {
             EXPECT_GT(DrawnPixels(form->PicBox(0)), 200);
         }
         // The title in green from x 250 (a glyph's side bearing aside), top 90.
-        const POINT title = FirstOnForm(kTitleGreen, {236, 90, 790, 135});
+        const POINT title = FirstOn(form->Surface(), kTitleGreen, {236, 90, 790, 135});
         EXPECT_GE(title.x, 250);
         EXPECT_LE(title.x, 254);
         EXPECT_GT(CountOnForm(kTitleGreen, {250, 90, 790, 135}), 20);

@@ -45,8 +45,9 @@ TEST(ScanTypePage, FullPassSetsTilesAndLayoutPassOnlyMoves) {
     const Box back = Of(s, L"CmdMain", 3), link = Of(s, L"BtnOptional", 3);
     EXPECT_EQ(back.left + back.width, 788);
     EXPECT_EQ(back.top + back.height, 262);
-    EXPECT_EQ(link.left, 0);
-    EXPECT_EQ(link.top + link.height, back.top + back.height);
+    EXPECT_EQ(link.left, 26);  // its left-aligned caption 4 further in, under the title
+    EXPECT_EQ(link.top + link.height / 2, back.top + back.height / 2);
+    EXPECT_EQ(s.At(L"BtnOptional", 3).numbers.at(L"CaptionAlign"), 0);
     ASSERT_EQ(s.drawn.size(), 1u);
     EXPECT_EQ(s.drawn[0].text.text, L"TEXT_SELECT_SCAN_TYPE");
     EXPECT_EQ(s.drawn[0].text.x, 30);
