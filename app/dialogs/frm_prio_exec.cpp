@@ -2,6 +2,7 @@
 
 #include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
+#include "app/core/shared/app_common_object.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/dialogs/frm_msg.h"
@@ -56,13 +57,9 @@ private:
 };
 
 HRESULT BrowseThroughCommon(HWND owner, const std::wstring& caption, std::wstring& folder) {
-    static comkit::ComPtr<_Common> common;
     folder.clear();
-    if (!common) {
-        const HRESULT made =
-            CoCreateInstance(CLSID_Common, nullptr, CLSCTX_INPROC_SERVER, IID__Common, common.PutVoid());
-        if (FAILED(made)) return made;
-    }
+    comkit::ComPtr<_Common> common;
+    if (const HRESULT made = GetAppCommon(common); FAILED(made)) return made;
     comkit::Bstr title(caption);
     BSTR answer = nullptr;
     const HRESULT asked = common->FolderBrowse(static_cast<LONG>(reinterpret_cast<INT_PTR>(owner)), title.Get(),

@@ -4,6 +4,7 @@
 // lists, program folder and shell.
 #include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
+#include "app/core/shared/app_common_object.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/shared/window_routines.h"
@@ -26,10 +27,8 @@ namespace {
 
 // Common.RunProgram through the program's one Common object, made on first use.
 void RunProgram(const std::wstring& file, const std::wstring& parameters) {
-    static comkit::ComPtr<_Common> common;
-    if (!common &&
-        FAILED(CoCreateInstance(CLSID_Common, nullptr, CLSCTX_INPROC_SERVER, IID__Common, common.PutVoid())))
-        return;  // no shell object: the location simply does not open
+    comkit::ComPtr<_Common> common;
+    if (FAILED(GetAppCommon(common))) return;  // no shell object: the location simply does not open
     comkit::Bstr name(file), arguments(parameters), verb(L"open");
     BSTR fileSlot = name.Get();
     LONG result = 0;

@@ -2,7 +2,7 @@
 // through their hosts (form_hosts.h); a window whose form is not part of the
 // program yet is not shown, and start-up goes on to its shut-down.
 #include "app/core/config/mod_config.h"
-#include "app/core/shared/app_resource_bag.h"
+#include "app/core/shared/app_common_object.h"
 #include "app/core/lang/mod_lang.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
@@ -55,7 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     };
     const int exitCode = RunApplication(ArgumentsOf(GetCommandLineW()), seams);
     Hosts().DestroyHosts();
-    ReleaseAppResourceBag();
+    ReleaseAppComObjects();
     if (SUCCEEDED(apartment)) CoUninitialize();
     return exitCode;
 }
