@@ -102,6 +102,9 @@ uint32_t HeadlineColourOf(int32_t statusLevel) {
 void PaintHomePage(PageSurface& s, bool fullDraw, HomePageState& state) {
     const TextLookup text = [&s](const std::wstring& key) { return s.Text(key); };
     const double now = s.Now();
+    // Read again at every paint: the background program's quick settings
+    // panel switches protection while this window is open.
+    s.RefreshSettings();
     const PageSettings settings = s.Settings();
     const std::wstring lastUpdate = StoredDateOrNone(s.ConfigRow(L"LAST_UPDATE"));
     const std::wstring lastScan = StoredDateOrNone(s.ConfigRow(L"LAST_SCAN"));

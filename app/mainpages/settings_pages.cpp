@@ -46,8 +46,8 @@ const std::array kPages{
     SettingsPage{subscreen::kAppSettings, L"TDESC_APP_SETTINGS", 115, true, kAppRows},
     SettingsPage{subscreen::kScanSettings, L"TDESC_SCAN_SETTINGS", 118, true, kScannerRows},
     SettingsPage{subscreen::kUpdateSettings, L"TDESC_UPDATES", 121, false, kUpdateRows},
-    SettingsPage{subscreen::kParentalControl, L"TDESC_PARENTAL_CTRL", 130, false, kParentalRows},
-    SettingsPage{subscreen::kAdBlocker, L"TDESC_AD_BLOCKER", 133, false, kAdBlockerRows},
+    SettingsPage{subscreen::kParentalControl, L"TDESC_PARENTAL_CTRL", 130, true, kParentalRows},
+    SettingsPage{subscreen::kAdBlocker, L"TDESC_AD_BLOCKER", 133, true, kAdBlockerRows},
 };
 
 std::wstring ButtonCaption(PageSurface& s, const SettingsRow& row, const PageSettings& values) {

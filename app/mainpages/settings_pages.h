@@ -35,7 +35,7 @@ struct SettingsPage {
     int32_t emblem;          // picture store id
     // A full pass reads the stored settings again first (the pages whose
     // settings can change outside the page: the language dialog, another
-    // program instance).
+    // program instance, the background program's quick settings panel).
     bool refreshesSettings;
     std::span<const SettingsRow> rows;
 };

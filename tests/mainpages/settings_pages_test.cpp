@@ -311,22 +311,23 @@ TEST(SettingsPages, OneSwitchPagesLeaveTheSecondSwitchAlone) {
     }
 }
 
-// The stored settings are read again on the full passes of the application
-// and scanner pages only, and the switches show what was just read.
-TEST(SettingsPages, StoredSettingsReadAgainOnlyOnFullPassesOfPages11And12) {
+// The stored settings are read again on the full passes of the application,
+// scanner, parental control and ad blocker pages only, and the switches show
+// what was just read.
+TEST(SettingsPages, StoredSettingsReadAgainOnlyOnFullPassesOfPages11_12_15And16) {
     for (int32_t subFrame : {8, 9, 10, 11, 12, 13, 15, 16}) {
         SCOPED_TRACE(subFrame);
         RecordingSurface s;
         AsLoaded(s);
         PageSettings stored = s.settings;
-        stored.appAutoLaunch = stored.scanPowerScan = 1;
+        stored.appAutoLaunch = stored.scanPowerScan = stored.parentalControl = stored.adBlocker = 1;
         s.stored = stored;
         TabAreaPages pages(s);
         pages.Paint(subFrame, false);
         EXPECT_EQ(s.refreshes, 0);
         pages.Paint(subFrame, true);
         ASSERT_EQ(pages.LastFailure(), "");
-        const bool reads = subFrame == 11 || subFrame == 12;
+        const bool reads = subFrame == 11 || subFrame == 12 || subFrame == 15 || subFrame == 16;
         EXPECT_EQ(s.refreshes, reads ? 1 : 0);
         if (reads) {
             EXPECT_TRUE(s.At(L"RadSett", 0).flags.at(L"Value"));

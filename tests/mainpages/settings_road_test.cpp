@@ -2,8 +2,12 @@
 // page painted from the stored settings (writing none), a click on a switch stored in the
 // settings key by the program's switch handler, and the next full pass of
 // the page showing what was stored (read again from the key, not from the
-// program's copy); a repaint in between keeps the switch as clicked.
+// program's copy); a repaint in between keeps the switch as clicked. A
+// setting changed in the key from outside the window (the background
+// program's quick settings panel) shows on the home page's next paint and the
+// next full pass of its page.
 #include "app/core/config/mod_config.h"
+#include "app/core/shared/mod_shared.h"
 #include "app/mainwindow/main_list_part.h"
 #include "libs/comkit/bstr.h"
 #include "tests/mainpages/road_window.h"
@@ -25,6 +29,7 @@ protected:
     void Open(PageState start) {
         vt::RoadWindow::Options options;
         options.start = start;
+        options.configRow = [this](const std::wstring& row) { return row == L"LAST_UPDATE" ? lastUpdate : L""; };
         options.listPart = [](FrmMain& form) { return MakeMainListPart(form); };
         options.settings = nullptr;
         ASSERT_NO_FATAL_FAILURE(window.Open(std::move(options)));
@@ -43,6 +48,7 @@ protected:
     }
 
     vt::SettingsKey key;
+    const std::wstring lastUpdate = NowText();  // updated just now
     const Settings saved = Config().settings();
     vt::RoadWindow window;
     FrmMain* form = nullptr;
@@ -88,6 +94,44 @@ TEST_F(SettingsRoadTest, ClickedSwitchIsStoredAndShownOnTheNextFullPass) {
     EXPECT_TRUE(SwitchOn(0));
     EXPECT_TRUE(SwitchOn(2));
     EXPECT_EQ(Config().settings().CfgScanPowerScan, 1);
+}
+
+// Each setting the quick settings panel writes, as its page reads it back:
+// the home page's protection level, the switch of the page.
+struct OutsideChange {
+    const char* name;
+    int32_t subFrame;
+    const wchar_t* value;
+};
+
+const OutsideChange kOutsideChanges[] = {
+    {"real-time protection on the home page", subscreen::kHome, L"RTProtection"},
+    {"parental control", subscreen::kParentalControl, L"ParentalControl"},
+    {"ad blocker", subscreen::kAdBlocker, L"AdBlocker"},
+};
+
+TEST_F(SettingsRoadTest, SettingsChangedOutsideTheWindowShow) {
+    key.SetDword(L"FullScanRun", 1);
+    for (const OutsideChange& c : kOutsideChanges) key.SetDword(c.value, 1);
+    Config().RefreshSettings();
+    ASSERT_NO_FATAL_FAILURE(Open({screen::kMain, subscreen::kHome, screen::kMain, subscreen::kHomeEntry}));
+    for (const OutsideChange& c : kOutsideChanges) {
+        SCOPED_TRACE(c.name);
+        // The page entered: its first full pass.
+        form->pages.activeSubFrame = c.subFrame;
+        form->HidePageControls();
+        form->ObjectPaintEx(0);
+        const bool home = c.subFrame == subscreen::kHome;
+        const auto shown = [&] { return home ? pages->TabArea().Home().statusLevel == 2 : SwitchOn(0); };
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        EXPECT_TRUE(shown());
+
+        key.SetDword(c.value, 0);
+        if (!home) form->HidePageControls();  // the page's next full pass
+        form->ObjectPaintEx(0);
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        EXPECT_FALSE(shown());
+    }
 }
 
 }  // namespace
