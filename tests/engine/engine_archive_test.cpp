@@ -108,7 +108,7 @@ TEST_F(EngineArchives, MembersAreFilteredAndFiledByTheirOwnPaths) {
 // content was not all scanned is named, never passed as clean.
 TEST_F(EngineArchives, ArchivesNotFullyScannedAreNamed) {
     const std::string payload = TestFileBytes();
-    const std::string strayEnd("PK\x05\x06" + std::string(18, '\0'), 22);
+    const std::string strayEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
     const auto badCrc = data_.WriteFile(
         L"bad crc.zip",
         ZipWriter().Add({.name = "test.com", .data = payload, .crc = 0x1234u}).AddStored("pad", kPadding).Build());
@@ -135,6 +135,36 @@ TEST_F(EngineArchives, ArchivesNotFullyScannedAreNamed) {
     EXPECT_EQ(NotScanned(receiver),
               (std::set<std::wstring>{badCrc.wstring(), claims.wstring(), nested.wstring(), encrypted.wstring()}));
     (void)clean;
+}
+
+// Stray end records after an archive, a comment length that lies and
+// archives cut short: each ends detected or named, never passed as clean.
+TEST_F(EngineArchives, AnArchiveBehindBrokenEndsIsDetectedOrNamed) {
+    const std::string emptyEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    auto repeated = [](const std::string& text, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string archive = ZipWriter().AddDeflated("test.com", TestFileBytes()).Build();
+    std::string lyingComment = archive;
+    lyingComment[lyingComment.size() - 2] = '\x40';
+    const std::string inner = ZipWriter().AddDeflated("test.com", TestFileBytes()).Build();
+    const std::string outer =
+        ZipWriter().AddDeflated("first.com", TestFileBytes()).AddStored("inner.zip", inner).Build();
+    const std::string padded = ZipWriter().AddDeflated("test.com", TestFileBytes()).AddStored("pad", kPadding).Build();
+
+    const auto sixteen = data_.WriteFile(L"sixteen ends.zip", archive + repeated(emptyEnd, 16));
+    const auto lying = data_.WriteFile(L"lying comment.zip", lyingComment);
+    const auto endless = data_.WriteFile(L"endless ends.zip", archive + repeated(emptyEnd, 3000));
+    const auto cut = data_.WriteFile(L"cut.zip", padded.substr(0, padded.size() / 2));
+    const auto cutAfterInner =
+        data_.WriteFile(L"cut after inner.zip", outer.substr(0, outer.find(inner) + inner.size()));
+
+    EngineReceiver receiver;
+    Run(receiver, ArchiveRequest());
+    EXPECT_EQ(RowPaths(), (std::set<std::wstring>{Member(sixteen, L"test.com"), Member(lying, L"test.com")}));
+    EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{endless.wstring(), cut.wstring(), cutAfterInner.wstring()}));
 }
 
 // A single-path scan (the context menu's) says it in its report too.

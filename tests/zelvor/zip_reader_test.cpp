@@ -243,6 +243,48 @@ TEST(ZipDirectoryReader, CorruptedHeadersAreReported) {
     }
 }
 
+// Whatever follows or replaces the end of an archive, its members are found
+// or the archive is reported as not readable: never an empty archive.
+struct HiddenArchiveCase {
+    const char* label;
+    std::string bytes;
+    DirectoryStatus status;
+    size_t members;
+};
+
+std::vector<HiddenArchiveCase> HiddenArchiveCases() {
+    const std::string emptyEnd = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    const std::string archive = ZipWriter().AddDeflated("test.com", Text(2000, 'x')).Build();
+    std::string lyingComment = archive;
+    lyingComment[lyingComment.size() - 2] = '\x40';  // a comment of 64 bytes that is not there
+    const std::string inner = ZipWriter().AddStored("inner.txt", "inner").Build();
+    const std::string outer = ZipWriter().AddStored("inner.zip", inner).AddDeflated("after", Text(500, 'y')).Build();
+    auto repeated = [](const std::string& text, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    return {
+        {"anEmptyArchive", emptyEnd, DirectoryStatus::Ok, 0},
+        {"oneStrayEndRecord", archive + emptyEnd, DirectoryStatus::Ok, 1},
+        {"sixteenStrayEndRecords", archive + repeated(emptyEnd, 16), DirectoryStatus::Ok, 1},
+        {"twoHundredStrayEndRecords", archive + repeated(emptyEnd, 200), DirectoryStatus::Ok, 1},
+        {"strayEndRecordsPastTheTail", archive + repeated(emptyEnd, 3000), DirectoryStatus::Damaged, 0},
+        {"anEmptyEndRecordAfterOtherBytes", Text(100, 'r') + emptyEnd, DirectoryStatus::Damaged, 0},
+        {"aCommentLengthThatLies", lyingComment, DirectoryStatus::Ok, 1},
+        {"cutBeforeItsDirectory", archive.substr(0, archive.size() / 2), DirectoryStatus::Truncated, 0},
+        {"cutAfterAStoredArchive", outer.substr(0, outer.find(inner) + inner.size()), DirectoryStatus::Truncated, 0},
+    };
+}
+
+TEST(ZipDirectoryReader, StrayOrMissingEndRecordsNeverHideTheMembers) {
+    for (const auto& c : HiddenArchiveCases()) {
+        const auto directory = Directory(c.bytes);
+        EXPECT_EQ(directory.status, c.status) << c.label;
+        EXPECT_EQ(directory.entries.size(), c.members) << c.label;
+    }
+}
+
 TEST(NamePatterns, MatchLikeTheUnzipNameLists) {
     static const std::string longName(200, 'a');
     struct Case {

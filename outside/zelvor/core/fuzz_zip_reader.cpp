@@ -2,6 +2,7 @@
 // extractor must stay inside the buffer, stop at the caps, and never hand
 // out more than the cap; member names must reduce to paths that stay inside
 // the target folder, and the names members are shown under must not climb.
+// No bytes read as an empty archive unless they are one.
 #include "outside/archivenames/member_path.h"
 #include "outside/zelvor/core/member_extractor.h"
 #include "outside/zelvor/core/zip_directory.h"
@@ -27,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MemorySource source({data, size});
     const auto directory = ReadZipDirectory(source, 64);
     if (directory.entries.size() > 64) abort();
+    // An archive without members is an end record alone at the start of the
+    // file: stray end records never pass for an empty archive.
+    if (directory.status == DirectoryStatus::Ok && directory.entries.empty() && directory.prefixLength != 0) abort();
     MemberExtractor extractor(source, directory);
     for (const auto& entry : directory.entries) {
         for (bool keepFolders : {false, true}) {

@@ -12,6 +12,8 @@ constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr uint32_t kZip64EndSignature = 0x06064b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kSpanMarkerSignature = 0x08074b50;
 constexpr size_t kEndSize = 22;
 constexpr size_t kZip64LocatorSize = 20;
 constexpr size_t kZip64EndSize = 56;
@@ -20,8 +22,10 @@ constexpr size_t kMaxCommentLength = 0xFFFF;
 // A directory larger than this is read only as far as this; nobody ships
 // that many members, and the reader must not be made to allocate the file.
 constexpr uint64_t kMaxDirectoryBytes = 64ull << 20;
-// End records tried, from the last one back.
-constexpr size_t kMaxEndCandidates = 16;
+// What all the end records of one file together may make the reader read
+// of directories: each record is tried until one leads to the members, and
+// hostile records must not make that cost a directory's worth each.
+constexpr uint64_t kDirectoryReadBudget = 2 * kMaxDirectoryBytes;
 
 struct EndRecord {
     uint64_t position = 0;
@@ -29,6 +33,9 @@ struct EndRecord {
     uint64_t directoryOffset = 0;
     uint64_t directoryEnd = 0;  // where the directory must end in the file
     bool multiDisk = false;
+    // The comment length points past the end of the file: the record may be
+    // a stray signature inside a comment, or an archive whose comment lies.
+    bool commentCut = false;
     std::string comment;
 };
 
@@ -57,29 +64,37 @@ std::optional<Tail> ReadTail(const ByteSource& source) {
     return tail;
 }
 
-// The next end record at or before byte `from` of the tail, searching
-// backwards; `from` is then moved before it.
-std::optional<EndRecord> PreviousEndRecord(const Tail& tail, size_t& from) {
+// Every end record of the tail, the last one first.
+std::vector<EndRecord> EndRecords(const Tail& tail) {
     const FieldReader fields(tail.bytes);
     const size_t length = tail.bytes.size();
-    for (size_t i = from; i-- > 0;) {
-        const uint8_t* at = tail.bytes.data() + i;
-        if (at[0] != 'P' || at[1] != 'K' || at[2] != 5 || at[3] != 6) continue;
+    std::vector<EndRecord> records;
+    for (size_t i = length - kEndSize + 1; i-- > 0;) {
+        if (fields.U32(i) != kEndSignature) continue;
         const uint16_t commentLength = fields.U16(i + 20);
-        if (i + kEndSize + commentLength > length) continue;  // a stray signature inside the comment
         EndRecord end;
         end.position = tail.start + i;
         end.multiDisk = fields.U16(i + 4) != 0 || fields.U16(i + 6) != 0;
         end.directorySize = fields.U32(i + 12);
         end.directoryOffset = fields.U32(i + 16);
         end.directoryEnd = end.position;
-        const auto comment = fields.Bytes(i + kEndSize, commentLength);
+        end.commentCut = i + kEndSize + commentLength > length;
+        const size_t kept = end.commentCut ? length - i - kEndSize : commentLength;
+        const auto comment = fields.Bytes(i + kEndSize, kept);
         end.comment.assign(comment.begin(), comment.end());
-        from = i;
-        return end;
+        records.push_back(std::move(end));
     }
-    from = 0;
-    return std::nullopt;
+    return records;
+}
+
+// A local header (or the marker of a split archive) at the very start: the
+// file begins as a ZIP archive does.
+bool StartsAsArchive(const ByteSource& source) {
+    bool ok = false;
+    const auto head = ReadBytes(source, 0, 4, ok);
+    if (!ok) return false;
+    const uint32_t signature = FieldReader(head).U32(0);
+    return signature == kLocalSignature || signature == kSpanMarkerSignature;
 }
 
 // Large archives keep their directory's size and place in the ZIP64 records
@@ -135,30 +150,43 @@ bool ApplyZip64Extra(std::span<const uint8_t> extra, uint32_t rawUncompressed, u
     return rawUncompressed != 0xFFFFFFFF && rawCompressed != 0xFFFFFFFF && rawOffset != 0xFFFFFFFF;
 }
 
-ZipDirectory ReadDirectoryOf(const ByteSource& source, std::optional<EndRecord> end, uint32_t maxEntries) {
+// budget: the directory bytes this record may still have read.
+ZipDirectory ReadDirectoryOf(const ByteSource& source, EndRecord end, uint32_t maxEntries, uint64_t& budget) {
     ZipDirectory result;
-    if (!end) return result;  // NotZip
-    result.comment = end->comment;
-    if (!ApplyZip64(source, *end)) {
+    result.comment = end.comment;
+    if (!ApplyZip64(source, end)) {
         result.status = DirectoryStatus::Damaged;
         return result;
     }
-    if (end->multiDisk) {
+    if (end.multiDisk) {
         result.status = DirectoryStatus::Damaged;
         return result;
     }
     // The directory lies right before the end records; the difference to its
     // stated offset is the length of whatever was put in front of the archive.
-    if (end->directorySize > end->directoryEnd || end->directoryEnd - end->directorySize < end->directoryOffset) {
+    if (end.directorySize > end.directoryEnd || end.directoryEnd - end.directorySize < end.directoryOffset) {
         result.status = DirectoryStatus::Truncated;
         return result;
     }
-    const uint64_t directoryStart = end->directoryEnd - end->directorySize;
-    result.prefixLength = directoryStart - end->directoryOffset;
+    const uint64_t directoryStart = end.directoryEnd - end.directorySize;
+    result.prefixLength = directoryStart - end.directoryOffset;
     result.directoryOffset = directoryStart;
 
-    const size_t readLength = static_cast<size_t>(std::min(end->directorySize, kMaxDirectoryBytes));
+    const size_t readLength = static_cast<size_t>(std::min(end.directorySize, kMaxDirectoryBytes));
     bool ok = false;
+    if (readLength >= 4) {
+        // A record pointing anywhere but at a directory costs four bytes.
+        const auto head = ReadBytes(source, directoryStart, 4, ok);
+        if (!ok || FieldReader(head).U32(0) != kCentralSignature) {
+            result.status = ok ? DirectoryStatus::Damaged : DirectoryStatus::Truncated;
+            return result;
+        }
+    }
+    if (readLength > budget) {
+        result.status = DirectoryStatus::Damaged;
+        return result;
+    }
+    budget -= readLength;
     const auto directory = ReadBytes(source, directoryStart, readLength, ok);
     if (!ok) {
         result.status = DirectoryStatus::Truncated;
@@ -173,7 +201,7 @@ ZipDirectory ReadDirectoryOf(const ByteSource& source, std::optional<EndRecord> 
         }
         if (!fields.Has(pos, kCentralSize)) {
             // Cut off by the read limit: keep what was read. Otherwise the record is broken.
-            if (readLength < end->directorySize) result.entriesCapped = true;
+            if (readLength < end.directorySize) result.entriesCapped = true;
             else result.status = DirectoryStatus::Damaged;
             break;
         }
@@ -186,7 +214,7 @@ ZipDirectory ReadDirectoryOf(const ByteSource& source, std::optional<EndRecord> 
         const uint16_t commentLength = fields.U16(pos + 32);
         const size_t recordLength = kCentralSize + nameLength + extraLength + commentLength;
         if (!fields.Has(pos, recordLength)) {
-            if (readLength < end->directorySize) result.entriesCapped = true;
+            if (readLength < end.directorySize) result.entriesCapped = true;
             else result.status = DirectoryStatus::Damaged;
             break;
         }
@@ -222,22 +250,47 @@ ZipDirectory ReadDirectoryOf(const ByteSource& source, std::optional<EndRecord> 
 
 ZipDirectory ReadZipDirectory(const ByteSource& source, uint32_t maxEntries) {
     const auto tail = ReadTail(source);
-    if (!tail) return {};  // NotZip
-    size_t from = tail->bytes.size() - kEndSize + 1;
-    auto last = PreviousEndRecord(*tail, from);
-    if (!last) return {};  // NotZip
-    // The last end record decides unless it describes no usable directory
-    // and an earlier one does: a stray record appended after the real one
-    // (an empty one, or one pointing nowhere) must not hide the archive.
-    ZipDirectory first = ReadDirectoryOf(source, std::move(last), maxEntries);
-    if (first.status == DirectoryStatus::Ok && !first.entries.empty()) return first;
-    for (size_t tried = 1; tried < kMaxEndCandidates; ++tried) {
-        auto earlier = PreviousEndRecord(*tail, from);
-        if (!earlier) break;
-        ZipDirectory found = ReadDirectoryOf(source, std::move(earlier), maxEntries);
-        if (found.status == DirectoryStatus::Ok && !found.entries.empty()) return found;
+    std::vector<EndRecord> records;
+    if (tail) records = EndRecords(*tail);
+    if (records.empty()) {
+        // A file that begins as an archive and has no end record lost its end.
+        ZipDirectory cut;
+        if (StartsAsArchive(source)) cut.status = DirectoryStatus::Truncated;
+        return cut;
     }
-    return first;
+    // The last end record decides unless it describes no members and an
+    // earlier one does: stray records appended after the real one (empty
+    // ones, ones pointing nowhere, as many as the tail holds) must not hide
+    // the archive. Records whose comment runs past the end of the file come
+    // last: such a record is more often a signature inside a comment than an
+    // archive whose comment length lies, but it may be either.
+    std::stable_partition(records.begin(), records.end(), [](const EndRecord& end) { return !end.commentCut; });
+    uint64_t budget = kDirectoryReadBudget;
+    std::optional<ZipDirectory> first;
+    for (const EndRecord& end : records) {
+        ZipDirectory found = ReadDirectoryOf(source, end, maxEntries, budget);
+        if (found.status == DirectoryStatus::Ok && !found.entries.empty()) {
+            // Members found behind bytes that begin as an archive themselves:
+            // an archive stored in one whose own end is missing. What the
+            // outer archive held cannot be read; say so rather than take the
+            // inner one for the file.
+            if (found.prefixLength > 0 && StartsAsArchive(source)) {
+                ZipDirectory cut;
+                cut.status = DirectoryStatus::Truncated;
+                return cut;
+            }
+            return found;
+        }
+        if (!first) first = std::move(found);
+    }
+    // An archive without members is its end record alone, at the start of
+    // the file. An empty directory anywhere else, or end records that lead
+    // nowhere, mean an archive whose directory cannot be found: damaged,
+    // never an empty archive.
+    if (first->status == DirectoryStatus::Ok &&
+        (records.size() > 1 || first->prefixLength > 0 || records.front().commentCut))
+        first->status = DirectoryStatus::Damaged;
+    return std::move(*first);
 }
 
 }  // namespace veltrane::zelvor
