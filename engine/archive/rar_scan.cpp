@@ -2,8 +2,11 @@
 
 #include "engine/archive/work_folder.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace veltrane::archive {
@@ -30,6 +33,13 @@ private:
 };
 
 bool StopRequested(const RarScanRequest& request) { return request.stopFlag && *request.stopFlag != 0; }
+
+// The size of what a damaged member left in its work file; nothing when it left none.
+std::optional<uint64_t> LeftBytes(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
 
 }  // namespace
 
@@ -71,15 +81,22 @@ RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest&
         }
         std::wstring tempFile = request.nextTempFile();
         const int processed = library.ProcessFile(archive.get(), RAR_EXTRACT, nullptr, tempFile.data());
+        uint64_t scanSize = size;
         if (processed != ERAR_SUCCESS) {
-            DeleteWorkFile(tempFile);
             if (processed == ERAR_BAD_DATA || processed == ERAR_BAD_ARCHIVE) ++result.damaged;
             else ++result.passedOver;
-            continue;
+            // A member whose bytes came out but do not check is still
+            // scanned, as a ZIP member is; the archive stays named damaged.
+            const auto left = processed == ERAR_BAD_DATA ? LeftBytes(tempFile) : std::nullopt;
+            if (!left) {
+                DeleteWorkFile(tempFile);
+                continue;
+            }
+            scanSize = *left;
         }
-        unpacked += size;
+        unpacked += scanSize;
         header->FileNameW[sizeof header->FileNameW / sizeof(wchar_t) - 1] = L'\0';
-        const bool abort = request.scanMember && request.scanMember(tempFile, header->FileNameW, size);
+        const bool abort = request.scanMember && request.scanMember(tempFile, header->FileNameW, scanSize);
         ++result.membersScanned;
         DeleteWorkFile(tempFile);
         if (abort) break;

@@ -33,7 +33,9 @@ struct RarScanResult {
     // The library's answer to the opening (ERAR_*): why a file was not opened.
     unsigned int openResult = 0;
     uint32_t membersScanned = 0;
-    // Not scanned: damaged data or headers (the rest of the archive is then unreadable).
+    // Damaged data or headers: a member whose data came out but does not
+    // check is scanned all the same; after a damaged header the rest of the
+    // archive is unreadable.
     uint32_t damaged = 0;
     // Not unpacked: encrypted, split, an unknown method, the total limit, no room.
     uint32_t passedOver = 0;

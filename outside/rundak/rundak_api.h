@@ -123,7 +123,9 @@ void* RUNDAK_CALL RAROpenArchiveEx(RAROpenArchiveDataEx* archiveData);
 int RUNDAK_CALL RARReadHeaderEx(void* archive, RARHeaderDataEx* header);
 // Skips, tests or unpacks the member read last. RAR_EXTRACT writes DestName
 // when given (a full path), else DestPath (or the current folder) joined with
-// the member's checked name. A failed unpack leaves no file behind.
+// the member's checked name. A failed unpack leaves no file behind, except
+// for damaged data: what came out of a member that fails its check value (or
+// whose stream breaks off) stays, and the answer is ERAR_BAD_DATA.
 int RUNDAK_CALL RARProcessFileW(void* archive, int operation, wchar_t* destPath, wchar_t* destName);
 // Closes the archive; ERAR_ECLOSE for a handle that is not open.
 int RUNDAK_CALL RARCloseArchive(void* archive);

@@ -127,13 +127,18 @@ TEST_F(EngineArchives, ArchivesNotFullyScannedAreNamed) {
     const auto stray = data_.WriteFile(
         L"stray end.zip", ZipWriter().AddStored("test.com", payload).AddStored("pad", kPadding).Build() + strayEnd);
     const auto clean = data_.WriteFile(L"clean.zip", ZipWriter().AddStored("readme.txt", "nothing").Build());
+    // A RAR member that fails its check value is scanned as the ZIP one is.
+    rundak::testing::WriterMember failsItsCheck(u"test.com", payload);
+    failsItsCheck.crcChange = 0x1234;
+    const auto rar = rundak::testing::WriteRar4({failsItsCheck, {u"pad", kPadding}});
+    const auto badCrcRar = data_.WriteFile(L"bad crc.rar", std::string(rar.begin(), rar.end()));
 
     EngineReceiver receiver;
     Run(receiver, ArchiveRequest());
     EXPECT_EQ(RowPaths(), (std::set<std::wstring>{Member(badCrc, L"test.com"), Member(claims, L"test.com"),
-                                                  Member(stray, L"test.com")}));
-    EXPECT_EQ(NotScanned(receiver),
-              (std::set<std::wstring>{badCrc.wstring(), claims.wstring(), nested.wstring(), encrypted.wstring()}));
+                                                  Member(stray, L"test.com"), Member(badCrcRar, L"test.com")}));
+    EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{badCrc.wstring(), claims.wstring(), nested.wstring(),
+                                                            encrypted.wstring(), badCrcRar.wstring()}));
     (void)clean;
 }
 

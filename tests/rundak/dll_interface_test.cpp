@@ -219,7 +219,9 @@ TEST_F(DllTest, ArchivesThatCannotBeOpenedReportWhy) {
     }
 }
 
-TEST_F(DllTest, MembersThatCannotBeUnpackedLeaveNoWorkFile) {
+// A member whose data fails its check value leaves what came out, for the
+// caller to scan; the answer still says it is damaged.
+TEST_F(DllTest, MembersThatCannotBeUnpackedLeaveNoWorkFileDamagedOnesTheirBytes) {
     WriterMember secret{u"secret.txt", "ciphertext"};
     secret.encrypted = true;
     WriterMember damaged{u"damaged.txt", "payload"};
@@ -233,7 +235,8 @@ TEST_F(DllTest, MembersThatCannotBeUnpackedLeaveNoWorkFile) {
     EXPECT_EQ(members[0].result, ERAR_MISSING_PASSWORD);
     EXPECT_FALSE(members[0].fileExists);
     EXPECT_EQ(members[1].result, ERAR_BAD_DATA);
-    EXPECT_FALSE(members[1].fileExists);
+    EXPECT_TRUE(members[1].fileExists);
+    EXPECT_EQ(members[1].data, "Payload");
     EXPECT_EQ(members[2].result, ERAR_SUCCESS);
     EXPECT_EQ(members[2].data, "fine");
 }

@@ -76,7 +76,7 @@ std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool ad
         Put32(rest, uint32_t(packed.size()));
         Put32(rest, uint32_t(m.data.size()));  // unpacked size
         rest.push_back(m.unixHost ? 3 : 2);
-        Put32(rest, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()));
+        Put32(rest, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()) ^ m.crcChange);
         Put32(rest, 0x5A8E0000);  // some DOS time
         rest.push_back(uint8_t(m.unpackVersion));
         rest.push_back(uint8_t(m.method));
@@ -126,7 +126,7 @@ std::vector<uint8_t> WriteRar5(const std::vector<WriterMember>& members, bool ad
         PutVint(header, (m.directory ? 0x1 : 0) | 0x4);  // directory, CRC present
         PutVint(header, m.data.size());
         PutVint(header, m.unixHost ? (m.directory ? 0x41ED : 0x81A4) : (m.directory ? 0x10 : 0x20));
-        Put32(header, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()));
+        Put32(header, Crc32(reinterpret_cast<const uint8_t*>(m.data.data()), m.data.size()) ^ m.crcChange);
         const uint32_t algorithm = m.unpackVersion >= 50 ? m.unpackVersion - 50 : 0;
         const uint64_t dictionary4Mb = 5 << 10;  // 128 KB << 5
         PutVint(header, (uint64_t(m.method - 0x30) << 7) | algorithm | (m.solid ? 0x40 : 0) | dictionary4Mb);

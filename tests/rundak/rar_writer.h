@@ -25,6 +25,7 @@ struct WriterMember {
     bool solid = false;        // continues the previous member's dictionary
     bool splitAfter = false;   // continues in the next volume
     bool service = false;      // a service header (comment, stream) instead of a file
+    uint32_t crcChange = 0;    // xored into the data's check value (0: the true one)
 };
 
 std::vector<uint8_t> WriteRar4(const std::vector<WriterMember>& members, bool addEndBlock = true,

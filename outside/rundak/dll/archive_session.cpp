@@ -194,6 +194,10 @@ int ArchiveSession::Extract(const wchar_t* destPath, const wchar_t* destName) {
         return ERAR_ECREATE;
     }
     const Status status = reader_.Extract(sink);
+    // Data that came out but does not check (a wrong check value, a stream
+    // cut short) is kept, as other RAR readers keep it: the answer still says
+    // damaged, and the caller may look at what is there.
+    if (status == Status::BadData && sink.written() > 0) return sink.Commit() ? ERAR_BAD_DATA : ERAR_EWRITE;
     if (status != Status::Ok) return ErrorCode(status);  // the sink deletes the partial file
     return sink.Commit() ? ERAR_SUCCESS : ERAR_EWRITE;
 }

@@ -48,6 +48,7 @@ bool FileSink::Write(const uint8_t* data, size_t size) {
         DWORD written = 0;
         if (!WriteFile(file_.get(), data + done, chunk, &written, nullptr) || written == 0) return false;
         done += written;
+        written_ += written;
     }
     return true;
 }

@@ -39,11 +39,13 @@ public:
     bool Write(const uint8_t* data, size_t size) override;
     // Keeps the file; false when closing it failed.
     bool Commit();
+    uint64_t written() const { return written_; }
 
 private:
     std::wstring path_;
     veltrane::win32::ScopedHandle file_;
     bool committed_ = false;
+    uint64_t written_ = 0;
 };
 
 }  // namespace rundak::win
