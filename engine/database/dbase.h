@@ -89,9 +89,10 @@ public:
     // Lookups share one read transaction: a lock taken and dropped per query
     // costs several system round trips each, while a lock held for the whole
     // run would keep an update from ever committing. The transaction is held
-    // for at most kReadHoldTime, and the engine lets it go whenever it waits
-    // or has nothing to scan (ReleaseHeldRead), so an update waiting for the
-    // file gets it within that time; lookups after the update see it.
+    // for at most kReadHoldTime, and the engine lets it go whenever it waits,
+    // has nothing to scan or leaves an archive member to the archive reader
+    // (ReleaseHeldRead), so an update waiting for the file gets it within
+    // that time; lookups after the update see it.
     bool IsSignatureExists2(std::string_view key, uint32_t length);
     static constexpr std::chrono::milliseconds kReadHoldTime{100};
     void ReleaseHeldRead();

@@ -81,9 +81,13 @@ struct EngineState {
     int32_t StopRequested = 0;
     DWORD ProgressDeadline = 0;
     int32_t ArchiveMemberCount = 0;
-    // Runs before the engine waits on the window (a pause): lets go of what
-    // other processes may need meanwhile (the signature database's read lock).
+    // Runs before the engine waits (on the window: a send, a pause; on the
+    // flash and the toast): lets go of what other processes may need
+    // meanwhile (the signature database's read lock).
     std::function<void()> BeforeWaiting;
+    void LetGoBeforeWaiting() const {
+        if (BeforeWaiting) BeforeWaiting();
+    }
 
     // archives (one at a time)
     std::wstring CurrentArchivePath;

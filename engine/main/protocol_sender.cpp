@@ -73,6 +73,8 @@ void SendProgress(EngineState& state, std::wstring_view text, int kind) {
         state.StopRequested = 1;
         return;
     }
+    // Each send may wait for the window up to its time-out.
+    state.LetGoBeforeWaiting();
     SendByteCount(state.GuiWindow, state.DoneBytes, state.ScanCommand);
     SendCounters(state.GuiWindow, state.FilesScanned, state.ThreatsFound, state.ScanCommand);
     const std::wstring owned(text);
@@ -91,16 +93,18 @@ std::wstring ArchiveMemberProgressText(std::wstring_view archivePath, std::wstri
 
 void ReportThreatToWindow(EngineState& state) {
     if (!state.Connected) return;
+    state.LetGoBeforeWaiting();
     SendText(state.GuiWindow, kTextThreatDetected, kThreatText, kSendTimeoutMs, state.ScanCommand);
 }
 
 void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText) {
     if (!state.Connected) return;
+    state.LetGoBeforeWaiting();
     SendText(state.GuiWindow, kTextNotScanned, std::wstring(objectText), kSendTimeoutMs, state.ScanCommand);
 }
 
 void WaitWhilePaused(EngineState& state) {
-    if (state.ScanCommand == ScanCmdPause && state.BeforeWaiting) state.BeforeWaiting();
+    if (state.ScanCommand == ScanCmdPause) state.LetGoBeforeWaiting();
     while (state.ScanCommand == ScanCmdPause) {
         SendProgress(state, kIdleText, ProgressFile);
         if (state.StopRequested) return;  // the receiver is gone

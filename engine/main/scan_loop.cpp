@@ -119,7 +119,8 @@ bool BeginObject(Engine& engine, const std::wstring& path, double size, bool inA
     EngineState& state = engine.State;
     state.FilesScanned += 1;
     // Between files on disk the signature read lock goes once it has been
-    // held long enough, so an update waiting to commit gets its turn.
+    // held long enough (a member lets it go as its scan ends), so an update
+    // waiting to commit gets its turn.
     if (!inArchive) engine.Resources.SignatureDb.ReleaseHeldReadIfDue();
     if (state.ScanCommand == protocol::ScanCmdPause) WaitWhilePaused(state);
     if (MustStop(state)) {
@@ -235,6 +236,8 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     }
 
     const ContentResult content = TestContent(engine, res.FileAccess, fileSize, path, inArchive);
+    // The archive reader unpacks the next member for as long as that takes.
+    if (inArchive) res.SignatureDb.ReleaseHeldRead();
     if (content != ContentResult::Detected && res.FileAccess.HeldByAnother()) {
         // A range another program locked could not be read: not scanned.
         res.FileAccess.CloseScanFile();
@@ -245,7 +248,11 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     const bool rarSignature = archiveStep && HasRarSignature(res.FileAccess);
     res.FileAccess.CloseScanFile();
     if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
-    if (archiveStep) ScanArchive(engine, path, rarSignature);
+    if (archiveStep) {
+        // ... and the first member of an archive as well.
+        res.SignatureDb.ReleaseHeldRead();
+        ScanArchive(engine, path, rarSignature);
+    }
 }
 
 void ScanMemberBytes(Engine& engine, std::span<const uint8_t> bytes, int32_t& abort) {
@@ -255,8 +262,10 @@ void ScanMemberBytes(Engine& engine, std::span<const uint8_t> bytes, int32_t& ab
     if (!BeginObject(engine, std::wstring(), size, true, abort, decision)) return;
     if (!state.QuietMode) state.ArchiveMemberCount += 1;
     MemoryByteSource source(bytes);
-    if (TestContent(engine, source, bytes.size(), std::wstring(), true) == ContentResult::NestedArchive)
-        state.ArchiveHeldAnArchive = true;
+    const ContentResult content = TestContent(engine, source, bytes.size(), std::wstring(), true);
+    // The archive reader unpacks the next member for as long as that takes.
+    engine.Resources.SignatureDb.ReleaseHeldRead();
+    if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
 }
 
 void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey) {

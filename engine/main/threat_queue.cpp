@@ -12,6 +12,8 @@ bool ThreatQueue::ReplaceRow(const wchar_t* table, const std::wstring& name, int
 
 bool ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                  int32_t action, const std::wstring& file) {
+    // The flash a scan waits for, the toast, the row's own database.
+    state_.LetGoBeforeWaiting();
     bool filed = false;
     switch (state_.Mode) {
     case EngineMode::RealTime:

@@ -2,10 +2,15 @@
 // members, members are filtered and filed by their own sanitised paths (ZIP
 // and RAR alike), and an archive whose content could not all be scanned is
 // named as not fully scanned, to the window and in a single-path report.
+#include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/sql_text.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rundak/rar_writer.h"
 #include "tests/zelvor/zip_writer.h"
+
+#include <sqlite3.h>
 
 #include <set>
 
@@ -170,6 +175,51 @@ TEST_F(EngineArchives, AnArchiveBehindBrokenEndsIsDetectedOrNamed) {
     Run(receiver, ArchiveRequest());
     EXPECT_EQ(RowPaths(), (std::set<std::wstring>{Member(sixteen, L"test.com"), Member(lying, L"test.com")}));
     EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{endless.wstring(), cut.wstring(), cutAfterInner.wstring()}));
+}
+
+// An update commits by taking the signature store for itself, which a held
+// read transaction forbids. Each time the engine waits on the window (here:
+// the send after a section-hash detection) and between members, the read
+// is let go, so while a scan works through an archive of programs the store
+// can be taken at that moment, without waiting.
+TEST_F(EngineArchives, AnUpdateCanCommitWhileAScanWorksThroughAnArchive) {
+    const std::string section = "section of a known threat " + std::string(600, 'q');
+    const auto store = program_ / L"System" / L"sigexf.db";
+    {
+        db::DbAccess db;
+        ASSERT_TRUE(db.OpenDatabase2(store.wstring(), L"", L"KWDlutbar"));
+        const std::string hash = Md5Hex(PaddedSection(section));
+        ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                 db::SqlValueList({std::wstring(hash.begin(), hash.end()),
+                                                   std::to_wstring(PaddedSection(section).size()),
+                                                   L"Win32.Section.Test"})));
+    }
+    ZipWriter writer;
+    for (int i = 0; i < 6; ++i) {
+        writer.AddStored("clean" + std::to_string(i) + ".exe", BuildPeFile("program " + std::to_string(i)));
+        writer.AddStored("known" + std::to_string(i) + ".exe", BuildPeFile(section));
+    }
+    const auto zip = data_.WriteFile(L"programs.zip", writer.AddStored("pad", kPadding).Build());
+
+    std::vector<int> takes;
+    EngineReceiver receiver;
+    receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
+        if (e.kind != EngineEvent::Text || e.code != protocol::kTextThreatDetected) return;
+        // The engine waits for this reply: what an update's commit takes.
+        sqlite3* db = nullptr;
+        int result = sqlite3_open_v2(store.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (result == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 0);
+            result = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+            if (result == SQLITE_OK) sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        takes.push_back(result);
+    };
+    Run(receiver, ArchiveRequest());
+    EXPECT_EQ(takes, std::vector<int>(6, SQLITE_OK));
+    EXPECT_EQ(RowPaths().size(), 6u);
+    (void)zip;
 }
 
 // A single-path scan (the context menu's) says it in its report too.
