@@ -44,6 +44,17 @@ endfunction()
 # build, not in the image (see SplitDebugInfo.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/SplitDebugInfo.cmake)
 
+# veltrane_check_no_test_hooks(target): in a build without test hooks, each
+# link of a staged program or library is followed by a look for the hooks'
+# names in its bytes; the build fails when one is there.
+function(veltrane_check_no_test_hooks target)
+  if(NOT VELTRANE_TEST_HOOKS)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${target}> -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoTestHooks.cmake
+      VERBATIM)
+  endif()
+endfunction()
+
 # veltrane_program(target OUTPUT file [SUBDIR dir] [GUI] SOURCES ... LIBS ...)
 # A Windows program staged into the program folder. OUTPUT is the file name
 # with its extension: every program of the suite is an executable, whatever
@@ -64,6 +75,7 @@ function(veltrane_program target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${stem} SUFFIX ${ext}
     RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_PROGRAM_DIR}/${P_SUBDIR})
   veltrane_split_debug_info(${target})
+  veltrane_check_no_test_hooks(${target})
 endfunction()
 
 # veltrane_dll(target OUTPUT file [SUBDIR dir] SOURCES ... LIBS ...): a Windows DLL
@@ -80,6 +92,7 @@ function(veltrane_dll target)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext}
     RUNTIME_OUTPUT_DIRECTORY ${VELTRANE_PROGRAM_DIR}/${P_SUBDIR})
   veltrane_split_debug_info(${target})
+  veltrane_check_no_test_hooks(${target})
 endfunction()
 
 # veltrane_windres(out_var RC file [DEPENDS files...]): compiles a resource

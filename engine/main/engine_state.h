@@ -42,7 +42,7 @@ struct EngineState {
     EngineMode Mode = EngineMode::SinglePath;
     HWND GuiWindow = nullptr;
     std::wstring InstallFolder;  // the folder of this program, without a trailing "\"
-    std::wstring WindowsFolder;  // WINDIR
+    std::wstring WindowsFolder;  // the system's Windows folder
     std::wstring RequestFilePath;
     std::wstring DrivePath;      // real-time: "C:\"
     std::wstring SingleTarget;

@@ -1,5 +1,7 @@
 #include "libs/win32/program_paths.h"
 
+#include "libs/win32/test_hooks.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -30,11 +32,15 @@ std::wstring ProgramFolder() {
 }
 
 std::wstring WindowsFolder() {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD n = GetEnvironmentVariableW(L"WINDIR", buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n > 0 && n < buffer.size()) return WithoutTrailingSlash(std::wstring(buffer.data(), n));
-    const UINT m = GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
-    return m > 0 && m < buffer.size() ? WithoutTrailingSlash(std::wstring(buffer.data(), m)) : std::wstring();
+    const std::wstring hooked = TestHookValue(TestHook::WindowsFolder);
+    if (!hooked.empty()) return WithoutTrailingSlash(hooked);
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const UINT n = GetWindowsDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return WithoutTrailingSlash(std::wstring(buffer.data(), n));
+        buffer.resize(n + 1);
+    }
 }
 
 }  // namespace veltrane::win32

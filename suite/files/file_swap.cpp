@@ -1,6 +1,7 @@
 #include "suite/files/file_swap.h"
 
 #include "libs/win32/scoped_handles.h"
+#include "libs/win32/test_hooks.h"
 
 #include <windows.h>
 
@@ -81,9 +82,8 @@ bool WriteFileAtomically(const std::wstring& path, std::string_view bytes, const
 }
 
 void CrashPoint(const wchar_t* name) {
-    wchar_t wanted[128];
-    const DWORD n = GetEnvironmentVariableW(L"VELTRANE_CRASH_POINT", wanted, 128);
-    if (n == 0 || n >= 128 || std::wstring_view(wanted, n) != name) return;
+    const std::wstring wanted = win32::TestHookValue(win32::TestHook::CrashPoint);
+    if (wanted.empty() || wanted != name) return;
     TerminateProcess(GetCurrentProcess(), 86);
 }
 

@@ -35,9 +35,9 @@ bool FileExists(const std::wstring& path);
 // Clears read-only and similar attributes first; a missing file is no error.
 void DeleteFileQuietly(const std::wstring& path);
 
-// Kill tests: when the environment value VELTRANE_CRASH_POINT equals name,
-// the process ends here at once, as if it had been killed at this moment
-// (no clean-up). The routines above name their points after the file's bare
+// Kill tests (test builds only, see libs/win32/test_hooks.h): when the test
+// hook TestHook::CrashPoint equals name, the process ends here at once with
+// exit code 86, as if it had been killed at this moment (no clean-up). The routines above name their points after the file's bare
 // name: "half:<name>" (half of the bytes written), "rename:<from>" and
 // "renamed:<from>" (just before and just after a rename).
 void CrashPoint(const wchar_t* name);

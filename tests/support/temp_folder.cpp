@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace veltrane::testing {
 
@@ -41,17 +42,20 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
     return all.str();
 }
 
-WindowsFolderOverride::WindowsFolderOverride(const std::filesystem::path& folder) {
-    wchar_t buffer[32768];
-    const DWORD n = GetEnvironmentVariableW(L"WINDIR", buffer, 32768);
-    hadPrevious_ = n > 0 && n < 32768;
-    if (hadPrevious_) previous_.assign(buffer, n);
-    std::filesystem::create_directories(folder / L"Temp");
-    SetEnvironmentVariableW(L"WINDIR", folder.wstring().c_str());
+ScopedEnvironmentValue::ScopedEnvironmentValue(const wchar_t* name, const std::wstring& value) : name_(name) {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD n = GetEnvironmentVariableW(name, buffer.data(), 32768);
+    if (n > 0 && n < 32768) previous_.emplace(buffer.data(), n);
+    SetEnvironmentVariableW(name, value.c_str());
 }
 
-WindowsFolderOverride::~WindowsFolderOverride() {
-    SetEnvironmentVariableW(L"WINDIR", hadPrevious_ ? previous_.c_str() : nullptr);
+ScopedEnvironmentValue::~ScopedEnvironmentValue() {
+    SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr);
+}
+
+WindowsFolderOverride::WindowsFolderOverride(const std::filesystem::path& folder)
+    : windir_(L"WINDIR", folder.wstring()), hook_(kWindowsFolderHook, folder.wstring()) {
+    std::filesystem::create_directories(folder / L"Temp");
 }
 
 }  // namespace veltrane::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace veltrane::testing {
@@ -25,18 +26,31 @@ private:
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-// A "Windows folder" for one test: the engine and the main program read WINDIR
-// from the environment, so pointing it here keeps their Temp files private.
+// An environment value of this process set for the object's lifetime, then
+// restored (or removed again).
+class ScopedEnvironmentValue {
+public:
+    ScopedEnvironmentValue(const wchar_t* name, const std::wstring& value);
+    ~ScopedEnvironmentValue();
+    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
+    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> previous_;
+};
+
+// A "Windows folder" for one test: the suite's programs of a test build take
+// it from the test hook below (the system's folder otherwise), the test's
+// stand-ins from WINDIR; pointing both here keeps their Temp files private.
+inline constexpr wchar_t kWindowsFolderHook[] = L"VELTRANE_TEST_WINDOWS_FOLDER";
 class WindowsFolderOverride {
 public:
     explicit WindowsFolderOverride(const std::filesystem::path& folder);
-    ~WindowsFolderOverride();
-    WindowsFolderOverride(const WindowsFolderOverride&) = delete;
-    WindowsFolderOverride& operator=(const WindowsFolderOverride&) = delete;
 
 private:
-    std::wstring previous_;
-    bool hadPrevious_ = false;
+    ScopedEnvironmentValue windir_;
+    ScopedEnvironmentValue hook_;
 };
 
 }  // namespace veltrane::testing

@@ -1,5 +1,6 @@
 #include "uninstaller/program/uninstall_paths.h"
 
+#include "libs/win32/program_paths.h"
 #include "uninstaller/core/environment_value.h"
 
 #include <windows.h>
@@ -16,6 +17,14 @@ std::wstring ShellFolder(int which) {
     return CleanEnvironmentValue(L"", path);
 }
 
+std::wstring KnownFolder(REFKNOWNFOLDERID which) {
+    PWSTR path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(which, KF_FLAG_DEFAULT, nullptr, &path);
+    std::wstring folder = SUCCEEDED(result) && path ? CleanEnvironmentValue(L"", path) : std::wstring();
+    CoTaskMemFree(path);
+    return folder;
+}
+
 }  // namespace
 
 std::wstring GetEnvVar(const std::wstring& name) {
@@ -29,8 +38,10 @@ std::wstring GetEnvVar(const std::wstring& name) {
 
 UninstallPaths ReadUninstallPaths() {
     UninstallPaths paths;
-    paths.productFolder = ProductFolderIn(ProgramFilesFolder(GetEnvVar(L"PROGRAMFILES(X86)"), GetEnvVar(L"PROGRAMFILES")));
-    paths.windowsFolder = GetEnvVar(L"WINDIR");
+    // The system's folders, never environment values any user can set.
+    paths.productFolder =
+        ProductFolderIn(ProgramFilesFolder(KnownFolder(FOLDERID_ProgramFilesX86), KnownFolder(FOLDERID_ProgramFiles)));
+    paths.windowsFolder = win32::WindowsFolder();
     paths.allUsersProfile = GetEnvVar(L"ALLUSERSPROFILE");
     paths.commonStartMenu = ShellFolder(CSIDL_COMMON_STARTMENU);
     paths.commonPrograms = ShellFolder(CSIDL_COMMON_PROGRAMS);

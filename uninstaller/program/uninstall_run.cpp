@@ -1,5 +1,6 @@
 #include "uninstaller/program/uninstall_run.h"
 
+#include "libs/win32/program_paths.h"
 #include "suite/exec/single_instance.h"
 #include "suite/processes/process_control.h"
 #include "suite/window/form_icon.h"
@@ -90,7 +91,7 @@ void Remove(const HiddenForm& form, const std::wstring& self, bool boxes) {
 void RunUninstaller(const std::wstring& commandLine) {
     InitialiseCommonControls();
     const std::wstring self = OwnPath();
-    const std::wstring windowsFolder = GetEnvVar(L"WINDIR");
+    const std::wstring windowsFolder = win32::WindowsFolder();
     const bool isCopy = IsTemporaryCopyPath(self, windowsFolder);
     const UninstallAction action = DecideAction(isCopy, ArgumentsOf(commandLine, self));
 

@@ -2,6 +2,7 @@
 
 #include "libs/win32/message_pump.h"
 #include "libs/win32/program_paths.h"
+#include "libs/win32/test_hooks.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -12,12 +13,11 @@ namespace {
 
 double WaitScale() {
     static const double scale = [] {
-        wchar_t text[64];
-        const DWORD n = GetEnvironmentVariableW(L"VELTRANE_UPDATE_WAIT_SCALE", text, 64);
-        if (n == 0 || n >= 64) return 1.0;
+        const std::wstring text = win32::TestHookValue(win32::TestHook::UpdateWaitScale);
+        if (text.empty()) return 1.0;
         wchar_t* end = nullptr;
-        const double value = wcstod(text, &end);
-        return end != text && value >= 0 && value <= 10 ? value : 1.0;
+        const double value = wcstod(text.c_str(), &end);
+        return end != text.c_str() && value >= 0 && value <= 10 ? value : 1.0;
     }();
     return scale;
 }

@@ -1,8 +1,9 @@
 // Where the updater works and how long it pauses: the program folder (the
-// folder of Update.exe), the work folder %WINDIR%\Temp\__qo_system_tmpuse_c,
-// and the fixed pauses that keep each install step on record for the
-// processes that poll the status. VELTRANE_UPDATE_WAIT_SCALE (a decimal
-// factor, 1 by default, 0 for none) shortens the pauses for tests.
+// folder of Update.exe), the work folder "Temp\__qo_system_tmpuse_c" of the
+// Windows folder, and the fixed pauses that keep each install step on record
+// for the processes that poll the status. In test builds the test hook
+// TestHook::UpdateWaitScale (a decimal factor, 1 by default, 0 for none)
+// shortens the pauses.
 #pragma once
 
 #include <windows.h>

@@ -1,16 +1,13 @@
 #include "updater/program/status_board.h"
 
 #include "libs/win32/scoped_handles.h"
+#include "libs/win32/test_hooks.h"
 
 #include <windows.h>
 
 namespace veltrane::updater {
 
-StatusBoard::StatusBoard() {
-    wchar_t path[MAX_PATH * 2];
-    const DWORD n = GetEnvironmentVariableW(L"VELTRANE_UPDATE_STATUS_LOG", path, MAX_PATH * 2);
-    if (n > 0 && n < MAX_PATH * 2) statusLog_.assign(path, n);
-}
+StatusBoard::StatusBoard() : statusLog_(win32::TestHookValue(win32::TestHook::UpdateStatusLog)) {}
 
 void StatusBoard::Write(const wchar_t* key, const wchar_t* name, int32_t value) const {
     registry_.WriteLong(kHiveLocalMachine, key, name, value);

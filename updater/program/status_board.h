@@ -53,9 +53,9 @@ private:
     void Write(const wchar_t* key, const wchar_t* name, int32_t value) const;
 
     RegAccess registry_;
-    // Tests name a file in VELTRANE_UPDATE_STATUS_LOG: every Status written is
-    // appended there as a line, so a test sees each step even when the next
-    // one follows at once.
+    // Tests name a file in the test hook TestHook::UpdateStatusLog (test
+    // builds only): every Status written is appended there as a line, so a
+    // test sees each step even when the next one follows at once.
     std::wstring statusLog_;
 };
 
