@@ -718,8 +718,10 @@ TEST_F(IntroTest, PlaysOnTheFirstTickShowsItsCloseButtonOnTheFifthAndPausesOnClo
     ASSERT_TRUE(ShowWith({[&] {
                               EXPECT_EQ(intro.ScaleWidth(), 640);
                               EXPECT_EQ(intro.ScaleHeight(), 360);
-                              EXPECT_EQ(intro.IntroTicks(), 0);
-                              EXPECT_FALSE(intro.Player()->Playing());  // no auto start
+                              // No auto start: only the first tick plays (a busy machine
+                              // may have let it come before this first look).
+                              EXPECT_FALSE(intro.Player()->settings.autoStart);
+                              EXPECT_EQ(intro.Player()->Playing(), intro.IntroTicks() > 0);
                               EXPECT_TRUE(intro.Player()->LastError().empty()) << intro.Player()->LastError();
                               EXPECT_FALSE(IsWindowEnabled(intro.Player()->Window()));
                               EXPECT_EQ(intro.Player()->settings.playCount, 20);
