@@ -68,6 +68,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring location = folder ? L"C:\\Users\\Public\\Downloads\\*.*"
                                          : state == L"clean" ? L"C:\\Users\\Public\\Documents\\report.pdf"
                                                              : L"C:\\Users\\Public\\Downloads\\setup-tool.exe";
+    // A scan's targets must exist: the shown path is made for the picture
+    // when it is not there, and taken away again afterwards.
+    const std::filesystem::path shown = folder ? std::filesystem::path(location).parent_path()
+                                               : std::filesystem::path(location);
+    std::error_code ignored;
+    const bool madeShown = !std::filesystem::exists(shown, ignored);
+    if (madeShown) {
+        std::filesystem::create_directories(folder ? shown : shown.parent_path(), ignored);
+        if (!folder) std::ofstream(shown, std::ios::binary) << "picture";
+    }
     ResetScanParams();
     SetupPathScan(location);
 
@@ -122,5 +132,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                       }},
                       &content, 60000);
     Hosts().ShowContextMenuScan();
+    if (madeShown) std::filesystem::remove(shown, ignored);
     return 0;
 }
