@@ -3,9 +3,7 @@
 #include <windows.h>
 
 namespace veltrane::win32 {
-namespace {
-
-std::optional<std::string> Lossless(const std::wstring& text) {
+std::optional<std::string> ToAnsiLossless(const std::wstring& text) {
     if (text.empty()) return std::string();
     BOOL lossy = FALSE;
     const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
@@ -16,8 +14,6 @@ std::optional<std::string> Lossless(const std::wstring& text) {
                         nullptr, nullptr);
     return out;
 }
-
-}  // namespace
 
 std::wstring FromAnsi(std::string_view bytes) {
     if (bytes.empty()) return {};
@@ -39,14 +35,14 @@ std::string ToAnsi(std::wstring_view text) {
 }
 
 std::optional<std::string> ToAnsiPath(const std::wstring& path) {
-    if (auto direct = Lossless(path)) return direct;
+    if (auto direct = ToAnsiLossless(path)) return direct;
     const DWORD needed = GetShortPathNameW(path.c_str(), nullptr, 0);
     if (needed == 0) return std::nullopt;
     std::wstring shortPath(needed, L'\0');
     const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), needed);
     if (length == 0 || length >= needed) return std::nullopt;
     shortPath.resize(length);
-    return Lossless(shortPath);
+    return ToAnsiLossless(shortPath);
 }
 
 }  // namespace veltrane::win32

@@ -1,5 +1,7 @@
 #include "app/core/scan/windows_ansi_codec.h"
 
+#include "libs/win32/ansi_text.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -7,17 +9,7 @@
 namespace veltrane::app {
 
 std::optional<std::string> WindowsAnsiCodec::ToAnsi(const std::wstring& text) const {
-    if (text.empty()) return std::string();
-    BOOL usedDefault = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, &usedDefault);
-    if (size <= 0 || usedDefault) return std::nullopt;
-    std::string ansi(static_cast<size_t>(size), '\0');
-    usedDefault = FALSE;
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), ansi.data(), size,
-                        nullptr, &usedDefault);
-    if (usedDefault) return std::nullopt;
-    return ansi;
+    return win32::ToAnsiLossless(text);
 }
 
 std::optional<std::wstring> WindowsAnsiCodec::ShortPath(const std::wstring& path) const {
