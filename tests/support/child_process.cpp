@@ -104,7 +104,14 @@ HANDLE StartExplorerVerb(const wchar_t* shellClass, const std::wstring& path) {
     info.lpFile = path.c_str();
     info.lpClass = shellClass;
     info.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExW(&info) ? info.hProcess : nullptr;
+    // As with a plain start, Wine now and then gives up the verb's process
+    // while it maps itself on a loaded machine: one more try tells that from
+    // an entry that cannot start at all.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (ShellExecuteExW(&info)) return info.hProcess;
+        info.hProcess = nullptr;
+    }
+    return nullptr;
 }
 
 HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
