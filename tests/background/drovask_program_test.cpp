@@ -17,12 +17,16 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <type_traits>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace veltrane::testing {
 namespace {
@@ -92,6 +96,67 @@ bool TrayShowsIcon(const std::filesystem::path& program) {
             if (same) return true;
         }
     return false;
+}
+
+struct ProcessWindows {
+    DWORD processId;
+    const wchar_t* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectProcessWindows(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<ProcessWindows*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner == search->processId && std::wstring(name) == search->className) search->found.push_back(window);
+    return TRUE;
+}
+
+// The tips the notification area hands its tooltips, read from the area's
+// own tooltip windows (their tools live in the area's process, so the
+// questions and answers pass through memory there). Under Xvfb the area is
+// Wine's stand-alone tray window.
+std::vector<std::wstring> TipsTheTrayHolds() {
+    std::vector<std::wstring> tips;
+    const HWND tray = FindWindowW(nullptr, L"Wine System Tray");
+    if (!tray) return tips;
+    ProcessWindows search{0, TOOLTIPS_CLASSW, {}};
+    GetWindowThreadProcessId(tray, &search.processId);
+    EnumWindows(CollectProcessWindows, reinterpret_cast<LPARAM>(&search));
+    const win32::ScopedHandle area(
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, search.processId));
+    if (!area) return tips;
+    constexpr size_t kTextChars = 256;
+    const auto release = [&area](void* memory) { VirtualFreeEx(area.get(), memory, 0, MEM_RELEASE); };
+    const std::unique_ptr<void, decltype(release)> remote(
+        VirtualAllocEx(area.get(), nullptr, sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t),
+                       MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE),
+        release);
+    if (!remote) return tips;
+    auto* remoteInfo = static_cast<TTTOOLINFOW*>(remote.get());
+    auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.get()) + sizeof(TTTOOLINFOW));
+    for (HWND tooltip : search.found) {
+        const auto tools = static_cast<UINT>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+        for (UINT index = 0; index < tools; ++index) {
+            TTTOOLINFOW info{};
+            info.cbSize = sizeof(info);
+            if (!WriteProcessMemory(area.get(), remoteInfo, &info, sizeof(info), nullptr) ||
+                !SendMessageW(tooltip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(remoteInfo)) ||
+                !ReadProcessMemory(area.get(), remoteInfo, &info, sizeof(info), nullptr))
+                continue;
+            info.lpszText = remoteText;
+            std::vector<wchar_t> text(kTextChars, L'\0');
+            if (!WriteProcessMemory(area.get(), remoteText, text.data(), kTextChars * sizeof(wchar_t), nullptr) ||
+                !WriteProcessMemory(area.get(), remoteInfo, &info, sizeof(info), nullptr))
+                continue;
+            SendMessageW(tooltip, TTM_GETTEXTW, kTextChars, reinterpret_cast<LPARAM>(remoteInfo));
+            if (ReadProcessMemory(area.get(), remoteText, text.data(), (kTextChars - 1) * sizeof(wchar_t), nullptr))
+                tips.emplace_back(text.data());
+        }
+    }
+    return tips;
 }
 
 HWND FormOf(DWORD processId) {
@@ -187,9 +252,9 @@ TEST_F(DrovaskProgramTest, TheSiteBlockIsAppliedAtStartAndFollowsTheSetting) {
     Close(*drovask);
 }
 
-// At start the program shows its icon (the icon's own window) and runs the
-// updater's version check once, whatever UpdateMode says; the updater is
-// the stub, which leaves its command line.
+// At start the program shows its icon (the icon's own window) with its
+// whole tip and runs the updater's version check once, whatever UpdateMode
+// says; the updater is the stub, which leaves its command line.
 TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
     std::filesystem::copy_file(TestProgramsFolder() / "background_stub_program.exe", program_.path() / "Update.exe");
     settings_.SetDword(L"UpdateMode", 0);
@@ -200,6 +265,12 @@ TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
     // The shell holds the icon and the notification area shows its pixels.
     EXPECT_TRUE(WaitWhilePumping([&] { return ShellHoldsIcon(iconWindow); }));
     EXPECT_TRUE(WaitWhilePumping([&] { return TrayShowsIcon(program_.path() / "Drovask.exe"); }));
+    // The area's tooltip holds the whole tip: the product's full name.
+    std::vector<std::wstring> tips;
+    EXPECT_TRUE(WaitWhilePumping([&] {
+        tips = TipsTheTrayHolds();
+        return std::find(tips.begin(), tips.end(), L"Veltrane - Malware Security Suite") != tips.end();
+    })) << ::testing::PrintToString(tips);
     std::filesystem::path mark;
     ASSERT_TRUE(WaitWhilePumping([&] {
         for (const auto& entry : std::filesystem::directory_iterator(program_.path()))
