@@ -107,8 +107,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                            program.parent_path().c_str(), &startup, &info))
+        if (!CreateProcessTwice(nullptr, commandLine, FALSE, CREATE_SUSPENDED, program.parent_path().c_str(), startup,
+                                info))
             return {};
         win32::ScopedHandle thread(info.hThread);
         AssignProcessToJobObject(job_.get(), info.hProcess);

@@ -10,6 +10,7 @@
 #include "tests/common/common_library_fixture.h"
 #include "tests/mainlist/list_test_bed.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/support/child_process.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
 
@@ -134,9 +135,9 @@ TEST_F(MainListTest, ProcessListShowsTheRunningProcesses) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION child{};
-    wchar_t command[] = L"C:\\windows\\system32\\cmd.exe";
-    ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                               nullptr, nullptr, &startup, &child));
+    std::wstring command = L"C:\\windows\\system32\\cmd.exe";
+    ASSERT_TRUE(CreateProcessTwice(nullptr, command, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                                   startup, child));
     bed_.page = {screen::kProcesses, 0, 10};
     ASSERT_HRESULT_SUCCEEDED(bed_.list().LoadListIcons(kListProcesses));
     bed_.list().SetListColumns(kListProcesses);
@@ -165,7 +166,7 @@ TEST_F(MainListTest, ProcessListShowsTheRunningProcesses) {
     EXPECT_EQ(CompareStringOrdinal(model.Text(found).c_str(), -1, L"  cmd.exe", -1, TRUE), CSTR_EQUAL);
     EXPECT_EQ(model.SubItem(found, 2), std::to_wstring(GetCurrentProcessId())) << "the second number: the parent";
     const std::wstring path = model.SubItem(found, 3);
-    EXPECT_EQ(CompareStringOrdinal(path.c_str(), -1, command, -1, TRUE), CSTR_EQUAL);
+    EXPECT_EQ(CompareStringOrdinal(path.c_str(), -1, command.c_str(), -1, TRUE), CSTR_EQUAL);
     SHFILEINFOW icon{};
     SHGetFileInfoW(path.c_str(), 0, &icon, sizeof(icon), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
     EXPECT_EQ(model.Icon(found), icon.iIcon);

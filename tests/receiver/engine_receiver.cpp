@@ -1,5 +1,7 @@
 #include "tests/receiver/engine_receiver.h"
 
+#include "tests/support/child_process.h"
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -71,8 +73,7 @@ std::optional<DWORD> EngineReceiver::RunEngine(const std::filesystem::path& engi
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(engine.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessTwice(engine.wstring().c_str(), commandLine, FALSE, 0, nullptr, startup, info))
         return std::nullopt;
     CloseHandle(info.hThread);
     process_ = info.hProcess;

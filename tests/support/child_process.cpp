@@ -24,17 +24,21 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, const std::wstr
         startup.hStdOutput = output.get();
         startup.hStdError = output.get();
     }
-    // Wine now and then fails a start on a loaded machine (the new process
-    // dies while it maps itself); one more try tells that from a program
-    // that cannot start at all.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, output ? TRUE : FALSE, 0,
-                           nullptr, workingFolder.empty() ? nullptr : workingFolder.wstring().c_str(), &startup,
-                           &info_))
-            return;
-        info_ = {};
+    const std::wstring folder = workingFolder.wstring();
+    if (!CreateProcessTwice(program.wstring().c_str(), commandLine, output ? TRUE : FALSE, 0,
+                            folder.empty() ? nullptr : folder.c_str(), startup, info_))
         startError_ = GetLastError();
+}
+
+BOOL CreateProcessTwice(const wchar_t* application, std::wstring& commandLine, BOOL inheritHandles, DWORD flags,
+                        const wchar_t* workingFolder, STARTUPINFOW& startup, PROCESS_INFORMATION& info) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (CreateProcessW(application, commandLine.data(), nullptr, nullptr, inheritHandles, flags, nullptr,
+                           workingFolder, &startup, &info))
+            return TRUE;
+        info = {};
     }
+    return FALSE;
 }
 
 ChildProcess::~ChildProcess() {

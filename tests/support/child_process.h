@@ -34,6 +34,13 @@ private:
     DWORD startError_ = 0;
 };
 
+// CreateProcessW with one more try: Wine now and then fails a start on a
+// loaded machine (the new process dies while it maps itself), which a
+// second try tells from a program that cannot start at all.
+[[nodiscard]] BOOL CreateProcessTwice(const wchar_t* application, std::wstring& commandLine, BOOL inheritHandles,
+                                      DWORD flags, const wchar_t* workingFolder, STARTUPINFOW& startup,
+                                      PROCESS_INFORMATION& info);
+
 // Starts the Explorer verb "Veltrane" for the path the way the shell does:
 // ShellExecuteExW with the class "*" (a file) or "Directory" (a folder).
 // The started process (owned by the caller), nullptr when none started.

@@ -121,8 +121,7 @@ void UpdaterFixture::StartStandIn(const wchar_t* name) const {
     PROCESS_INFORMATION info{};
     const size_t startsBefore = StandInStarts(name).size();
     std::wstring commandLine = L"\"" + target.wstring() + L"\" -test";
-    ASSERT_TRUE(CreateProcessW(target.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &info));
+    ASSERT_TRUE(CreateProcessTwice(target.wstring().c_str(), commandLine, FALSE, 0, nullptr, startup, info));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     // Running once its note is written.

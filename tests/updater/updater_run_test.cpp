@@ -373,8 +373,7 @@ TEST_F(UpdaterRun, UnquotedProgramPathWithBlanksStillGivesTheArguments) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               installed.wstring().c_str(), &startup, &info));
+    ASSERT_TRUE(CreateProcessTwice(program.c_str(), commandLine, FALSE, 0, installed.wstring().c_str(), startup, info));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 120000), WAIT_OBJECT_0);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
