@@ -33,6 +33,8 @@ struct Space {
 // - the take-action dialog's options: the 450-pixel dialog less 64 left and
 //   16 right;
 // - the custom scan page's subtitle: from x 90 to the viewport's end;
+// - the main window's page headings (scan scope and settings pages): from
+//   x 100 to 10 pixels before the 798-pixel content box's right edge;
 // - the context-menu scan window's status line (its width less 110) and its
 //   outcome line (425 pixels).
 constexpr Space kSpaces[] = {
@@ -53,6 +55,20 @@ constexpr Space kSpaces[] = {
     {"remove selected", L"TEXT_REMOVE_SELECTED", -1, L"Segoe UI", 14.25, false, 370},
     {"custom scan title", L"TDESC_ADVANCED_SCAN", 0, L"Segoe UI Light", 20, true, 700},
     {"custom scan subtitle", L"TDESC_ADVANCED_SCAN", 1, L"Segoe UI Light", 14, false, 700},
+    {"quick scan page title", L"TDESC_QUICK_SCAN", 0, L"Segoe UI", 16, true, 688},
+    {"quick scan page subtitle", L"TDESC_QUICK_SCAN", 1, L"Segoe UI", 12, false, 688},
+    {"full scan page title", L"TDESC_FULL_SCAN", 0, L"Segoe UI", 16, true, 688},
+    {"full scan page subtitle", L"TDESC_FULL_SCAN", 1, L"Segoe UI", 12, false, 688},
+    {"program settings page title", L"TDESC_APP_SETTINGS", 0, L"Segoe UI", 16, true, 688},
+    {"program settings page subtitle", L"TDESC_APP_SETTINGS", 1, L"Segoe UI", 12, false, 688},
+    {"scanner settings page title", L"TDESC_SCAN_SETTINGS", 0, L"Segoe UI", 16, true, 688},
+    {"scanner settings page subtitle", L"TDESC_SCAN_SETTINGS", 1, L"Segoe UI", 12, false, 688},
+    {"update settings page title", L"TDESC_UPDATES", 0, L"Segoe UI", 16, true, 688},
+    {"update settings page subtitle", L"TDESC_UPDATES", 1, L"Segoe UI", 12, false, 688},
+    {"parental control page title", L"TDESC_PARENTAL_CTRL", 0, L"Segoe UI", 16, true, 688},
+    {"parental control page subtitle", L"TDESC_PARENTAL_CTRL", 1, L"Segoe UI", 12, false, 688},
+    {"ad blocker page title", L"TDESC_AD_BLOCKER", 0, L"Segoe UI", 16, true, 688},
+    {"ad blocker page subtitle", L"TDESC_AD_BLOCKER", 1, L"Segoe UI", 12, false, 688},
     {"scan window status, failed", L"TEXT_DRR_FAILED", -1, L"Segoe UI Semibold", 12, false, 340},
     {"scan window outcome, failed", L"CMENU_ERROR_SCAN", -1, L"Calibri", 11.25, false, 425},
 };
