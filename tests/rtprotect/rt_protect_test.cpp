@@ -3,6 +3,7 @@
 #include "outside/rtprotect/rt_protect.h"
 
 #include "libs/comkit/thread_timer.h"
+#include "libs/win32/scoped_handles.h"
 #include "tests/rtprotect/spare_drive.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,8 @@ TEST_F(RTProtectTest, EveryFileOfABurstOfTwoThousandIsReported) {
     const auto expected = BurstNames(root, kFiles);
     RTProtect watcher;
     WatchRun run = Watch(watcher, root, [root] { WriteBurst(root, kFiles); }, SeenAll(expected, kModified));
+    EXPECT_TRUE(run.started) << "the writer ran";
+    EXPECT_TRUE(run.result) << "the watch ended intact";
     EXPECT_FALSE(run.timedOut);
     int missing = 0;
     for (const auto& path : expected) missing += run.seen[path].count(kModified) ? 0 : 1;
@@ -156,7 +159,22 @@ TEST_F(RTProtectTest, AnOverflowingBufferIsMadeGoodByARescan) {
     }
     const auto expected = BurstNames(root, kFiles);
     RTProtect watcher(512);  // room for a handful of records only
-    WatchRun run = Watch(watcher, root, [root] { WriteBurst(root, kFiles); }, SeenAll(expected, kModified));
+    // The first report holds the watching thread until the whole burst is
+    // written: the changes pile up meanwhile, far more than the next read
+    // can take, however fast the watcher would otherwise keep up.
+    win32::ScopedHandle written(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_NE(written.get(), nullptr);
+    auto seenAll = SeenAll(expected, kModified);
+    WatchRun run = Watch(
+        watcher, root,
+        [root, event = written.get()] {
+            WriteBurst(root, kFiles);
+            SetEvent(event);
+        },
+        [&](const Seen& seen) {
+            WaitForSingleObject(written.get(), 60000);
+            return seenAll(seen);
+        });
     EXPECT_FALSE(run.timedOut);
     EXPECT_GT(watcher.Overflows(), 0u);
     int missing = 0;
