@@ -35,6 +35,12 @@ struct Space {
 // - the custom scan page's subtitle: from x 90 to the viewport's end;
 // - the main window's page headings (scan scope and settings pages): from
 //   x 100 to 10 pixels before the 798-pixel content box's right edge;
+// - the settings pages' row labels (Segoe UI Light 12): the left column's
+//   from x 30 to 10 pixels before its control (a 60-pixel switch whose
+//   right edge is 20 left of the 798-pixel box's middle, or the language
+//   button sized to its caption), the right column's from 40 beyond the
+//   left column to 10 pixels before its control (a switch 16 from the
+//   box's right edge, or a locations button sized to its caption);
 // - the context-menu scan window's status line (its width less 110) and its
 //   outcome line (425 pixels).
 constexpr Space kSpaces[] = {
@@ -69,6 +75,20 @@ constexpr Space kSpaces[] = {
     {"parental control page subtitle", L"TDESC_PARENTAL_CTRL", 1, L"Segoe UI", 12, false, 688},
     {"ad blocker page title", L"TDESC_AD_BLOCKER", 0, L"Segoe UI", 16, true, 688},
     {"ad blocker page subtitle", L"TDESC_AD_BLOCKER", 1, L"Segoe UI", 12, false, 688},
+    {"language row", L"TEXT_ACTIVE_LANGUAGE", -1, L"Segoe UI Light", 12, false, 240},
+    {"start with Windows row", L"TEXT_LAUNCH_WITH_STARTUP", -1, L"Segoe UI Light", 12, false, 279},
+    {"critical warnings row", L"TEXT_WARN_CRITICAL", -1, L"Segoe UI Light", 12, false, 279},
+    {"sound effects row", L"TEXT_SOUND_EFFECTS", -1, L"Segoe UI Light", 12, false, 293},
+    {"visual effects row", L"TEXT_VISUAL_EFFECTS", -1, L"Segoe UI Light", 12, false, 293},
+    {"power scan row", L"TEXT_POWER_SCAN", -1, L"Segoe UI Light", 12, false, 279},
+    {"automatic removal row", L"TEXT_AUTO_CLEANUP", -1, L"Segoe UI Light", 12, false, 279},
+    {"quarantine row", L"TEXT_QUARANTINE", -1, L"Segoe UI Light", 12, false, 279},
+    {"preferred locations row", L"TEXT_PRIORITIZED_LOCS", -1, L"Segoe UI Light", 12, false, 250},
+    {"excluded locations row", L"TEXT_EXCLUDED_LOCS", -1, L"Segoe UI Light", 12, false, 250},
+    {"update automatically row", L"TEXT_UPDATE_AUTO", -1, L"Segoe UI Light", 12, false, 279},
+    {"ask before updating row", L"TEXT_UPDATE_ASK", -1, L"Segoe UI Light", 12, false, 279},
+    {"parental control row", L"TEXT_PCONT_STAT", -1, L"Segoe UI Light", 12, false, 279},
+    {"ad blocker row", L"TEXT_ADBLK_STAT", -1, L"Segoe UI Light", 12, false, 279},
     {"scan window status, failed", L"TEXT_DRR_FAILED", -1, L"Segoe UI Semibold", 12, false, 340},
     {"scan window outcome, failed", L"CMENU_ERROR_SCAN", -1, L"Calibri", 11.25, false, 425},
 };
