@@ -113,14 +113,24 @@ void RTProtect::Rescan(const std::wstring& root, const FILETIME& since) {
 }
 
 bool RTProtect::StartWatch(const wchar_t* folder) {
-    if (!folder || !stopEvent_ || watching_) return false;
+    if (!folder || !stopEvent_ || watching_) {
+        lastError_ = ERROR_INVALID_PARAMETER;
+        return false;
+    }
     const std::wstring root = WithBackslash(folder);
     ScopedHandle directory(CreateFileW(root.c_str(), FILE_LIST_DIRECTORY,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
-    if (!directory) return false;
+    if (!directory) {
+        lastError_ = GetLastError();
+        return false;
+    }
     PendingRead read(directory.get(), bufferBytes_);
-    if (!read.event() || !read.Issue()) return false;
+    if (!read.event() || !read.Issue()) {
+        lastError_ = GetLastError();
+        return false;
+    }
+    lastError_ = 0;
 
     watching_ = true;
     bool intact = true;
@@ -136,6 +146,7 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
             continue;
         }
         if (woke != WAIT_OBJECT_0 + 1) {
+            lastError_ = GetLastError();
             intact = false;
             break;
         }
@@ -146,6 +157,7 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
         // only collects changes while a read is pending or between reads of
         // one handle, and handlers may take their time.
         if (outcome == PendingRead::Outcome::kBroken || !read.Issue()) {
+            lastError_ = GetLastError();
             intact = false;
             break;
         }

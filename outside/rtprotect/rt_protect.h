@@ -55,6 +55,9 @@ public:
 
     // Overflows met so far (each followed by a rescan); for diagnostics.
     std::size_t Overflows() const { return overflows_; }
+    // Why the last watch could not start or broke: the platform's error
+    // code, 0 when it ran and was ended.
+    DWORD LastError() const { return lastError_; }
 
 private:
     void Report(const std::wstring& path, std::uint32_t action);
@@ -66,6 +69,7 @@ private:
     HANDLE stopEvent_ = nullptr;
     bool watching_ = false;
     std::size_t overflows_ = 0;
+    DWORD lastError_ = 0;
 };
 
 }  // namespace veltrane

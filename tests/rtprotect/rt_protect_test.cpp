@@ -37,6 +37,7 @@ struct WatchRun {
     bool started = false;
     bool result = false;
     bool timedOut = false;
+    DWORD error = 0;  // why the watch failed
     Seen seen;
     std::set<DWORD> reportingThreads;
 };
@@ -63,6 +64,7 @@ WatchRun Watch(RTProtect& watcher, const std::wstring& root, std::function<void(
         watcher.StopWatch();
     });
     run.result = watcher.StartWatch(root.c_str());
+    run.error = watcher.LastError();
     if (writing.joinable()) writing.join();
     return run;
 }
@@ -96,7 +98,7 @@ TEST_F(RTProtectTest, ReportsWrittenFilesWithTheirFullPathsOnTheWatchingThread) 
             WriteBytes(root + L"sub\\deeper\\inner.dll", "MZ inner");
         },
         SeenAll(expected, kModified));
-    EXPECT_TRUE(run.result);
+    EXPECT_TRUE(run.result) << "error " << run.error;
     EXPECT_FALSE(run.timedOut);
     for (const auto& path : expected) EXPECT_TRUE(run.seen[path].count(kModified)) << path.c_str();
     EXPECT_TRUE(run.seen[root + L"new.exe"].count(kAdded));
@@ -134,7 +136,7 @@ TEST_F(RTProtectTest, EveryFileOfABurstOfTwoThousandIsReported) {
     RTProtect watcher;
     WatchRun run = Watch(watcher, root, [root] { WriteBurst(root, kFiles); }, SeenAll(expected, kModified));
     EXPECT_TRUE(run.started) << "the writer ran";
-    EXPECT_TRUE(run.result) << "the watch ended intact";
+    EXPECT_TRUE(run.result) << "the watch ended intact, error " << run.error;
     EXPECT_FALSE(run.timedOut);
     int missing = 0;
     for (const auto& path : expected) missing += run.seen[path].count(kModified) ? 0 : 1;
@@ -203,13 +205,15 @@ TEST(RTProtectStartTest, AFolderThatCannotBeWatchedFailsAtOnce) {
     TempFolder temp;
     EXPECT_FALSE(watcher.StartWatch((temp.wpath() + L"\\missing").c_str()));
     EXPECT_FALSE(watcher.Watching());
+    EXPECT_TRUE(watcher.LastError() == ERROR_FILE_NOT_FOUND || watcher.LastError() == ERROR_PATH_NOT_FOUND)
+        << watcher.LastError();
 }
 
 TEST(RTProtectStartTest, StopBeforeStartEndsTheWatchAtOnceAndOnlyOnce) {
     TempFolder temp;
     RTProtect watcher;
     EXPECT_TRUE(watcher.StopWatch());
-    EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
+    EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str())) << "error " << watcher.LastError();
     // The stop was used up: the next watch runs until it is stopped again.
     comkit::ThreadTimer stopper;
     bool stopped = false;
