@@ -33,34 +33,6 @@ namespace {
 
 constexpr int kDriveC = 'c';
 
-struct FormSearch {
-    DWORD processId;
-    HWND found;
-};
-
-// A named stdcall callback: a lambda does not convert to one in 32-bit builds.
-BOOL CALLBACK MatchForm(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<FormSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner != search->processId || std::wstring(name) != L"Veltrane.Drovask.FrmMain") return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-BOOL CALLBACK MatchTray(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<FormSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner != search->processId || std::wstring(name) != L"Veltrane.Drovask.SysTray") return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 // The shell's own answer: a modify that changes nothing succeeds only for an
 // icon the notification area holds.
 bool ShellHoldsIcon(HWND iconWindow) {
@@ -98,22 +70,6 @@ bool TrayShowsIcon(const std::filesystem::path& program) {
     return false;
 }
 
-struct ProcessWindows {
-    DWORD processId;
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectProcessWindows(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<ProcessWindows*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (owner == search->processId && std::wstring(name) == search->className) search->found.push_back(window);
-    return TRUE;
-}
-
 // The tips the notification area hands its tooltips, read from the area's
 // own tooltip windows (their tools live in the area's process, so the
 // questions and answers pass through memory there). Under Xvfb the area is
@@ -122,11 +78,10 @@ std::vector<std::wstring> TipsTheTrayHolds() {
     std::vector<std::wstring> tips;
     const HWND tray = FindWindowW(nullptr, L"Wine System Tray");
     if (!tray) return tips;
-    ProcessWindows search{0, TOOLTIPS_CLASSW, {}};
-    GetWindowThreadProcessId(tray, &search.processId);
-    EnumWindows(CollectProcessWindows, reinterpret_cast<LPARAM>(&search));
+    DWORD areaProcess = 0;
+    GetWindowThreadProcessId(tray, &areaProcess);
     const win32::ScopedHandle area(
-        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, search.processId));
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, areaProcess));
     if (!area) return tips;
     constexpr size_t kTextChars = 256;
     const auto release = [&area](void* memory) { VirtualFreeEx(area.get(), memory, 0, MEM_RELEASE); };
@@ -137,7 +92,7 @@ std::vector<std::wstring> TipsTheTrayHolds() {
     if (!remote) return tips;
     auto* remoteInfo = static_cast<TTTOOLINFOW*>(remote.get());
     auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote.get()) + sizeof(TTTOOLINFOW));
-    for (HWND tooltip : search.found) {
+    for (HWND tooltip : WindowsOfProcess(areaProcess, TOOLTIPS_CLASSW)) {
         const auto tools = static_cast<UINT>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
         for (UINT index = 0; index < tools; ++index) {
             TTTOOLINFOW info{};
@@ -159,17 +114,9 @@ std::vector<std::wstring> TipsTheTrayHolds() {
     return tips;
 }
 
-HWND FormOf(DWORD processId) {
-    FormSearch search{processId, nullptr};
-    EnumWindows(MatchForm, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND FormOf(DWORD processId) { return WindowOfProcess(processId, L"Veltrane.Drovask.FrmMain"); }
 
-HWND TrayOf(DWORD processId) {
-    FormSearch search{processId, nullptr};
-    EnumWindows(MatchTray, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+HWND TrayOf(DWORD processId) { return WindowOfProcess(processId, L"Veltrane.Drovask.SysTray"); }
 
 class DrovaskProgramTest : public ::testing::Test {
 protected:

@@ -83,19 +83,18 @@ namespace {
 struct ProcessWindowSearch {
     DWORD processId;
     const wchar_t* className;
-    HWND found;
+    std::vector<HWND> found;
 };
 
 // A plain callback: on the 32-bit build a lambda is no stdcall function.
-BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM data) {
+BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<ProcessWindowSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     wchar_t name[128] = {};
     GetClassNameW(window, name, 128);
-    if (owner != search->processId || wcscmp(name, search->className) != 0) return TRUE;
-    search->found = window;
-    return FALSE;
+    if (owner == search->processId && wcscmp(name, search->className) == 0) search->found.push_back(window);
+    return TRUE;
 }
 
 }  // namespace
@@ -118,10 +117,15 @@ HANDLE StartExplorerVerb(const wchar_t* shellClass, const std::wstring& path) {
     return nullptr;
 }
 
-HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
-    ProcessWindowSearch search{processId, className, nullptr};
-    EnumWindows(&MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> WindowsOfProcess(DWORD processId, const wchar_t* className) {
+    ProcessWindowSearch search{processId, className, {}};
+    EnumWindows(&CollectProcessWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND WindowOfProcess(DWORD processId, const wchar_t* className) {
+    const std::vector<HWND> windows = WindowsOfProcess(processId, className);
+    return windows.empty() ? nullptr : windows.front();
 }
 
 }  // namespace veltrane::testing

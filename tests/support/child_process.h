@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace veltrane::testing {
 
@@ -45,6 +46,10 @@ private:
 // ShellExecuteExW with the class "*" (a file) or "Directory" (a folder).
 // The started process (owned by the caller), nullptr when none started.
 HANDLE StartExplorerVerb(const wchar_t* shellClass, const std::wstring& path);
+
+// The top-level windows of the process with the window class, in the
+// system's order (topmost first).
+std::vector<HWND> WindowsOfProcess(DWORD processId, const wchar_t* className);
 
 // A top-level window of the process with the window class (the first one
 // found), nullptr when it has none.

@@ -6,24 +6,6 @@ namespace veltrane::testing {
 
 namespace {
 
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    if (owner == search->processId && lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
     wchar_t className[64] = {};
     GetClassNameW(child, className, 64);
@@ -40,15 +22,14 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM param) {
 std::optional<FoundMessageBox> WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
     const DWORD deadline = GetTickCount() + timeoutMs;
     do {
-        Search search{processId, nullptr};
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
+        for (HWND dialog : WindowsOfProcess(processId, L"#32770")) {
+            if (!IsWindowVisible(dialog)) continue;
             FoundMessageBox box;
-            box.window = search.found;
+            box.window = dialog;
             wchar_t title[512] = {};
-            GetWindowTextW(search.found, title, 512);
+            GetWindowTextW(dialog, title, 512);
             box.title = title;
-            EnumChildWindows(search.found, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
+            EnumChildWindows(dialog, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
             return box;
         }
         PumpMessagesFor(50);
