@@ -34,6 +34,12 @@ FILETIME EarlierBy(const FILETIME& time, ULONGLONG amount) {
     return FILETIME{value.LowPart, value.HighPart};
 }
 
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 std::wstring WithBackslash(std::wstring folder) {
     if (folder.empty() || folder.back() != L'\\') folder += L'\\';
     return folder;
@@ -167,7 +173,13 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
             continue;
         }
         for (const rtprotect::NotifyRecord& record : rtprotect::ParseNotifyRecords(records).records) {
-            Report(root + std::wstring(record.name.begin(), record.name.end()), record.action);
+            const std::wstring path = root + std::wstring(record.name.begin(), record.name.end());
+            Report(path, record.action);
+            // A folder that appears may already hold what was written into it
+            // before the platform watched it too (Wine adds its watch only
+            // after the folder shows): its recent files are reported as well.
+            if (record.action == rtprotect::kActionAdded && IsFolder(path))
+                Rescan(path, EarlierBy(since, kRescanMargin100ns));
         }
     }
     watching_ = false;

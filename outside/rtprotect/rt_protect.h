@@ -11,7 +11,8 @@
 // No change is lost to a burst: when the platform's change buffer overflows,
 // the watcher walks the watched tree and reports (as modified) every file
 // written or created since the last complete report and every file of a
-// folder whose entries changed since then.
+// folder whose entries changed since then. A folder that appears is walked
+// the same way, for what was written into it before the platform watched it.
 #pragma once
 
 #include <windows.h>

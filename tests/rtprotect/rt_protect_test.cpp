@@ -5,6 +5,7 @@
 #include "libs/comkit/thread_timer.h"
 #include "libs/win32/scoped_handles.h"
 #include "tests/rtprotect/spare_drive.h"
+#include "tests/support/linux_link.h"
 
 #include <gtest/gtest.h>
 
@@ -118,15 +119,35 @@ TEST_F(RTProtectTest, ARenamedFileIsReportedUnderItsNewName) {
     EXPECT_TRUE(run.seen[root + L"download.part"].count(kOldName));
 }
 
-std::set<std::wstring> BurstNames(const std::wstring& root, int count) {
+// Folders made by the host with a file in them at once, faster than Wine
+// adds its watch to each new folder: the file is reported all the same.
+TEST_F(RTProtectTest, AFileInFoldersMadeAtOnceIsReported) {
+    const std::wstring root = drive.root();
+    const std::wstring host(drive.hostFolder().begin(), drive.hostFolder().end());
+    RTProtect watcher;
+    WatchRun run = Watch(
+        watcher, root,
+        [host] {
+            const std::wstring folder = host + L"/made/at/once/and/deep/down";
+            EXPECT_TRUE(StartLinuxCommand(L"Z:\\bin\\sh -c \"mkdir -p '" + folder + L"' && echo MZ > '" + folder +
+                                          L"/inner.dll'\""));
+        },
+        SeenAll({root + L"made\\at\\once\\and\\deep\\down\\inner.dll"}, kModified), 20000);
+    EXPECT_TRUE(run.result) << "error " << run.error;
+    EXPECT_FALSE(run.timedOut) << "the file in the new folders was reported";
+}
+
+// The burst's files, in a folder of their own that the writer makes (or,
+// with an empty folder name, straight in the root).
+std::set<std::wstring> BurstNames(const std::wstring& root, int count, const std::wstring& folder = L"burst\\") {
     std::set<std::wstring> names;
-    for (int i = 0; i < count; ++i) names.insert(root + L"burst\\file" + std::to_wstring(i) + L".bin");
+    for (int i = 0; i < count; ++i) names.insert(root + folder + L"file" + std::to_wstring(i) + L".bin");
     return names;
 }
 
-void WriteBurst(const std::wstring& root, int count) {
-    CreateDirectoryW((root + L"burst").c_str(), nullptr);
-    for (int i = 0; i < count; ++i) WriteBytes(root + L"burst\\file" + std::to_wstring(i) + L".bin", "burst data");
+void WriteBurst(const std::wstring& root, int count, const std::wstring& folder = L"burst\\") {
+    if (!folder.empty()) CreateDirectoryW((root + folder).c_str(), nullptr);
+    for (int i = 0; i < count; ++i) WriteBytes(root + folder + L"file" + std::to_wstring(i) + L".bin", "burst data");
 }
 
 TEST_F(RTProtectTest, EveryFileOfABurstOfTwoThousandIsReported) {
@@ -159,7 +180,9 @@ TEST_F(RTProtectTest, AnOverflowingBufferIsMadeGoodByARescan) {
         SetFileTime(file, &longAgo, &longAgo, &longAgo);
         CloseHandle(file);
     }
-    const auto expected = BurstNames(root, kFiles);
+    // Straight in the root: a new folder would be walked as it appears,
+    // before its files could overflow anything.
+    const auto expected = BurstNames(root, kFiles, L"");
     RTProtect watcher(512);  // room for a handful of records only
     // The first report holds the watching thread until the whole burst is
     // written: the changes pile up meanwhile, far more than the next read
@@ -170,7 +193,7 @@ TEST_F(RTProtectTest, AnOverflowingBufferIsMadeGoodByARescan) {
     WatchRun run = Watch(
         watcher, root,
         [root, event = written.get()] {
-            WriteBurst(root, kFiles);
+            WriteBurst(root, kFiles, L"");
             SetEvent(event);
         },
         [&](const Seen& seen) {

@@ -26,6 +26,8 @@ public:
     wchar_t letter() const { return letter_; }
     // The same folder under its ordinary path.
     const TempFolder& folder() const { return folder_; }
+    // The same folder as the host sees it.
+    const std::string& hostFolder() const { return target_; }
 
 private:
     TempFolder folder_;
