@@ -41,15 +41,6 @@ bool ConfigurationOpened() {
     return rc == ERROR_SUCCESS && std::wstring(text) == L"Veltrane_Configs";
 }
 
-// The install folder as the Windows side sees it (drive Z: is the Linux root).
-std::filesystem::path InstallFolder() {
-    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
-    if (!linux || !*linux) return {};
-    std::wstring path = L"Z:";
-    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path;
-}
-
 struct Started {
     bool launched = false;
     std::wstring image;

@@ -33,14 +33,6 @@ constexpr DWORD kStartMs = 60000;
 // The background process starts the main program 10 seconds after its own start.
 constexpr DWORD kAutoLaunchMs = 90000;
 
-std::filesystem::path InstallFolder() {
-    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
-    if (!linux || !*linux) return {};
-    std::wstring path = L"Z:";
-    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path;
-}
-
 BOOL CALLBACK CollectMainWindow(HWND window, LPARAM data) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
@@ -156,8 +148,7 @@ protected:
         ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry --whole";
         ASSERT_TRUE(std::filesystem::exists(install_ / L"Drovask.exe"));
         // The version check the background process runs at its start: a stand-in that ends at once.
-        std::filesystem::remove(install_ / L"Update.exe");
-        std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", install_ / L"Update.exe");
+        ReplaceWithStandIn(install_ / L"Update.exe");
         ClearDetectionRows(install_, L"MALQUEUE");
         settings_.SetEngineDefaults(false, false);
         settings_.SetDword(L"RTProtection", 0);

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,19 @@ std::filesystem::path TestBinFolder() {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     return std::filesystem::path(self).parent_path();
+}
+
+std::filesystem::path InstallFolder() {
+    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
+    if (!linux || !*linux) return {};
+    std::wstring path = L"Z:";
+    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return path;
+}
+
+void ReplaceWithStandIn(const std::filesystem::path& program) {
+    std::filesystem::remove(program);
+    std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", program);
 }
 
 std::map<std::wstring, std::wstring> DefaultConfigRows() {

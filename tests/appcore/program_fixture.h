@@ -50,4 +50,13 @@ private:
 // The folder of the running test program.
 std::filesystem::path TestBinFolder();
 
+// The program folder that tests/appcore/run-with-explorer-entry installed
+// with its Explorer entry, as the Windows side sees it (drive Z: is the
+// Linux root); empty when the test was not run through it.
+std::filesystem::path InstallFolder();
+
+// Puts the stand-in program (it notes how it was started and ends) in the
+// place of an installed program.
+void ReplaceWithStandIn(const std::filesystem::path& program);
+
 }  // namespace veltrane::testing

@@ -6,6 +6,7 @@
 // colour, bar colour and outcome picture; the threat queue, the file and the
 // "(CM).log" report follow the settings; closing the window ends the program
 // with 0 and leaves no engine.
+#include "suite/processes/process_control.h"
 #include "outside/dbaccess/db_access.h"
 #include "tests/appcore/program_fixture.h"
 #include "tests/receiver/detection_rows.h"
@@ -16,7 +17,6 @@
 #include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -37,22 +37,11 @@ std::string TestFileBytes() {
     return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
 }
 
-std::filesystem::path InstallFolder() {
-    const char* linux = std::getenv("VELTRANE_EXPLORER_INSTALL");
-    if (!linux || !*linux) return {};
-    std::wstring path = L"Z:";
-    for (const char* c = linux; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
-    return path;
-}
-
 // Engines started from the install folder that still run.
 int EnginesRunning() {
     int running = 0;
-    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
-        if (_wcsicmp(entry.szExeFile, L"Engine.dll") == 0) ++running;
+    for (const app::ProcessEntry& entry : app::GetProcessList())
+        running += _wcsicmp(entry.exeName.c_str(), L"Engine.dll") == 0;
     return running;
 }
 
@@ -69,8 +58,7 @@ protected:
         ASSERT_FALSE(install_.empty()) << "run through run-with-explorer-entry --whole";
         ASSERT_TRUE(std::filesystem::exists(install_ / L"Engine.dll"));
         // The background process is a stand-in: this road must not start protection.
-        std::filesystem::remove(install_ / L"Drovask.exe");
-        std::filesystem::copy_file(TestBinFolder() / L"appcore_exec_helper.exe", install_ / L"Drovask.exe");
+        ReplaceWithStandIn(install_ / L"Drovask.exe");
         ClearDetectionRows(install_, L"MALQUEUE");
     }
 

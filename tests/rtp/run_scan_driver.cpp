@@ -6,13 +6,13 @@
 // "(CM).log" report, closes the window and answers 0 when nothing was found,
 // 1 when threats were found, 2 on failure.
 //   RunScanDriver.exe <install folder> <folder to scan> <picture.bmp>
+#include "suite/processes/process_control.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtp/rtp_screen.h"
 #include "tests/support/child_process.h"
 #include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstring>
@@ -43,11 +43,8 @@ void Print(const std::wstring& text) {
 
 // Whether an engine started by the process runs now.
 bool EngineOf(DWORD processId) {
-    win32::ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
-        if (entry.th32ParentProcessID == processId && _wcsicmp(entry.szExeFile, L"Engine.dll") == 0) return true;
+    for (const app::ProcessEntry& entry : app::GetProcessList())
+        if (entry.parentProcessId == processId && _wcsicmp(entry.exeName.c_str(), L"Engine.dll") == 0) return true;
     return false;
 }
 
