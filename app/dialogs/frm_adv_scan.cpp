@@ -1,6 +1,7 @@
 #include "app/dialogs/frm_adv_scan.h"
 
 #include "app/core/lang/mod_lang.h"
+#include "app/core/shared/app_common_object.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/scan_location.h"
 #include "app/dialogs/frm_msg.h"
@@ -10,8 +11,6 @@
 #include "libs/forms/form_text.h"
 #include "libs/forms/twips.h"
 #include "libs/win32/scoped_handles.h"
-
-#include "CommonFuncs.h"
 
 #include <algorithm>
 
@@ -95,17 +94,11 @@ std::wstring TextOf(forms::HostedControl* control) {
     return result;
 }
 
-std::wstring BrowseThroughCommon(HWND owner, const std::wstring& caption) {
-    comkit::ComPtr<_Common> common;
-    if (FAILED(CoCreateInstance(CLSID_Common, nullptr, CLSCTX_INPROC_SERVER, IID__Common, common.PutVoid())))
-        return {};
-    BSTR chosen = nullptr;
-    // No new-folder button, folders only.
-    const HRESULT asked = common->FolderBrowse(static_cast<LONG>(reinterpret_cast<INT_PTR>(owner)),
-                                               comkit::Bstr(caption).Get(), VARIANT_FALSE, VARIANT_FALSE, &chosen);
-    std::wstring result = SUCCEEDED(asked) && chosen ? chosen : L"";
-    SysFreeString(chosen);
-    return result;
+// A browser that cannot be shown leaves the location as it was, as a cancel does.
+std::wstring BrowseOrNothing(HWND owner, const std::wstring& caption) {
+    std::wstring folder;
+    if (FAILED(BrowseForFolder(owner, caption, folder))) folder.clear();
+    return folder;
 }
 
 }  // namespace
@@ -114,7 +107,7 @@ AdvScanServices ProgramAdvScanServices() {
     AdvScanServices services;
     services.text = [](const std::wstring& key) { return Lang().GetText(key); };
     services.textPart = [](const std::wstring& key, int32_t piece) { return Lang().GetTextPart(key, piece); };
-    services.folderBrowse = BrowseThroughCommon;
+    services.folderBrowse = BrowseOrNothing;
     services.showMessage = [](HWND owner) { return ShowMessageBox(owner); };
     return services;
 }

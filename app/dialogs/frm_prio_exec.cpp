@@ -56,18 +56,6 @@ private:
     HWND form_;
 };
 
-HRESULT BrowseThroughCommon(HWND owner, const std::wstring& caption, std::wstring& folder) {
-    folder.clear();
-    comkit::ComPtr<_Common> common;
-    if (const HRESULT made = GetAppCommon(common); FAILED(made)) return made;
-    comkit::Bstr title(caption);
-    BSTR answer = nullptr;
-    const HRESULT asked = common->FolderBrowse(static_cast<LONG>(reinterpret_cast<INT_PTR>(owner)), title.Get(),
-                                               VARIANT_FALSE, VARIANT_FALSE, &answer);
-    folder = comkit::Bstr::ToString(answer);
-    SysFreeString(answer);
-    return asked;
-}
 
 }  // namespace
 
@@ -75,7 +63,7 @@ PrioExecServices ProgramPrioExecServices() {
     PrioExecServices services;
     services.text = [](const std::wstring& key) { return Lang().GetText(key); };
     services.textPart = [](const std::wstring& key, int32_t piece) { return Lang().GetTextPart(key, piece); };
-    services.folderBrowse = BrowseThroughCommon;
+    services.folderBrowse = BrowseForFolder;
     services.showMessageBox = [](HWND owner) { return ShowMessageBox(owner); };
     services.settings = []() -> Settings& { return Config().settings(); };
     services.writeText = [](const wchar_t* name, const std::wstring& text) { return WriteSettingText(name, text); };

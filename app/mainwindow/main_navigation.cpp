@@ -7,6 +7,7 @@
 #include "app/core/reports/mod_reports.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/shared/age_text.h"
+#include "app/core/shared/app_common_object.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/mod_shared.h"
@@ -322,16 +323,10 @@ ControlBox MainNavigation::TxtProcessesPlace() {
 
 std::wstring MainNavigation::BrowseFolder(const std::wstring& caption) {
     if (seams_.browseFolder) return seams_.browseFolder(caption);
-    comkit::ComPtr<_Common> common;
-    if (FAILED(CoCreateInstance(CLSID_Common, nullptr, CLSCTX_INPROC_SERVER, IID__Common, common.PutVoid())))
-        return {};
-    BSTR chosen = nullptr;
-    if (FAILED(common->FolderBrowse(Handle(form_.Window()), comkit::Bstr(caption).Get(), VARIANT_FALSE, VARIANT_FALSE,
-                                    &chosen)))
-        return {};
-    std::wstring result = chosen ? chosen : L"";
-    SysFreeString(chosen);
-    return result;
+    // A browser that cannot be shown leaves the location as it was, as a cancel does.
+    std::wstring folder;
+    if (FAILED(BrowseForFolder(form_.Window(), caption, folder))) folder.clear();
+    return folder;
 }
 
 // FrmMain.SetScanPath: on the scope screens only.

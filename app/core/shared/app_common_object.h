@@ -9,11 +9,18 @@
 
 #include "CommonFuncs.h"
 
+#include <string>
+
 namespace veltrane::app {
 
 // The program's Common object (created on the first call and kept); the
 // reason when it cannot be created.
 [[nodiscard]] HRESULT GetAppCommon(comkit::ComPtr<_Common>& common);
+
+// The folder browser of the program's Common object (folders only, no
+// new-folder button), owned by `owner`: the chosen folder, empty when the
+// user cancelled; the reason when it cannot be shown.
+[[nodiscard]] HRESULT BrowseForFolder(HWND owner, const std::wstring& caption, std::wstring& folder);
 
 // Lets go of the program's shared COM objects: the Common object and the
 // picture store (AppResourceBag). Later calls create them again.
