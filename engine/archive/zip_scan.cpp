@@ -37,7 +37,7 @@ ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScan
     result.code = library.ScanMembers(options, result.report);
     // A directory that cannot be read leaves the file to the RAR side first.
     if (result.code == ZELVOR_NOT_ZIP || result.code == ZELVOR_BAD_PARAMETER || result.code == ZELVOR_DAMAGED ||
-        result.code == ZELVOR_TRUNCATED)
+        result.code == ZELVOR_TRUNCATED || result.Unreadable())
         return result;
     result.isZip = true;
     result.succeeded = result.code == ZELVOR_OK || result.code == ZELVOR_STOPPED;

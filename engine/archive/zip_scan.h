@@ -43,6 +43,9 @@ struct ZipScanResult {
     bool isZip = false;      // false: offer the file to the RAR side
     // The file ends like a ZIP archive but its directory cannot be read.
     bool DirectoryDamaged() const { return code == ZELVOR_DAMAGED || code == ZELVOR_TRUNCATED; }
+    // The library could not open or read the file (another program holds
+    // it, a locked range): nothing is known of it, not even that it is no ZIP.
+    bool Unreadable() const { return code == ZELVOR_UNREADABLE; }
     bool succeeded = false;  // every member was looked at (or the scan was stopped)
     int code = ZELVOR_NOT_ZIP;
     ZelvorScanReport report = EmptyReport();

@@ -4,6 +4,7 @@
 #include "engine/archive/zip_scan.h"
 #include "engine/main/scan_loop.h"
 #include "outside/archivenames/member_path.h"
+#include "outside/fileactions/file_presence.h"
 
 namespace veltrane::engine {
 
@@ -71,18 +72,29 @@ std::optional<archive::ZipScanResult> ScanZipArchive(Engine& engine, const std::
     return result;
 }
 
-// Why a file with the RAR marks could not be opened, as the report says it.
-const wchar_t* UnopenedRarLabel(unsigned int openResult) {
+// Why the reader refused a file with the RAR marks, as the report says it.
+const wchar_t* RefusedRarLabel(unsigned int openResult) {
     switch (static_cast<int>(openResult)) {
     case ERAR_BAD_ARCHIVE:
     case ERAR_BAD_DATA:
         return kNotScannedArchiveDamaged;
-    case ERAR_EOPEN:
-    case ERAR_EREAD:
-        return kNotScannedUnreadable;
     default:
         return kNotScannedArchivePart;  // encrypted headers, an unknown format
     }
+}
+
+// The plain read just had the file, yet an archive library could not open
+// or read it: another program took it meanwhile, or holds a range of it. It
+// is named, never passed as clean, and counted as held, so real-time
+// protection tries it again. A file deleted meanwhile is simply gone.
+void ReportArchiveNotOpened(Engine& engine, const std::wstring& path) {
+    if (engine.State.StopRequested != 0 || CheckFilePresence(path) == FilePresence::Gone) return;
+    engine.State.HeldByAnotherCount += 1;
+    ReportNotScanned(engine, path, kNotScannedUnreadable);
+}
+
+bool RarReaderCouldNotRead(unsigned int openResult) {
+    return openResult == ERAR_EOPEN || openResult == ERAR_EREAD;
 }
 
 // The RAR side: whether the file was opened as a RAR archive and, when not,
@@ -133,11 +145,18 @@ void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
     }
     const auto zip = ScanZipArchive(engine, path);
     if (zip && zip->isZip) return;
-    if (!rarSignature && ScanRarArchive(engine, path).opened) return;
+    if (!rarSignature) rar = ScanRarArchive(engine, path);
+    if (rar.opened) return;
+    // One of the readers could not read the file at all: it may be either
+    // kind of archive, and nothing of it was scanned.
+    if ((zip && zip->Unreadable()) || RarReaderCouldNotRead(rar.refusal)) {
+        ReportArchiveNotOpened(engine, path);
+        return;
+    }
     // The marks say RAR and the reader cannot open it: nothing of it was
     // scanned, and it says so.
     if (rarSignature) {
-        if (engine.State.StopRequested == 0) ReportNotScanned(engine, path, UnopenedRarLabel(rar.refusal));
+        if (engine.State.StopRequested == 0) ReportNotScanned(engine, path, RefusedRarLabel(rar.refusal));
         return;
     }
     // It ends like a ZIP archive, but neither reader can take it.

@@ -68,7 +68,8 @@ struct EngineState {
     int32_t ThreatsFound = 0;
     // Objects whose content could not be scanned (ReportNotScanned).
     int32_t NotScannedCount = 0;
-    // Of those, files another program held (ScanFileAccess::HeldByAnother):
+    // Of those, files another program held (ScanFileAccess::HeldByAnother,
+    // or an archive a library could not open right after the plain read):
     // the only ones worth another try.
     int32_t HeldByAnotherCount = 0;
     double DoneBytes = 0;

@@ -145,18 +145,19 @@ enum : int {
     ZELVOR_WARNING = 1,         // some members were passed over (a cap, a name that could not be used, an existing file kept)
     ZELVOR_DAMAGED = 2,         // some members are damaged (CRC, data, overlapping, local header) and were not kept
     ZELVOR_FAILED = 3,          // an unexpected failure inside the library (memory)
-    ZELVOR_NOT_ZIP = 9,         // no ZIP archive (also: the archive cannot be opened)
+    ZELVOR_NOT_ZIP = 9,         // no ZIP archive (or no file of that name)
     ZELVOR_BAD_PARAMETER = 10,  // a missing record or an option that is not supported
     ZELVOR_NOTHING_FOUND = 11,  // the name lists picked no member
     ZELVOR_WRITE_FAILED = 50,   // a file or folder could not be created or written
     ZELVOR_TRUNCATED = 51,      // the archive ends too early
+    ZELVOR_UNREADABLE = 52,     // the file is there but cannot be opened or read (held by another program, no access)
     ZELVOR_STOPPED = 80,        // the service callback asked to stop
     ZELVOR_UNSUPPORTED = 81,    // some members use a method that is not supported
     ZELVOR_ENCRYPTED = 82,      // some members are encrypted and were not unpacked
 };
 
 // 0 when the file is a ZIP archive whose directory can be read. With AllCodes
-// non-zero the reason of a failure is returned (9, 2 or 51); else 1.
+// non-zero the reason of a failure is returned (9, 2, 51 or 52); else 1.
 int ZELVOR_CALL Wiz_Validate(const char* archive, int AllCodes);
 
 // Unpacks the members that the include list picks (all when ifnc is 0) and
@@ -164,10 +165,11 @@ int ZELVOR_CALL Wiz_Validate(const char* archive, int AllCodes);
 int ZELVOR_CALL Wiz_SingleEntryUnzip(int ifnc, char** ifnv, int xfnc, char** xfnv, DCL* options,
                                      USERFUNCTIONS* callbacks);
 
-// Scans the members (see ZelvorMember). ZELVOR_NOT_ZIP (also for an archive
-// that cannot be opened), ZELVOR_TRUNCATED or ZELVOR_DAMAGED when the
-// directory cannot be read; ZELVOR_STOPPED after a stop; else ZELVOR_OK,
-// with the report saying what was passed over.
+// Scans the members (see ZelvorMember). ZELVOR_NOT_ZIP, ZELVOR_TRUNCATED or
+// ZELVOR_DAMAGED when the directory cannot be read; ZELVOR_UNREADABLE when
+// the file could not be opened or read, so that nothing is known of it;
+// ZELVOR_STOPPED after a stop; else ZELVOR_OK, with the report saying what
+// was passed over.
 int ZELVOR_CALL Zelvor_ScanMembers(const ZelvorScanOptions* options, ZelvorScanReport* report);
 
 // The same with explicit limits (null: the defaults).

@@ -1,9 +1,11 @@
 // The engine's ZIP side against the real Zelvor.dll: members reach the scan
 // in memory under their own sanitised paths (a large one through the work
 // folder, gone afterwards), a stop request ends the archive with 80, limits
-// count bytes and not members, and damage is scanned and then told.
+// count bytes and not members, damage is scanned and then told, and an
+// archive another program holds is read as far as its holder lets others.
 #include "engine/archive/work_folder.h"
 #include "engine/archive/zip_scan.h"
+#include "libs/win32/scoped_handles.h"
 #include "outside/zelvor/caller/zip_unpack.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
@@ -151,6 +153,35 @@ TEST_F(ZipScan, AFileThatIsNoZipIsLeftToTheRarSide) {
     EXPECT_FALSE(result.isZip);
     EXPECT_FALSE(result.succeeded);
     EXPECT_TRUE(seen_.empty());
+}
+
+// An archive a download or a copy still holds open for writing is read as
+// the engine's plain read reads it; one the library cannot open at all is
+// no verdict on whether it is a ZIP, for the scan and the updater's unpack.
+TEST_F(ZipScan, AnArchiveInUseIsReadWhenSharedAndNeverTakenForNoZipWhenNot) {
+    struct Holder {
+        const char* what;
+        DWORD access, share;
+        bool readable;
+    };
+    const Holder holders[] = {{"writer sharing reads", GENERIC_WRITE, FILE_SHARE_READ, true},
+                              {"reader sharing nothing", GENERIC_READ, 0, false}};
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        seen_.clear();
+        const ZipScanRequest request = Request(ZipWriter().AddDeflated("inside.txt", "found").Build());
+        const veltrane::win32::ScopedHandle held(CreateFileW(request.archivePath.c_str(), holder.access, holder.share,
+                                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        const auto result = ScanZipArchive(*library_, request);
+        EXPECT_EQ(result.isZip, holder.readable);
+        EXPECT_EQ(result.Unreadable(), !holder.readable);
+        EXPECT_EQ(seen_.size(), holder.readable ? 1u : 0u);
+
+        const auto unpacked = UnpackZip(*library_, request.archivePath, temp_.path().wstring());
+        EXPECT_EQ(unpacked.Succeeded(), holder.readable);
+        EXPECT_EQ(unpacked.code, holder.readable ? ZELVOR_OK : ZELVOR_UNREADABLE);
+    }
 }
 
 TEST_F(ZipScan, HostileArchivesStayInsideTheCapsAndWriteNothing) {

@@ -1,11 +1,13 @@
-// Files other programs hold open, with the real engine: a file in use is
-// scanned as long as its holder lets others read it; one that cannot be read
-// is named as not scanned (to the window, in the report), never passed as
-// clean; and engines side by side neither lose detections nor remove each
-// other's archive members.
+// Files other programs hold open, with the real engine: a file in use (an
+// archive too, inside) is scanned as long as its holder lets others read
+// it; one that cannot be read is named as not scanned (to the window, in the
+// report), never passed as clean; and engines side by side neither lose
+// detections nor remove each other's archive members.
 #include "outside/dbaccess/db_access.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/rundak/rar_writer.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include "engine/detection/scan_file.h"
 #include "libs/win32/scoped_handles.h"
@@ -66,6 +68,34 @@ TEST_F(EngineFilesInUse, AFileHeldOpenWithSharingIsScannedAndOneWithoutIsNamedAs
     EXPECT_EQ(rows[0].path, shared.wstring());
     EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 1);
     EXPECT_EQ(Texts(receiver, protocol::kTextNotScanned), std::vector<std::wstring>{locked.wstring()});
+}
+
+// A download or a copy holds its archive open for writing and shares reads:
+// the archive is scanned as the plain file is, its members' detections
+// filed, ZIP and RAR alike.
+TEST_F(EngineFilesInUse, ArchivesHeldOpenForWritingAreScannedInside) {
+    // Larger than the byte-pattern test reads, so only the member can be found.
+    const std::string padding(40000, 'p');
+    const auto zip = data_.WriteFile(
+        L"downloading.zip", ZipWriter().AddDeflated("test.com", TestFileBytes()).AddStored("pad", padding).Build());
+    const auto rar = rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"pad", padding}});
+    const auto rarFile = data_.WriteFile(L"downloading.rar", std::string(rar.begin(), rar.end()));
+    const auto zipWriter = Hold(zip, GENERIC_WRITE, FILE_SHARE_READ);
+    const auto rarWriter = Hold(rarFile, GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_TRUE(zipWriter);
+    ASSERT_TRUE(rarWriter);
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.header.ScanArchives = kRecordTrue;
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+    EXPECT_TRUE(receiver.finished());
+
+    std::set<std::wstring> paths;
+    for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) paths.insert(row.path);
+    EXPECT_EQ(paths, (std::set<std::wstring>{zip.wstring() + L"^^^test.com", rarFile.wstring() + L"^^^test.com"}));
+    EXPECT_TRUE(Texts(receiver, protocol::kTextNotScanned).empty());
 }
 
 // A scan of one path (the context menu's) names the file in its report too.

@@ -12,6 +12,7 @@
 #include "tests/support/child_process.h"
 #include "tests/zelvor/zip_writer.h"
 
+#include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
 
@@ -332,6 +333,24 @@ TEST_F(EngineRealtime, AFileLockedByItsWriterIsScannedOnceReleased) {
     const auto rows = WaitForRows(1, 20000);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, drive_.root() + L"locked.com");
+}
+
+// A download holds its archive open for writing while it arrives, sharing
+// reads: the archive is scanned inside while its writer still holds it.
+TEST_F(EngineRealtime, AnArchiveItsWriterStillHoldsIsScannedInside) {
+    const auto engine = StartEngine();
+    const auto path = drive_.folder().path() / L"downloading.zip";
+    const win32::ScopedHandle writer(
+        CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(writer);
+    // Deflated, so the archive's own bytes do not hold the pattern.
+    const std::string bytes = ZipWriter().AddDeflated("test.com", TestFileBytes()).Build();
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(writer.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    const auto rows = WaitForRows(1, 20000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, drive_.root() + L"downloading.zip^^^test.com");
+    EXPECT_TRUE(AnswerToast(kLater));
 }
 
 // Only a file held by its writer is tried again: an archive that cannot be

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "libs/win32/scoped_handles.h"
 #include "tests/rundak/md5.h"
 #include "tests/rundak/rar3_stream_writer.h"
 #include "tests/rundak/rar_writer.h"
@@ -216,6 +217,27 @@ TEST_F(DllTest, ArchivesThatCannotBeOpenedReportWhy) {
         if (std::filesystem::exists(c.path)) {
             EXPECT_TRUE(NotHeldOpen(c.path)) << c.what;
         }
+    }
+}
+
+// An archive a download still writes (sharing reads) is read as the
+// engine's plain read reads it; one its holder shares with nobody cannot be
+// opened, and says so rather than passing for no archive.
+TEST_F(DllTest, AnArchiveInUseIsReadWhenSharedAndNotOpenedWhenNot) {
+    const auto archive = files_.WriteFile("in use.rar", Bytes(WriteRar4({{u"a.txt", "inside"}})));
+    const struct {
+        DWORD access, share;
+        unsigned expected;
+        size_t members;
+    } holders[] = {{GENERIC_WRITE, FILE_SHARE_READ, ERAR_SUCCESS, 1}, {GENERIC_READ, 0, ERAR_EOPEN, 0}};
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.share);
+        const veltrane::win32::ScopedHandle held(CreateFileW(archive.c_str(), holder.access, holder.share, nullptr,
+                                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        unsigned result = 0xFFFF;
+        EXPECT_EQ(ScanLikeTheEngine(archive, &result).size(), holder.members);
+        EXPECT_EQ(result, holder.expected);
     }
 }
 

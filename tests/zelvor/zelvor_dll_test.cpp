@@ -1,6 +1,7 @@
 // Zelvor.dll as its callers see it: loaded by path, entries found by their
 // plain names, members written into the target folder and announced to the
 // service callback, hostile archives kept within the caps and the folder.
+#include "libs/win32/scoped_handles.h"
 #include "outside/zelvor/zelvor_api.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
@@ -139,6 +140,27 @@ TEST_F(ZelvorDll, ValidatesOnlyReadableArchives) {
     EXPECT_EQ(validate_(ansi(temp_.path() / L"missing.zip").c_str(), 1), ZELVOR_NOT_ZIP);
     EXPECT_NE(validate_(Archive(good.substr(0, good.size() - 3)).c_str(), 1), ZELVOR_OK);
     EXPECT_EQ(validate_(Archive("no archive").c_str(), 0), 1);
+}
+
+// An archive that a download still writes (sharing reads) is read; one its
+// holder shares with nobody is unreadable, which says nothing of whether it
+// is a ZIP.
+TEST_F(ZelvorDll, AnArchiveInUseIsReadWhenSharedAndUnreadableWhenNot) {
+    const std::string archive = Archive(ZipWriter().AddDeflated("inside.txt", "found").Build());
+    const struct {
+        DWORD access, share;
+        int validated, unpacked;
+    } holders[] = {{GENERIC_WRITE, FILE_SHARE_READ, ZELVOR_OK, ZELVOR_OK},
+                   {GENERIC_READ, 0, ZELVOR_UNREADABLE, ZELVOR_UNREADABLE}};
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.share);
+        const veltrane::win32::ScopedHandle held(CreateFileA(archive.c_str(), holder.access, holder.share, nullptr,
+                                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(validate_(archive.c_str(), 1), holder.validated);
+        EXPECT_EQ(Unzip(Options(archive)), holder.unpacked);
+    }
+    EXPECT_EQ(ReadWholeFile(target() / L"inside.txt"), "found");
 }
 
 TEST_F(ZelvorDll, WritesStoredAndDeflatedMembersFlatAndAnnouncesEach) {

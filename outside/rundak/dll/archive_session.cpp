@@ -99,6 +99,8 @@ int ArchiveSession::Open(unsigned int& flags) {
     flags = 0;
     if (!source_.Valid()) return ERAR_EOPEN;
     const Status status = reader_.Open();
+    // Bytes that could not be read are no verdict on the archive.
+    if (status != Status::Ok && source_.ReadFailed()) return ERAR_EREAD;
     if (status == Status::Encrypted) flags |= ROADF_ENCHEADERS;
     if (status != Status::Ok) return ErrorCode(status);
     if (reader_.multiVolume()) flags |= ROADF_VOLUME;

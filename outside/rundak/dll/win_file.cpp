@@ -22,8 +22,11 @@ size_t FileSource::ReadAt(uint64_t offset, uint8_t* buffer, size_t size) {
         position.QuadPart = LONGLONG(offset + done);
         DWORD got = 0;
         if (!SetFilePointerEx(file_.get(), position, nullptr, FILE_BEGIN) ||
-            !ReadFile(file_.get(), buffer + done, chunk, &got, nullptr) || got == 0)
+            !ReadFile(file_.get(), buffer + done, chunk, &got, nullptr)) {
+            readFailed_ = true;
             break;
+        }
+        if (got == 0) break;
         done += got;
     }
     return done;

@@ -20,10 +20,14 @@ public:
     bool Valid() const { return static_cast<bool>(file_); }
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) override;
+    // A read was refused (a range another program locked, a device that
+    // failed): what the reader made of the bytes says nothing of the file.
+    bool ReadFailed() const { return readFailed_; }
 
 private:
     veltrane::win32::ScopedHandle file_;
     uint64_t size_ = 0;
+    bool readFailed_ = false;
 };
 
 // An output file, created on construction. Unless Commit is called, the file

@@ -2,6 +2,7 @@
 
 #include "outside/archivenames/member_path.h"
 #include "outside/zelvor/dll/ansi_names.h"
+#include "outside/zelvor/dll/directory_result.h"
 #include "outside/zelvor/dll/win_file.h"
 
 #include <windows.h>
@@ -76,14 +77,10 @@ std::wstring SanitisedName(const ZipEntry& entry) {
 
 int ScanSession::Run() {
     FileSource source;
-    if (!options_.archive || !source.Open(options_.archive)) return ZELVOR_NOT_ZIP;
+    if (!options_.archive) return ZELVOR_NOT_ZIP;
+    if (!source.Open(options_.archive)) return UnreadArchiveCode(source, DirectoryStatus::NotZip);
     const auto directory = ReadZipDirectory(source, std::numeric_limits<uint32_t>::max());
-    switch (directory.status) {
-    case DirectoryStatus::Ok: break;
-    case DirectoryStatus::NotZip: return ZELVOR_NOT_ZIP;
-    case DirectoryStatus::Truncated: return ZELVOR_TRUNCATED;
-    case DirectoryStatus::Damaged: return ZELVOR_DAMAGED;
-    }
+    if (directory.status != DirectoryStatus::Ok) return UnreadArchiveCode(source, directory.status);
     report_.directoryCut = directory.entriesCapped ? 1 : 0;
     MemberExtractor extractor(source, directory);
     for (size_t index = 0; index < directory.entries.size(); ++index) {

@@ -3,6 +3,7 @@
 #include "outside/archivenames/member_path.h"
 #include "outside/zelvor/core/name_pattern.h"
 #include "outside/zelvor/dll/ansi_names.h"
+#include "outside/zelvor/dll/directory_result.h"
 #include "outside/zelvor/dll/win_file.h"
 
 #include <windows.h>
@@ -81,15 +82,10 @@ int UnzipSession::Run() {
     FileSource source;
     if (!source.Open(options_.lpszZipFN)) {
         Print(std::string("cannot open ") + options_.lpszZipFN, 2);
-        return ZELVOR_NOT_ZIP;
+        return UnreadArchiveCode(source, DirectoryStatus::NotZip);
     }
     const auto directory = ReadZipDirectory(source, limits_.maxMembers);
-    switch (directory.status) {
-    case DirectoryStatus::Ok: break;
-    case DirectoryStatus::NotZip: return ZELVOR_NOT_ZIP;
-    case DirectoryStatus::Truncated: return ZELVOR_TRUNCATED;
-    case DirectoryStatus::Damaged: return ZELVOR_DAMAGED;
-    }
+    if (directory.status != DirectoryStatus::Ok) return UnreadArchiveCode(source, directory.status);
     if (directory.entriesCapped) {
         Print("only the first " + std::to_string(directory.entries.size()) + " members are unpacked", 2);
         Note(ZELVOR_WARNING);

@@ -5,20 +5,44 @@
 
 namespace veltrane::zelvor {
 
+namespace {
+
+// The sharing of the engine's own file read: an archive that a download or a
+// copy still holds open for writing is read as the plain file was, and its
+// writer keeps its access.
+constexpr DWORD kArchiveSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool HeldOrDenied(DWORD error) {
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+}
+
+}  // namespace
+
 bool FileSource::Open(const std::string& path) {
-    return Adopt(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    return Adopt(CreateFileA(path.c_str(), GENERIC_READ, kArchiveSharing, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool FileSource::Open(const std::wstring& path) {
-    return Adopt(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    return Adopt(CreateFileW(path.c_str(), GENERIC_READ, kArchiveSharing, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool FileSource::Adopt(HANDLE file) {
+    const DWORD openError = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     file_ = win32::ScopedHandle(file);
+    unreadable_ = false;
+    if (!file_) {
+        // A file that is not there is no archive; one that is there but
+        // would not open is unknown.
+        unreadable_ = HeldOrDenied(openError);
+        return false;
+    }
     LARGE_INTEGER size{};
-    if (!file_ || !GetFileSizeEx(file_.get(), &size) || size.QuadPart < 0) return false;
+    if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart < 0) {
+        unreadable_ = true;
+        return false;
+    }
     size_ = static_cast<uint64_t>(size.QuadPart);
     return true;
 }
@@ -50,8 +74,13 @@ bool FileSource::ReadDirect(uint64_t offset, std::span<uint8_t> out) const {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(out.size() - done, 1u << 20));
         DWORD got = 0;
         if (!SetFilePointerEx(file_.get(), position, nullptr, FILE_BEGIN) ||
-            !ReadFile(file_.get(), out.data() + done, want, &got, nullptr) || got == 0)
+            !ReadFile(file_.get(), out.data() + done, want, &got, nullptr)) {
+            // A range another program locked, a device that failed: the
+            // bytes are there but could not be had.
+            unreadable_ = true;
             return false;
+        }
+        if (got == 0) return false;
         done += got;
     }
     return true;

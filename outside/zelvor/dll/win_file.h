@@ -22,6 +22,10 @@ public:
     bool Open(const std::wstring& path);
     uint64_t Size() const override { return size_; }
     bool ReadAt(uint64_t offset, std::span<uint8_t> out) const override;
+    // The file is there but could not be opened or read (another program
+    // holds it, a locked range, no access): whatever the reader concluded
+    // from it says nothing about whether it is a ZIP archive.
+    bool Unreadable() const { return unreadable_; }
 
 private:
     bool Adopt(HANDLE file);
@@ -29,6 +33,7 @@ private:
 
     win32::ScopedHandle file_;
     uint64_t size_ = 0;
+    mutable bool unreadable_ = false;
     // Small reads (headers, small members) are served from one window read
     // ahead: an archive of thousands of small members costs a few reads.
     mutable std::vector<uint8_t> window_;

@@ -1,6 +1,7 @@
 // The exported entries of Zelvor.dll. Nothing may leave them as an exception:
 // the callers are plain C-style programs.
 #include "outside/zelvor/core/zip_directory.h"
+#include "outside/zelvor/dll/directory_result.h"
 #include "outside/zelvor/dll/scan_session.h"
 #include "outside/zelvor/dll/unzip_session.h"
 #include "outside/zelvor/dll/win_file.h"
@@ -28,13 +29,11 @@ __declspec(dllexport) int ZELVOR_CALL Wiz_Validate(const char* archive, int AllC
     try {
         int code = ZELVOR_NOT_ZIP;
         FileSource source;
-        if (archive && source.Open(archive)) {
-            switch (ReadZipDirectory(source, 1).status) {
-            case DirectoryStatus::Ok: code = ZELVOR_OK; break;
-            case DirectoryStatus::NotZip: code = ZELVOR_NOT_ZIP; break;
-            case DirectoryStatus::Truncated: code = ZELVOR_TRUNCATED; break;
-            case DirectoryStatus::Damaged: code = ZELVOR_DAMAGED; break;
-            }
+        if (archive && !source.Open(archive)) {
+            code = UnreadArchiveCode(source, DirectoryStatus::NotZip);
+        } else if (archive) {
+            const DirectoryStatus status = ReadZipDirectory(source, 1).status;
+            code = status == DirectoryStatus::Ok ? ZELVOR_OK : UnreadArchiveCode(source, status);
         }
         return code == ZELVOR_OK || AllCodes ? code : 1;
     } catch (...) {
