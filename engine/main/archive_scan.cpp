@@ -135,28 +135,29 @@ RarOpening ScanRarArchive(Engine& engine, const std::wstring& path) {
 }  // namespace
 
 void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
-    // A file that begins with the RAR marks is read as RAR first: the ZIP
-    // reader finds a ZIP behind any prefix, so a RAR holding a stored ZIP
-    // would pass for that ZIP, its other members never scanned.
-    RarOpening rar;
+    // A file that begins with the RAR marks is read as RAR only, also when
+    // the RAR reader refuses it: the ZIP reader finds a ZIP behind any
+    // prefix, so a RAR holding a stored ZIP would pass for that ZIP, its
+    // other members never scanned.
     if (rarSignature) {
-        rar = ScanRarArchive(engine, path);
+        const RarOpening rar = ScanRarArchive(engine, path);
         if (rar.opened) return;
+        // The marks say RAR and the reader cannot open it: nothing of it was
+        // scanned, and it says so.
+        if (RarReaderCouldNotRead(rar.refusal))
+            ReportArchiveNotOpened(engine, path);
+        else if (engine.State.StopRequested == 0)
+            ReportNotScanned(engine, path, RefusedRarLabel(rar.refusal));
+        return;
     }
     const auto zip = ScanZipArchive(engine, path);
     if (zip && zip->isZip) return;
-    if (!rarSignature) rar = ScanRarArchive(engine, path);
+    const RarOpening rar = ScanRarArchive(engine, path);
     if (rar.opened) return;
     // One of the readers could not read the file at all: it may be either
     // kind of archive, and nothing of it was scanned.
     if ((zip && zip->Unreadable()) || RarReaderCouldNotRead(rar.refusal)) {
         ReportArchiveNotOpened(engine, path);
-        return;
-    }
-    // The marks say RAR and the reader cannot open it: nothing of it was
-    // scanned, and it says so.
-    if (rarSignature) {
-        if (engine.State.StopRequested == 0) ReportNotScanned(engine, path, RefusedRarLabel(rar.refusal));
         return;
     }
     // It ends like a ZIP archive, but neither reader can take it.

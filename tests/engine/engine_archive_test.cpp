@@ -254,8 +254,9 @@ TEST_F(EngineArchives, ARarHoldingAStoredZipIsReadAsRar) {
 }
 
 // A RAR archive the reader cannot open (encrypted headers, a damaged main
-// header) is named, never passed as clean, to the window and in a
-// single-path report; a file that only has an archive's name is a plain file.
+// header, also one with a ZIP behind it) is named, never passed as clean, to
+// the window and in a single-path report; a file that only has an archive's
+// name is a plain file.
 TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
     std::string fixtures = VELTRANE_RAR_FIXTURES;
     if (!fixtures.empty() && fixtures[0] == '/') fixtures = "Z:" + fixtures;  // the host's root under Wine
@@ -265,8 +266,15 @@ TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
     const auto rar = rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"padding.bin", kPadding}});
     std::string damaged(rar.begin(), rar.end());
     damaged[7] ^= 0x5A;  // the main header's check value (behind the 7-byte marks) no longer matches
+    // Behind a damaged main header a ZIP holding the test file: the marks
+    // say RAR, so it is the RAR that is named, and the ZIP never read.
+    const auto small = rundak::testing::WriteRar4({{u"readme.txt", "text"}});
+    std::string damagedBeforeZip(small.begin(), small.end());
+    damagedBeforeZip[7] ^= 0x5A;
+    damagedBeforeZip += ZipWriter().AddDeflated("test.com", TestFileBytes()).Build();
     const auto locked = data_.WriteFile(L"locked names.rar", encryptedHeaders);
     const auto broken = data_.WriteFile(L"damaged header.rar", damaged);
+    const auto brokenBeforeZip = data_.WriteFile(L"damaged header before a zip.rar", damagedBeforeZip);
     data_.WriteFile(L"only a name.rar", "plain text that merely carries an archive's name");
     data_.WriteFile(L"only a name.zip", "plain text that merely carries an archive's name");
 
@@ -276,7 +284,8 @@ TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
         if (singlePath) request.Extensions = "RTP";
         EngineReceiver receiver;
         Run(receiver, request);
-        EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{locked.wstring(), broken.wstring()}));
+        EXPECT_EQ(NotScanned(receiver),
+                  (std::set<std::wstring>{locked.wstring(), broken.wstring(), brokenBeforeZip.wstring()}));
         EXPECT_TRUE(RowPaths().empty());
         if (!singlePath) continue;
         const std::string report = SinglePathReportText();
@@ -284,9 +293,10 @@ TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
                               locked.string()),
                   std::string::npos)
             << report;
-        EXPECT_NE(report.find("Damaged archive, scanned as far as it could be read: " + broken.string()),
-                  std::string::npos)
-            << report;
+        for (const auto& damagedRar : {broken, brokenBeforeZip})
+            EXPECT_NE(report.find("Damaged archive, scanned as far as it could be read: " + damagedRar.string()),
+                      std::string::npos)
+                << report;
         EXPECT_EQ(report.find("only a name"), std::string::npos) << report;
     }
 }
