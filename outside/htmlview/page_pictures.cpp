@@ -5,25 +5,28 @@
 #include "outside/paintcanvas/picture_size.h"
 #include "outside/paintcanvas/png_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace veltrane::htmlview {
 namespace {
 
-constexpr DWORD kLargestPictureFile = 16u << 20;
-
-std::optional<std::vector<BYTE>> ReadPictureFile(const std::wstring& path) {
-    win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > kLargestPictureFile)
-        return std::nullopt;
-    std::vector<BYTE> bytes(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
-        return std::nullopt;
-    return bytes;
+// The file's full path folded to upper case by the invariant rule the file
+// system compares names with, so every spelling of one file ("a.png",
+// "A.Png") gives one key.
+std::wstring FileKey(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length);
+        length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    }
+    full = length > 0 && length < full.size() ? full.substr(0, length) : path;
+    std::wstring folded(full.size(), L'\0');
+    const int stored = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, full.c_str(), static_cast<int>(full.size()),
+                                     folded.data(), static_cast<int>(folded.size()), nullptr, nullptr, 0);
+    return stored == static_cast<int>(folded.size()) ? folded : full;
 }
 
 std::optional<PageBitmap> ToBitmap(const paint::Picture& picture) {
@@ -44,25 +47,46 @@ std::optional<PageBitmap> ToBitmap(const paint::Picture& picture) {
 
 }  // namespace
 
+std::optional<std::vector<uint8_t>> ReadPictureFile(const std::wstring& path, uint64_t limit) {
+    win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        static_cast<uint64_t>(size.QuadPart) > std::min<uint64_t>(limit, MAXDWORD))
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
 const PageBitmap* PagePictures::Find(const std::string& source) {
-    auto known = decoded_.find(source);
-    if (known == decoded_.end()) {
-        std::optional<PageBitmap> bitmap;
-        if (IsLocalPictureSource(source)) {
-            std::wstring path = folder_ + langstore::Utf8ToWide(source).value_or(std::wstring());
-            for (wchar_t& c : path)
-                if (c == L'/') c = L'\\';
-            if (auto bytes = ReadPictureFile(path)) {
-                // Only a picture whose size is known beforehand, and that fits in
-                // what the page has left, is decoded; the rest keep their frame.
-                const auto declared = paint::DeclaredPictureSize(*bytes);
-                if (declared && budget_.Take(declared->width, declared->height))
-                    if (auto picture = paint::DecodePicture(*bytes)) bitmap = ToBitmap(*picture);
-            }
-        }
-        known = decoded_.emplace(source, std::move(bitmap)).first;
+    const auto known = sources_.find(source);
+    if (known != sources_.end()) return known->second;
+    const PageBitmap* found = nullptr;
+    if (IsLocalPictureSource(source)) {
+        std::wstring path = folder_ + langstore::Utf8ToWide(source).value_or(std::wstring());
+        for (wchar_t& c : path)
+            if (c == L'/') c = L'\\';
+        const std::wstring key = FileKey(path);
+        auto file = files_.find(key);
+        if (file == files_.end()) file = files_.emplace(key, Load(path)).first;
+        if (file->second) found = &*file->second;
     }
-    return known->second ? &*known->second : nullptr;
+    sources_.emplace(source, found);
+    return found;
+}
+
+std::optional<PageBitmap> PagePictures::Load(const std::wstring& path) {
+    auto bytes = bytes_.Read(path);
+    if (!bytes) return std::nullopt;
+    // Only a picture whose size is known beforehand, and that fits in what
+    // the page has left, is decoded; the rest keep their frame.
+    const auto declared = paint::DeclaredPictureSize(*bytes);
+    if (!declared || !pixels_.Take(declared->width, declared->height)) return std::nullopt;
+    auto picture = paint::DecodePicture(*bytes);
+    return picture ? ToBitmap(*picture) : std::nullopt;
 }
 
 }  // namespace veltrane::htmlview

@@ -140,13 +140,15 @@ bool TerminateProcessById(DWORD processId, UINT exitCode, DWORD waitMs) {
     return EndAndWait(process.get(), exitCode, waitMs);
 }
 
-EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable& table, DWORD waitMs) {
+EndProcessesResult EndProcessesWhoseImage(const std::function<bool(const ProcessEntry&)>& candidate,
+                                          const std::function<bool(const std::wstring&)>& image,
+                                          const DeviceTable& table, DWORD waitMs) {
     EndProcessesResult result;
     const DWORD self = GetCurrentProcessId();
     const DWORD start = GetTickCount();
     const DebugPrivilege privilege;
     for (const ProcessEntry& entry : GetProcessList()) {
-        if (entry.processId == self || entry.processId == 0) continue;
+        if (entry.processId == self || entry.processId == 0 || !candidate(entry)) continue;
         // The image is read through the handle that ends the process: an id
         // freed and taken by another program in between is never ended. A
         // process we may only look at is still counted when it matches.
@@ -154,7 +156,7 @@ EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable
             OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.processId));
         const bool mayEnd = static_cast<bool>(process);
         if (!mayEnd) process.Reset(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.processId));
-        if (!process || !SamePath(ImagePathOf(process.get(), table), path)) continue;
+        if (!process || !image(ImagePathOf(process.get(), table))) continue;
         ++result.found;
         if (mayEnd && EndAndWait(process.get(), 0, Remaining(start, waitMs)))
             ++result.ended;
@@ -162,6 +164,12 @@ EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable
             result.allGone = false;
     }
     return result;
+}
+
+EndProcessesResult KillProcessByPath(const std::wstring& path, const DeviceTable& table, DWORD waitMs) {
+    return EndProcessesWhoseImage([](const ProcessEntry&) { return true; },
+                                  [&path](const std::wstring& running) { return SamePath(running, path); }, table,
+                                  waitMs);
 }
 
 }  // namespace veltrane::app

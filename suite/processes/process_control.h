@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,16 @@ struct EndProcessesResult {
     size_t ended = 0;     // of those, gone when the call returned
     bool allGone = true;  // every match has exited within the wait
 };
+
+// Ends (exit code 0) every process, other than this one, whose snapshot entry
+// passes `candidate` (a cheap look before any process is opened) and whose
+// program file passes `image`, and waits up to waitMs in all for them. The
+// image is read through the handle that ends the process: an id freed and
+// taken by another program in between is never ended. A process we may only
+// look at is still counted when it matches.
+[[nodiscard]] EndProcessesResult EndProcessesWhoseImage(const std::function<bool(const ProcessEntry&)>& candidate,
+                                                        const std::function<bool(const std::wstring&)>& image,
+                                                        const DeviceTable& table, DWORD waitMs);
 
 // Ends (exit code 0) every process, other than this one, whose program file
 // is exactly `path` (case ignored), and waits up to waitMs in all for them.

@@ -31,6 +31,11 @@ bool Matches(const std::wstring& imagePath, const std::wstring& folder, const st
     return CanonicalFolder(imagePath.substr(0, slash)) == folder && name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A cheap look at the file name the snapshot gives; the full path decides.
+bool NamedWithPrefix(const ProcessEntry& entry, const std::wstring& prefix) {
+    return Lower(entry.exeName).compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 
 std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const std::wstring& namePrefix) {
@@ -41,9 +46,7 @@ std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const
     const DeviceTable drives = BuildDeviceTable();
     const DWORD self = GetCurrentProcessId();
     for (const ProcessEntry& entry : GetProcessList()) {
-        if (entry.processId == self || entry.processId == 0) continue;
-        // A cheap look at the file name first; the full path decides.
-        if (Lower(entry.exeName).compare(0, prefix.size(), prefix) != 0) continue;
+        if (entry.processId == self || entry.processId == 0 || !NamedWithPrefix(entry, prefix)) continue;
         if (Matches(GetProcessImagePath(entry.processId, drives), folder, prefix)) ids.push_back(entry.processId);
     }
     return ids;
@@ -51,18 +54,14 @@ std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const
 
 EndProcessesResult EndProgramProcesses(const std::wstring& programFolder, const std::wstring& namePrefix,
                                        DWORD waitMs) {
-    EndProcessesResult result;
-    const auto ids = FindProgramProcesses(programFolder, namePrefix);
-    result.found = ids.size();
-    const DWORD start = GetTickCount();
-    for (DWORD id : ids) {
-        const DWORD spent = GetTickCount() - start;
-        if (TerminateProcessById(id, 0, spent >= waitMs ? 0 : waitMs - spent))
-            ++result.ended;
-        else
-            result.allGone = false;
-    }
-    return result;
+    if (namePrefix.empty()) return {};
+    const std::wstring folder = CanonicalFolder(programFolder);
+    const std::wstring prefix = Lower(namePrefix);
+    // Each process is ended through the handle its image was read with, never
+    // by its id again: an id freed and reused in between is another program.
+    return EndProcessesWhoseImage([&prefix](const ProcessEntry& entry) { return NamedWithPrefix(entry, prefix); },
+                                  [&](const std::wstring& image) { return Matches(image, folder, prefix); },
+                                  BuildDeviceTable(), waitMs);
 }
 
 }  // namespace veltrane::app

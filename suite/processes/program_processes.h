@@ -18,8 +18,9 @@ namespace veltrane::app {
 // Ids of the running processes that match, without the calling process.
 std::vector<DWORD> FindProgramProcesses(const std::wstring& programFolder, const std::wstring& namePrefix);
 
-// Terminates the matches (exit code 0) and waits up to waitMs for them to be
-// gone, so the caller can touch their files afterwards.
+// Terminates the matches (exit code 0), each through the handle its image
+// was read with, and waits up to waitMs for them to be gone, so the caller
+// can touch their files afterwards.
 EndProcessesResult EndProgramProcesses(const std::wstring& programFolder, const std::wstring& namePrefix,
                                        DWORD waitMs);
 

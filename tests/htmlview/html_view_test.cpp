@@ -4,7 +4,10 @@
 #include "outside/htmlview/html_view.h"
 
 #include "libs/comkit/late_binding.h"
+#include "outside/htmlview/core/picture_bytes.h"
+#include "outside/htmlview/page_painter.h"
 #include "tests/common/com_test_support.h"
+#include "tests/htmlview/test_pictures.h"
 #include "tests/images/registered_libraries.h"
 #include "tests/support/temp_folder.h"
 
@@ -23,12 +26,6 @@ namespace {
 
 using testing::PumpUntil;
 using testing::TempFolder;
-
-constexpr unsigned char kRedPicture[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-    0x08, 0x00, 0x00, 0x00, 0x08, 0x08, 0x02, 0x00, 0x00, 0x00, 0x4b, 0x6d, 0x29, 0xdc, 0x00, 0x00, 0x00, 0x12, 0x49,
-    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x80, 0x15, 0x61, 0x17, 0x1d, 0xb4, 0x12, 0x00, 0x28, 0xff,
-    0x3f, 0xc1, 0x6e, 0xec, 0xdf, 0x61, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 // 16 x 16 pixels of blue, as a JPEG.
 constexpr unsigned char kBluePhoto[] = {
@@ -119,7 +116,7 @@ protected:
         Write("b.html", "<h2>Page B</h2><p>text</p>");
         Write("pic.html", "<p><img src=\"pic.png\"><img src=\"photo.jpg\"></p>");
         folder_.WriteFile("pages/photo.jpg", std::string(std::begin(kBluePhoto), std::end(kBluePhoto)));
-        folder_.WriteFile("pages/pic.png", std::string(std::begin(kRedPicture), std::end(kRedPicture)));
+        folder_.WriteFile("pages/pic.png", RedPicture());
         Write("damaged.html", "<p>cut off <a href=\"x");
         std::string longPage = "<h1>Long</h1>";
         for (int i = 0; i < 120; ++i) longPage += "<p>Paragraph " + std::to_string(i) + " of the long page.</p>";
@@ -307,6 +304,28 @@ TEST_F(HtmlViewTest, Navigate2ShowsThePageThenRaisesNavigateCompleteAndDocumentC
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[1].url, address);
     EXPECT_GT(Snapshot(window_).InkPixels(), 0);
+}
+
+// Four pictures of the largest file length take all a page may read: the
+// fifth keeps its empty frame and the page still shows.
+TEST_F(HtmlViewTest, APagePastWhatItsPicturesMayReadShowsFramesForTheRest) {
+    std::string page = "<p>";
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "large" + std::to_string(i) + ".png";
+        folder_.WriteFile("pages/" + name, RedPicture(kLargestPictureFile));
+        page += "<img src=\"" + name + "\" width=\"8\" height=\"8\">";
+    }
+    Write("large.html", page + "</p>");
+    const std::vector<Event> events = Go(Page(L"large.html"));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].id, kEventDocumentComplete);
+    const Snapshot shot(window_);
+    // Side by side on one line from the top-left margin, 8 pixels each: four
+    // pictures, then the frame.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shot.At(12 + 8 * i + 4, 12 + 4), RGB(255, 0, 0)) << "picture " << i + 1;
+    const int frameLeft = 12 + 4 * 8;
+    EXPECT_EQ(shot.At(frameLeft, 12 + 4), kRuleColour);
+    EXPECT_EQ(shot.At(frameLeft + 4, 12 + 4), RGB(255, 255, 255));
 }
 
 TEST_F(HtmlViewTest, AMissingOrDamagedPageShowsTheErrorPageAfterNavigateError) {

@@ -1,6 +1,6 @@
 #include "suite/processes/process_control.h"
 
-#include "tests/processes/import_patch.h"
+#include "tests/processes/id_taken_over.h"
 #include "tests/processes/sleepers.h"
 
 #include <gtest/gtest.h>
@@ -73,35 +73,18 @@ TEST_F(KillByPath, WithoutTheDriveInTheTableNothingMatches) {
     EXPECT_TRUE(program.Running());
 }
 
-// A process id freed and taken by another program between the look at the
-// image and the end: every opening of the id after the first reaches the
-// other program, as the system would hand it out.
-struct IdTakenOver {
-    DWORD id = 0;
-    DWORD takenBy = 0;
-    int opens = 0;
-    decltype(&OpenProcess) open = nullptr;
-} takenOver;
-
-HANDLE WINAPI OpenAfterTakeOver(DWORD access, BOOL inherit, DWORD id) {
-    if (id == takenOver.id && takenOver.opens++ > 0) id = takenOver.takenBy;
-    return takenOver.open(access, inherit, id);
-}
-
 TEST_F(KillByPath, TheProcessWhoseImageWasCheckedIsTheOneEnded) {
     auto& checked = Start(program_, L"Update.exe");
     auto& other = Start(elsewhere_, L"Other.exe");
     const DeviceTable table = BuildDeviceTable();
-    takenOver = {checked.id(), other.id(), 0, nullptr};
     {
-        testing::ImportPatch patch("kernel32.dll", "OpenProcess", reinterpret_cast<void*>(&OpenAfterTakeOver));
-        ASSERT_TRUE(patch.patched());
-        takenOver.open = reinterpret_cast<decltype(&OpenProcess)>(patch.original());
+        testing::IdTakenOver takenOver(checked.id(), other.id());
+        ASSERT_TRUE(takenOver.patched());
         const auto result = KillProcessByPath((program_.path() / L"Update.exe").wstring(), table, 10000);
         EXPECT_EQ(result.found, 1u);
         EXPECT_EQ(result.ended, 1u);
+        EXPECT_GE(takenOver.opens(), 1);
     }
-    EXPECT_GE(takenOver.opens, 1);
     EXPECT_TRUE(other.Running()) << "the program that took the id over was ended";
     EXPECT_FALSE(checked.Running());
 }

@@ -1,5 +1,6 @@
 #include "suite/processes/program_processes.h"
 
+#include "tests/processes/id_taken_over.h"
 #include "tests/processes/sleepers.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,24 @@ TEST_F(ProgramProcesses, EndsOnlyTheFoldersProcessesWithThePrefix) {
     EXPECT_FALSE(engineD.Running());
     EXPECT_TRUE(other.Running()) << "another name in the same folder";
     EXPECT_TRUE(stranger.Running()) << "the same name in another folder";
+}
+
+// The background process and the updater end the engines this way: the id
+// whose image was checked may be free again and taken by another program
+// before the end, and that program must live.
+TEST_F(ProgramProcesses, EndsTheProcessWhoseImageWasCheckedNotTheIdsNextOwner) {
+    auto& checked = Start(program_, L"Engine.dll");
+    auto& other = Start(elsewhere_, L"Other.exe");
+    {
+        testing::IdTakenOver takenOver(checked.id(), other.id());
+        ASSERT_TRUE(takenOver.patched());
+        const auto result = EndProgramProcesses(program_.wpath(), L"Engine.dll", 10000);
+        EXPECT_EQ(result.found, 1u);
+        EXPECT_EQ(result.ended, 1u);
+        EXPECT_EQ(takenOver.opens(), 1) << "the id was opened again after its image was checked";
+    }
+    EXPECT_TRUE(other.Running()) << "the program that took the id over was ended";
+    EXPECT_FALSE(checked.Running());
 }
 
 TEST_F(ProgramProcesses, PrefixCoversLongerNames) {
