@@ -219,10 +219,12 @@ void PaintScanFailedScreen(PageSurface& s, int32_t offset) {
         PlaceButtonRowAt(s, {kMain0}, f.W - 8 - f.S, f.H - 50);
         s.Move(kPicBox, picLeft, y0);
     }
-    const int32_t bottom = s.PaintFormText({s.TextPart(L"TDESC_SCAN_LOAD_FAILED", 0), L"Segoe UI", 22, kBad, f.S,
-                                            y0 + 150, 10, kFormCentredLine});
-    (void)s.PaintFormText({s.TextPart(L"TDESC_SCAN_LOAD_FAILED", 1), L"Segoe UI Light", 14, 0, f.S, bottom, 10,
-                           kFormCentredWrapped});
+    // A location that is not there never reached the engine: blaming the
+    // engine would send the user to reinstall for a folder that was moved.
+    const wchar_t* reason = s.Scan().TargetsNotFound ? L"TDESC_SCAN_LOC_NOT_FOUND" : L"TDESC_SCAN_LOAD_FAILED";
+    const int32_t bottom = s.PaintFormText({s.TextPart(reason, 0), L"Segoe UI", 22, kBad, f.S, y0 + 150, 10,
+                                            kFormCentredLine});
+    (void)s.PaintFormText({s.TextPart(reason, 1), L"Segoe UI Light", 14, 0, f.S, bottom, 10, kFormCentredWrapped});
 }
 
 void PaintScanDoneScreen(PageSurface& s, int32_t offset) {

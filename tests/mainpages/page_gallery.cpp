@@ -8,7 +8,8 @@
 //
 // States: home-protected, home-infected, home-at-risk, scan-type,
 // quick-scope, full-scope-folder, before-scan, initial-scan,
-// scanning-running, scanning-paused, scan-failed, done-clean,
+// scanning-running, scanning-paused, scan-failed (the engine did not
+// answer), scan-failed-location (none of the targets was found), done-clean,
 // done-threats-left, done-quarantined; the list screens: queue (the action
 // queue with queued threats), detected (the detected list after a scan),
 // processes (this session's processes), reports-home and reports-settings
@@ -238,7 +239,8 @@ Canned CannedFor(const std::wstring& state, double now) {
         c.scan.ScanType = 1;
         c.scan.LocationKind = 2;
     }
-    if (state == L"scan-failed") c.pages.activeFrame = app::screen::kScanFailed;
+    if (state == L"scan-failed" || state == L"scan-failed-location") c.pages.activeFrame = app::screen::kScanFailed;
+    if (state == L"scan-failed-location") c.scan.TargetsNotFound = true;
     WizardState(state, c);
     if (state == L"queue") {
         c.pages.activeFrame = app::screen::kActionQueue;

@@ -6,7 +6,8 @@
 // (a folder with clean files and the standard test file), go ahead, start,
 // the initial-scan page, the scanning screen, and the scan done screen with
 // the detection in its rows; from there the detailed information (the action
-// queue in its results role) and the raw data with the scan's report. And the
+// queue in its results role) and the raw data with the scan's report. A
+// custom scan that cannot start, and what its failed screen says. And the
 // processes screen from the Extras menu, with the program's own list part.
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
@@ -30,8 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace veltrane::app::pages {
 namespace {
@@ -68,6 +72,11 @@ protected:
             return MakeMainListPart(form, [](const std::wstring& key) {
                 return key == L"TEXT_PROCESS_COUNT" ? std::wstring(L"/RPL1/ running") : key;
             });
+        };
+        // The description pieces the painters draw, in order.
+        options.textPart = [this](const std::wstring& key, int32_t piece) {
+            paintedParts.push_back(key + L"#" + std::to_wstring(piece));
+            return paintedParts.back();
         };
         options.browseFolder = [this](const std::wstring&) { return data.wpath(); };
         options.startEngine = [programFolder = engineFolder] {
@@ -149,6 +158,10 @@ protected:
     int32_t messageAnswer = 4;  // every message box's answer (4: closed)
     std::function<int32_t()> customScanDialog;  // the custom scan dialog's part and answer
     bool programLanguage = false;
+    std::vector<std::wstring> paintedParts;
+    bool Painted(const std::wstring& part) const {
+        return std::find(paintedParts.begin(), paintedParts.end(), part) != paintedParts.end();
+    }
     std::wstring Caption(const wchar_t* name, int index) {
         comkit::Variant caption;
         if (FAILED(form->Ctl(name, index)->Get(L"Caption", &caption)) || caption.get().vt != VT_BSTR) return {};
@@ -229,18 +242,46 @@ TEST_F(PageRoadTest, TheCustomScanScansTheFolderTheDialogChose) {
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
 }
 
-// A request of a folder that is not there ends on the scan failed screen
-// instead of as a clean scan of nothing.
-TEST_F(PageRoadTest, ACustomScanOfAFolderThatIsNotThereFails) {
-    Open();
-    ASSERT_NO_FATAL_FAILURE(WalkToACustomScan(data.wpath() + L"\\gone\\"));
+// A custom scan that cannot start ends on the scan failed screen (a folder
+// that is not there is never passed as a clean scan of nothing), and the
+// screen says why: the location, which no engine was started for, or the
+// engine that never answered.
+struct FailedStart {
+    const char* name;
+    const wchar_t* folder;  // under the data folder
+    bool engineThere;
+    const wchar_t* says;
+    const wchar_t* notSays;
+};
+
+void PrintTo(const FailedStart& c, std::ostream* out) { *out << c.name; }
+
+class PageRoadFailedStart : public PageRoadTest, public ::testing::WithParamInterface<FailedStart> {};
+
+TEST_P(PageRoadFailedStart, EndsOnTheScanFailedScreenSayingWhy) {
+    const FailedStart& c = GetParam();
+    vt::TempFolder noEngine;
+    Open(c.engineThere ? std::wstring() : noEngine.wpath());
+    ASSERT_NO_FATAL_FAILURE(WalkToACustomScan(data.wpath() + c.folder));
     CurrentScan().params.ScanAllExtensions = kOn;
     Click(L"CmdMain", 3);  // start the scan
     ASSERT_TRUE(On(screen::kScanFailed, 0, 15000));
+    paintedParts.clear();
+    form->ObjectPaintEx(0);
     EXPECT_EQ(pages->Screens().LastFailure(), "");
     EXPECT_FALSE(EngineProc().Running());
     EXPECT_EQ(CurrentScan().params.ObjectsScanned, 0);
+    for (const wchar_t* piece : {L"#0", L"#1"}) {
+        EXPECT_TRUE(Painted(c.says + std::wstring(piece))) << c.name;
+        EXPECT_FALSE(Painted(c.notSays + std::wstring(piece))) << c.name;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageRoadFailedStart,
+    ::testing::Values(FailedStart{"FolderNotThere", L"\\gone\\", true, L"TDESC_SCAN_LOC_NOT_FOUND", L"TDESC_SCAN_LOAD_FAILED"},
+                      FailedStart{"NoEngine", L"\\", false, L"TDESC_SCAN_LOAD_FAILED", L"TDESC_SCAN_LOC_NOT_FOUND"}),
+    [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
 
 // With the program's own configuration, language, threat lists and reports
 // (so in a copy of this test in the program folder): the detection of the

@@ -29,6 +29,9 @@ public:
         app::PageState start{app::screen::kMain, app::subscreen::kHome, 10, 1};
         // The language's texts: each key by default.
         std::function<std::wstring(const std::wstring& key)> text = [](const std::wstring& key) { return key; };
+        // A piece of a description: "KEY#piece" by default.
+        std::function<std::wstring(const std::wstring& key, int32_t piece)> textPart =
+            [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
         std::function<std::wstring(const std::wstring& key)> configRow = [](const std::wstring&) {
             return std::wstring();
         };
@@ -76,7 +79,7 @@ public:
         navigation_->Attach();
         app::pages::PageSources sources = app::pages::ProgramPageSources();
         sources.text = [this](const std::wstring& key) { return options_.text(key); };
-        sources.textPart = [](const std::wstring& key, int32_t piece) { return key + L"#" + std::to_wstring(piece); };
+        sources.textPart = [this](const std::wstring& key, int32_t piece) { return options_.textPart(key, piece); };
         sources.configRow = [this](const std::wstring& key) { return options_.configRow(key); };
         sources.pendingThreats = [] { return std::optional<int32_t>(0); };
         if (options_.settings) sources.settings = [this] { return options_.settings(); };

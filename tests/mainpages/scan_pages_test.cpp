@@ -276,6 +276,18 @@ TEST(ScanningScreen, NarrowWindowClampsWidths) {
     EXPECT_GE(Of(s, L"LabDetectedCap").width, 0);
 }
 
+TEST(ScanFailedScreen, AStartThatFoundNoTargetSaysTheLocationWasNotFound) {
+    RecordingSurface s;
+    s.texts[L"TDESC_SCAN_LOAD_FAILED"] = L"The engine did not answer<#>Reinstall";
+    s.texts[L"TDESC_SCAN_LOC_NOT_FOUND"] = L"Location not found<#>Choose it again";
+    s.scan.TargetsNotFound = true;
+    ScanScreens screens(s);
+    screens.Paint(17, 0);
+    ASSERT_EQ(s.drawn.size(), 2u);
+    EXPECT_EQ(s.drawn[0].text.text, L"Location not found");
+    EXPECT_EQ(s.drawn[1].text.text, L"Choose it again");
+}
+
 TEST(ScanFailedScreen, PictureOnEntryTextsOnEveryPaint) {
     RecordingSurface s;
     s.texts[L"TDESC_SCAN_LOAD_FAILED"] = L"The scan could not start<#>Try again later";

@@ -2,7 +2,8 @@
 // databases: real clicks on the before-scan page's button and the scanning
 // screen's pause and stop buttons; the engine starts about four seconds
 // after the initial-scan page; pause (word 2000, yellow, the clock still),
-// resume, a finished scan; a stop the engine ends by itself (red, state 3);
+// resume, the scanning line showing the objects of the scanned folder, a
+// finished scan; a stop the engine ends by itself (red, state 3);
 // an engine killed from outside (state 5); no engine (scan failed); and the
 // initial-scan page left early starts no engine; the detection bounce read
 // back from its picture box; leaving the results with the detection kept in
@@ -66,30 +67,73 @@ int DrawnPixels(const forms::PictureBox& box) {
     return drawn;
 }
 
-// The window's display as the engine's receiver drives it, counting the
-// texts of its scanning line: a short scan may end between two looks at the
-// label, so the label alone cannot show that the line was driven. The engine
-// gives each object only a moment to reach the window (a busy window misses
-// it), but it repeats the text of its end until the window takes it.
-class CountingDisplay final : public ScanDisplay {
+// The scanning line as FrmMain.SetScanningObject shows an object: a long
+// path keeps its start and end.
+std::wstring ShownObject(const std::wstring& path) {
+    return path.size() < 81 ? path : path.substr(0, 37) + L"..." + path.substr(path.size() - 40);
+}
+
+// The window's display as the engine's receiver drives it, reading back what
+// the scanning line shows right after each object text the window took (a
+// short scan ends with "..." on the line, so the line cannot be read
+// afterwards). The engine gives an object's text only a moment to reach the
+// window, and a busy window misses it: once asked, and until a path has
+// been shown, the engine is held (the pause word answers the counters that
+// go before an object's text) at each new object it announces, and the test
+// lets it go on to the next one.
+class ScanningLineDisplay final : public ScanDisplay {
 public:
-    explicit CountingDisplay(ScanDisplay* window) : window_(window) {}
+    explicit ScanningLineDisplay(FrmMain& window) : window_(window) {}
     void SetScanningObject(const std::wstring& text) override {
-        ++texts;
-        window_->SetScanningObject(text);
+        window_.SetScanningObject(text);
+        if (text != protocol::kIdleText) shown.push_back({text, window_.LabelCaption(L"LabScanning")});
     }
-    void SetScanDone() override { window_->SetScanDone(); }
-    void SetThreatDetected() override { window_->SetThreatDetected(); }
+    void SetScanDone() override { window_.SetScanDone(); }
+    void SetThreatDetected() override { window_.SetThreatDetected(); }
     void SetScanCountCaptions(const std::wstring& scanned, const std::wstring& detected) override {
-        window_->SetScanCountCaptions(scanned, detected);
+        window_.SetScanCountCaptions(scanned, detected);
+        // The new counts are painted now, before the reply: a paint still
+        // pending when the object's text follows would make it miss the text.
+        RedrawWindow(window_.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ++countersWhileHeld;
+        const int objects = std::stoi(scanned);
+        if (!holdEachObject_ || held || ShownAPath() || objects <= releasedAt_) return;
+        // A new object: its text follows these counters, then the engine waits.
+        CurrentScan().receiver.scanControlWord = protocol::ScanCmdPause;
+        held = true;
+        heldAt_ = objects;
+        countersWhileHeld = 0;
     }
-    int32_t ActiveFrame() const override { return window_->ActiveFrame(); }
-    void ShowProgressBar(int32_t min, int32_t max, int32_t value) override { window_->ShowProgressBar(min, max, value); }
-    void SetProgressValue(int32_t value) override { window_->SetProgressValue(value); }
-    int texts = 0;
+    int32_t ActiveFrame() const override { return window_.ActiveFrame(); }
+    void ShowProgressBar(int32_t min, int32_t max, int32_t value) override { window_.ShowProgressBar(min, max, value); }
+    void SetProgressValue(int32_t value) override { window_.SetProgressValue(value); }
+
+    // Objects after the first `scannedSoFar` hold the engine.
+    void HoldEachNewObject(int scannedSoFar) {
+        holdEachObject_ = true;
+        releasedAt_ = scannedSoFar;
+    }
+    // The held engine goes on to its next object.
+    void Release() {
+        held = false;
+        releasedAt_ = heldAt_;
+        CurrentScan().receiver.scanControlWord = protocol::ScanCmdResume;
+    }
+    bool ShownAPath() const { return !shown.empty(); }
+
+    struct Shown {
+        std::wstring object;  // the text the engine sent
+        std::wstring line;    // LabScanning right after the window took it
+    };
+    std::vector<Shown> shown;
+    bool held = false;
+    int countersWhileHeld = 0;
 
 private:
-    ScanDisplay* window_;
+    FrmMain& window_;
+    bool holdEachObject_ = false;
+    int heldAt_ = 0;
+    int releasedAt_ = 0;
 };
 
 class ScanRoadTest : public ::testing::Test {
@@ -123,7 +167,7 @@ protected:
         services.hookWindow = [this](HWND button) { return HookWindow(button, false, display.get()); };
         services.unhookWindow = [] { UnhookWindow(); };
         form = std::make_unique<FrmMain>(services);
-        display = std::make_unique<CountingDisplay>(form.get());
+        display = std::make_unique<ScanningLineDisplay>(*form);
         form->SetListPart(MakeMainListPart(*form));
         MainNavigation::Seams seams;
         seams.playSound = [](const std::wstring&) {};
@@ -255,7 +299,7 @@ protected:
     vt::SettingsKey settings;
     vt::TempFolder data;
     std::unique_ptr<FrmMain> form;
-    std::unique_ptr<CountingDisplay> display;
+    std::unique_ptr<ScanningLineDisplay> display;
     std::unique_ptr<MainNavigation> navigation;
     DWORD initScanShownAt = 0;
     std::vector<std::wstring> messages;  // the texts of the message boxes shown
@@ -263,6 +307,9 @@ protected:
 };
 
 TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
+    // Enough objects that a window busy at every other one still gets to show one.
+    constexpr int kMoreObjects = 30;
+    for (int i = 0; i < kMoreObjects; ++i) data.WriteFile(L"more\\clean" + std::to_wstring(i) + L".txt", "nothing here");
     OpenOnBeforeScan(program.path().wstring());
     // The detection bounce: the most of the detection picture its box shows.
     int bounceFrames = 0, mostDrawn = 0;
@@ -297,20 +344,32 @@ TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
     Click(1);  // resume: the engine goes on and finishes, showing the objects it scans
     EXPECT_EQ(CurrentScan().receiver.scanControlWord, protocol::ScanCmdResume);
     EXPECT_EQ(BarLong(L"BarType"), 0);
-    ASSERT_TRUE(win32::WaitUntil(
-        [&] { return form->pages.activeFrame == screen::kScanDone && !form->Sliding(); }, 30000));
-    EXPECT_GT(display->texts, 0) << "the scanning line follows the engine";
+    // Until the line has shown an object, each one the engine announces holds
+    // it; it is let go once it has waited long enough (five pause rounds of
+    // 50 ms) that it announces the next object at once.
+    display->HoldEachNewObject(CurrentScan().params.ObjectsScanned);
+    const auto over = [&] { return form->pages.activeFrame == screen::kScanDone && !form->Sliding(); };
+    for (;;) {
+        ASSERT_TRUE(win32::WaitUntil([&] { return over() || (display->held && display->countersWhileHeld > 5); }, 30000));
+        if (over()) break;
+        display->Release();
+    }
+    ASSERT_TRUE(display->ShownAPath()) << "the scanning line never showed an object";
+    for (const ScanningLineDisplay::Shown& s : display->shown) {
+        EXPECT_EQ(s.object.rfind(data.wpath() + L"\\", 0), 0u) << std::string(s.object.begin(), s.object.end());
+        EXPECT_EQ(s.line, ShownObject(s.object)) << std::string(s.line.begin(), s.line.end());
+    }
     EXPECT_FALSE(EngineProc().Running());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
-    EXPECT_EQ(CurrentScan().params.ObjectsScanned, 4);
+    EXPECT_EQ(CurrentScan().params.ObjectsScanned, 4 + kMoreObjects);
     EXPECT_EQ(BarLong(L"Value"), 1000);
     EXPECT_EQ(form->pages.prevFrame, screen::kScanning);
     EXPECT_EQ(form->LabelCaption(L"LabScanStatus"), L"TEXT_SCAN_COMPLETE");
     EXPECT_GT(bounceFrames, 5);
     EXPECT_GT(mostDrawn, 20) << "the detection picture shows in its box";
     EXPECT_EQ(form->LabelCaption(L"Lab2B"), L"100%");
-    EXPECT_EQ(form->LabelCaption(L"LabScanned"), L"4");
+    EXPECT_EQ(form->LabelCaption(L"LabScanned"), std::to_wstring(4 + kMoreObjects));
     EXPECT_EQ(form->LabelCaption(L"LabDetected"), L"1");
     EXPECT_FALSE(form->LabelCaption(L"LabElapsed").empty());
 }

@@ -87,11 +87,15 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
     scan.receiver.ClearHandshake();
     scan.stop = {};  // a stop of an earlier scan does not count against this one
     scan.params.NotScannedObjects.clear();
+    scan.params.TargetsNotFound = false;
     // Without a window to answer it the engine would wait out its hand-shake.
     if (!IsWindow(hookedWindow)) return false;
     if (!WriteScanParams(scan.params)) return false;
     // A request of nothing that exists would end as a clean scan of no objects.
-    if (!TargetsNameSomething(scan.params, &PathExists)) return false;
+    if (!TargetsNameSomething(scan.params, &PathExists)) {
+        scan.params.TargetsNotFound = true;
+        return false;
+    }
     const std::wstring commandLine = L"\"" + programFolder + L"\\Engine.dll\" -r" +
                                      std::to_wstring(reinterpret_cast<intptr_t>(hookedWindow));
     engine.Execute(commandLine, 0);

@@ -32,7 +32,8 @@ std::wstring GetEssentialLocations();
 // window, then lets messages run until the engine's hand-shake is complete
 // or the engine has ended. True (ScanState 1) once the engine has hand-shaken,
 // also when it has already ended (ScanState 4 when its final message came);
-// False when it ended before its hand-shake.
+// False when it ended before its hand-shake, or when none of the targets
+// exists (no engine is started then, and TargetsNotFound says so).
 bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow);
 // The same for the program: its folder, EngineProc and HookedWnd.
 bool StartEngineScan();

@@ -51,6 +51,9 @@ struct ScanParams {
     int32_t ThreatsDetected = 0;
     // Objects the engine could not scan, as it named them (for the report).
     std::vector<std::wstring> NotScannedObjects;
+    // The last start found none of the targets, so no engine was started:
+    // the scan failed screen says the location was not found.
+    bool TargetsNotFound = false;
     // Date values (days since 30 December 1899), kept by the scan monitor.
     double ScanBeginTime = 0;
     double ScanEndTime = 0;
