@@ -24,12 +24,6 @@ fs::path TestBinFolder() {
 
 fs::path StagedFolder() { return TestBinFolder().parent_path() / L"Veltrane"; }
 
-fs::path ShellFolder(int which) {
-    wchar_t path[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, path);
-    return path;
-}
-
 void Write(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -76,6 +70,12 @@ size_t ClassesRegisteredTo(const fs::path& file) {
 }
 
 }  // namespace
+
+fs::path ShellFolder(int which) {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
 
 const char kUserHostsText[] = "# the user's own hosts file\r\n127.0.0.1 localhost\r\n10.0.0.5 printer.lan\r\n";
 
@@ -204,12 +204,13 @@ void FakeInstallation::LayDownFull() {
                                L"SOFTWARE\\Veltrane\\runtime", L"SOFTWARE\\zTmpVeltrane"})
         madeKeys_.push_back({kHiveLocalMachine, key});
 
-    // Shortcuts where older and today's systems keep them.
-    const fs::path allUsers = uninstall::GetEnvVar(L"ALLUSERSPROFILE");
+    // Shortcuts where older and today's installations made them: the
+    // all-users Start Menu itself or its Programs folder, and the public Desktop.
     for (const fs::path& shortcut :
-         {allUsers / L"Start Menu" / L"Veltrane" / L"Veltrane.lnk", allUsers / L"Start Menu" / L"Veltrane" / L"Uninstall.lnk",
+         {ShellFolder(CSIDL_COMMON_STARTMENU) / L"Veltrane" / L"Veltrane.lnk",
+          ShellFolder(CSIDL_COMMON_STARTMENU) / L"Veltrane" / L"Uninstall.lnk",
           ShellFolder(CSIDL_COMMON_PROGRAMS) / L"Veltrane" / L"Veltrane.lnk",
-          ShellFolder(CSIDL_COMMON_PROGRAMS) / L"Veltrane" / L"Uninstall.lnk", allUsers / L"Desktop" / L"Veltrane.lnk",
+          ShellFolder(CSIDL_COMMON_PROGRAMS) / L"Veltrane" / L"Uninstall.lnk",
           ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) / L"Veltrane.lnk"}) {
         Write(shortcut, "shortcut");
         leftovers_.push_back(shortcut);

@@ -20,6 +20,8 @@ namespace veltrane::testing {
 std::filesystem::path ProductFolder();
 std::filesystem::path WindowsFolder();
 std::filesystem::path HostsFile();
+// A folder as the shell gives it (CSIDL_*), e.g. the all-users Start Menu.
+std::filesystem::path ShellFolder(int csidl);
 
 // The hosts text outside the block, as the user wrote it.
 extern const char kUserHostsText[];

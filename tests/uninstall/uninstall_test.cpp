@@ -109,7 +109,8 @@ void ExpectEverythingGone(const FakeInstallation& installation) {
     EXPECT_FALSE(Exists(testing::ProductFolder()));
     for (const fs::path& leftover : installation.leftovers()) EXPECT_FALSE(Exists(leftover)) << leftover.string();
     for (const fs::path& folder :
-         {fs::path(GetEnvVar(L"ALLUSERSPROFILE")) / L"Start Menu" / L"Veltrane", testing::WindowsFolder() / L"Temp" / L"___avtemparch077"})
+         {testing::ShellFolder(CSIDL_COMMON_STARTMENU) / L"Veltrane", testing::ShellFolder(CSIDL_COMMON_PROGRAMS) / L"Veltrane",
+          testing::WindowsFolder() / L"Temp" / L"___avtemparch077"})
         EXPECT_FALSE(Exists(folder)) << folder.string();
     // Every key the installation made, its own list: the Explorer verbs with
     // their commands, the product's keys, the uninstall entry, and every
@@ -147,17 +148,12 @@ TEST(Uninstall, SilentRunRemovesTheWholeSuiteAndNothingElse) {
     EXPECT_TRUE(PendingAtRestart(fs::path(*copy).parent_path()));
 }
 
-fs::path CommonDesktop() {
-    wchar_t path[MAX_PATH] = {};
-    SHGetFolderPathW(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path);
-    return path;
-}
-
 // Links where the removal works (the product folder, the work folders in
-// Temp, the public desktop's shortcut) lose nothing they point to, and a
-// read-only file with a second name in the product folder keeps its flag
-// under its other name. Wine shows only folder links as links (a file link
-// made from Linux is a plain file to it): those are the links tested here.
+// Temp) lose nothing they point to, a folder link where the public desktop's
+// shortcut file should be is left as it is, and a read-only file with a
+// second name in the product folder keeps its flag under its other name.
+// Wine shows only folder links as links (a file link made from Linux is a
+// plain file to it): those are the links tested here.
 TEST(Uninstall, LinksAndSecondNamesLeaveWhatTheyPointToAlone) {
     const fs::path target = L"C:\\LinkTarget";
     fs::create_directories(target / L"sub");
@@ -168,8 +164,8 @@ TEST(Uninstall, LinksAndSecondNamesLeaveWhatTheyPointToAlone) {
     ASSERT_TRUE(SetFileAttributesW(shared.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     const std::vector<fs::path> links{testing::ProductFolder() / L"Data",
                                       testing::WindowsFolder() / L"Temp" / L"__qo_system_tmpuse_c",
-                                      testing::WindowsFolder() / L"Temp" / L"___avtmpfile.buff",
-                                      CommonDesktop() / L"Veltrane.lnk"};
+                                      testing::WindowsFolder() / L"Temp" / L"___avtmpfile.buff"};
+    const fs::path shortcutLink = testing::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) / L"Veltrane.lnk";
     // A library whose unregistration hangs: the run gives up on it after its
     // wait, removes the class that points at it and ends.
     const fs::path hanging = testing::ProductFolder() / L"Libraries" / L"Kaldur.dll";
@@ -180,6 +176,8 @@ TEST(Uninstall, LinksAndSecondNamesLeaveWhatTheyPointToAlone) {
             fs::create_directories(link.parent_path());
             ASSERT_TRUE(testing::MakeFolderLink(link, target)) << link.string();
         }
+        fs::create_directories(shortcutLink.parent_path());
+        ASSERT_TRUE(testing::MakeFolderLink(shortcutLink, target));
         const fs::path secondName = testing::ProductFolder() / L"shared.txt";
         ASSERT_TRUE(CreateHardLinkW(secondName.wstring().c_str(), shared.wstring().c_str(), nullptr));
         wchar_t self[MAX_PATH];
@@ -208,6 +206,9 @@ TEST(Uninstall, LinksAndSecondNamesLeaveWhatTheyPointToAlone) {
             EXPECT_TRUE(PendingAtRestart(link)) << link.string();
             EXPECT_TRUE(testing::RemoveFolderLink(link)) << link.string();
         }
+        EXPECT_TRUE(Exists(shortcutLink));
+        EXPECT_FALSE(PendingAtRestart(shortcutLink));
+        EXPECT_TRUE(testing::RemoveFolderLink(shortcutLink));
         if (Exists(testing::ProductFolder())) {
             EXPECT_TRUE(PendingAtRestart(testing::ProductFolder()));
         }
@@ -220,6 +221,72 @@ TEST(Uninstall, LinksAndSecondNamesLeaveWhatTheyPointToAlone) {
     SetFileAttributesW(shared.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     std::error_code ignored;
     fs::remove_all(target, ignored);
+}
+
+// The all-users Start Menu and Desktop are the system's whatever
+// ALLUSERSPROFILE says (any user can set it for the elevated removal), and a
+// folder standing where the suite made its one shortcut file is not the
+// suite's: both keep everything they hold.
+TEST(Uninstall, RemovesOnlyTheShortcutsItMadeWhereTheSystemKeepsThem) {
+    FakeInstallation installation(false);
+    const testing::TempFolder user;
+    const fs::path userMenuFile = user.WriteFile(L"Start Menu\\Veltrane\\x", "mine");
+    const fs::path userShortcut = user.WriteFile(L"Desktop\\Veltrane.lnk", "mine");
+    const fs::path systemMenu = testing::ShellFolder(CSIDL_COMMON_STARTMENU) / L"Veltrane";
+    fs::create_directories(systemMenu);
+    std::ofstream(systemMenu / L"Veltrane.lnk") << "shortcut";
+    const fs::path desktopFolder = testing::ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) / L"Veltrane.lnk";
+    fs::create_directories(desktopFolder);
+    std::ofstream(desktopFolder / L"photo.jpg") << "photo";
+    {
+        const testing::ScopedEnvironmentValue allUsers(L"ALLUSERSPROFILE", user.wpath());
+        RunSilently();
+    }
+    EXPECT_FALSE(Exists(systemMenu));
+    EXPECT_EQ(testing::ReadWholeFile(userMenuFile), "mine");
+    EXPECT_EQ(testing::ReadWholeFile(userShortcut), "mine");
+    EXPECT_EQ(testing::ReadWholeFile(desktopFolder / L"photo.jpg"), "photo");
+    for (const fs::path& kept : {userMenuFile.parent_path(), userShortcut, desktopFolder})
+        EXPECT_FALSE(PendingAtRestart(kept)) << kept.string();
+    std::error_code ignored;
+    fs::remove_all(desktopFolder, ignored);
+}
+
+// A class or a type library version that also registers another product's
+// file is that product's too: only the suite's server and platform entries
+// go; the rest, with the ProgID and the interface that name them, stays.
+TEST(Uninstall, KeysSharedWithAnotherProductKeepItsEntries) {
+    FakeInstallation installation(false);
+    const RegAccess registry;
+    const std::wstring ours = (testing::ProductFolder() / L"Libraries" / L"Common.dll").wstring();
+    const std::wstring theirServer = L"C:\\Program Files\\Other\\other.exe";
+    const std::wstring theirLibrary = L"C:\\Program Files\\Other\\other64.tlb";
+    const std::wstring clsid = L"{5A1E0004-0000-4000-8000-000000000001}";
+    const std::wstring classKey = L"CLSID\\" + clsid;
+    const std::wstring progId = L"Other.SharedClass";
+    const std::wstring library = L"{5A1E0005-0000-4000-8000-000000000001}";
+    const std::wstring versionKey = L"TypeLib\\" + library + L"\\1.0";
+    const std::wstring interfaceKey = L"Interface\\{5A1E0006-0000-4000-8000-000000000001}";
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, classKey + L"\\InprocServer32", L"", ours));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, classKey + L"\\LocalServer32", L"", theirServer));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, classKey + L"\\ProgID", L"", progId));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, progId + L"\\CLSID", L"", clsid));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, versionKey + L"\\0\\win32", L"", ours));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, versionKey + L"\\0\\win64", L"", theirLibrary));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, interfaceKey + L"\\TypeLib", L"", library));
+    ASSERT_TRUE(registry.WriteText(kHiveClassesRoot, interfaceKey + L"\\TypeLib", L"Version", L"1.0"));
+
+    RunSilently();
+
+    EXPECT_FALSE(testing::KeyExists(kHiveClassesRoot, classKey + L"\\InprocServer32"));
+    EXPECT_EQ(registry.ReadText(kHiveClassesRoot, classKey + L"\\LocalServer32", L""), theirServer);
+    EXPECT_EQ(registry.ReadText(kHiveClassesRoot, progId + L"\\CLSID", L""), clsid);
+    EXPECT_FALSE(testing::KeyExists(kHiveClassesRoot, versionKey + L"\\0\\win32"));
+    EXPECT_EQ(registry.ReadText(kHiveClassesRoot, versionKey + L"\\0\\win64", L""), theirLibrary);
+    EXPECT_TRUE(testing::KeyExists(kHiveClassesRoot, interfaceKey));
+
+    for (const std::wstring& key : {classKey, progId, L"TypeLib\\" + library, interfaceKey})
+        static_cast<void>(registry.DeleteKey(kHiveClassesRoot, key));
 }
 
 TEST(Uninstall, ConfirmationAnsweredNoChangesNothing) {

@@ -1,7 +1,8 @@
-// The Windows folder and the uninstaller's product folder come from the
-// system, whatever the environment values that any user can set say: with
-// WINDIR, PROGRAMFILES and PROGRAMFILES(X86) pointing elsewhere (and the
-// test build's own hook unset) each folder is the one Wine's system gives.
+// The Windows folder and the uninstaller's product folder and all-users
+// shortcut folders come from the system, whatever the environment values
+// that any user can set say: with WINDIR, PROGRAMFILES, PROGRAMFILES(X86),
+// ALLUSERSPROFILE, ProgramData and PUBLIC pointing elsewhere (and the test
+// build's own hook unset) each folder is the one Wine's system gives.
 #include "libs/win32/program_paths.h"
 #include "tests/support/temp_folder.h"
 #include "uninstaller/program/uninstall_paths.h"
@@ -26,6 +27,11 @@ const FolderCase kFolders[] = {
     {"UninstallWindowsFolder", [] { return uninstall::ReadUninstallPaths().windowsFolder; }, L"C:\\windows"},
     {"UninstallProductFolder", [] { return uninstall::ReadUninstallPaths().productFolder; },
      L"C:\\Program Files (x86)\\Veltrane"},
+    {"UninstallCommonStartMenu", [] { return uninstall::ReadUninstallPaths().commonStartMenu; },
+     L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu"},
+    {"UninstallCommonPrograms", [] { return uninstall::ReadUninstallPaths().commonPrograms; },
+     L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
+    {"UninstallCommonDesktop", [] { return uninstall::ReadUninstallPaths().commonDesktop; }, L"C:\\users\\Public\\Desktop"},
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
@@ -40,6 +46,9 @@ TEST_P(SystemFolders, EnvironmentValuesElsewhereChangeNothing) {
     const ScopedEnvironmentValue systemRoot(L"SystemRoot", L"C:\\elsewhere\\windows");
     const ScopedEnvironmentValue programFiles(L"PROGRAMFILES", L"C:\\elsewhere\\Program Files");
     const ScopedEnvironmentValue programFiles32(L"PROGRAMFILES(X86)", L"C:\\elsewhere\\Program Files (x86)");
+    const ScopedEnvironmentValue allUsers(L"ALLUSERSPROFILE", L"C:\\elsewhere\\All Users");
+    const ScopedEnvironmentValue programData(L"ProgramData", L"C:\\elsewhere\\ProgramData");
+    const ScopedEnvironmentValue publicFolder(L"PUBLIC", L"C:\\elsewhere\\Public");
     EXPECT_EQ(c.read(), c.expected);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace veltrane::uninstall {
 namespace {
@@ -59,6 +60,43 @@ std::wstring VersionKey(const std::wstring& version) {
     return std::to_wstring(major) + L"." + std::to_wstring(minor);
 }
 
+// The subkeys of a key that each name one registered file (as their
+// default value), split by whose they are: a subkey naming no file inside
+// the folder, or none at all, counts as someone else's.
+struct RegisteredFiles {
+    std::vector<std::wstring> ours;  // full key paths
+    bool foreign = false;
+
+    void Add(const RegisteredFiles& more) {
+        ours.insert(ours.end(), more.ours.begin(), more.ours.end());
+        foreign = foreign || more.foreign;
+    }
+};
+
+// A class names its files in its server subkeys; its other subkeys (ProgID,
+// TypeLib, Version...) name no file.
+bool ClassServerKeys(const std::wstring& name) {
+    return SameText(name, L"InprocServer32") || SameText(name, L"LocalServer32");
+}
+
+// A type library locale holds one file per platform, and nothing else.
+bool EveryKey(const std::wstring&) { return true; }
+
+RegisteredFiles FilesRegisteredUnder(const RegAccess& registry, const std::wstring& key, const std::wstring& folder,
+                                     bool (*namesFile)(const std::wstring&)) {
+    RegisteredFiles files;
+    for (const std::wstring& name : registry.SubkeyNames(kHiveClassesRoot, key)) {
+        if (!namesFile(name)) continue;
+        const std::wstring fileKey = key + L"\\" + name;
+        const auto path = registry.ReadText(kHiveClassesRoot, fileKey, L"");
+        if (path && ServerLiesIn(*path, folder))
+            files.ours.push_back(fileKey);
+        else
+            files.foreign = true;
+    }
+    return files;
+}
+
 }  // namespace
 
 bool ServerLiesIn(const std::wstring& serverPath, const std::wstring& folder) {
@@ -77,12 +115,14 @@ ComSweepResult RemoveComRegistrationsIn(const std::wstring& folder) {
 
     for (const std::wstring& clsid : registry.SubkeyNames(kHiveClassesRoot, L"CLSID")) {
         const std::wstring key = L"CLSID\\" + clsid;
-        bool ours = false;
-        for (const wchar_t* server : {L"\\InprocServer32", L"\\LocalServer32"}) {
-            const auto path = registry.ReadText(kHiveClassesRoot, key + server, L"");
-            ours = ours || (path && ServerLiesIn(*path, folder));
+        const RegisteredFiles servers = FilesRegisteredUnder(registry, key, folder, ClassServerKeys);
+        if (servers.ours.empty()) continue;
+        // Another product's server in the same class keeps the class, and
+        // the ProgIDs that name it: only the suite's servers go.
+        if (servers.foreign) {
+            for (const std::wstring& server : servers.ours) static_cast<void>(registry.DeleteKey(kHiveClassesRoot, server));
+            continue;
         }
-        if (!ours) continue;
         // A ProgID goes only while it still names this class.
         for (const wchar_t* name : {L"\\ProgID", L"\\VersionIndependentProgID"}) {
             const auto progId = registry.ReadText(kHiveClassesRoot, key + name, L"");
@@ -101,14 +141,24 @@ ComSweepResult RemoveComRegistrationsIn(const std::wstring& folder) {
         const std::wstring libraryKey = L"TypeLib\\" + library;
         for (const std::wstring& version : registry.SubkeyNames(kHiveClassesRoot, libraryKey)) {
             const std::wstring versionKey = libraryKey + L"\\" + version;
-            bool ours = false;
-            for (const std::wstring& locale : registry.SubkeyNames(kHiveClassesRoot, versionKey))
-                for (const wchar_t* platform : {L"\\win32", L"\\win64"}) {
-                    const auto path =
-                        registry.ReadText(kHiveClassesRoot, versionKey + L"\\" + locale + platform, L"");
-                    ours = ours || (path && ServerLiesIn(*path, folder));
+            RegisteredFiles files;
+            for (const std::wstring& locale : registry.SubkeyNames(kHiveClassesRoot, versionKey)) {
+                const std::wstring localeKey = versionKey + L"\\" + locale;
+                files.Add(FilesRegisteredUnder(registry, localeKey, folder, EveryKey));
+            }
+            if (files.ours.empty()) continue;
+            // Another product's file for a platform of the same version keeps
+            // the version (and the interfaces it describes): only the suite's
+            // platform entries go, and a locale they leave empty.
+            if (files.foreign) {
+                for (const std::wstring& file : files.ours) {
+                    static_cast<void>(registry.DeleteKey(kHiveClassesRoot, file));
+                    static_cast<void>(
+                        registry.DeleteKeyIfNoSubkeys(kHiveClassesRoot, file.substr(0, file.find_last_of(L'\\'))));
                 }
-            if (ours && registry.DeleteKey(kHiveClassesRoot, versionKey)) {
+                continue;
+            }
+            if (registry.DeleteKey(kHiveClassesRoot, versionKey)) {
                 removedLibraries.insert(Folded(library));
                 removedVersions.emplace(Folded(library), VersionKey(version));
             }

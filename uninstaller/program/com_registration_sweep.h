@@ -3,7 +3,10 @@
 // uninstaller removes them after the libraries' own unregistration, so a
 // library that could not unregister itself (missing, without the export,
 // hanging) leaves no class behind that points at a deleted file. Only
-// entries whose file lies inside the folder are touched.
+// entries whose file lies inside the folder are touched: a class or a type
+// library version goes whole only when every file it registers (each server,
+// each locale's platform file) lies there; one that also registers another
+// product's file loses only the suite's server or platform entries.
 #pragma once
 
 #include <cstddef>

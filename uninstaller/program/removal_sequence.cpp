@@ -59,23 +59,19 @@ void RemoveComponents(const std::wstring& product, RestartRemoval& later) {
 
 void RemoveFilesAndFolders(const UninstallPaths& paths, RestartRemoval& later) {
     ForceDeleteFolder(paths.productFolder, later);
+    // Names of the suite's own in the system's Temp: each goes as a file or
+    // as a folder tree, whichever stands there.
     if (!paths.windowsFolder.empty())
         for (const std::wstring& leftover : TemporaryLeftovers(paths.windowsFolder))
-            ForceDeleteFile(leftover, later);
+            ForceDeleteFolder(leftover, later);
     win32::DoEvents();
 
     // The Start Menu folder holds the two shortcuts "Veltrane.lnk" and
-    // "Uninstall.lnk"; older systems kept it under ALLUSERSPROFILE.
-    std::vector<std::wstring> menus, desktops;
-    if (!paths.allUsersProfile.empty()) {
-        menus.push_back(paths.allUsersProfile + L"\\Start Menu\\Veltrane");
-        desktops.push_back(paths.allUsersProfile + L"\\Desktop\\Veltrane.lnk");
-    }
+    // "Uninstall.lnk"; older installations made it in the Start Menu itself,
+    // today's in its Programs folder. The Desktop holds one shortcut file.
     for (const std::wstring* folder : {&paths.commonStartMenu, &paths.commonPrograms})
-        if (!folder->empty()) menus.push_back(*folder + L"\\Veltrane");
-    if (!paths.commonDesktop.empty()) desktops.push_back(paths.commonDesktop + L"\\Veltrane.lnk");
-    for (const std::wstring& menu : menus) ForceDeleteFolder(menu, later);
-    for (const std::wstring& shortcut : desktops) ForceDeleteFile(shortcut, later);
+        if (!folder->empty()) ForceDeleteFolder(*folder + L"\\Veltrane", later);
+    if (!paths.commonDesktop.empty()) ForceDeleteFile(paths.commonDesktop + L"\\Veltrane.lnk", later);
     win32::DoEvents();
 }
 

@@ -21,7 +21,9 @@ win32::LeftEntry RestartRemoval::Collector() {
 bool ForceDeleteFile(const std::wstring& path, RestartRemoval& later) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ForceDeleteFolder(path, later);
+    // A folder (or a folder link) where one file was made is not the suite's:
+    // whatever it holds stays, and nothing is left for the restart either.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     // Checked and deleted through one handle on the entry itself: a link
     // goes as a link, a file with several names keeps its flags.
     if (win32::RemoveEntryItself(path) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;

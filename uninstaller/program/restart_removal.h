@@ -36,10 +36,12 @@ private:
 // Deletes one file now, whatever its attributes (a file with more than one
 // name keeps them: it may be left), through a handle on the entry itself, so
 // a link goes as a link; when that fails, schedules it for the restart.
-// Nothing to do for a missing file. True when it is gone.
+// Nothing to do for a missing file. A folder standing at the path is left
+// as it is, with everything in it. True when it is gone.
 bool ForceDeleteFile(const std::wstring& path, RestartRemoval& later);
 
-// The same for a folder tree (links inside removed as links).
+// The same for a folder tree (links inside removed as links); a file
+// standing at the path goes as ForceDeleteFile takes it.
 bool ForceDeleteFolder(const std::wstring& folder, RestartRemoval& later);
 
 }  // namespace veltrane::uninstall

@@ -11,12 +11,6 @@
 namespace veltrane::uninstall {
 namespace {
 
-std::wstring ShellFolder(int which) {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, which, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
-    return CleanEnvironmentValue(L"", path);
-}
-
 std::wstring KnownFolder(REFKNOWNFOLDERID which) {
     PWSTR path = nullptr;
     const HRESULT result = SHGetKnownFolderPath(which, KF_FLAG_DEFAULT, nullptr, &path);
@@ -42,10 +36,9 @@ UninstallPaths ReadUninstallPaths() {
     paths.productFolder =
         ProductFolderIn(ProgramFilesFolder(KnownFolder(FOLDERID_ProgramFilesX86), KnownFolder(FOLDERID_ProgramFiles)));
     paths.windowsFolder = win32::WindowsFolder();
-    paths.allUsersProfile = GetEnvVar(L"ALLUSERSPROFILE");
-    paths.commonStartMenu = ShellFolder(CSIDL_COMMON_STARTMENU);
-    paths.commonPrograms = ShellFolder(CSIDL_COMMON_PROGRAMS);
-    paths.commonDesktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    paths.commonStartMenu = KnownFolder(FOLDERID_CommonStartMenu);
+    paths.commonPrograms = KnownFolder(FOLDERID_CommonPrograms);
+    paths.commonDesktop = KnownFolder(FOLDERID_PublicDesktop);
     return paths;
 }
 
