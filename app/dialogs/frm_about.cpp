@@ -216,6 +216,10 @@ void FrmAbout::BuildFirst(LONG xOffset) {
     pageHeight_ = top - kBetweenSections + kPageBottomMargin;
     const RECT pagePlace = page->Placement();
     page->Move(pagePlace.left, pagePlace.top, pagePlace.right, forms::PixelsToTwipsY(pageHeight_));
+    // The range follows the measured page, not the 2000 pixels it was drawn
+    // on: else the end of the scroll shows an empty page below the last
+    // section until some later paint measures it again.
+    SetRange(Relayout(Range(), pageHeight_, framePicBox_->ScaleHeight()));
     InvalidateRect(page->Window(), nullptr, FALSE);
     framePicBox_->SetVisible(true);
 }

@@ -43,11 +43,11 @@ constexpr std::array kParentalRows{SettingsRow{L"TEXT_PCONT_STAT", kSwitch[0], k
 constexpr std::array kAdBlockerRows{SettingsRow{L"TEXT_ADBLK_STAT", kSwitch[0], kLeft, Switch, &S::adBlocker}};
 
 const std::array kPages{
-    SettingsPage{subscreen::kAppSettings, L"TDESC_APP_SETTINGS", 115, true, kAppRows},
-    SettingsPage{subscreen::kScanSettings, L"TDESC_SCAN_SETTINGS", 118, true, kScannerRows},
-    SettingsPage{subscreen::kUpdateSettings, L"TDESC_UPDATES", 121, false, kUpdateRows},
-    SettingsPage{subscreen::kParentalControl, L"TDESC_PARENTAL_CTRL", 130, true, kParentalRows},
-    SettingsPage{subscreen::kAdBlocker, L"TDESC_AD_BLOCKER", 133, true, kAdBlockerRows},
+    SettingsPage{subscreen::kAppSettings, L"TDESC_APP_SETTINGS", 115, kAppRows},
+    SettingsPage{subscreen::kScanSettings, L"TDESC_SCAN_SETTINGS", 118, kScannerRows},
+    SettingsPage{subscreen::kUpdateSettings, L"TDESC_UPDATES", 121, kUpdateRows},
+    SettingsPage{subscreen::kParentalControl, L"TDESC_PARENTAL_CTRL", 130, kParentalRows},
+    SettingsPage{subscreen::kAdBlocker, L"TDESC_AD_BLOCKER", 133, kAdBlockerRows},
 };
 
 std::wstring ButtonCaption(PageSurface& s, const SettingsRow& row, const PageSettings& values) {
@@ -56,13 +56,23 @@ std::wstring ButtonCaption(PageSurface& s, const SettingsRow& row, const PageSet
     return LocationCountCaption(s.Text(L"BUTTON_LOCATIONS"), s.Text(L"BUTTON_NO_LOCATIONS"), value);
 }
 
-// Stage A: what the rows' controls show.
+// What the switches show: the stored settings as read now. Every pass shows
+// them, so that a page left open follows a setting changed outside it (the
+// background program's quick settings panel, another instance) and a click
+// toggles the current value, not the one of the page's entry. The buttons'
+// captions change only with a dialog that the page's next entry follows.
+void ShowStoredSwitches(PageSurface& s, const SettingsPage& page) {
+    s.RefreshSettings();
+    const PageSettings values = s.Settings();
+    for (const SettingsRow& row : page.rows)
+        if (row.shows == Switch) s.SetFlag(row.control, L"Value", values.*row.setting == row.onValue);
+}
+
+// Stage A: the buttons' captions, every row's control shown.
 void SetUpRows(PageSurface& s, const SettingsPage& page) {
     const PageSettings values = s.Settings();
     for (const SettingsRow& row : page.rows) {
-        if (row.shows == Switch) {
-            s.SetFlag(row.control, L"Value", values.*row.setting == row.onValue);
-        } else {
+        if (row.shows != Switch) {
             // The caption first: AutoSize then sizes the button to it.
             s.SetText(row.control, L"Caption", ButtonCaption(s, row, values));
             s.SetFlag(row.control, L"AutoSize", true);
@@ -124,9 +134,8 @@ const SettingsPage* SettingsPageOf(int32_t subFrame) {
 
 void PaintSettingsPage(PageSurface& s, const SettingsPage& page, bool fullDraw) {
     const Box area = s.PicHeadScale();
+    ShowStoredSwitches(s, page);
     if (fullDraw) {
-        // The values shown are the stored ones, as read now.
-        if (page.refreshesSettings) s.RefreshSettings();
         ShowEmblem(s, page.emblem);
         SetUpButton(s, kGoBack, L"BUTTON_MAIN_GO_BACK");
         PlaceButtonRow(s, {kGoBack}, area.width, area.height);

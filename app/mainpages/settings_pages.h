@@ -33,20 +33,17 @@ struct SettingsPage {
     int32_t subFrame;
     const wchar_t* textKey;  // "TDESC_" text: title and description
     int32_t emblem;          // picture store id
-    // A full pass reads the stored settings again first (the pages whose
-    // settings can change outside the page: the language dialog, another
-    // program instance, the background program's quick settings panel).
-    bool refreshesSettings;
     std::span<const SettingsRow> rows;
 };
 
 // The settings page of a tab-area page number; nullptr for other pages.
 const SettingsPage* SettingsPageOf(int32_t subFrame);
 
-// Full pass: settings re-read (where the page says), emblem, go-back button,
-// each row's control captioned or switched and shown. Layout pass: the
-// go-back button and emblem placed again; captions, values and visibility
-// stay. Both: heading, rows placed, labels drawn.
+// Both passes: the stored settings read again and the switches set from
+// them (settings change outside the page while it is open). Full pass:
+// emblem, go-back button, each row's button captioned, every row's control
+// shown. Layout pass: the go-back button and emblem placed again; captions
+// and visibility stay. Both: heading, rows placed, labels drawn.
 void PaintSettingsPage(PageSurface& surface, const SettingsPage& page, bool fullDraw);
 
 // The language the language button names: the stored one, or language 1

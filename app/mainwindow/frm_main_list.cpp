@@ -111,6 +111,16 @@ public:
     void RadSettClick(int32_t index, bool) override {
         if (!switches_) return;
         RadSettArray switches(form_);
+        if (form_.pages.activeFrame == screen::kMain) {
+            // The click stores the page's every switch, and the others show
+            // the settings of the page's last paint: one switched outside
+            // since (the quick settings panel) would be stored back. A paint
+            // shows the stored settings; the clicked switch keeps the state
+            // the click gave it.
+            const bool clicked = switches.Value(index);
+            form_.ObjectPaintEx(0);
+            switches.SetValue(index, clicked);
+        }
         // A failed registry write is not shown: the next click writes the page again.
         (void)switches_->RadSettClick(index, form_.pages.activeFrame, form_.pages.activeSubFrame, switches);
     }

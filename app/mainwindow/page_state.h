@@ -41,6 +41,14 @@ constexpr int32_t TabOfSubScreen(int32_t subFrame) {
     return -1;
 }
 
+// The settings pages of the main screen (application, scanner and update
+// settings, parental control, ad blocker).
+constexpr bool IsSettingsPage(int32_t subFrame) {
+    return subFrame == subscreen::kAppSettings || subFrame == subscreen::kScanSettings ||
+           subFrame == subscreen::kUpdateSettings || subFrame == subscreen::kParentalControl ||
+           subFrame == subscreen::kAdBlocker;
+}
+
 // Screens whose list the page hiding empties (action queue, processes, reports).
 constexpr bool ListEmptiedOnLeaving(int32_t frame) {
     return frame == screen::kActionQueue || frame == screen::kProcesses || frame == screen::kReports;

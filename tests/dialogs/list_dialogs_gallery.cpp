@@ -141,10 +141,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (state == L"intro") intro.Player()->Pause();
         if (state == L"editor") (void)editor.List1().SetSelectedIndex(1);
         if (state == L"aboutend") {
-            // A later paint measures the page (the first range is the
-            // first build's 2000 pixels); then the wheel toward the user
-            // until the page's end.
-            about.ObjectPaintEx(0);
+            // The wheel toward the user until the page's end.
             for (int i = 0; i < 200 && about.Range().value < about.Range().max; ++i)
                 SendMessageW(about.Page()->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
         }

@@ -4,6 +4,7 @@
 // button windows. The language module, the folder browser and the message
 // box are the tests' own; the editor writes the real registry.
 #include "app/core/config/mod_config.h"
+#include "app/core/lang/mod_lang.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
 #include "app/core/startup/form_hosts.h"
@@ -15,6 +16,7 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/mediaplayer/jpeg_frames.h"
 #include "tests/mediaplayer/mp4_file.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
 #include "tests/vfxform/modal_script.h"
@@ -521,6 +523,14 @@ TEST_F(LocationEditorTest, BandShadowTitleListAndButtonsStandWhereTheLayoutPutsT
 
 // --------------------------------------------------------------- FrmAbout
 
+// One wheel step on the page; ScrollKey below 0 (toward the user) moves down.
+void Wheel(dialogs::FrmAbout& about, short delta) {
+    SendMessageW(about.Page()->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
+}
+
+// The page's top in its viewport.
+LONG PageTop(dialogs::FrmAbout& about) { return vt::PlaceInParent(about.Page()->Window()).top; }
+
 class AboutPageTest : public ListDialogTest<dialogs::FrmAbout> {
 protected:
     std::wstring body = L"A few words that make one line of the section's body.";
@@ -535,14 +545,11 @@ protected:
     }
     dialogs::FrmAbout about{Services()};
     void SetUp() override { Open(FormHost::About, about); }
-    void Wheel(short delta) {
-        SendMessageW(about.Page()->Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
-    }
-    // The page's top in its viewport.
-    LONG PageTop() { return vt::PlaceInParent(about.Page()->Window()).top; }
+    void Wheel(short delta) { ::Wheel(about, delta); }
+    LONG PageTop() { return ::PageTop(about); }
 };
 
-TEST_F(AboutPageTest, TheFirstRangeIsTwoThousandLessTheViewportAndTheWheelMovesThePageByThirtyTwo) {
+TEST_F(AboutPageTest, TheRangeIsTheMeasuredPageLessTheViewportAndTheWheelMovesThePageByThirtyTwo) {
     ASSERT_TRUE(ShowWith({[&] {
         const int H = about.ScaleHeight();
         EXPECT_TRUE(about.PageBuilt());
@@ -550,7 +557,9 @@ TEST_F(AboutPageTest, TheFirstRangeIsTwoThousandLessTheViewportAndTheWheelMovesT
         EXPECT_EQ(viewport, H - 120);
         const dialogs::ScrollRange first = about.Range();
         EXPECT_EQ(first.min, 0);
-        EXPECT_EQ(first.max, 2000 - viewport);  // until the next paint
+        EXPECT_LT(about.PageHeight(), 2000);  // measured, not the page the sections were drawn on
+        EXPECT_EQ(first.max, about.PageHeight() - viewport);
+        EXPECT_GT(first.max, 64);
         EXPECT_EQ(first.value, 0);
         EXPECT_EQ(PageTop(), 0);
         Wheel(-120);  // toward the user: down the page
@@ -573,22 +582,21 @@ TEST_F(AboutPageTest, TheFirstRangeIsTwoThousandLessTheViewportAndTheWheelMovesT
     EXPECT_FALSE(about.Loaded());
 }
 
-TEST_F(AboutPageTest, ALaterPaintMeasuresThePageAndKeepsTheShareOfTheRange) {
+TEST_F(AboutPageTest, ALaterPaintKeepsTheRangeAndThePosition) {
     // Long bodies: the page is taller than its viewport.
     body.assign(40, L' ');
     for (int i = 0; i < 120; ++i) body += L"words wrap ";
     ASSERT_TRUE(ShowWith({[&] {
         const int viewport = about.Viewport()->ScaleHeight();
         const dialogs::ScrollRange first = about.Range();
+        EXPECT_EQ(first.max, about.PageHeight() - viewport);
         for (int i = 0; i < 10; ++i) Wheel(-120);
         EXPECT_EQ(about.Range().value, 320);
         about.ObjectPaintEx(0);
         const dialogs::ScrollRange again = about.Range();
-        EXPECT_EQ(again.max, about.PageHeight() - viewport);
-        EXPECT_GT(again.max, 0);
-        EXPECT_NE(again.max, first.max);
-        EXPECT_NEAR(again.value, 320.0 * again.max / first.max, 1.0);
-        EXPECT_EQ(PageTop(), -again.value);
+        EXPECT_EQ(again.max, first.max);
+        EXPECT_EQ(again.value, 320);
+        EXPECT_EQ(PageTop(), -320);
         // The back button moves to 45 above the bottom on later layouts.
         EXPECT_EQ(vt::PlaceInParent(about.BackButton()->Window()).top, about.ScaleHeight() - 45);
         CloseWithCaptionBox(about);
@@ -607,12 +615,9 @@ TEST_F(ShortAboutPageTest, APageNoTallerThanItsViewportGetsRangeAndValueZero) {
     ASSERT_TRUE(ShowWith({[&] {
         const int viewport = about.Viewport()->ScaleHeight();
         EXPECT_LE(about.PageHeight(), viewport);
+        EXPECT_EQ(about.Range().max, 0);
         for (int i = 0; i < 3; ++i) Wheel(-120);
-        EXPECT_EQ(about.Range().value, 96);  // the first range still scrolls
-        about.ObjectPaintEx(0);
-        const dialogs::ScrollRange again = about.Range();
-        EXPECT_EQ(again.max, 0);
-        EXPECT_EQ(again.value, 0);
+        EXPECT_EQ(about.Range().value, 0);
         EXPECT_EQ(PageTop(), 0);
         about.ObjectPaintEx(0);  // from a range of 0: no division, still 0
         EXPECT_EQ(about.Range().max, 0);
@@ -623,6 +628,58 @@ TEST_F(ShortAboutPageTest, APageNoTallerThanItsViewportGetsRangeAndValueZero) {
         return true;
     }}));
 }
+
+// The page with the shipped texts, English (1) and German (2), as the
+// program shows it: painted once, then scrolled to its end.
+class ShippedAboutPageTest : public ListDialogTest<dialogs::FrmAbout>, public ::testing::WithParamInterface<int32_t> {
+protected:
+    app::ModLang texts{vt::StagedProgramFolder().wstring()};
+    int32_t language = GetParam();
+    const bool loaded = texts.LoadLanguages(language);
+    dialogs::FrmAbout about{[this] {
+        dialogs::AboutServices services;
+        services.text = [this](const std::wstring& key) { return texts.GetText(key); };
+        services.textPart = [this](const std::wstring& key, int32_t piece) { return texts.GetTextPart(key, piece); };
+        services.logoPath = [] { return (vt::StagedProgramFolder() / L"Media" / L"Images" / L"logo.png").wstring(); };
+        return services;
+    }()};
+    void SetUp() override {
+        ASSERT_TRUE(loaded);
+        Open(FormHost::About, about);
+    }
+};
+
+TEST_P(ShippedAboutPageTest, TheEndOfTheScrollShowsTheLastSectionAtTheBottomOfTheView) {
+    ASSERT_TRUE(ShowWith({[&] {
+        EXPECT_HRESULT_SUCCEEDED(about.PageResult());
+        const int viewport = about.Viewport()->ScaleHeight();
+        for (int i = 0; i < 200 && about.Range().value < about.Range().max; ++i) Wheel(about, -120);
+        const dialogs::ScrollRange end = about.Range();
+        EXPECT_GT(end.max, 0);
+        EXPECT_EQ(end.value, end.max);
+        EXPECT_EQ(PageTop(about), -end.value);
+        // The page's lowest dark pixel, the last line of the last section,
+        // read back from the page's own surface and placed in the view.
+        const vt::WindowPixels page(about.Page()->Window());
+        int lastInk = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (vt::Red(page.At(x, y)) < 0x80) lastInk = y;
+        EXPECT_GE(lastInk, 0);
+        const int inView = lastInk + PageTop(about);
+        // Visible, with no more than the page's bottom margin (100) and the
+        // line's descent below it.
+        EXPECT_LT(inView, viewport);
+        EXPECT_GE(inView, viewport - 120) << "page " << about.PageHeight() << ", viewport " << viewport;
+        CloseWithCaptionBox(about);
+        return true;
+    }}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGerman, ShippedAboutPageTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return info.param == 1 ? std::string("English") : std::string("German");
+                         });
 
 TEST_F(AboutPageTest, HeaderLinesBandTitleAndPageTextsAreDrawn) {
     ASSERT_TRUE(ShowWith({[&] {

@@ -3,7 +3,7 @@
 // column) over each page's table, the switch rule (on for exactly its
 // value), the location captions, when the stored settings are read again,
 // the language button for a stored language outside the table, and layout
-// passes that keep what the user sees.
+// passes that show the stored switches and keep the captions.
 #include "app/mainpages/settings_pages.h"
 #include "app/mainpages/tab_area_pages.h"
 #include "suite/text/list_text.h"
@@ -311,27 +311,33 @@ TEST(SettingsPages, OneSwitchPagesLeaveTheSecondSwitchAlone) {
     }
 }
 
-// The stored settings are read again on the full passes of the application,
-// scanner, parental control and ad blocker pages only, and the switches show
-// what was just read.
-TEST(SettingsPages, StoredSettingsReadAgainOnlyOnFullPassesOfPages11_12_15And16) {
+// The stored settings are read again on every pass of the five settings
+// pages, layout passes too (they change outside the page while it is open),
+// and the switches show what was just read; the menus read nothing.
+TEST(SettingsPages, StoredSettingsReadAgainOnEveryPassOfTheSettingsPagesOnly) {
     for (int32_t subFrame : {8, 9, 10, 11, 12, 13, 15, 16}) {
         SCOPED_TRACE(subFrame);
         RecordingSurface s;
         AsLoaded(s);
         PageSettings stored = s.settings;
         stored.appAutoLaunch = stored.scanPowerScan = stored.parentalControl = stored.adBlocker = 1;
+        stored.updateMode = 1;
         s.stored = stored;
         TabAreaPages pages(s);
-        pages.Paint(subFrame, false);
-        EXPECT_EQ(s.refreshes, 0);
         pages.Paint(subFrame, true);
         ASSERT_EQ(pages.LastFailure(), "");
-        const bool reads = subFrame == 11 || subFrame == 12 || subFrame == 15 || subFrame == 16;
-        EXPECT_EQ(s.refreshes, reads ? 1 : 0);
-        if (reads) {
-            EXPECT_TRUE(s.At(L"RadSett", 0).flags.at(L"Value"));
-        }
+        const bool settingsPage = subFrame >= 11;
+        EXPECT_EQ(s.refreshes, settingsPage ? 1 : 0);
+        if (!settingsPage) continue;
+        EXPECT_TRUE(s.At(L"RadSett", 0).flags.at(L"Value"));
+        // Turned off outside the page: the next layout pass shows it.
+        stored.appAutoLaunch = stored.scanPowerScan = stored.parentalControl = stored.adBlocker = 0;
+        stored.updateMode = 2;
+        s.stored = stored;
+        pages.Paint(subFrame, false);
+        ASSERT_EQ(pages.LastFailure(), "");
+        EXPECT_EQ(s.refreshes, 2);
+        EXPECT_FALSE(s.At(L"RadSett", 0).flags.at(L"Value"));
     }
 }
 
@@ -353,23 +359,26 @@ TEST(SettingsPages, LanguageButtonNamesTheLanguageInUse) {
     }
 }
 
-// A layout pass after a resize: everything follows the new size; captions
-// and the switches as the user left them stay; nothing is read again.
-TEST(SettingsPages, LayoutPassKeepsWhatTheUserSees) {
+// A layout pass after a resize: everything follows the new size; the
+// captions stay; the switches show the stored settings, the user's click
+// (which the switch handler stored) and a change made outside the page.
+TEST(SettingsPages, LayoutPassShowsTheStoredSwitchesAndKeepsTheCaptions) {
     RecordingSurface s;
     AsLoaded(s);
     TabAreaPages pages(s);
     pages.Paint(11, true);
-    s.At(L"RadSett", 1).flags[L"Value"] = true;  // the user's click
-    s.settings.warningMsgs = 0;
+    s.At(L"RadSett", 1).flags[L"Value"] = true;  // the user's click, stored
+    s.settings.warningMsgs = 1;
+    s.settings.appSounds = 1;  // switched on outside the page
     s.languages[1] = L"renamed";
     const std::wstring caption = s.At(L"CmdMain", 6).texts.at(L"Caption");
     s.picHeadScale = s.picHeadOuter = {0, 0, 600, 300};
     s.drawn.clear();
     pages.Paint(11, false);
     ASSERT_EQ(pages.LastFailure(), "");
-    EXPECT_EQ(s.refreshes, 1);
+    EXPECT_EQ(s.refreshes, 2);
     EXPECT_TRUE(s.At(L"RadSett", 1).flags.at(L"Value"));
+    EXPECT_TRUE(s.At(L"RadSett", 2).flags.at(L"Value"));
     EXPECT_EQ(s.At(L"CmdMain", 6).texts.at(L"Caption"), caption);
     EXPECT_EQ(s.At(L"PicInDraw").pictureDraws, 1);
     const Box back = s.At(L"CmdMain", 3).place, sounds = s.At(L"RadSett", 2).place;

@@ -5,7 +5,8 @@
 // program's copy); a repaint in between keeps the switch as clicked. A
 // setting changed in the key from outside the window (the background
 // program's quick settings panel) shows on the home page's next paint and the
-// next full pass of its page.
+// next full pass of its page, and on a page left open with the window's
+// periodic repaint; a click on the open page then toggles the value stored.
 #include "app/core/config/mod_config.h"
 #include "app/core/shared/mod_shared.h"
 #include "app/mainwindow/main_list_part.h"
@@ -41,6 +42,17 @@ protected:
         window.Close();
         Config().settings() = saved;
     }
+    // A click on switch `index` with the pointer over it (the switch answers
+    // a press only then).
+    void ClickSwitch(int index) {
+        forms::HostedControl* control = form->Ctl(L"RadSett", index);
+        RECT box{};
+        GetClientRect(control->Window(), &box);
+        POINT pointer{box.right / 2, box.bottom / 2};
+        ClientToScreen(control->Window(), &pointer);
+        SetCursorPos(pointer.x, pointer.y);
+        vt::ClickWindowCentre(control->Window());
+    }
     bool SwitchOn(int index) {
         comkit::Variant value;
         if (FAILED(form->Ctl(L"RadSett", index)->Get(L"Value", &value))) return false;
@@ -70,15 +82,7 @@ TEST_F(SettingsRoadTest, ClickedSwitchIsStoredAndShownOnTheNextFullPass) {
     EXPECT_FALSE(key.GetDword(L"ScanAutoClean").has_value());
 
     // The user turns power scan on: the handler stores it.
-    {
-        forms::HostedControl* power = form->Ctl(L"RadSett", 0);
-        RECT box{};
-        GetClientRect(power->Window(), &box);
-        POINT pointer{box.right / 2, box.bottom / 2};
-        ClientToScreen(power->Window(), &pointer);
-        SetCursorPos(pointer.x, pointer.y);  // the switch answers a press with the pointer over it
-        vt::ClickWindowCentre(power->Window());
-    }
+    ClickSwitch(0);
     ASSERT_TRUE(win32::WaitUntil([this] { return key.GetDword(L"ScanPowerScan") == 1u; }, 3000));
     EXPECT_EQ(key.GetDword(L"ScanAutoClean"), 0u);  // the click stores the page's every switch
     EXPECT_TRUE(SwitchOn(0));
@@ -132,6 +136,65 @@ TEST_F(SettingsRoadTest, SettingsChangedOutsideTheWindowShow) {
         ASSERT_EQ(pages->TabArea().LastFailure(), "");
         EXPECT_FALSE(shown());
     }
+}
+
+// A page left open follows a setting written outside the window, as the
+// quick settings panel writes it: the window's periodic repaint shows the
+// stored value on the open page (no new entry), and a click then toggles
+// that value.
+struct OpenPageChange {
+    const char* name;
+    int32_t subFrame, prevSubFrame;
+    const wchar_t* value;  // switched off outside, on again by the click
+    int switchIndex;
+};
+
+const OpenPageChange kOpenPageChanges[] = {
+    {"ad blocker", subscreen::kAdBlocker, subscreen::kExtrasMenu, L"AdBlocker", 0},
+    {"parental control", subscreen::kParentalControl, subscreen::kExtrasMenu, L"ParentalControl", 0},
+    {"update settings", subscreen::kUpdateSettings, subscreen::kSettingsMenu, L"UpdateMode", 0},
+    {"application settings", subscreen::kAppSettings, subscreen::kSettingsMenu, L"WarningMsgs", 1},
+};
+
+TEST_F(SettingsRoadTest, AnOpenPageShowsASettingChangedOutsideAndItsClickTogglesTheCurrentValue) {
+    for (const OpenPageChange& c : kOpenPageChanges) {
+        SCOPED_TRACE(c.name);
+        key.SetDword(c.value, 1);
+        ASSERT_NO_FATAL_FAILURE(Open({screen::kMain, c.subFrame, screen::kMain, c.prevSubFrame}));
+        ASSERT_EQ(pages->TabArea().LastFailure(), "");
+        ASSERT_TRUE(SwitchOn(c.switchIndex));
+
+        key.SetDword(c.value, 0);
+        // The page stays open; the window's next periodic repaint shows it.
+        ASSERT_TRUE(win32::WaitUntil([&] { return !SwitchOn(c.switchIndex); }, 30000));
+        EXPECT_EQ(pages->TabArea().LastFailure(), "");
+        EXPECT_EQ(form->pages.activeSubFrame, c.subFrame);
+        ClickSwitch(c.switchIndex);
+        ASSERT_TRUE(win32::WaitUntil([&] { return key.GetDword(c.value) == 1u; }, 3000));
+        EXPECT_TRUE(SwitchOn(c.switchIndex));
+        window.Close();
+    }
+}
+
+// A click before the next repaint: the page's other switches still show the
+// values of its entry, and one of them was switched outside since. The click
+// stores the clicked switch as the user turned it and leaves the outside
+// change stored (and shown), instead of storing the old value back.
+TEST_F(SettingsRoadTest, AClickBeforeTheNextRepaintKeepsAnotherSwitchChangedOutside) {
+    key.SetDword(L"WarningMsgs", 0);
+    key.SetDword(L"AppSounds", 0);
+    ASSERT_NO_FATAL_FAILURE(
+        Open({screen::kMain, subscreen::kAppSettings, screen::kMain, subscreen::kSettingsMenu}));
+    form->TimerRefresh().SetEnabled(false);  // held: no repaint of its own
+    ASSERT_FALSE(SwitchOn(1));
+    ASSERT_FALSE(SwitchOn(2));
+
+    key.SetDword(L"AppSounds", 1);
+    ClickSwitch(1);
+    ASSERT_TRUE(win32::WaitUntil([this] { return key.GetDword(L"WarningMsgs") == 1u; }, 3000));
+    EXPECT_EQ(key.GetDword(L"AppSounds"), 1u);
+    EXPECT_TRUE(SwitchOn(1));
+    EXPECT_TRUE(SwitchOn(2));
 }
 
 }  // namespace
