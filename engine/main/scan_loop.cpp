@@ -59,7 +59,7 @@ void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, con
         engine.Resources.ReportBlocks.AppendDetectionBlock(engine.Resources.Language.Lookup(),
                                                            engine.Resources.Language.TypeTable(), name, path,
                                                            static_cast<ReportActionMode>(achieved));
-    if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path))
+    if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path, inArchive))
         engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved, file);
 }
 

@@ -64,8 +64,8 @@ void ThreatToasts::OpenNext() {
     Engine& engine = engine_;
     windows::ToastHost host;
     host.text = [&engine](const std::wstring& key) { return engine.Resources.Language.GetText(key); };
-    host.displayPath = [&engine](const std::wstring& stored) {
-        return engine.Resources.DetectionFiles.GetDisplayPath(stored);
+    host.displayPath = [&engine](const std::wstring& stored, bool inArchive) {
+        return engine.Resources.DetectionFiles.GetDisplayPath(stored, inArchive);
     };
     host.act = [&engine](const std::wstring& file, int32_t action) {
         return static_cast<int32_t>(ApplyUserAction(engine, file, action));

@@ -107,12 +107,6 @@ bool FrmVDT::Open(const ToastDetection& detection) {
     detection_ = detection;
     acted_ = false;
     setupResult_ = S_OK;
-    const std::optional<std::wstring> display =
-        host_.displayPath ? host_.displayPath(detection_.path) : std::optional<std::wstring>(detection_.path);
-    if (!display) {
-        if (host_.closed) host_.closed();
-        return false;
-    }
     // The file the actions work on: an archive member's archive.
     inArchive_ = 0;
     filePath_ = Trimmed(detection_.path);
@@ -126,7 +120,15 @@ bool FrmVDT::Open(const ToastDetection& detection) {
             filePath_ = Trimmed(detection_.path.substr(0, mark));
         }
     }
-    displayPath_ = ReplacedAll(*display, kArchiveMark, L" - ");
+    const std::optional<std::wstring> display = host_.displayPath
+                                                    ? host_.displayPath(detection_.path, inArchive_ != 0)
+                                                    : std::optional<std::wstring>(detection_.path);
+    if (!display) {
+        if (host_.closed) host_.closed();
+        return false;
+    }
+    // A plain file's name may hold "^^^": only a member's path is split.
+    displayPath_ = inArchive_ ? ReplacedAll(*display, kArchiveMark, L" - ") : *display;
 
     forms::FormOptions options;
     options.style = WS_POPUP;

@@ -40,8 +40,9 @@ struct ToastDetection {
 
 struct ToastHost {
     std::function<std::wstring(const std::wstring& key)> text;
-    // FileActions.GetDisplayPath: no value for a path it rejects.
-    std::function<std::optional<std::wstring>(const std::wstring& stored)> displayPath;
+    // FileActions.GetDisplayPath (stored path, whether it names a member): no
+    // value for a path it rejects.
+    std::function<std::optional<std::wstring>(const std::wstring& stored, bool inArchive)> displayPath;
     // Quarantines (2) or removes (1) the file; returns the action achieved
     // (0 when it failed).
     std::function<int32_t(const std::wstring& file, int32_t action)> act;

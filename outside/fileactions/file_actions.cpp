@@ -19,12 +19,6 @@ bool IsExistingFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The part of a detection path before its last "^^^", as far as the text goes.
-std::wstring TextBeforeMember(const std::wstring& detectionPath) {
-    const size_t member = detectionPath.rfind(kMemberSeparator);
-    return member == std::wstring::npos ? detectionPath : detectionPath.substr(0, member);
-}
-
 bool IsFullPath(const std::wstring& path) {
     if (path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
     return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
@@ -63,8 +57,11 @@ bool VerifyQuarantineCopy(const std::wstring& original, const std::wstring& copy
 
 }  // namespace
 
-std::optional<StoredObject> FindStoredObject(const std::wstring& stored) {
-    if (IsExistingFile(stored)) return StoredObject{stored, false};
+std::optional<StoredObject> FindStoredObject(const std::wstring& stored, bool inArchive) {
+    if (!inArchive) {
+        if (IsExistingFile(stored)) return StoredObject{stored, false};
+        return std::nullopt;
+    }
     for (size_t member = stored.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
          member = stored.rfind(kMemberSeparator, member - 1)) {
         std::wstring archive = stored.substr(0, member);
@@ -73,18 +70,20 @@ std::optional<StoredObject> FindStoredObject(const std::wstring& stored) {
     return std::nullopt;
 }
 
-std::optional<std::wstring> FileActions::CheckDetectionPath(const std::wstring& path) const {
+std::optional<std::wstring> FileActions::CheckDetectionPath(const std::wstring& path, bool inArchive) const {
     const size_t nul = path.find(L'\0');
     const std::wstring text = nul == std::wstring::npos ? path : path.substr(0, nul);
-    const std::wstring onDisk = TextBeforeMember(text);
-    if (!IsFullPath(onDisk)) return std::nullopt;
-    if (onDisk.size() != text.size() && text.size() == onDisk.size() + 3) return std::nullopt;  // empty member
+    if (!IsFullPath(text)) return std::nullopt;
+    if (!inArchive) return text;
+    // A member stands behind its archive's full path and a "^^^", and has a name.
+    const size_t member = text.find(kMemberSeparator, 3);
+    if (member == std::wstring::npos || member + 3 >= text.size()) return std::nullopt;
     return text;
 }
 
-std::optional<std::wstring> FileActions::GetDisplayPath(const std::wstring& stored) const {
-    auto checked = CheckDetectionPath(stored);
-    if (!checked) return std::nullopt;
+std::optional<std::wstring> FileActions::GetDisplayPath(const std::wstring& stored, bool inArchive) const {
+    auto checked = CheckDetectionPath(stored, inArchive);
+    if (!checked || !inArchive) return checked;
     std::wstring display = *checked;
     for (size_t at = display.find(kMemberSeparator); at != std::wstring::npos;
          at = display.find(kMemberSeparator, at + 3))
@@ -92,12 +91,12 @@ std::optional<std::wstring> FileActions::GetDisplayPath(const std::wstring& stor
     return display;
 }
 
-std::optional<std::wstring> FileActions::ResolveObjectPath(const std::wstring& stored) const {
-    return CheckDetectionPath(stored);
+std::optional<std::wstring> FileActions::ResolveObjectPath(const std::wstring& stored, bool inArchive) const {
+    return CheckDetectionPath(stored, inArchive);
 }
 
-bool FileActions::FileExists(const std::wstring& detectionPath) const {
-    return FindStoredObject(detectionPath).has_value();
+bool FileActions::FileExists(const std::wstring& detectionPath, bool inArchive) const {
+    return FindStoredObject(detectionPath, inArchive).has_value();
 }
 
 bool FileActions::RemoveFile(const std::wstring& file) const {

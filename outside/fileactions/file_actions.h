@@ -3,8 +3,9 @@
 //
 // A detection path names a file on disk, or a member inside an archive as
 // archive path & "^^^" & member name. "^" is legal in file and folder names,
-// so the text alone never says which: removal and quarantine act on exactly
-// the file they are given, and a stored text is resolved against the disk.
+// so the text alone never says which: the scan that filed it does (the row's
+// archive flag), and removal and quarantine act on exactly the file they are
+// given.
 #pragma once
 
 #include <windows.h>
@@ -22,15 +23,16 @@ namespace veltrane {
 
 constexpr wchar_t kMemberSeparator[] = L"^^^";
 
-// The file on disk that a stored detection text names, where nothing else is
-// known of it: the text itself when that is an existing file; else the text
-// before the last "^^^" behind which an existing file stands (the archive of
-// a member). Nothing when neither is there.
+// The file on disk that a stored detection text names. A plain file is the
+// text itself, never a file of a name cut at a "^^^" in it. A member
+// (inArchive) is found in its archive, the longest part of the text before a
+// "^^^" that is an existing file: member names may hold "^^^" too. Nothing
+// when that file is not there (gone since the scan).
 struct StoredObject {
     std::wstring file;
     bool inArchive = false;
 };
-std::optional<StoredObject> FindStoredObject(const std::wstring& stored);
+std::optional<StoredObject> FindStoredObject(const std::wstring& stored, bool inArchive);
 
 struct ProcessEntry {
     uint32_t id = 0;
@@ -51,16 +53,18 @@ struct ProcessTable {
 class FileActions {
 public:
     // Accepts a detection path when it names a file by a full path (drive or
-    // network share), with or without an archive member; the text is returned
-    // as it should be filed. The file need not exist any more: it may just
-    // have been removed or quarantined.
-    std::optional<std::wstring> CheckDetectionPath(const std::wstring& path) const;
-    // The text shown for a stored detection path: a member as "archive - member".
-    std::optional<std::wstring> GetDisplayPath(const std::wstring& stored) const;
+    // network share), or, inArchive, a member behind an archive's full path
+    // and a "^^^"; the text is returned as it should be filed. A plain file's
+    // name may end in "^^^" like any other. The file need not exist any more:
+    // it may just have been removed or quarantined.
+    std::optional<std::wstring> CheckDetectionPath(const std::wstring& path, bool inArchive) const;
+    // The text shown for a stored detection path: a member as "archive - member",
+    // a plain file as the path it is.
+    std::optional<std::wstring> GetDisplayPath(const std::wstring& stored, bool inArchive) const;
     // The object a stored detection path names; nothing when it cannot be resolved.
-    std::optional<std::wstring> ResolveObjectPath(const std::wstring& stored) const;
+    std::optional<std::wstring> ResolveObjectPath(const std::wstring& stored, bool inArchive) const;
     // Whether a stored detection text names a file on disk (FindStoredObject).
-    bool FileExists(const std::wstring& detectionPath) const;
+    bool FileExists(const std::wstring& detectionPath, bool inArchive) const;
 
     // Deletes exactly this file (a read-only file too), never a part of its
     // path. True only when the file is gone afterwards.

@@ -137,6 +137,13 @@ TEST(ThreatEntry, TagsAndTargets) {
     EXPECT_EQ(TagMark(L"2C:\\a"), 2);
     EXPECT_EQ(TagMark(L"0C:\\a"), 0);
     EXPECT_EQ(TagStoredPath(L"2C:\\it's.exe"), L"C:\\it's.exe");
+    EXPECT_EQ(PendingTag(L"C:\\a.zip^^^x", true, true), L"2|C:\\a.zip^^^x");
+    EXPECT_EQ(TagStoredPath(L"2|C:\\a.zip^^^x"), L"C:\\a.zip^^^x");
+    EXPECT_TRUE(TagInArchive(L"0|C:\\a.zip^^^x"));
+    EXPECT_FALSE(TagInArchive(L"0C:\\a^^^x"));
+    EXPECT_TRUE(StoredInArchive(L"1"));
+    EXPECT_FALSE(StoredInArchive(L"0"));
+    EXPECT_FALSE(StoredInArchive(L""));
     EXPECT_EQ(HandledTagCode(L"X"), 1);
     EXPECT_EQ(HandledTagCode(L"Y"), 2);
     EXPECT_EQ(HandledTagCode(L"Z"), 0);
@@ -148,10 +155,11 @@ TEST(ThreatEntry, TagsAndTargets) {
         {L"C:\\a.zip^^^inner/t.com", L"C:\\a.zip", 1},
         {L"C:\\a.zip^^^b.zip^^^t.com", L"C:\\a.zip^^^b.zip", 1},
         {L" C:\\plain.exe ", L"C:\\plain.exe", 0},
-        {L"^^^C:\\odd", L"^^^C:\\odd", 0},
+        {L"C:\\victim^^^y\\t.com", L"C:\\victim^^^y\\t.com", 0},
+        {L"^^^C:\\odd", L"^^^C:\\odd", 1},
     };
     for (const Row& r : rows) {
-        const ActionTarget t = TargetOfObject(r.object);
+        const ActionTarget t = TargetOfObject(r.object, r.inArchive != 0);
         EXPECT_EQ(t.file, r.file) << r.object;
         EXPECT_EQ(t.inArchive, r.inArchive) << r.object;
     }
@@ -159,7 +167,8 @@ TEST(ThreatEntry, TagsAndTargets) {
     EXPECT_TRUE(CleanUpWorksOnQueue(0, 10, 1));
     EXPECT_FALSE(CleanUpWorksOnQueue(19, 21, 0));
     EXPECT_FALSE(CleanUpWorksOnQueue(10, 10, 2));
-    EXPECT_EQ(ObjectDisplayText(L"C:\\a.zip^^^x^^^y"), L"C:\\a.zip | x | y");
+    EXPECT_EQ(ObjectDisplayText(L"C:\\a.zip^^^x^^^y", true), L"C:\\a.zip | x | y");
+    EXPECT_EQ(ObjectDisplayText(L"C:\\a^^^x^^^", false), L"C:\\a^^^x^^^");
     EXPECT_EQ(ActionCodeValue(L" 2"), 2);
     EXPECT_EQ(ActionCodeValue(L"q"), 0);
 }

@@ -37,9 +37,13 @@ protected:
         return files_.WriteFile(name, bytes).wstring();
     }
     void AddRow(const wchar_t* table, const std::wstring& name, const std::wstring& path,
-                const std::wstring& action = L"0") {
+                const std::wstring& action = L"0", const wchar_t* archiveFlag = L"0") {
         ASSERT_TRUE(db_.AddRecord(table, L"MALNAME,MALARCH,MALPATH,AVACTION",
-                                  db::SqlValueList({name, L"0", path, action})));
+                                  db::SqlValueList({name, archiveFlag, path, action})));
+    }
+    // A row as the scan files an archive member: archive & "^^^" & member.
+    void AddMemberRow(const wchar_t* table, const std::wstring& name, const std::wstring& path) {
+        AddRow(table, name, path, L"0", L"1");
     }
     std::map<std::wstring, DetectionRow> Rows(const wchar_t* table) const {
         std::map<std::wstring, DetectionRow> rows;
@@ -75,13 +79,15 @@ protected:
 
 TEST_F(ThreatList, EntriesShowNameTypeRiskObjectAndState) {
     const std::wstring a = File(L"a.exe"), b = File(L"b.exe"), c = File(L"c.exe");
+    const std::wstring caret = File(L"one^^^two^^^");  // "^" is legal in names
     AddRow(L"AVSCAN", L"Trojan.JS.Agent", a);
     AddRow(L"AVSCAN", L"Worm.B", b, L"1");
     AddRow(L"AVSCAN", L"Eicar.Test.File", c, L"7");
-    AddRow(L"AVSCAN", L"Adware.Zip", L"C:\\box.zip^^^inner/x.com");
+    AddMemberRow(L"AVSCAN", L"Adware.Zip", L"C:\\box.zip^^^inner/x.com");
     AddRow(L"AVSCAN", L"Lost", L"relative\\name.exe");
+    AddRow(L"AVSCAN", L"Trojan.JS.Agent", caret);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
-    ASSERT_EQ(list_.Count(), 5);
+    ASSERT_EQ(list_.Count(), 6);
     struct Row {
         int32_t index;
         const wchar_t *text, *type, *risk;
@@ -92,8 +98,9 @@ TEST_F(ThreatList, EntriesShowNameTypeRiskObjectAndState) {
         {2, L"  Worm.B", L"<TEXT_MALTYPEINFO_3>", L"<TEXT_CRITICAL>", b, L"X", 1},
         {3, L"  Eicar.Test.File", L"<TEXT_MALTYPEINFO_24>", L"<TEXT_NORMAL>", c, L"Y", 1},
         {4, L"  Adware.Zip", L"<TEXT_MALTYPEINFO_2>", L"<TEXT_HIGH>", L"C:\\box.zip | inner/x.com",
-         L"0C:\\box.zip^^^inner/x.com", 0},
+         L"0|C:\\box.zip^^^inner/x.com", 0},
         {5, L"  Lost", L"Trojan", L"<TEXT_CRITICAL>", L"<TEXT_ERROR>", L"0relative\\name.exe", 0},
+        {6, L"  Trojan.JS.Agent", L"<TEXT_MALTYPEINFO_1>", L"<TEXT_CRITICAL>", caret, L"0" + caret, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);
@@ -160,8 +167,8 @@ TEST_F(ThreatList, ATargetThatIsAlreadyGoneCountsAsDone) {
         SCOPED_TRACE(remove ? "remove" : "quarantine");
         ClearDetectionRows(program_.path(), L"MALQUEUE");
         const std::wstring zip = File(L"box.zip"), deleted = File(L"deleted.exe");
-        AddRow(L"AVSCAN", L"Worm.One", zip + L"^^^one.com");
-        AddRow(L"AVSCAN", L"Worm.Two", zip + L"^^^two.com");
+        AddMemberRow(L"AVSCAN", L"Worm.One", zip + L"^^^one.com");
+        AddMemberRow(L"AVSCAN", L"Worm.Two", zip + L"^^^two.com");
         AddRow(L"AVSCAN", L"Worm.Gone", deleted);
         actions_.FillThreatList(list_, ThreatSource::ScanResults);
         std::filesystem::remove(deleted);
@@ -210,7 +217,7 @@ TEST_F(ThreatList, QuarantineOfTheMarkedEntryQueuesTheOthers) {
 TEST_F(ThreatList, RemovalOfAllQueueEntriesDeletesFilesAndRowsWithoutAReport) {
     const std::wstring a = File(L"a.exe"), zip = File(L"box.zip");
     AddRow(L"MALQUEUE", L"Worm", a);
-    AddRow(L"MALQUEUE", L"Worm.Zip", zip + L"^^^inner/t.com");
+    AddMemberRow(L"MALQUEUE", L"Worm.Zip", zip + L"^^^inner/t.com");
     AddRow(L"MALQUEUE", L"Old", L"C:\\old.exe", L"1");
     actions_.FillThreatList(list_, ThreatSource::Queue);
     ASSERT_EQ(list_.Count(), 2);
@@ -319,10 +326,10 @@ TEST_F(ThreatList, CleanUpMarksOnlyFilesThatAreReallyGone) {
 
 namespace {
 
-// "^" is legal in names: a stored path that names an existing file is that
-// file, whatever "^^^" it carries, and a file whose name is a cut of it is
-// never touched; a member's archive is the file before the last "^^^" that
-// exists.
+// "^" is legal in names: a row filed as a plain file is exactly that file,
+// whatever "^^^" it carries, and a file whose name is a cut of it is never
+// touched, also when the detected file is gone; a member's archive is the
+// longest part before a "^^^" that is a file.
 TEST_F(ThreatList, AStoredPathThatNamesAFileIsThatFile) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "remove" : "quarantine");
@@ -331,17 +338,32 @@ TEST_F(ThreatList, AStoredPathThatNamesAFileIsThatFile) {
             std::wstring detected;  // the file on disk the stored text names
             std::wstring member;    // "^^^" and a member, or ""
             std::wstring cut;       // a clean file whose path is a cut of the stored text, or ""
+            bool gone;              // the detected file is deleted before the action
         } cases[] = {
-            {L"victim^^^y\\test1.com", L"", L"victim"},
-            {L"alone^^^y\\test2.com", L"", L""},
-            {L"beside^^^z.com", L"", L"beside"},
-            {L"box^^^1.zip", L"^^^in^^^ner\\t.com", L"box"},
+            {L"victim^^^y\\test1.com", L"", L"victim", false},
+            {L"alone^^^y\\test2.com", L"", L"", false},
+            {L"beside^^^z.com", L"", L"beside", false},
+            {L"box^^^1.zip", L"^^^in^^^ner\\t.com", L"box", false},
+            {L"deleted^^^y\\test3.com", L"", L"deleted", true},
+            {L"went^^^z.com", L"", L"went", true},
+            {L"trailing^^^", L"", L"", false},
         };
         for (const auto& c : cases) {
-            AddRow(L"AVSCAN", L"Worm", File(sub + c.detected) + c.member);
+            const std::wstring detected = File(sub + c.detected);
+            if (c.member.empty())
+                AddRow(L"AVSCAN", L"Worm", detected);
+            else
+                AddMemberRow(L"AVSCAN", L"Worm", detected + c.member);
             if (!c.cut.empty()) File(sub + c.cut, "clean");
         }
         actions_.FillThreatList(list_, ThreatSource::ScanResults);
+        int gone = 0;
+        for (const auto& c : cases) {
+            if (!c.gone) continue;
+            std::filesystem::remove(files_.path() / (sub + c.detected));
+            ++gone;
+        }
+        const size_t quarantinedBefore = QuarantineCount();
         const auto counts = actions_.TakeActionOnThreats(list_, false, true, remove, false);
         EXPECT_EQ(counts.acted, static_cast<int32_t>(std::size(cases)));
         EXPECT_EQ(counts.failed, 0);
@@ -351,9 +373,46 @@ TEST_F(ThreatList, AStoredPathThatNamesAFileIsThatFile) {
                 EXPECT_EQ(ReadWholeFile(files_.path() / (sub + c.cut)), "clean") << c.cut;
             }
         }
-        EXPECT_EQ(CountText(remove ? L"<TEXT_REPORT_REMOVED>" : L"<TEXT_REPORT_QUA>"),
-                  static_cast<int>(std::size(cases)));
+        // A file already gone needs no action and is reported as removed.
+        const int all = static_cast<int>(std::size(cases));
+        EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), remove ? all : gone);
+        EXPECT_EQ(CountText(L"<TEXT_REPORT_QUA>"), remove ? 0 : all - gone);
+        EXPECT_EQ(QuarantineCount() - quarantinedBefore, remove ? 0u : static_cast<size_t>(all - gone));
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+    }
+}
+
+// The queued detection of a file deleted since a report-only scan, acted on
+// from the queue or as a single entry: already gone, and the clean file of
+// the cut name beside it stays where and as it is.
+TEST_F(ThreatList, AQueuedFileThatIsGoneTakesNoFileOfACutName) {
+    int round = 0;
+    for (const bool remove : {false, true}) {
+        for (const bool single : {false, true}) {
+            SCOPED_TRACE(std::string(remove ? "remove" : "quarantine") + (single ? ", single entry" : ", queue"));
+            const std::wstring folder = std::to_wstring(++round) + L"\\";
+            const std::wstring detected = File(folder + L"victim^^^y\\test.com");
+            const std::wstring victim = File(folder + L"victim", "clean");
+            AddRow(L"MALQUEUE", L"Worm", detected);
+            AddRow(L"AVSCAN", L"Worm", detected);
+            actions_.FillThreatList(list_, single ? ThreatSource::ScanResults : ThreatSource::Queue);
+            ASSERT_EQ(list_.Count(), 1);
+            std::filesystem::remove(detected);
+            if (single) {
+                EXPECT_TRUE(actions_.ApplySelectedAction(list_, 1, true, remove));
+                EXPECT_EQ(list_.Tag(1), L"X");
+                EXPECT_EQ(Rows(L"AVSCAN").at(detected).action, L"1");
+            } else {
+                const auto counts = actions_.TakeActionOnThreats(list_, false, true, remove, true);
+                EXPECT_EQ(counts.acted, 1);
+                EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), 1);
+            }
+            EXPECT_TRUE(Rows(L"MALQUEUE").empty());
+            EXPECT_EQ(ReadWholeFile(victim), "clean");
+            EXPECT_EQ(QuarantineCount(), 0u);
+            ASSERT_TRUE(db_.DeleteRecord(L"AVSCAN", db::SqlEquals(L"MALPATH", detected)));
+            list_.Clear();
+        }
     }
 }
 

@@ -126,10 +126,11 @@ const std::map<std::wstring, std::wstring>& Texts() {
 ToastHost FakeHost(Calls& calls, int32_t achieves, forms::TaskbarQuery taskbar = {}) {
     ToastHost host;
     host.text = [](const std::wstring& key) { return Texts().at(key); };
-    host.displayPath = [](const std::wstring& stored) -> std::optional<std::wstring> {
+    host.displayPath = [](const std::wstring& stored, bool inArchive) -> std::optional<std::wstring> {
         if (stored.size() < 3 || stored[1] != L':') return std::nullopt;
         std::wstring shown = stored;
-        if (const size_t mark = shown.find(L"^^^"); mark != std::wstring::npos) shown.replace(mark, 3, L" - ");
+        if (const size_t mark = shown.find(L"^^^"); inArchive && mark != std::wstring::npos)
+            shown.replace(mark, 3, L" - ");
         return shown;
     };
     host.act = [&calls, achieves](const std::wstring& file, int32_t action) {
@@ -261,6 +262,31 @@ TEST_F(DetectionWindows, EachButtonFilesAndReportsWhatWasAchieved) {
         EXPECT_EQ(calls.reports[0].name, L"EICAR.Test.File") << c.name;
         EXPECT_EQ(calls.reports[0].display, display) << c.name;
         EXPECT_EQ(calls.reports[0].text, c.reported) << c.name;
+    }
+}
+
+// The scan says what it found: a plain file whose name holds "^^^" is shown
+// and acted on as the path it is.
+TEST_F(DetectionWindows, TheFileTheScanFoundIsShownAsItIs) {
+    const struct {
+        std::wstring path, file;
+        int32_t inArchive;
+        std::wstring display;
+    } cases[] = {
+        {L"C:\\v^^^y\\t.com", L"C:\\v^^^y\\t.com", 0, L"C:\\v^^^y\\t.com"},
+        {L"C:\\x^^^", L"C:\\x^^^", 0, L"C:\\x^^^"},
+        {L"C:\\a^^^b.zip^^^m.exe", L"C:\\a^^^b.zip", 1, L"C:\\a - b.zip - m.exe"},
+    };
+    for (const auto& c : cases) {
+        Calls calls;
+        FrmVDT toast(FakeHost(calls, 1));
+        ASSERT_TRUE(toast.Open({L"Win32.Test", c.path, 0, c.file, c.inArchive})) << c.path;
+        EXPECT_EQ(toast.InArchive(), c.inArchive) << c.path;
+        EXPECT_EQ(toast.FilePath(), c.file) << c.path;
+        EXPECT_EQ(toast.DisplayPath(), c.display) << c.path;
+        EXPECT_EQ(toast.Labels().Find(L"Label3")->Caption(), L"Object: " + c.display) << c.path;
+        Press(Button(toast, L"CmdMain", 1));
+        EXPECT_EQ(calls.acts, (std::vector<std::pair<std::wstring, int32_t>>{{c.file, 2}})) << c.path;
     }
 }
 

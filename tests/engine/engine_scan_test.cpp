@@ -259,9 +259,10 @@ TEST_F(EngineScan, AFailedQuarantineKeepsTheFileAndIsFiledAsNoAction) {
 namespace {
 
 // "^" is legal in file and folder names: a path that carries the archive
-// member separator ("^^^") is still a plain path, and the automatic action
-// takes exactly the detected file, never a file whose name is a cut of its
-// path, whether such a file lies beside it or not.
+// member separator ("^^^"), also at its end, is still a plain path, filed as
+// it is, and the automatic action takes exactly the detected file, never a
+// file whose name is a cut of its path, whether such a file lies beside it or
+// not.
 class EngineCaretNames : public EngineProcessTest {};
 
 TEST_F(EngineCaretNames, TheAutomaticActionTakesOnlyTheDetectedFile) {
@@ -279,6 +280,8 @@ TEST_F(EngineCaretNames, TheAutomaticActionTakesOnlyTheDetectedFile) {
             {L"alone^^^y\\test2.com", L""},
             {L"beside^^^z.com", L"beside"},
             {L"single^^^z.com", L""},
+            {L"x^^^", L"x"},  // a name that ends in the separator
+            {L"^^^", L""},
         };
         for (const auto& c : cases) {
             data_.WriteFile(folder / c.detected, TestFileBytes());

@@ -10,40 +10,61 @@ using veltrane::testing::TempFolder;
 
 namespace {
 
+// Whether a path names a member is the scan's to say: a plain file's name may
+// hold or end in "^^^", and it is filed and shown as the path it is.
 TEST(FileActions, DetectionPathsNeedAFullPathAndMayNameAMember) {
     const FileActions actions;
-    EXPECT_EQ(actions.CheckDetectionPath(L"C:\\a\\b.exe"), L"C:\\a\\b.exe");
-    EXPECT_EQ(actions.CheckDetectionPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip^^^x\\y.exe");
-    EXPECT_EQ(actions.CheckDetectionPath(L"\\\\server\\share\\f.exe"), L"\\\\server\\share\\f.exe");
-    EXPECT_FALSE(actions.CheckDetectionPath(L""));
-    EXPECT_FALSE(actions.CheckDetectionPath(L"relative\\f.exe"));
-    EXPECT_FALSE(actions.CheckDetectionPath(L"C:\\a.zip^^^"));
-    EXPECT_EQ(actions.GetDisplayPath(L"C:\\a.zip^^^x\\y.exe"), L"C:\\a.zip - x\\y.exe");
+    const struct {
+        std::wstring path;
+        bool inArchive;
+        std::optional<std::wstring> display;  // nothing: refused
+    } cases[] = {
+        {L"C:\\a\\b.exe", false, L"C:\\a\\b.exe"},
+        {L"\\\\server\\share\\f.exe", false, L"\\\\server\\share\\f.exe"},
+        {L"C:\\a.zip^^^x\\y.exe", true, L"C:\\a.zip - x\\y.exe"},
+        {L"C:\\a.zip^^^x^^^", true, L"C:\\a.zip - x - "},
+        {L"C:\\victim^^^y\\t.com", false, L"C:\\victim^^^y\\t.com"},
+        {L"C:\\x^^^", false, L"C:\\x^^^"},
+        {L"C:\\^^^", false, L"C:\\^^^"},
+        {L"", false, std::nullopt},
+        {L"relative\\f.exe", false, std::nullopt},
+        {L"relative^^^f.exe", true, std::nullopt},
+        {L"C:\\a.zip^^^", true, std::nullopt},  // a member without a name
+        {L"C:\\a.exe", true, std::nullopt},      // a member without an archive
+    };
+    for (const auto& c : cases) {
+        const auto checked = actions.CheckDetectionPath(c.path, c.inArchive);
+        ASSERT_EQ(checked.has_value(), c.display.has_value()) << c.path;
+        if (checked) EXPECT_EQ(*checked, c.path);
+        EXPECT_EQ(actions.GetDisplayPath(c.path, c.inArchive), c.display) << c.path;
+    }
 }
 
-// "^" is legal in names: a stored text names the file it spells when that
-// exists, else the archive before the last "^^^" behind which a file exists.
+// "^" is legal in names: a plain file is the file its text spells and nothing
+// else; a member's archive is the longest part before a "^^^" that is a file.
 TEST(FileActions, AStoredTextIsResolvedAgainstTheDisk) {
     TempFolder data;
-    for (const wchar_t* name : {L"victim", L"victim^^^y\\test.com", L"a^^^b.zip", L"a", L"plain.zip"})
-        data.WriteFile(name, "x");
+    for (const wchar_t* name : {L"victim", L"a^^^b.zip", L"a", L"plain.zip"}) data.WriteFile(name, "x");
     const std::wstring root = data.wpath() + L"\\";
     const struct {
         std::wstring stored;
-        std::optional<StoredObject> found;
+        bool inArchive;
+        std::optional<std::wstring> found;
     } cases[] = {
-        {root + L"victim^^^y\\test.com", StoredObject{root + L"victim^^^y\\test.com", false}},
-        {root + L"a^^^b.zip", StoredObject{root + L"a^^^b.zip", false}},
-        {root + L"a^^^b.zip^^^m.exe", StoredObject{root + L"a^^^b.zip", true}},
-        {root + L"plain.zip^^^x^^^y.exe", StoredObject{root + L"plain.zip", true}},
-        {root + L"gone^^^y\\test.com", std::nullopt},
+        {root + L"a^^^b.zip", false, root + L"a^^^b.zip"},
+        {root + L"a^^^b.zip^^^m.exe", true, root + L"a^^^b.zip"},
+        {root + L"plain.zip^^^x^^^y.exe", true, root + L"plain.zip"},
+        {root + L"victim^^^y\\test.com", false, std::nullopt},  // gone: "victim" is not it
+        {root + L"a^^^b.zip", true, root + L"a"},
+        {root + L"gone^^^y\\test.com", true, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto found = FindStoredObject(c.stored);
+        const auto found = FindStoredObject(c.stored, c.inArchive);
         ASSERT_EQ(found.has_value(), c.found.has_value()) << c.stored;
+        EXPECT_EQ(FileActions().FileExists(c.stored, c.inArchive), c.found.has_value()) << c.stored;
         if (!found) continue;
-        EXPECT_EQ(found->file, c.found->file) << c.stored;
-        EXPECT_EQ(found->inArchive, c.found->inArchive) << c.stored;
+        EXPECT_EQ(found->file, *c.found) << c.stored;
+        EXPECT_EQ(found->inArchive, c.inArchive) << c.stored;
     }
 }
 
@@ -92,7 +113,7 @@ TEST(FileActions, RemoveReportsWhetherTheFileIsGone) {
     const auto file = data.WriteFile(L"ro.exe", "x");
     SetFileAttributesW(file.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
     const FileActions actions;
-    EXPECT_TRUE(actions.FileExists(file.wstring() + L"^^^member.exe"));
+    EXPECT_TRUE(actions.FileExists(file.wstring() + L"^^^member.exe", true));
     EXPECT_TRUE(actions.RemoveFile(file.wstring()));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(actions.RemoveFile(file.wstring()));  // nothing there: not "removed"

@@ -115,13 +115,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
         const std::wstring b = files.WriteFile(L"setup_crack.exe", "x").wstring();
         const std::wstring c = files.WriteFile(L"toolbar.dll", "x").wstring();
         const std::wstring archive = files.WriteFile(L"photos.zip", "x").wstring();
-        const auto add = [&](const std::wstring& name, const std::wstring& path, const wchar_t* action) {
-            db.AddRecord(L"AVSCAN", L"MALNAME,MALARCH,MALPATH,AVACTION", db::SqlValueList({name, L"0", path, action}));
+        const auto add = [&](const std::wstring& name, const std::wstring& path, const wchar_t* action,
+                             const wchar_t* archiveFlag = L"0") {
+            db.AddRecord(L"AVSCAN", L"MALNAME,MALARCH,MALPATH,AVACTION",
+                         db::SqlValueList({name, archiveFlag, path, action}));
         };
         add(L"Trojan.Win32.Agent", a, L"0");
         add(L"HackTool.Win32.Keygen", b, L"0");
         add(L"Adware.Win32.Toolbar", c, L"2");
-        add(L"Worm.Script.Autorun", archive + L"^^^photos/autorun.vbs", L"0");
+        add(L"Worm.Script.Autorun", archive + L"^^^photos/autorun.vbs", L"0", L"1");
         bed.page = {screen::kActionQueue, 0, 19};
         (void)bed.list().LoadListIcons(kListDetections);
         bed.list().SetListColumns(kListDetections);

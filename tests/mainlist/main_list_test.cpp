@@ -47,10 +47,11 @@ protected:
     }
 
     std::wstring File(const std::wstring& name) { return files_.WriteFile(name, "threat bytes").wstring(); }
+    // archiveFlag "1": the row names an archive member, as the scan files one.
     void AddRow(const wchar_t* table, const std::wstring& name, const std::wstring& path,
-                const std::wstring& action = L"0") {
+                const std::wstring& action = L"0", const wchar_t* archiveFlag = L"0") {
         ASSERT_TRUE(db_.AddRecord(table, L"MALNAME,MALARCH,MALPATH,AVACTION",
-                                  db::SqlValueList({name, L"0", path, action})));
+                                  db::SqlValueList({name, archiveFlag, path, action})));
     }
     int32_t RowOf(const std::wstring& text) {
         for (int32_t i = 1; i <= bed_.model().Count(); ++i)
@@ -368,7 +369,7 @@ TEST_F(MainListTest, RightClicksPopTheMenuOfTheScreenWithItsEntriesSet) {
 TEST_F(MainListTest, DoubleClickOpensTheLocationInExplorer) {
     const std::wstring a = File(L"a.exe");
     AddRow(L"AVSCAN", L"A.File", a);
-    AddRow(L"AVSCAN", L"B.Member", L"C:\\box.zip^^^inner/x.com");
+    AddRow(L"AVSCAN", L"B.Member", L"C:\\box.zip^^^inner/x.com", L"0", L"1");
     ShowScanResults();
     bed_.DoubleClick(1);
     bed_.DoubleClick(2);

@@ -215,9 +215,11 @@ TEST_F(PopCommandsTest, ASeveralCommandAnsweredNoOrOnAnEmptyListChangesNothing) 
 class PopDetectionsTest : public PopCommandsTest {
 protected:
     std::wstring File(const std::wstring& name) { return files_.WriteFile(name, "threat bytes").wstring(); }
-    void AddRow(const wchar_t* table, const std::wstring& name, const std::wstring& path) {
+    // archiveFlag "1": the row names an archive member, as the scan files one.
+    void AddRow(const wchar_t* table, const std::wstring& name, const std::wstring& path,
+                const wchar_t* archiveFlag = L"0") {
         ASSERT_TRUE(db_.AddRecord(table, L"MALNAME,MALARCH,MALPATH,AVACTION",
-                                  db::SqlValueList({name, L"0", path, L"0"})));
+                                  db::SqlValueList({name, archiveFlag, path, L"0"})));
     }
     void Show(int32_t prevFrame) {
         bed_.page = {screen::kActionQueue, 0, prevFrame};
@@ -293,7 +295,7 @@ TEST_F(PopDetectionsTest, QuarantineAndRemoveCountARowDoneOnlyWhenTheFileWent) {
 
 TEST_F(PopDetectionsTest, GoToLocationAndTheFalsePositivePageGoThroughTheShell) {
     const std::wstring archive = File(L"pack.zip");
-    AddRow(L"AVSCAN", L"Worm.Inside", archive + L"^^^inner\\worm.exe");
+    AddRow(L"AVSCAN", L"Worm.Inside", archive + L"^^^inner\\worm.exe", L"1");
     Show(screen::kScanDone);
     bed_.model().SetSubItem(1, 3, L" " + archive + L" | inner\\worm.exe");
     ChooseRow(1);

@@ -28,10 +28,10 @@ std::wstring ActionAssignment(int32_t code) { return db::SqlEquals(L"AVACTION", 
 
 }  // namespace
 
-ActionTarget TargetOnDisk(const std::wstring& objectText) {
-    if (const auto found = FindStoredObject(TrimThreatText(objectText)))
+ActionTarget TargetOnDisk(const std::wstring& objectText, bool inArchive) {
+    if (const auto found = FindStoredObject(TrimThreatText(objectText), inArchive))
         return {found->file, found->inArchive ? 1 : 0};
-    return {TrimThreatText(objectText), TargetOfObject(objectText).inArchive};
+    return TargetOfObject(objectText, inArchive);
 }
 
 ThreatActions::ThreatActions(db::DbAccess& db, std::wstring programFolder, ThreatTextLookup text,
@@ -43,9 +43,9 @@ void ThreatActions::Pump() {
     if (pump_) pump_();
 }
 
-std::wstring ThreatActions::ObjectText(const std::wstring& storedPath) const {
-    const auto resolved = files_.ResolveObjectPath(storedPath);
-    return resolved ? ObjectDisplayText(*resolved) : text_(L"TEXT_ERROR");
+std::wstring ThreatActions::ObjectText(const std::wstring& storedPath, bool inArchive) const {
+    const auto resolved = files_.ResolveObjectPath(storedPath, inArchive);
+    return resolved ? ObjectDisplayText(*resolved, inArchive) : text_(L"TEXT_ERROR");
 }
 
 void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
@@ -71,13 +71,17 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
 
     for (const DetectionRow& row : rows) {
         const bool pending = row.action == kNoAction;
+        const bool inArchive = StoredInArchive(row.archive);
         const int32_t index = list.AddItem(L"  " + row.name, pending ? 0 : 1);
         if (index == 0) continue;
         std::wstring risk;
         list.SetSubItem(index, 1, types_.GetMalwareTypeAndRisk(row.name, risk));
         list.SetSubItem(index, 2, risk);
-        list.SetSubItem(index, 3, ObjectText(row.path));
-        list.SetTag(index, pending ? PendingTag(row.path) : row.action == kRemoved ? kTagRemoved : kTagHandled);
+        list.SetSubItem(index, 3, ObjectText(row.path, inArchive));
+        if (pending)
+            list.SetTag(index, PendingTag(row.path, false, inArchive));
+        else
+            list.SetTag(index, row.action == kRemoved ? kTagRemoved : kTagHandled);
         Pump();
     }
 }
@@ -97,8 +101,9 @@ ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& 
             code = HandledTagCode(tag);
         } else {
             const std::wstring stored = TagStoredPath(tag);
-            const auto resolved = files_.ResolveObjectPath(stored);
-            const ActionTarget target = TargetOf(resolved ? *resolved : stored, actedOn);
+            const bool inArchive = TagInArchive(tag);
+            const auto resolved = files_.ResolveObjectPath(stored, inArchive);
+            const ActionTarget target = TargetOf(resolved ? *resolved : stored, inArchive, actedOn);
             const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
             if (resolved && actOn) code = ActOnTarget(target.file, remove, actedOn);
             if (actOn) ++(code != kNoAction ? counts.acted : counts.failed);
@@ -107,7 +112,7 @@ ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& 
             } else if (!queue) {
                 // Left for later, not acted on, failed or not resolvable now:
                 // the detection waits in the queue under its stored path.
-                AddToActionQueue(TrimThreatText(fields.name), target.inArchive, stored, kNoAction);
+                AddToActionQueue(TrimThreatText(fields.name), inArchive ? 1 : 0, stored, kNoAction);
             }
             // From the queue, a row that was not acted on simply stays queued.
         }
@@ -126,9 +131,10 @@ bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bo
     const std::wstring tag = list.Tag(index);
     if (!IsPendingTag(tag)) return false;
     const std::wstring stored = TagStoredPath(tag);
-    const auto resolved = files_.ResolveObjectPath(stored);
+    const bool inArchive = TagInArchive(tag);
+    const auto resolved = files_.ResolveObjectPath(stored, inArchive);
     if (!resolved) return false;
-    const ActionTarget target = TargetOnDisk(*resolved);
+    const ActionTarget target = TargetOnDisk(*resolved, inArchive);
     ActedTargets none;
     const int32_t code = ActOnTarget(target.file, remove, none);
     if (code == kNoAction) return false;
@@ -148,9 +154,10 @@ bool ThreatActions::MarkThreatHandled(ListViewControl& list, int32_t index, bool
     const std::wstring tag = list.Tag(index);
     if (!IsPendingTag(tag)) return false;
     const std::wstring stored = TagStoredPath(tag);
-    const auto resolved = files_.ResolveObjectPath(stored);
+    const bool inArchive = TagInArchive(tag);
+    const auto resolved = files_.ResolveObjectPath(stored, inArchive);
     if (!resolved) return false;
-    if (CheckFilePresence(TargetOnDisk(*resolved).file) != FilePresence::Gone) return false;
+    if (CheckFilePresence(TargetOnDisk(*resolved, inArchive).file) != FilePresence::Gone) return false;
     list.SetTag(index, kTagRemoved);
     if (queue)
         db_.DeleteRecord(kQueueTable, PathCondition(stored));
@@ -189,16 +196,19 @@ bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive
     return added;
 }
 
-ActionTarget ThreatActions::TargetOf(const std::wstring& objectText, const ActedTargets& actedOn) const {
-    const ActionTarget onDisk = TargetOnDisk(objectText);
-    if (onDisk.inArchive == 0 && CheckFilePresence(onDisk.file) == FilePresence::Present) return onDisk;
-    // An archive this pass took is gone from the disk, yet still the target of its other members.
+ActionTarget ThreatActions::TargetOf(const std::wstring& objectText, bool inArchive,
+                                     const ActedTargets& actedOn) const {
+    if (!inArchive) return TargetOnDisk(objectText, false);
+    // A member's archive is the longest part before a "^^^" that is a file,
+    // or that this pass took already: gone from the disk, yet still the
+    // target of its other members.
     const std::wstring text = TrimThreatText(objectText);
     for (size_t member = text.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
          member = text.rfind(kMemberSeparator, member - 1)) {
-        if (actedOn.count(text.substr(0, member))) return {text.substr(0, member), 1};
+        std::wstring archive = text.substr(0, member);
+        if (actedOn.count(archive) || FindStoredObject(archive, false)) return {std::move(archive), 1};
     }
-    return onDisk;
+    return TargetOfObject(text, true);
 }
 
 int32_t ThreatActions::ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn) {

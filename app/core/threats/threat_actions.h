@@ -27,9 +27,10 @@ namespace veltrane::app {
 enum class ThreatSource : int32_t { Queue = 0, ScanResults = 1 };
 
 // The file an action on a stored detection works on, found on the disk
-// (FindStoredObject): the file the text names, else the archive of a member.
-// When neither is there, the whole text: only its presence then matters.
-ActionTarget TargetOnDisk(const std::wstring& objectText);
+// (FindStoredObject): a plain file exactly as its text names it, a member's
+// archive. When that is not there, what the text names of it (TargetOfObject):
+// only its absence then matters, and no other file is taken in its place.
+ActionTarget TargetOnDisk(const std::wstring& objectText, bool inArchive);
 
 class ThreatActions {
 public:
@@ -86,12 +87,12 @@ private:
     using ActedTargets = std::map<std::wstring, int32_t>;
     // TargetOnDisk, where an archive acted on earlier in the pass still
     // counts for the members it held.
-    ActionTarget TargetOf(const std::wstring& objectText, const ActedTargets& actedOn) const;
+    ActionTarget TargetOf(const std::wstring& objectText, bool inArchive, const ActedTargets& actedOn) const;
     // Removes or quarantines one target; the code achieved, kNoAction when the
     // file is still in place. A target that no longer exists counts as done.
     int32_t ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn);
     void Pump();
-    std::wstring ObjectText(const std::wstring& storedPath) const;
+    std::wstring ObjectText(const std::wstring& storedPath, bool inArchive) const;
 
     db::DbAccess& db_;
     std::wstring programFolder_;

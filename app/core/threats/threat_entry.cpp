@@ -11,9 +11,20 @@ int32_t TagMark(const std::wstring& tag) {
     return !tag.empty() && tag[0] >= L'0' && tag[0] <= L'9' ? tag[0] - L'0' : 0;
 }
 
-std::wstring TagStoredPath(const std::wstring& tag) { return tag.size() >= 2 ? tag.substr(1) : std::wstring(); }
+bool TagInArchive(const std::wstring& tag) { return tag.size() >= 2 && tag[1] == kTagMemberMark; }
 
-std::wstring PendingTag(const std::wstring& storedPath, bool marked) { return (marked ? L"2" : L"0") + storedPath; }
+std::wstring TagStoredPath(const std::wstring& tag) {
+    if (tag.size() < 2) return std::wstring();
+    return tag.substr(TagInArchive(tag) ? 2 : 1);
+}
+
+std::wstring PendingTag(const std::wstring& storedPath, bool marked, bool inArchive) {
+    std::wstring tag = marked ? L"2" : L"0";
+    if (inArchive) tag += kTagMemberMark;
+    return tag + storedPath;
+}
+
+bool StoredInArchive(const std::wstring& archiveColumn) { return suite::LeadingNumber(archiveColumn) == 1; }
 
 int32_t HandledTagCode(const std::wstring& tag) {
     if (tag == kTagRemoved) return kRemoved;
@@ -31,14 +42,16 @@ std::wstring TrimThreatText(const std::wstring& text) {
     return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
 
-ActionTarget TargetOfObject(const std::wstring& objectText) {
+ActionTarget TargetOfObject(const std::wstring& objectText, bool inArchive) {
+    if (!inArchive) return {TrimThreatText(objectText), 0};
     const size_t member = objectText.rfind(L"^^^");
     if (member != std::wstring::npos && member >= 1) return {TrimThreatText(objectText.substr(0, member)), 1};
-    return {TrimThreatText(objectText), 0};
+    return {TrimThreatText(objectText), 1};
 }
 
-std::wstring ObjectDisplayText(const std::wstring& resolved) {
+std::wstring ObjectDisplayText(const std::wstring& resolved, bool inArchive) {
     std::wstring text = resolved;
+    if (!inArchive) return text;
     for (size_t at = text.find(L"^^^"); at != std::wstring::npos; at = text.find(L"^^^", at + 3))
         text.replace(at, 3, L" | ");
     return text;

@@ -12,9 +12,13 @@ namespace veltrane::app {
 using ThreatTextLookup = std::function<std::wstring(const std::wstring& key)>;
 
 // Tags: "0" & stored path pending, "2" & stored path pending and marked by
-// the user, "X" removed, "Y" otherwise handled.
+// the user, "X" removed, "Y" otherwise handled. A row filed as an archive
+// member has kTagMemberMark between the digit and its path: "^" is legal in
+// names, so the path alone cannot say, and "|" is refused in names, so it
+// never begins a stored path.
 inline constexpr wchar_t kTagRemoved[] = L"X";
 inline constexpr wchar_t kTagHandled[] = L"Y";
+inline constexpr wchar_t kTagMemberMark = L'|';
 
 // Action codes of AVACTION and of the report's action line.
 enum ThreatActionCode : int32_t { kNoAction = 0, kRemoved = 1, kQuarantined = 2 };
@@ -23,25 +27,32 @@ enum ThreatActionCode : int32_t { kNoAction = 0, kRemoved = 1, kQuarantined = 2 
 bool IsPendingTag(const std::wstring& tag);
 // The numeric value of the tag's first character (2 = marked).
 int32_t TagMark(const std::wstring& tag);
-// The stored path: the tag from its second character.
+// The stored path: the tag after its digit (and member mark).
 std::wstring TagStoredPath(const std::wstring& tag);
-std::wstring PendingTag(const std::wstring& storedPath, bool marked = false);
+// Whether a pending tag's row names an archive member.
+bool TagInArchive(const std::wstring& tag);
+std::wstring PendingTag(const std::wstring& storedPath, bool marked = false, bool inArchive = false);
+// A row's archive flag (MALARCH): "1" for an archive member, anything else a
+// plain file.
+bool StoredInArchive(const std::wstring& archiveColumn);
 // The action code of a handled tag: 1 for "X", 2 for "Y", 0 otherwise.
 int32_t HandledTagCode(const std::wstring& tag);
 
-// What the text alone says of the file an action works on: the object text up
-// to its last "^^^" (a member inside a container acts on the container),
-// trimmed; inArchive says so. "^" is legal in names: an action finds its file
-// on the disk instead (TargetOnDisk), and this only tells the archive flag
-// of a text that names nothing on the disk any more.
+// The file an action works on as far as the text and its row's archive flag
+// go: a plain file is the whole text, a member's archive the text up to its
+// last "^^^" (a member inside a container acts on the container), trimmed.
+// Member names may hold "^^^": an action finds a member's archive on the
+// disk instead (TargetOnDisk), and this only names the one a text names when
+// nothing of it is on the disk any more.
 struct ActionTarget {
     std::wstring file;
     int32_t inArchive = 0;
 };
-ActionTarget TargetOfObject(const std::wstring& objectText);
+ActionTarget TargetOfObject(const std::wstring& objectText, bool inArchive);
 
-// The object column's text: every "^^^" shown as " | ".
-std::wstring ObjectDisplayText(const std::wstring& resolved);
+// The object column's text: a member's every "^^^" shown as " | "; a plain
+// file as the path it is.
+std::wstring ObjectDisplayText(const std::wstring& resolved, bool inArchive);
 
 // The numeric value of a stored action code ("0", "1", "2", " 2" ...).
 int32_t ActionCodeValue(const std::wstring& stored);

@@ -2,28 +2,34 @@
 
 #include "app/core/threats/threat_actions.h"
 
-#include <utility>
 #include <vector>
 
 namespace veltrane::app::rtp {
 
 AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& scanLocation) {
     // The rows are read and the set closed before any file is looked at.
-    std::vector<std::pair<std::wstring, int32_t>> rows;
-    if (db.ReadDBSet(L"MALQUEUE", L"MALPATH,AVACTION", L"") && db.ReadDBCount() > 0) {
+    struct Row {
+        std::wstring stored;
+        bool inArchive = false;
+        int32_t action = kNoAction;
+    };
+    std::vector<Row> rows;
+    if (db.ReadDBSet(L"MALQUEUE", L"MALARCH,MALPATH,AVACTION", L"") && db.ReadDBCount() > 0) {
         db.ReadDBMoveFirst();
         while (!db.IsEndOfSet()) {
+            auto archive = db.ReadDBSingleRecord(L"MALARCH");
             auto path = db.ReadDBSingleRecord(L"MALPATH");
             auto action = db.ReadDBSingleRecord(L"AVACTION");
-            if (path && action) rows.emplace_back(*path, ActionCodeValue(*action));
+            if (path && action)
+                rows.push_back({*path, StoredInArchive(archive.value_or(L"")), ActionCodeValue(*action)});
             db.ReadDBMoveNext();
         }
     }
     db.ReadDBFlush();
     bool quarantined = false, removed = false;
-    for (const auto& [stored, action] : rows) {
+    for (const auto& [stored, inArchive, action] : rows) {
         // A member of an archive is acted on through its archive.
-        const std::wstring file = TargetOnDisk(stored).file;
+        const std::wstring file = TargetOnDisk(stored, inArchive).file;
         if (!InScanLocation(file, scanLocation)) continue;
         if (action == kNoAction && CheckFilePresence(file) == FilePresence::Present) return AchievedAction::Pending;
         quarantined = quarantined || action == kQuarantined;
