@@ -1,6 +1,9 @@
 // The watcher on a spare drive mapped to a temporary folder: files written
-// there are reported with their full paths on the watching thread.
+// there are reported with their full paths on the watching thread. At the
+// end, what the platform's own watch leaves out under Wine.
 #include "outside/rtprotect/rt_protect.h"
+
+#include "outside/rtprotect/notify_records.h"
 
 #include "libs/comkit/thread_timer.h"
 #include "libs/win32/scoped_handles.h"
@@ -9,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <thread>
+#include <vector>
 
 using namespace veltrane;
 using namespace veltrane::testing;
@@ -248,5 +253,137 @@ TEST(RTProtectStartTest, StopBeforeStartEndsTheWatchAtOnceAndOnlyOnce) {
     EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
     EXPECT_TRUE(stopped);
 }
+
+}  // namespace
+
+// What Wine's own subtree watch reports, seen with the platform call alone
+// (no RTProtect in between). Windows reports changes anywhere in the tree;
+// Wine 8 watches the watched folder itself and the folders made after the
+// watch started, and adds a folder that existed before only once a Windows
+// program opens that folder itself (a listing will do) and its parent is
+// watched. A file written into a folder that was already there is not
+// reported at all, whoever writes it. The README says so; should a Wine
+// release start reporting them, this fails and the README's note goes.
+namespace {
+
+class PlatformSubtreeWatch {
+public:
+    explicit PlatformSubtreeWatch(const std::wstring& root)
+        : folder_(CreateFileW(root.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+          event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        watching_ = folder_ && event_ && Ask();
+    }
+    PlatformSubtreeWatch(const PlatformSubtreeWatch&) = delete;
+    PlatformSubtreeWatch& operator=(const PlatformSubtreeWatch&) = delete;
+    ~PlatformSubtreeWatch() {
+        if (!watching_) return;
+        CancelIoEx(folder_.get(), &overlapped_);
+        DWORD ignored = 0;
+        GetOverlappedResult(folder_.get(), &overlapped_, &ignored, TRUE);
+    }
+    bool watching() const { return watching_; }
+
+    // The names (relative to the root) reported up to and including
+    // `marker`, which the writer writes last: the platform reports the
+    // changes of one watch in the order they were made, so whatever it
+    // reports of the earlier writes has come by then. The bound only ends
+    // a run whose marker never comes.
+    std::set<std::wstring> ReportedUpTo(const std::wstring& marker, DWORD boundMs = 60000) {
+        std::set<std::wstring> names;
+        const DWORD start = GetTickCount();
+        while (watching_ && !names.count(marker)) {
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= boundMs || WaitForSingleObject(event_.get(), boundMs - spent) != WAIT_OBJECT_0) break;
+            DWORD bytes = 0;
+            if (!GetOverlappedResult(folder_.get(), &overlapped_, &bytes, FALSE) || bytes == 0) {
+                ADD_FAILURE() << "the watch overflowed or broke";
+                watching_ = false;
+                break;
+            }
+            for (const auto& record : rtprotect::ParseNotifyRecords(
+                     {reinterpret_cast<const std::uint8_t*>(buffer_.data()), bytes}).records)
+                names.insert(std::wstring(record.name.begin(), record.name.end()));
+            watching_ = Ask();
+        }
+        return names;
+    }
+
+private:
+    bool Ask() {
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = event_.get();
+        ResetEvent(event_.get());
+        return ReadDirectoryChangesW(folder_.get(), buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
+                                     TRUE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                               FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE,
+                                     nullptr, &overlapped_, nullptr) != FALSE;
+    }
+
+    win32::ScopedHandle folder_;
+    win32::ScopedHandle event_;
+    OVERLAPPED overlapped_{};
+    std::vector<DWORD> buffer_ = std::vector<DWORD>(16 * 1024);
+    bool watching_ = false;
+};
+
+enum class Writer { kWindowsProgram, kHost };
+
+class PlatformWatchUnderWine : public RTProtectTest, public ::testing::WithParamInterface<Writer> {
+protected:
+    // Writes each file (a path relative to the root, with "\") from the
+    // writer's side, in the order given.
+    void WriteInOrder(const std::vector<std::wstring>& files) {
+        if (GetParam() == Writer::kWindowsProgram) {
+            for (const auto& file : files) {
+                std::filesystem::create_directories(std::filesystem::path(drive.root() + file).parent_path());
+                WriteBytes(drive.root() + file, "data");
+            }
+            return;
+        }
+        const std::wstring host(drive.hostFolder().begin(), drive.hostFolder().end());
+        std::wstring script;
+        for (std::wstring file : files) {
+            std::replace(file.begin(), file.end(), L'\\', L'/');
+            const std::wstring path = host + L"/" + file;
+            if (!script.empty()) script += L" && ";
+            script += L"mkdir -p \\\"$(dirname '" + path + L"')\\\" && echo data > '" + path + L"'";
+        }
+        ASSERT_TRUE(StartLinuxCommand(L"Z:\\bin\\sh -c \"" + script + L"\""));
+    }
+};
+
+TEST_P(PlatformWatchUnderWine, AFolderThatExistedBeforeTheWatchIsSeenOnlyOnceAProgramOpensIt) {
+    const std::wstring root = drive.root();
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(root + L"ScanTest\\deeper")));
+    PlatformSubtreeWatch watch(root);
+    ASSERT_TRUE(watch.watching());
+
+    // A folder made in it after the start is not seen either: its parent is not watched.
+    ASSERT_NO_FATAL_FAILURE(WriteInOrder(
+        {L"ScanTest\\eicar.com", L"ScanTest\\deeper\\eicar.com", L"ScanTest\\made\\later.com", L"first.txt"}));
+    const auto first = watch.ReportedUpTo(L"first.txt");
+    ASSERT_TRUE(first.count(L"first.txt")) << "the file in the root is reported";
+    for (const wchar_t* unseen : {L"ScanTest\\eicar.com", L"ScanTest\\deeper\\eicar.com", L"ScanTest\\made\\later.com"})
+        EXPECT_FALSE(first.count(unseen)) << unseen;
+
+    // A listing of the folder opens it: from then on its own files are seen,
+    // though not yet those of its subfolder.
+    {
+        WIN32_FIND_DATAW entry{};
+        const win32::ScopedFind listing((root + L"ScanTest\\*").c_str(), entry);
+        ASSERT_TRUE(listing.valid());
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteInOrder({L"ScanTest\\listed.com", L"ScanTest\\deeper\\listed.com", L"second.txt"}));
+    const auto second = watch.ReportedUpTo(L"second.txt");
+    ASSERT_TRUE(second.count(L"second.txt"));
+    EXPECT_TRUE(second.count(L"ScanTest\\listed.com"));
+    EXPECT_FALSE(second.count(L"ScanTest\\deeper\\listed.com"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, PlatformWatchUnderWine, ::testing::Values(Writer::kWindowsProgram, Writer::kHost),
+                         [](const ::testing::TestParamInfo<Writer>& info) {
+                             return info.param == Writer::kHost ? "Host" : "WindowsProgram";
+                         });
 
 }  // namespace
