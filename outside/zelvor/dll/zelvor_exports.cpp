@@ -27,14 +27,10 @@ extern "C" {
 
 __declspec(dllexport) int ZELVOR_CALL Wiz_Validate(const char* archive, int AllCodes) {
     try {
-        int code = ZELVOR_NOT_ZIP;
+        if (!archive) return AllCodes ? ZELVOR_NOT_ZIP : 1;
         FileSource source;
-        if (archive && !source.Open(archive)) {
-            code = UnreadArchiveCode(source, DirectoryStatus::NotZip);
-        } else if (archive) {
-            const DirectoryStatus status = ReadZipDirectory(source, 1).status;
-            code = status == DirectoryStatus::Ok ? ZELVOR_OK : UnreadArchiveCode(source, status);
-        }
+        const DirectoryStatus status = source.Open(archive) ? ReadZipDirectory(source, 1).status : DirectoryStatus::NotZip;
+        const int code = status == DirectoryStatus::Ok ? ZELVOR_OK : UnreadArchiveCode(source, status);
         return code == ZELVOR_OK || AllCodes ? code : 1;
     } catch (...) {
         return AllCodes ? ZELVOR_FAILED : 1;
