@@ -2,6 +2,7 @@
 #include "suite/text/date_value.h"
 #include "suite/window/help_command_line.h"
 #include "suite/text/list_text.h"
+#include "suite/text/literal_path.h"
 #include "app/core/shared/message_box_params.h"
 
 #include <gtest/gtest.h>
@@ -202,3 +203,30 @@ TEST(MessageBoxParams, StoredInOrderAndAnswerCleared) {
 }
 
 }  // namespace
+
+TEST(LiteralPath, FullPathsKeepTheirEndingsAndOthersStayAsWritten) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* literal;
+    } cases[] = {
+        {L"C:\\a\\evil.com.", L"\\\\?\\C:\\a\\evil.com."},
+        {L"C:\\a\\sub. \\x ", L"\\\\?\\C:\\a\\sub. \\x "},
+        {L"c:\\folder\\", L"\\\\?\\c:\\folder\\"},
+        {L"\\\\server\\share\\x.", L"\\\\?\\UNC\\server\\share\\x."},
+        {L"\\\\?\\C:\\a.", L"\\\\?\\C:\\a."},          // already literal
+        {L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},        // a device
+        {L"C:\\a\\..\\b", L"C:\\a\\..\\b"},              // the system resolves ".."
+        {L"C:\\a\\.\\b", L"C:\\a\\.\\b"},
+        {L"C:\\a\\\\b", L"C:\\a\\\\b"},                  // doubled backslash
+        {L"C:/a/b.", L"C:/a/b."},
+        {L"C:\\a/b.", L"C:\\a/b."},
+        {L"C:a.", L"C:a."},                                // relative to the drive's folder
+        {L"a.", L"a."},
+        {L"\\\\server", L"\\\\server"},                    // no share
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(veltrane::text::LiteralPath(c.path), c.literal) << c.path;
+        EXPECT_EQ(veltrane::text::WithoutLiteralPrefix(veltrane::text::LiteralPath(c.path)), c.path) << c.path;
+    }
+}
