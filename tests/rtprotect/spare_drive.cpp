@@ -83,6 +83,17 @@ SpareDrive::SpareDrive() {
     }
 }
 
+bool SpareDrive::Unmap() {
+    if (link_.empty()) return false;
+    RemoveLinkTo(link_, target_);
+    link_.clear();
+    for (int wait = 0; wait < 500; ++wait) {
+        if (GetFileAttributesW(root().c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 SpareDrive::~SpareDrive() {
     if (!link_.empty()) RemoveLinkTo(link_, target_);
 }

@@ -21,6 +21,9 @@ public:
     SpareDrive& operator=(const SpareDrive&) = delete;
 
     bool mapped() const { return letter_ != 0; }
+    // Takes the drive away, as when it is unplugged (the folder stays, and
+    // root() still names the letter); true once the drive no longer answers.
+    bool Unmap();
     // "R:\" for drive R.
     std::wstring root() const { return std::wstring(1, letter_) + L":\\"; }
     wchar_t letter() const { return letter_; }

@@ -1,5 +1,7 @@
 #include "tests/support/temp_folder.h"
 
+#include "tests/support/exact_names.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -23,6 +25,8 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+    // Names ending in a dot or blank go first: a plain removal cannot reach them.
+    RemoveExactNames(path_.wstring());
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

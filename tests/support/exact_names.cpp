@@ -1,0 +1,53 @@
+#include "tests/support/exact_names.h"
+
+#include "libs/win32/scoped_handles.h"
+#include "suite/text/literal_path.h"
+
+#include <windows.h>
+
+namespace veltrane::testing {
+
+namespace {
+
+bool PlainPathMisses(const std::wstring& name) { return name.ends_with(L'.') || name.ends_with(L' '); }
+
+// everything: the folder itself is beyond plain paths, so all it holds is.
+void RemoveUnreachable(const std::wstring& folder, bool everything) {
+    WIN32_FIND_DATAW entry;
+    const win32::ScopedFind find(text::LiteralPath(folder + L"\\*").c_str(), entry);
+    if (!find.valid()) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        // A link is never entered: what it leads to is not the test's to remove.
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        const bool unreachable = everything || PlainPathMisses(name);
+        const std::wstring path = folder + L"\\" + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveUnreachable(path, unreachable);
+            if (unreachable) RemoveDirectoryW(text::LiteralPath(path).c_str());
+        } else if (unreachable) {
+            SetFileAttributesW(text::LiteralPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(text::LiteralPath(path).c_str());
+        }
+    } while (find.Next(entry));
+}
+
+}  // namespace
+
+bool WriteExactFile(const std::wstring& path, const std::string& bytes) {
+    const win32::ScopedHandle file(CreateFileW(text::LiteralPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    DWORD written = 0;
+    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+bool MakeExactFolder(const std::wstring& path) {
+    return CreateDirectoryW(text::LiteralPath(path).c_str(), nullptr) != FALSE;
+}
+
+void RemoveExactNames(const std::wstring& folder) { RemoveUnreachable(folder, false); }
+
+}  // namespace veltrane::testing

@@ -1,0 +1,19 @@
+// Files and folders under names a plain path would rewrite ("a.com.",
+// "a.com "), made and removed through the literal form, as a program that
+// hides files from scanners makes them.
+#pragma once
+
+#include <string>
+
+namespace veltrane::testing {
+
+// Writes the file under exactly this full path; false when it fails.
+bool WriteExactFile(const std::wstring& path, const std::string& bytes);
+// Makes the folder under exactly this full path; false when it fails.
+bool MakeExactFolder(const std::wstring& path);
+// Removes what a plain removal cannot reach inside the folder: entries
+// whose names end in a dot or blank, with all they hold. Links are not
+// entered.
+void RemoveExactNames(const std::wstring& folder);
+
+}  // namespace veltrane::testing
