@@ -1,6 +1,7 @@
 #include "engine/archive/rar_scan.h"
 
 #include "engine/archive/work_folder.h"
+#include "suite/text/literal_path.h"
 
 #include <windows.h>
 
@@ -45,7 +46,9 @@ std::optional<uint64_t> LeftBytes(const std::wstring& path) {
 
 RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest& request) {
     RarScanResult result;
-    std::wstring name = request.archivePath;
+    // The library opens exactly the file listed, also one whose name ends in
+    // a dot or blank.
+    std::wstring name = text::LiteralPath(request.archivePath);
     RAROpenArchiveDataEx open{};
     open.ArcNameW = name.data();
     open.OpenMode = RAR_OM_EXTRACT;

@@ -1,5 +1,7 @@
 #include "engine/archive/zip_scan.h"
 
+#include "suite/text/literal_path.h"
+
 namespace veltrane::archive {
 namespace {
 
@@ -27,7 +29,10 @@ ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScan
     ZipScanResult result;
     ZelvorScanOptions options{};
     options.structSize = sizeof options;
-    options.archive = request.archivePath.c_str();
+    // The library opens exactly the file listed, also one whose name ends in
+    // a dot or blank.
+    const std::wstring archive = text::LiteralPath(request.archivePath);
+    options.archive = archive.c_str();
     options.workFolder = request.workFolder.c_str();
     options.maxMemoryBytes = kMemberMemoryBytes;
     options.maxMemberBytes = request.sizeCap ? request.sizeCap : kDefaultMemberSizeCap;

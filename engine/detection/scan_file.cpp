@@ -1,6 +1,7 @@
 #include "engine/detection/scan_file.h"
 
 #include "engine/detection/file_position.h"
+#include "suite/text/literal_path.h"
 
 namespace veltrane::engine {
 
@@ -44,8 +45,9 @@ void ScanFileAccess::PrepareSectorBuffer(const std::wstring& targetText) {
 
 bool ScanFileAccess::OpenScanFile(const std::wstring& path) {
     CloseScanFile();
-    file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, kScanOpenFlags, nullptr);
+    file_ = CreateFileW(text::LiteralPath(path).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, kScanOpenFlags,
+                        nullptr);
     openError_ = IsOpen() ? ERROR_SUCCESS : GetLastError();
     heldByAnother_ = openError_ == ERROR_SHARING_VIOLATION || openError_ == ERROR_LOCK_VIOLATION;
     return IsOpen();
@@ -112,16 +114,18 @@ std::optional<size_t> ScanFileAccess::BytePatternTest(uint32_t sizeHigh, uint32_
 
 bool ScanFileAccess::PathExists(const std::wstring& path) {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    const HANDLE search = FindFirstFileW(text::LiteralPath(path).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return true;
 }
 
-uint32_t ScanFileAccess::GetAttributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+uint32_t ScanFileAccess::GetAttributes(const std::wstring& path) {
+    return GetFileAttributesW(text::LiteralPath(path).c_str());
+}
 
 bool ScanFileAccess::SetAttributes(const std::wstring& path, uint32_t attributes) {
-    return SetFileAttributesW(path.c_str(), attributes) != FALSE;
+    return SetFileAttributesW(text::LiteralPath(path).c_str(), attributes) != FALSE;
 }
 
 }  // namespace veltrane::engine

@@ -35,7 +35,9 @@ public:
     uint32_t SectorSize() const { return sectorSize_; }
 
     // Closes any open scan file and opens this one for reading, unbuffered;
-    // false when it is denied, locked or missing. Other programs may go on
+    // false when it is denied, locked or missing. The path is the plain full
+    // path as listed; the file of exactly that name is opened (a name ending
+    // in a dot or blank is not taken for another). Other programs may go on
     // reading, writing and deleting the file meanwhile: a file in use is
     // scanned, and a program that just wrote a file is never refused it
     // because an engine is reading it.
@@ -59,7 +61,8 @@ public:
     // searched. The 0-based index of the first pattern in list order found.
     std::optional<size_t> BytePatternTest(uint32_t sizeHigh, uint32_t sizeLow, const BytePatternMatcher& patterns);
 
-    // Small path operations of the walk and the actions.
+    // Small path operations of the walk and the actions, on exactly the
+    // name given.
     static bool PathExists(const std::wstring& path);
     static uint32_t GetAttributes(const std::wstring& path);
     static bool SetAttributes(const std::wstring& path, uint32_t attributes);

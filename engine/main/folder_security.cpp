@@ -1,5 +1,7 @@
 #include "engine/main/folder_security.h"
 
+#include "suite/text/literal_path.h"
+
 #include <aclapi.h>
 
 namespace veltrane::engine {
@@ -45,13 +47,14 @@ ImpersonationToken::~ImpersonationToken() {
 }
 
 std::vector<BYTE> ReadFileSecurity(const std::wstring& path) {
+    const std::wstring literal = text::LiteralPath(path);
     std::vector<BYTE> buffer(16384);
     DWORD needed = 0;
-    if (GetFileSecurityW(path.c_str(), kOwnerGroupDacl, buffer.data(), static_cast<DWORD>(buffer.size()), &needed))
+    if (GetFileSecurityW(literal.c_str(), kOwnerGroupDacl, buffer.data(), static_cast<DWORD>(buffer.size()), &needed))
         return buffer;
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return {};
     buffer.assign(needed, 0);
-    if (!GetFileSecurityW(path.c_str(), kOwnerGroupDacl, buffer.data(), needed, &needed)) return {};
+    if (!GetFileSecurityW(literal.c_str(), kOwnerGroupDacl, buffer.data(), needed, &needed)) return {};
     return buffer;
 }
 
@@ -114,12 +117,13 @@ bool GrantUserAccess(const std::wstring& folder, DWORD mask, const std::vector<B
     if (!AddAccessAllowedAce(newAcl, ACL_REVISION, mask, sid) || !setFlags(copied + 1, CONTAINER_INHERIT_ACE))
         return false;
     if (!SetSecurityDescriptorDacl(&descriptor, TRUE, newAcl, FALSE)) return false;
-    return SetFileSecurityW(folder.c_str(), DACL_SECURITY_INFORMATION, &descriptor) != FALSE;
+    return SetFileSecurityW(text::LiteralPath(folder).c_str(), DACL_SECURITY_INFORMATION, &descriptor) != FALSE;
 }
 
 bool WriteFileDacl(const std::wstring& path, const std::vector<BYTE>& descriptor) {
     if (descriptor.empty()) return false;
-    return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, const_cast<BYTE*>(descriptor.data())) != FALSE;
+    return SetFileSecurityW(text::LiteralPath(path).c_str(), DACL_SECURITY_INFORMATION,
+                            const_cast<BYTE*>(descriptor.data())) != FALSE;
 }
 
 }  // namespace veltrane::engine

@@ -1,5 +1,7 @@
 // Access checks and access-list rewrites for the walker's power scan: can the
 // engine's own user read a folder, and if not, may it grant itself read access.
+// Folders are named by their plain full paths and reached under exactly that
+// name.
 #pragma once
 
 #include <windows.h>

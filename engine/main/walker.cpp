@@ -1,6 +1,7 @@
 #include "engine/main/walker.h"
 
 #include "libs/win32/scoped_handles.h"
+#include "suite/text/literal_path.h"
 
 #include "engine/main/engine_resources.h"
 #include "engine/main/scan_loop.h"
@@ -83,7 +84,9 @@ bool Walker::ScanRecorded() {
 
 void Walker::WalkFolder(size_t namePosition, int depth) {
     WIN32_FIND_DATAW entry;
-    const win32::ScopedFind find(path_.data(), entry);
+    // The names listed are used as they are, also those ending in a dot or
+    // blank: a folder "sub." is listed itself, not as "sub".
+    const win32::ScopedFind find(text::LiteralPath(path_.data()).c_str(), entry);
     if (!find.valid()) return;
     do {
         if (IsDotEntry(entry.cFileName)) continue;

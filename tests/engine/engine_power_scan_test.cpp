@@ -1,7 +1,10 @@
 // Power scan: a folder the user may not read, but whose access list it may
-// change, is opened for the walk and its access list put back afterwards.
+// change, is opened for the walk and its access list put back afterwards,
+// also one whose name ends in a dot (reached as named, never as "locked").
+#include "suite/text/literal_path.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/support/exact_names.h"
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -12,10 +15,11 @@ using namespace veltrane::testing;
 namespace {
 
 std::vector<BYTE> ReadDacl(const std::wstring& path) {
+    const std::wstring literal = text::LiteralPath(path);
     DWORD needed = 0;
-    GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    GetFileSecurityW(literal.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
     std::vector<BYTE> descriptor(needed);
-    if (!needed || !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
+    if (!needed || !GetFileSecurityW(literal.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
         return {};
     return descriptor;
 }
@@ -36,23 +40,26 @@ bool LockFolder(const std::wstring& path) {
     SECURITY_DESCRIPTOR descriptor;
     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
     SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(acl.data()), FALSE);
-    return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor) != FALSE;
+    return SetFileSecurityW(text::LiteralPath(path).c_str(), DACL_SECURITY_INFORMATION, &descriptor) != FALSE;
 }
 
-class PowerScan : public EngineProcessTest {
+// The parameter names the folder the user may not read.
+class PowerScan : public EngineProcessTest, public ::testing::WithParamInterface<const wchar_t*> {
 protected:
     void SetUp() override {
         data_.WriteFile(L"open\\a.txt", "a");
-        data_.WriteFile(L"locked\\inside.txt", "b");
-        data_.WriteFile(L"locked\\deeper\\more.txt", "c");
-        locked_ = (data_.path() / L"locked").wstring() + L"\\";
+        locked_ = (data_.path() / GetParam()).wstring() + L"\\";
+        ASSERT_TRUE(MakeExactFolder(locked_));
+        ASSERT_TRUE(WriteExactFile(locked_ + L"inside.txt", "b"));
+        ASSERT_TRUE(MakeExactFolder(locked_ + L"deeper"));
+        ASSERT_TRUE(WriteExactFile(locked_ + L"deeper\\more.txt", "c"));
         ASSERT_TRUE(LockFolder(locked_));
         saved_ = ReadDacl(locked_);
         ASSERT_FALSE(saved_.empty());
     }
     void TearDown() override {
         // Let the temporary folder be removed whatever the test did.
-        SetFileSecurityW(locked_.c_str(), DACL_SECURITY_INFORMATION, nullptr);
+        SetFileSecurityW(text::LiteralPath(locked_).c_str(), DACL_SECURITY_INFORMATION, nullptr);
     }
 
     int ScannedFiles() {
@@ -66,16 +73,18 @@ protected:
     std::vector<BYTE> saved_;
 };
 
-TEST_F(PowerScan, AnUnreadableFolderIsSkippedWithoutPowerScan) {
+TEST_P(PowerScan, AnUnreadableFolderIsSkippedWithoutPowerScan) {
     settings_.SetDword(L"ScanPowerScan", 0);
     EXPECT_EQ(ScannedFiles(), 1);
     EXPECT_EQ(ReadDacl(locked_), saved_);
 }
 
-TEST_F(PowerScan, PowerScanEntersTheFolderAndPutsItsAccessListBack) {
+TEST_P(PowerScan, PowerScanEntersTheFolderAndPutsItsAccessListBack) {
     settings_.SetDword(L"ScanPowerScan", 1);
     EXPECT_EQ(ScannedFiles(), 3);
     EXPECT_EQ(ReadDacl(locked_), saved_);  // byte for byte as before
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, PowerScan, ::testing::Values(L"locked", L"locked."));
 
 }  // namespace
