@@ -222,8 +222,11 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     if (!BeginObject(engine, path, size, inArchive, abort, decision)) return;
     if (!res.FileAccess.OpenScanFile(path)) {
         // A file deleted since the walk found it is simply gone; one that is
-        // there but cannot be read is named, never passed as clean.
-        if (!res.FileAccess.OpenFoundNoFile()) ReportUnreadable(engine, path, inArchive);
+        // there but cannot be read, or whose drive stopped answering, is
+        // named, never passed as clean. The open's "not found" alone does not
+        // tell these apart.
+        if (!res.FileAccess.OpenFoundNoFile() || CheckFilePresence(path) != FilePresence::Gone)
+            ReportUnreadable(engine, path, inArchive);
         return;
     }
 

@@ -2,9 +2,11 @@
 // make files and folders whose names end in a dot or blank, and a plain open
 // of "evil.com." reaches "evil.com" (another file, or none). The scan reads
 // every file, archive and folder under the name the listing gave and files
-// it under that name.
+// it under that name. And a listed file that cannot be opened is passed by
+// only when it is truly gone.
 #include "tests/engine/engine_fixture.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/rtprotect/spare_drive.h"
 #include "tests/rundak/rar_writer.h"
 #include "tests/support/exact_names.h"
 #include "tests/zelvor/zip_writer.h"
@@ -88,6 +90,43 @@ TEST_F(EngineExactNames, ArchivesInAFolderEndingInADotAreScannedInside) {
     EXPECT_EQ(RowPaths(), (std::set<std::wstring>{folder_ + L"arc.\\pack.zip^^^test.com",
                                                   folder_ + L"arc.\\box.rar^^^test.com"}));
     EXPECT_TRUE(NotScanned(receiver).empty());
+}
+
+// Between the walk and the read (the engine holds at its hand-shake with the
+// window, the walk done) the file goes, or its drive does. A deleted file is
+// simply passed by; a file on a drive that no longer answers was not
+// scanned and is named so, never passed as clean.
+TEST_F(EngineExactNames, AListedFileThatCannotBeOpenedIsPassedByOnlyWhenItIsGone) {
+    struct Case {
+        const char* what;
+        bool dropDrive;
+        bool named;
+    };
+    for (const Case c : {Case{"file deleted", false, false}, Case{"drive gone", true, true}}) {
+        SCOPED_TRACE(c.what);
+        SpareDrive drive;
+        ASSERT_TRUE(drive.mapped());
+        const std::wstring file = drive.root() + L"listed.com";
+        drive.folder().WriteFile(L"listed.com", TestFileBytes());
+
+        EngineReceiver receiver;
+        bool changed = false, dropped = false;
+        receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
+            if (changed || e.kind != EngineEvent::Text || e.code != protocol::kTextHandshake) return;
+            changed = true;
+            if (c.dropDrive)
+                dropped = drive.Unmap();
+            else
+                DeleteFileW(file.c_str());
+        };
+        ASSERT_TRUE(receiver.WriteRequest(FolderRequest(drive.root().substr(0, 2))));
+        ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(receiver.finished());
+        EXPECT_EQ(dropped, c.dropDrive);
+        EXPECT_EQ(receiver.LastCounters(), std::make_pair(1, 0));
+        EXPECT_EQ(NotScanned(receiver), c.named ? std::set<std::wstring>{file} : std::set<std::wstring>{});
+    }
 }
 
 }  // namespace
