@@ -11,6 +11,7 @@
 #include "engine/realtime/realtime_protection.h"
 #include "engine/reports/report_writer.h"
 #include "suite/files/engine_work_folders.h"
+#include "suite/text/literal_path.h"
 
 #include <windows.h>
 
@@ -69,7 +70,7 @@ void RunRealtimeProtection(Engine& engine) {
     realtime::RealtimeProtection* self = nullptr;
     realtime::RealtimeProtection protection(ignored, [&](const std::wstring& path) {
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+        if (!GetFileAttributesExW(text::LiteralPath(path).c_str(), GetFileExInfoStandard, &data)) return false;
         // Each file is a scan of its own: counters and stop flag start afresh.
         state.FilesScanned = 0;
         state.ThreatsFound = 0;

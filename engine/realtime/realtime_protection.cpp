@@ -1,5 +1,7 @@
 #include "engine/realtime/realtime_protection.h"
 
+#include "suite/text/literal_path.h"
+
 #include <windows.h>
 
 #include <cwctype>
@@ -17,7 +19,7 @@ std::wstring PlatformLowerCase(std::wstring_view text) {
 // functions' IsFileExists makes it.)
 bool FileExists(const std::wstring& path) {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    HANDLE search = FindFirstFileW(text::LiteralPath(path).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return true;
@@ -47,8 +49,9 @@ void RealtimeProtection::StopRTP() { watcher_.StopWatch(); }
 
 void RealtimeProtection::OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t) {
     if (!queue_.Wanted(path, action)) return;
-    // A folder, or a path already gone (the failure value has the folder bit too).
-    if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) return;
+    // A folder, or a path already gone (the failure value has the folder bit
+    // too). The watcher's names are exact: "a.com." is not "a.com".
+    if (GetFileAttributesW(text::LiteralPath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) return;
     queue_.Collect(path, action);
 }
 

@@ -4,6 +4,7 @@
 #include "libs/win32/message_pump.h"
 #include "libs/win32/scoped_handles.h"
 #include "outside/rtprotect/tree_rescan.h"
+#include "suite/text/literal_path.h"
 
 #include <vector>
 
@@ -35,7 +36,7 @@ FILETIME EarlierBy(const FILETIME& time, ULONGLONG amount) {
 }
 
 bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(text::LiteralPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }

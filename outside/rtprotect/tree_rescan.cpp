@@ -1,5 +1,7 @@
 #include "outside/rtprotect/tree_rescan.h"
 
+#include "suite/text/literal_path.h"
+
 #include <deque>
 
 namespace veltrane::rtprotect {
@@ -31,7 +33,7 @@ private:
 
 bool FolderChangedSince(const std::wstring& folder, const FILETIME& since) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(text::LiteralPath(folder).c_str(), GetFileExInfoStandard, &data)) return false;
     return AtOrAfter(data.ftLastWriteTime, since);
 }
 
@@ -45,8 +47,8 @@ void ReportRecentFiles(const std::wstring& root, const FILETIME& since,
         folders.pop_front();
         const bool wholeFolder = FolderChangedSince(folder, since);
         WIN32_FIND_DATAW entry{};
-        FindHandle search(FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                           nullptr, 0));
+        FindHandle search(FindFirstFileExW(text::LiteralPath(folder + L"*").c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0));
         if (!search.valid()) continue;
         do {
             if (IsDotEntry(entry.cFileName)) continue;

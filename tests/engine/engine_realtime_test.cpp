@@ -3,6 +3,7 @@
 // each detection's threat toast (one at a time, while scanning goes on)
 // files and reports the action pressed on it.
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/exact_names.h"
 #include "tests/engine/flash_watcher.h"
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
@@ -15,6 +16,7 @@
 #include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
+#include "suite/text/literal_path.h"
 
 #include <algorithm>
 #include <fstream>
@@ -502,6 +504,46 @@ TEST_F(EngineRealtime, TheSecondToastOfAnArchiveTheFirstTookCountsAsDone) {
     for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine"))
         copies += entry.path().wstring().ends_with(L".quarantine");
     EXPECT_EQ(copies, 1u);
+}
+
+// Names a plain path would rewrite: each file is scanned and filed under the
+// name the watch reported, beside a clean twin "twin.com", in a folder "sub."
+// made after the start and inside an archive "pack.zip."; one its writer
+// holds is tried again under that name until it is let go.
+TEST_F(EngineRealtime, NamesEndingInADotOrBlankAreScannedAsThemselves) {
+    const auto engine = StartEngine();
+    const std::wstring root = drive_.root();
+    drive_.folder().WriteFile(L"twin.com", "a clean program");
+    for (const wchar_t* name : {L"evil.com ", L"evil2.com.", L"twin.com."})
+        ASSERT_TRUE(WriteExactFile(root + name, TestFileBytes())) << name;
+    ASSERT_TRUE(MakeExactFolder(root + L"sub."));
+    ASSERT_TRUE(WriteExactFile(root + L"sub.\\run.com", TestFileBytes()));
+    // Deflated, so the archive's own bytes do not hold the pattern.
+    ASSERT_TRUE(WriteExactFile(root + L"pack.zip.", ZipWriter().AddDeflated("test.com", TestFileBytes()).Build()));
+    const std::set<std::wstring> written{root + L"evil.com ", root + L"evil2.com.", root + L"twin.com.",
+                                         root + L"sub.\\run.com", root + L"pack.zip.^^^test.com"};
+    auto filed = [&] {
+        std::set<std::wstring> paths;
+        for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE")) paths.insert(row.path);
+        return paths;
+    };
+    // Held without sharing by its writer while the others are filed.
+    const std::wstring held = root + L"held.com.";
+    win32::ScopedHandle writer(CreateFileW(text::LiteralPath(held).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer);
+    const std::string bytes = TestFileBytes();
+    DWORD count = 0;
+    ASSERT_TRUE(WriteFile(writer.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr));
+
+    ASSERT_EQ(WaitForRows(5, 20000).size(), 5u);
+    EXPECT_EQ(filed(), written);
+    writer.Reset();
+    ASSERT_EQ(WaitForRows(6, 20000).size(), 6u);
+    auto all = written;
+    all.insert(held);
+    EXPECT_EQ(filed(), all);
+    EXPECT_TRUE(engine->Running());
 }
 
 // With effects on, a real-time detection flashes the screen; the engine does

@@ -125,21 +125,26 @@ TEST_F(RTProtectTest, ARenamedFileIsReportedUnderItsNewName) {
 }
 
 // Folders made by the host with a file in them at once, faster than Wine
-// adds its watch to each new folder: the file is reported all the same.
+// adds its watch to each new folder: the file is reported all the same, also
+// when the folders' names end in a dot or blank (walked as they are named).
 TEST_F(RTProtectTest, AFileInFoldersMadeAtOnceIsReported) {
     const std::wstring root = drive.root();
     const std::wstring host(drive.hostFolder().begin(), drive.hostFolder().end());
-    RTProtect watcher;
-    WatchRun run = Watch(
-        watcher, root,
-        [host] {
-            const std::wstring folder = host + L"/made/at/once/and/deep/down";
-            EXPECT_TRUE(StartLinuxCommand(L"Z:\\bin\\sh -c \"mkdir -p '" + folder + L"' && echo MZ > '" + folder +
-                                          L"/inner.dll'\""));
-        },
-        SeenAll({root + L"made\\at\\once\\and\\deep\\down\\inner.dll"}, kModified), 20000);
-    EXPECT_TRUE(run.result) << "error " << run.error;
-    EXPECT_FALSE(run.timedOut) << "the file in the new folders was reported";
+    for (const std::wstring folders : {L"made/at/once/and/deep/down", L"dots./and /blanks./deep. /down"}) {
+        SCOPED_TRACE(std::string(folders.begin(), folders.end()));
+        std::wstring windowsFolders = folders;
+        std::replace(windowsFolders.begin(), windowsFolders.end(), L'/', L'\\');
+        RTProtect watcher;
+        WatchRun run = Watch(
+            watcher, root,
+            [folder = host + L"/" + folders] {
+                EXPECT_TRUE(StartLinuxCommand(L"Z:\\bin\\sh -c \"mkdir -p '" + folder + L"' && echo MZ > '" + folder +
+                                              L"/inner.dll'\""));
+            },
+            SeenAll({root + windowsFolders + L"\\inner.dll"}, kModified), 20000);
+        EXPECT_TRUE(run.result) << "error " << run.error;
+        EXPECT_FALSE(run.timedOut) << "the file in the new folders was reported";
+    }
 }
 
 // The burst's files, in a folder of their own that the writer makes (or,
