@@ -35,7 +35,7 @@ ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScan
     options.onMember = OnMember;
     options.context = const_cast<ZipScanRequest*>(&request);
     result.code = library.ScanMembers(options, result.report);
-    // A directory that cannot be read leaves the file to the RAR side first.
+    // No directory found: the caller says what that means beside the RAR side.
     if (result.code == ZELVOR_NOT_ZIP || result.code == ZELVOR_BAD_PARAMETER || result.code == ZELVOR_DAMAGED ||
         result.code == ZELVOR_TRUNCATED || result.Unreadable())
         return result;
