@@ -1,5 +1,7 @@
 #include "engine/archive/zip_scan.h"
 
+#include "libs/win32/test_fault.h"
+
 namespace veltrane::archive {
 namespace {
 
@@ -34,7 +36,8 @@ ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScan
     options.maxTotalBytes = request.maxTotalBytes;
     options.onMember = OnMember;
     options.context = const_cast<ZipScanRequest*>(&request);
-    result.code = library.ScanMembers(options, result.report);
+    // Test builds: the library cannot open the file, as when another program took it.
+    result.code = win32::AtTestFault(L"zip-open") ? ZELVOR_UNREADABLE : library.ScanMembers(options, result.report);
     // No directory found: the caller says what that means beside the RAR side.
     if (result.code == ZELVOR_NOT_ZIP || result.code == ZELVOR_BAD_PARAMETER || result.code == ZELVOR_DAMAGED ||
         result.code == ZELVOR_TRUNCATED || result.Unreadable())

@@ -352,4 +352,42 @@ TEST_F(EngineArchives, DetectionsOfOneMemberNameByBothReadersKeepARowEach) {
     EXPECT_TRUE(NotScanned(receiver).empty());
 }
 
+// The plain read had the archive, yet its library could not open it (another
+// program took it meanwhile; here the engine's fault point): it is named as
+// not scanned, to the window and in a single-path report, never passed as
+// clean. Every archive goes through the ZIP reader, so one it cannot open is
+// named even when the RAR reader reads it.
+TEST_F(EngineArchives, AnArchiveItsLibraryCannotOpenIsNamed) {
+    const auto zip = data_.WriteFile(
+        L"inside.zip", ZipWriter().AddDeflated("test.com", TestFileBytes()).AddStored("pad", kPadding).Build());
+    const auto rar = data_.WriteFile(
+        L"inside.rar", AsText(rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"pad", kPadding}})));
+    struct Case {
+        const wchar_t* fault;
+        std::set<std::wstring> named;
+        std::set<std::wstring> rows;
+    };
+    const std::vector<Case> cases = {
+        {L"zip-open", {zip.wstring(), rar.wstring()}, {Member(rar, L"test.com")}},
+        {L"rar-open", {rar.wstring()}, {Member(zip, L"test.com")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::filesystem::path(c.fault).string());
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        const FaultPoint fault(c.fault);
+        EngineReceiver receiver;
+        Run(receiver, ArchiveRequest());
+        EXPECT_EQ(NotScanned(receiver), c.named);
+        EXPECT_EQ(RowPaths(), c.rows);
+    }
+
+    const FaultPoint fault(L"rar-open");
+    ScanRequest request = ArchiveRequest();
+    request.Extensions = "RTP";
+    EngineReceiver receiver;
+    Run(receiver, request);
+    const std::string report = SinglePathReportText();
+    EXPECT_NE(report.find("Not scanned (in use or no access): " + rar.string()), std::string::npos) << report;
+}
+
 }  // namespace
