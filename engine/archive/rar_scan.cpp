@@ -1,6 +1,7 @@
 #include "engine/archive/rar_scan.h"
 
 #include "engine/archive/work_folder.h"
+#include "libs/win32/test_fault.h"
 #include "suite/text/literal_path.h"
 
 #include <windows.h>
@@ -52,7 +53,8 @@ RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest&
     RAROpenArchiveDataEx open{};
     open.ArcNameW = name.data();
     open.OpenMode = RAR_OM_EXTRACT;
-    OpenArchive archive(library, library.Open(&open));
+    // Test builds: the library cannot open the file, as when another program took it.
+    OpenArchive archive(library, win32::AtTestFault(L"rar-open") ? nullptr : library.Open(&open));
     if (!archive.get() || open.OpenResult != ERAR_SUCCESS) {
         result.openResult = open.OpenResult != ERAR_SUCCESS ? open.OpenResult : unsigned(ERAR_EOPEN);
         return result;

@@ -1,5 +1,6 @@
 #include "engine/archive/zip_scan.h"
 
+#include "libs/win32/test_fault.h"
 #include "suite/text/literal_path.h"
 
 namespace veltrane::archive {
@@ -39,8 +40,9 @@ ZipScanResult ScanZipArchive(const zelvor::ZelvorLibrary& library, const ZipScan
     options.maxTotalBytes = request.maxTotalBytes;
     options.onMember = OnMember;
     options.context = const_cast<ZipScanRequest*>(&request);
-    result.code = library.ScanMembers(options, result.report);
-    // A directory that cannot be read leaves the file to the RAR side first.
+    // Test builds: the library cannot open the file, as when another program took it.
+    result.code = win32::AtTestFault(L"zip-open") ? ZELVOR_UNREADABLE : library.ScanMembers(options, result.report);
+    // No directory found: the caller says what that means beside the RAR side.
     if (result.code == ZELVOR_NOT_ZIP || result.code == ZELVOR_BAD_PARAMETER || result.code == ZELVOR_DAMAGED ||
         result.code == ZELVOR_TRUNCATED || result.Unreadable())
         return result;

@@ -40,7 +40,7 @@ struct ZipScanRequest {
 };
 
 struct ZipScanResult {
-    bool isZip = false;      // false: offer the file to the RAR side
+    bool isZip = false;      // the directory was found and its members offered
     // The file ends like a ZIP archive but its directory cannot be read.
     bool DirectoryDamaged() const { return code == ZELVOR_DAMAGED || code == ZELVOR_TRUNCATED; }
     // The library could not open or read the file (another program holds

@@ -6,9 +6,20 @@
 #include "outside/archivenames/member_path.h"
 #include "outside/fileactions/file_presence.h"
 
+#include <algorithm>
+
 namespace veltrane::engine {
 
 namespace {
+
+// What a reader could not do with the file, from least to most: the file is
+// named once, for the most that any of its readers left undone.
+enum class Shortfall { None, NotFullyScanned, Damaged, NotOpened };
+
+struct ZipReading {
+    Shortfall shortfall = Shortfall::None;
+    bool stopped = false;  // a member's scan asked to stop
+};
 
 // The request's size limit bounds what one member may unpack to.
 uint64_t MemberSizeCap(const EngineState& state) {
@@ -35,20 +46,10 @@ bool ScanMemberFile(Engine& engine, const std::wstring& unpacked, std::wstring m
     return abort == 1;
 }
 
-// What an archive's scan leaves to say: the archive path goes into the
-// report and the progress text, with the reason.
-void ReportIncompleteArchive(Engine& engine, const std::wstring& path, bool damaged, bool passedOver) {
-    if (damaged)
-        ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
-    else if (passedOver || engine.State.ArchiveHeldAnArchive)
-        ReportNotScanned(engine, path, kNotScannedArchivePart);
-}
-
-// The ZIP side; nothing when the file is no ZIP archive.
-std::optional<archive::ZipScanResult> ScanZipArchive(Engine& engine, const std::wstring& path) {
+// The ZIP side: the file is a ZIP archive when the reader finds its directory.
+ZipReading ReadAsZip(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
-    if (!engine.Resources.Zelvor) return std::nullopt;
-    const int32_t threatsBefore = BeginArchive(state, path);
+    if (!engine.Resources.Zelvor) return {};
 
     archive::ZipScanRequest request;
     request.archivePath = path;
@@ -63,50 +64,36 @@ std::optional<archive::ZipScanResult> ScanZipArchive(Engine& engine, const std::
         ScanMemberBytes(engine, member.bytes, abort);
         return abort == 1;
     };
-    archive::ZipScanResult result = archive::ScanZipArchive(*engine.Resources.Zelvor, request);
-    if (!result.isZip) return result;
-    FileArchiveDetections(engine, path, threatsBefore);
-    if (result.code != ZELVOR_STOPPED)
-        ReportIncompleteArchive(engine, path, result.Damaged() || !result.succeeded,
-                                result.PassedOver(request.sizeCap != 0));
-    return result;
+    const archive::ZipScanResult result = archive::ScanZipArchive(*engine.Resources.Zelvor, request);
+    // The library could not read the file: nothing is known of it, not even that it is no ZIP.
+    if (result.Unreadable()) return {Shortfall::NotOpened};
+    // It ends like a ZIP archive, but its directory cannot be read.
+    if (result.DirectoryDamaged()) return {Shortfall::Damaged};
+    if (!result.isZip) return {};
+    if (result.code == ZELVOR_STOPPED) return {Shortfall::None, true};
+    if (result.Damaged() || !result.succeeded) return {Shortfall::Damaged};
+    if (result.PassedOver(request.sizeCap != 0)) return {Shortfall::NotFullyScanned};
+    return {};
 }
 
-// Why the reader refused a file with the RAR marks, as the report says it.
-const wchar_t* RefusedRarLabel(unsigned int openResult) {
+// Why the reader refused a file it found the RAR marks in.
+Shortfall RefusedRar(unsigned int openResult) {
     switch (static_cast<int>(openResult)) {
+    case ERAR_EOPEN:
+    case ERAR_EREAD:
+        return Shortfall::NotOpened;
     case ERAR_BAD_ARCHIVE:
     case ERAR_BAD_DATA:
-        return kNotScannedArchiveDamaged;
+        return Shortfall::Damaged;
     default:
-        return kNotScannedArchivePart;  // encrypted headers, an unknown format
+        return Shortfall::NotFullyScanned;  // encrypted headers, an unknown format, no reader
     }
 }
 
-// The plain read just had the file, yet an archive library could not open
-// or read it: another program took it meanwhile, or holds a range of it. It
-// is named, never passed as clean, and counted as held, so real-time
-// protection tries it again. A file deleted meanwhile is simply gone.
-void ReportArchiveNotOpened(Engine& engine, const std::wstring& path) {
-    if (engine.State.StopRequested != 0 || CheckFilePresence(path) == FilePresence::Gone) return;
-    engine.State.HeldByAnotherCount += 1;
-    ReportNotScanned(engine, path, kNotScannedUnreadable);
-}
-
-bool RarReaderCouldNotRead(unsigned int openResult) {
-    return openResult == ERAR_EOPEN || openResult == ERAR_EREAD;
-}
-
-// The RAR side: whether the file was opened as a RAR archive and, when not,
-// the reader's answer (ERAR_*; 0 when no reader is there).
-struct RarOpening {
-    bool opened = false;
-    unsigned int refusal = 0;
-};
-RarOpening ScanRarArchive(Engine& engine, const std::wstring& path) {
+// The RAR side, for a file the RAR reader's own search finds an archive in.
+Shortfall ReadAsRar(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
-    if (!engine.Resources.Rundak) return {};
-    const int32_t threatsBefore = BeginArchive(state, path);
+    if (!engine.Resources.Rundak) return RefusedRar(0);
 
     archive::RarScanRequest request;
     request.archivePath = path;
@@ -124,44 +111,58 @@ RarOpening ScanRarArchive(Engine& engine, const std::wstring& path) {
         return ScanMemberFile(engine, unpacked, name.empty() ? L"NO NAME" : std::move(name), size);
     };
     const archive::RarScanResult result = archive::ScanRarArchive(*engine.Resources.Rundak, request);
-    if (!result.opened) return {false, result.openResult};
-    FileArchiveDetections(engine, path, threatsBefore);
-    if (state.StopRequested == 0)
-        ReportIncompleteArchive(engine, path, result.damaged > 0,
-                                result.passedOver > 0 || (result.overSizeCap > 0 && request.sizeCap == 0));
-    return {true, 0};
+    if (!result.opened) return RefusedRar(result.openResult);
+    if (result.damaged > 0) return Shortfall::Damaged;
+    if (result.passedOver > 0 || (result.overSizeCap > 0 && request.sizeCap == 0)) return Shortfall::NotFullyScanned;
+    return Shortfall::None;
+}
+
+// The plain read just had the file, yet an archive library could not open
+// or read it: another program took it meanwhile, or holds a range of it. It
+// is named, never passed as clean, and counted as held, so real-time
+// protection tries it again. A file deleted meanwhile is simply gone.
+void ReportArchiveNotOpened(Engine& engine, const std::wstring& path) {
+    if (engine.State.StopRequested != 0 || CheckFilePresence(path) == FilePresence::Gone) return;
+    engine.State.HeldByAnotherCount += 1;
+    ReportNotScanned(engine, path, kNotScannedUnreadable);
+}
+
+// What the archive's scan leaves to say: the archive path goes into the
+// report and the progress text, with the reason.
+void ReportShortfall(Engine& engine, const std::wstring& path, Shortfall shortfall) {
+    switch (shortfall) {
+    case Shortfall::None:
+        return;
+    case Shortfall::NotFullyScanned:
+        ReportNotScanned(engine, path, kNotScannedArchivePart);
+        return;
+    case Shortfall::Damaged:
+        ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
+        return;
+    case Shortfall::NotOpened:
+        ReportArchiveNotOpened(engine, path);
+        return;
+    }
 }
 
 }  // namespace
 
-void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature) {
-    // A file that begins with the RAR marks is read as RAR only, also when
-    // the RAR reader refuses it: the ZIP reader finds a ZIP behind any
-    // prefix, so a RAR holding a stored ZIP would pass for that ZIP, its
-    // other members never scanned.
-    if (rarSignature) {
-        const RarOpening rar = ScanRarArchive(engine, path);
-        if (rar.opened) return;
-        // The marks say RAR and the reader cannot open it: nothing of it was
-        // scanned, and it says so.
-        if (RarReaderCouldNotRead(rar.refusal))
-            ReportArchiveNotOpened(engine, path);
-        else if (engine.State.StopRequested == 0)
-            ReportNotScanned(engine, path, RefusedRarLabel(rar.refusal));
-        return;
-    }
-    const auto zip = ScanZipArchive(engine, path);
-    if (zip && zip->isZip) return;
-    const RarOpening rar = ScanRarArchive(engine, path);
-    if (rar.opened) return;
-    // One of the readers could not read the file at all: it may be either
-    // kind of archive, and nothing of it was scanned.
-    if ((zip && zip->Unreadable()) || RarReaderCouldNotRead(rar.refusal)) {
-        ReportArchiveNotOpened(engine, path);
-        return;
-    }
-    // It ends like a ZIP archive, but neither reader can take it.
-    if (zip && zip->DirectoryDamaged()) ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
+void ScanArchive(Engine& engine, const std::wstring& path, bool rarArchive) {
+    EngineState& state = engine.State;
+    // Every reader that recognises the file reads it: the ZIP reader finds a
+    // directory behind any prefix (a RAR archive storing a ZIP holds one), and
+    // a RAR archive may carry a ZIP behind it, so neither reader's find keeps
+    // the other from reading what it finds. The action on the archive waits
+    // for both.
+    const int32_t threatsBefore = BeginArchive(state, path);
+    const ZipReading zip = ReadAsZip(engine, path);
+    Shortfall shortfall = zip.shortfall;
+    if (rarArchive && !zip.stopped && state.StopRequested == 0)
+        shortfall = std::max(shortfall, ReadAsRar(engine, path));
+    FileArchiveDetections(engine, path, threatsBefore);
+    if (zip.stopped || state.StopRequested != 0) return;
+    if (state.ArchiveHeldAnArchive) shortfall = std::max(shortfall, Shortfall::NotFullyScanned);
+    ReportShortfall(engine, path, shortfall);
 }
 
 }  // namespace veltrane::engine

@@ -1,8 +1,9 @@
-// The archive step of the per-file scan: ZIP first, then RAR. Members are
+// The archive step of the per-file scan: the ZIP reader, then the RAR reader
+// when the file carries a RAR archive; each reads what it finds. Members are
 // scanned as archive members; when any was detected, the configured action
-// is applied to the archive itself and the members' rows carry its outcome.
-// An archive whose content could not all be scanned is reported as not
-// fully scanned, never passed as clean.
+// is applied to the archive itself once both readers are done, and the
+// members' rows carry its outcome. An archive whose content could not all be
+// scanned is reported as not fully scanned, never passed as clean.
 #pragma once
 
 #include "engine/main/engine_resources.h"
@@ -12,11 +13,12 @@
 namespace veltrane::engine {
 
 // The file is an archive candidate: its members are scanned. Nothing happens
-// to a file that is neither a ZIP nor a RAR archive. rarSignature: the file
-// begins with the RAR marks, so one the RAR reader cannot open is an archive
-// all the same (encrypted headers, a damaged main header), named as not
-// scanned; a file that only has an archive's name is a plain file.
-void ScanArchive(Engine& engine, const std::wstring& path, bool rarSignature);
+// to a file that is neither a ZIP nor a RAR archive. rarArchive: the RAR
+// reader's search finds the RAR marks in the file (at its start or behind a
+// prefix), so one the RAR reader then cannot open is an archive all the same
+// (encrypted headers, a damaged main header), named as not scanned, whatever
+// the ZIP reader found; a file that only has an archive's name is a plain file.
+void ScanArchive(Engine& engine, const std::wstring& path, bool rarArchive);
 
 // Applies the action to the archive when its scan found threats, then files
 // the detections of its members with the action achieved.

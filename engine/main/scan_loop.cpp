@@ -1,6 +1,7 @@
 #include "engine/main/scan_loop.h"
 
 #include "suite/protocol/engine_messages.h"
+#include "engine/archive/rar_marks.h"
 #include "engine/detection/byte_source.h"
 #include "engine/detection/pe_sections.h"
 #include "engine/main/archive_scan.h"
@@ -241,20 +242,23 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     const ContentResult content = TestContent(engine, res.FileAccess, fileSize, path, inArchive);
     // The archive reader unpacks the next member for as long as that takes.
     if (inArchive) res.SignatureDb.ReleaseHeldRead();
+    const bool archiveStep = content == ContentResult::Other && decision.archiveCandidate && !inArchive;
+    // The RAR marks, at the start or behind a prefix, are looked for while
+    // the file is open, so a range locked against the look is named below.
+    const bool rarArchive =
+        archiveStep && archive::CarriesRarArchive(res.FileAccess, res.FileAccess.GetOpenFileSize().value_or(fileSize));
     if (content != ContentResult::Detected && res.FileAccess.HeldByAnother()) {
         // A range another program locked could not be read: not scanned.
         res.FileAccess.CloseScanFile();
         ReportUnreadable(engine, path, inArchive);
         return;
     }
-    const bool archiveStep = content == ContentResult::Other && decision.archiveCandidate && !inArchive;
-    const bool rarSignature = archiveStep && HasRarSignature(res.FileAccess);
     res.FileAccess.CloseScanFile();
     if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
     if (archiveStep) {
         // ... and the first member of an archive as well.
         res.SignatureDb.ReleaseHeldRead();
-        ScanArchive(engine, path, rarSignature);
+        ScanArchive(engine, path, rarArchive);
     }
 }
 

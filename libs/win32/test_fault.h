@@ -1,7 +1,8 @@
 // Fault points for tests of failure paths that no input can reach on a test
-// machine (memory running out while the databases load, say): when the test
-// hook TestHook::Fault names the point, the program throws there as the
-// failure would. In a build without test hooks it does nothing.
+// machine (memory running out while the databases load, a library refusing
+// a file the engine could read a moment before, say): when the test hook
+// TestHook::Fault names the point, the program fails there as the failure
+// would. In a build without test hooks no point is ever named.
 #pragma once
 
 #include "libs/win32/test_hooks.h"
@@ -11,8 +12,13 @@
 
 namespace veltrane::win32 {
 
+// True when the test hook names this point: the caller takes its failure path.
+inline bool AtTestFault(std::wstring_view point) {
+    return !point.empty() && TestHookValue(TestHook::Fault) == point;
+}
+
 inline void ThrowAtTestFault(std::wstring_view point) {
-    if (!point.empty() && TestHookValue(TestHook::Fault) == point) throw std::bad_alloc();
+    if (AtTestFault(point)) throw std::bad_alloc();
 }
 
 }  // namespace veltrane::win32

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "outside/rundak/archive_start.h"
 #include "outside/rundak/bit_reader.h"
 #include "outside/rundak/crc32.h"
 #include "outside/rundak/rar3_unpacker.h"
@@ -14,58 +15,7 @@
 namespace rundak {
 namespace {
 
-constexpr size_t kSfxSearchLimit = 0x100000;   // self-extractor stubs are smaller
 constexpr size_t kRar5MaxHeader = 0x200000;    // the format's own limit
-
-uint32_t Get16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
-
-// The end of the last section of a PE image: where appended data starts.
-std::optional<uint64_t> ExecutableImageEnd(ByteSource& source) {
-    uint8_t dos[64];
-    if (!ReadExactly(source, 0, dos, sizeof(dos))) return std::nullopt;
-    const uint32_t peOffset = Get32(dos + 0x3C);
-    uint8_t pe[24];
-    if (peOffset > 0x10000 || !ReadExactly(source, peOffset, pe, sizeof(pe))) return std::nullopt;
-    if (std::memcmp(pe, "PE\0\0", 4) != 0) return std::nullopt;
-    const uint32_t sections = Get16(pe + 6);
-    const uint32_t optionalSize = Get16(pe + 20);
-    if (sections == 0 || sections > 96) return std::nullopt;
-    std::vector<uint8_t> table(size_t(sections) * 40);
-    if (!ReadExactly(source, uint64_t(peOffset) + 24 + optionalSize, table.data(), table.size())) return std::nullopt;
-    uint64_t end = 0;
-    for (uint32_t i = 0; i < sections; ++i) {
-        const uint8_t* section = table.data() + size_t(i) * 40;
-        end = std::max<uint64_t>(end, uint64_t(Get32(section + 20)) + Get32(section + 16));
-    }
-    return end;
-}
-
-// Where the signature starts, and which format it names.
-std::optional<std::pair<uint64_t, ArchiveFormat>> FindSignature(ByteSource& source) {
-    uint8_t head[8] = {};
-    const size_t got = source.ReadAt(0, head, sizeof(head));
-    auto match = [](const uint8_t* p, size_t avail) -> std::optional<ArchiveFormat> {
-        if (avail >= 8 && std::memcmp(p, kRar5Signature, 8) == 0) return ArchiveFormat::Rar5;
-        if (avail >= 7 && std::memcmp(p, kRar4Signature, 7) == 0) return ArchiveFormat::Rar4;
-        return std::nullopt;
-    };
-    if (auto format = match(head, got)) return std::make_pair(uint64_t(0), *format);
-    // Only an executable may carry an archive behind a stub.
-    if (got < 2 || head[0] != 'M' || head[1] != 'Z') return std::nullopt;
-    // The archive follows the stub's image: start looking where its last
-    // section ends, so that ordinary programs cost one small read.
-    const uint64_t start = ExecutableImageEnd(source).value_or(1);
-    if (start >= source.Size()) return std::nullopt;
-    const size_t span = static_cast<size_t>(std::min<uint64_t>(source.Size() - start, kSfxSearchLimit));
-    std::vector<uint8_t> buffer(span);
-    const size_t read = source.ReadAt(start, buffer.data(), span);
-    for (size_t i = 0; i + 7 <= read; ++i) {
-        if (buffer[i] != 0x52) continue;
-        if (auto format = match(buffer.data() + i, read - i)) return std::make_pair(start + i, *format);
-    }
-    return std::nullopt;
-}
 
 // One RAR 5 header, read and checked.
 struct Rar5Header {
@@ -119,15 +69,15 @@ ArchiveReader::ArchiveReader(ByteSource& source) : source_(source) {}
 ArchiveReader::~ArchiveReader() = default;
 
 Status ArchiveReader::Open() {
-    auto found = FindSignature(source_);
+    const auto found = FindArchiveStart(source_);
     if (!found) return Status::NotArchive;
-    format_ = found->second;
+    format_ = found->format;
     if (format_ == ArchiveFormat::Rar4) {
-        position_ = found->first + 7;
+        position_ = found->offset + 7;
         const Status status = ReadMainRar4();
         if (status != Status::Ok) return status;
     } else {
-        position_ = found->first + 8;
+        position_ = found->offset + 8;
         const Status status = ReadMainRar5();
         if (status != Status::Ok) return status;
     }

@@ -26,8 +26,8 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // Finds the signature (also behind a self-extractor stub) and reads the
-    // main header.
+    // Finds the signature (also behind a prefix: archive_start.h) and reads
+    // the main header.
     Status Open();
     // The next member; Status::EndOfArchive after the last.
     Status Next(MemberEntry& entry);

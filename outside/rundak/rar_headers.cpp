@@ -7,9 +7,6 @@
 namespace rundak {
 namespace {
 
-uint32_t Get16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (Get16(p + 2) << 16); }
-
 // A member name longer than this is damaged or hostile; the library interface
 // cannot pass more anyway.
 constexpr size_t kMaxNameChars = 2048;

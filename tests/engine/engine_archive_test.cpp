@@ -47,9 +47,11 @@ protected:
         EXPECT_TRUE(receiver.finished());
     }
 
-    std::set<std::wstring> RowPaths() const {
+    // The member paths filed in a table: AVSCAN for a scan from the main
+    // window, MALQUEUE for a single-path scan.
+    std::set<std::wstring> RowPaths(const wchar_t* table = L"AVSCAN") const {
         std::set<std::wstring> paths;
-        for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) {
+        for (const auto& row : ReadDetectionRows(program_.path(), table)) {
             EXPECT_EQ(row.archive, L"1") << row.path;
             paths.insert(row.path);
         }
@@ -66,7 +68,17 @@ protected:
     std::wstring Member(const std::filesystem::path& archive, const wchar_t* member) const {
         return archive.wstring() + L"^^^" + member;
     }
+
+    static std::string RealRarArchive(const char* name) {
+        std::string fixtures = VELTRANE_RAR_FIXTURES;
+        if (!fixtures.empty() && fixtures[0] == '/') fixtures = "Z:" + fixtures;  // the host's root under Wine
+        const std::string bytes = ReadWholeFile(std::filesystem::path(fixtures) / name);
+        EXPECT_FALSE(bytes.empty()) << fixtures << " is missing: the real archives are part of this test";
+        return bytes;
+    }
 };
+
+std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // No count of members keeps the scan from the one after twenty thousand
 // empty ones; the work is limited, and empty members cost nothing.
@@ -255,19 +267,16 @@ TEST_F(EngineArchives, ARarHoldingAStoredZipIsReadAsRar) {
 
 // A RAR archive the reader cannot open (encrypted headers, a damaged main
 // header, also one with a ZIP behind it) is named, never passed as clean, to
-// the window and in a single-path report; a file that only has an archive's
-// name is a plain file.
+// the window and in a single-path report; a ZIP behind it is read all the
+// same. A file that only has an archive's name is a plain file.
 TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
-    std::string fixtures = VELTRANE_RAR_FIXTURES;
-    if (!fixtures.empty() && fixtures[0] == '/') fixtures = "Z:" + fixtures;  // the host's root under Wine
-    const std::string encryptedHeaders =
-        ReadWholeFile(std::filesystem::path(fixtures) / "libarchive" / "rar_encryption_header.rar");
-    ASSERT_FALSE(encryptedHeaders.empty()) << fixtures << " is missing: the real archives are part of this test";
+    const std::string encryptedHeaders = RealRarArchive("libarchive/rar_encryption_header.rar");
+    ASSERT_FALSE(encryptedHeaders.empty());
     const auto rar = rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"padding.bin", kPadding}});
     std::string damaged(rar.begin(), rar.end());
     damaged[7] ^= 0x5A;  // the main header's check value (behind the 7-byte marks) no longer matches
-    // Behind a damaged main header a ZIP holding the test file: the marks
-    // say RAR, so it is the RAR that is named, and the ZIP never read.
+    // Behind a damaged main header a ZIP holding the test file: the RAR is
+    // named as damaged, and the ZIP reader reads the ZIP it finds.
     const auto small = rundak::testing::WriteRar4({{u"readme.txt", "text"}});
     std::string damagedBeforeZip(small.begin(), small.end());
     damagedBeforeZip[7] ^= 0x5A;
@@ -286,7 +295,8 @@ TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
         Run(receiver, request);
         EXPECT_EQ(NotScanned(receiver),
                   (std::set<std::wstring>{locked.wstring(), broken.wstring(), brokenBeforeZip.wstring()}));
-        EXPECT_TRUE(RowPaths().empty());
+        EXPECT_EQ(RowPaths(singlePath ? L"MALQUEUE" : L"AVSCAN"),
+                  std::set<std::wstring>{Member(brokenBeforeZip, L"test.com")});
         if (!singlePath) continue;
         const std::string report = SinglePathReportText();
         EXPECT_NE(report.find("Archive not fully scanned (a limit, an encrypted member or an archive inside it): " +
@@ -299,6 +309,86 @@ TEST_F(EngineArchives, ARarArchiveThatCannotBeOpenedIsNamed) {
                 << report;
         EXPECT_EQ(report.find("only a name"), std::string::npos) << report;
     }
+}
+
+// A file may be a RAR and a ZIP archive at once: a RAR behind a prefix (one
+// stray byte, or the stub a self-extractor has) storing a whole clean ZIP,
+// whose directory the ZIP reader finds, beside the test file; or a clean RAR
+// with a ZIP appended. Every reader that recognises the file reads it, so
+// neither archive hides the other's members.
+TEST_F(EngineArchives, AFileThatIsBothARarAndAZipIsReadByBothReaders) {
+    const std::vector<rundak::testing::WriterMember> members = {
+        {u"test.com", TestFileBytes()},
+        {u"padding.bin", kPadding},
+        {u"clean.zip", ZipWriter().AddStored("readme.txt", "nothing to see").Build()}};
+    const std::string stub = "MZ" + std::string(510, '\0');  // no program: it has no PE header
+    const std::string cleanRar = RealRarArchive("stored-folders.rar");
+    ASSERT_FALSE(cleanRar.empty());
+    const auto oneBytePrefix = data_.WriteFile(L"one byte prefix.rar", "x" + AsText(rundak::testing::WriteRar4(members)));
+    const auto behindStub = data_.WriteFile(L"behind a stub.rar", stub + AsText(rundak::testing::WriteRar5(members)));
+    const auto zipAppended =
+        data_.WriteFile(L"zip appended.zip", cleanRar + ZipWriter().AddDeflated("test.com", TestFileBytes()).Build());
+
+    EngineReceiver receiver;
+    Run(receiver, ArchiveRequest());
+    EXPECT_EQ(RowPaths(), (std::set<std::wstring>{Member(oneBytePrefix, L"test.com"), Member(behindStub, L"test.com"),
+                                                  Member(zipAppended, L"test.com")}));
+    // The RARs hold a ZIP, left unopened by the RAR reader.
+    EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{oneBytePrefix.wstring(), behindStub.wstring()}));
+}
+
+// Both readers reach a member of the same name: both detections are told to
+// the window, and the row names the member as it lies in the archive, so an
+// action on the row finds it there and takes the archive that holds both.
+TEST_F(EngineArchives, DetectionsOfOneMemberNameByBothReadersAreFiledUnderItsName) {
+    const auto rar = rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"padding.bin", kPadding}});
+    const auto file = data_.WriteFile(
+        L"both.rar", AsText(rar) + ZipWriter().AddDeflated("test.com", TestFileBytes()).Build());
+    ScanRequest request = ArchiveRequest();
+    request.Extensions = "RTP";  // a single-path scan files into the threat queue
+    EngineReceiver receiver;
+    Run(receiver, request);
+    EXPECT_EQ(RowPaths(L"MALQUEUE"), (std::set<std::wstring>{Member(file, L"test.com")}));
+    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 2);
+    EXPECT_TRUE(NotScanned(receiver).empty());
+}
+
+// The plain read had the archive, yet its library could not open it (another
+// program took it meanwhile; here the engine's fault point): it is named as
+// not scanned, to the window and in a single-path report, never passed as
+// clean. Every archive goes through the ZIP reader, so one it cannot open is
+// named even when the RAR reader reads it.
+TEST_F(EngineArchives, AnArchiveItsLibraryCannotOpenIsNamed) {
+    const auto zip = data_.WriteFile(
+        L"inside.zip", ZipWriter().AddDeflated("test.com", TestFileBytes()).AddStored("pad", kPadding).Build());
+    const auto rar = data_.WriteFile(
+        L"inside.rar", AsText(rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"pad", kPadding}})));
+    struct Case {
+        const wchar_t* fault;
+        std::set<std::wstring> named;
+        std::set<std::wstring> rows;
+    };
+    const std::vector<Case> cases = {
+        {L"zip-open", {zip.wstring(), rar.wstring()}, {Member(rar, L"test.com")}},
+        {L"rar-open", {rar.wstring()}, {Member(zip, L"test.com")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::filesystem::path(c.fault).string());
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        const FaultPoint fault(c.fault);
+        EngineReceiver receiver;
+        Run(receiver, ArchiveRequest());
+        EXPECT_EQ(NotScanned(receiver), c.named);
+        EXPECT_EQ(RowPaths(), c.rows);
+    }
+
+    const FaultPoint fault(L"rar-open");
+    ScanRequest request = ArchiveRequest();
+    request.Extensions = "RTP";
+    EngineReceiver receiver;
+    Run(receiver, request);
+    const std::string report = SinglePathReportText();
+    EXPECT_NE(report.find("Not scanned (in use or no access): " + rar.string()), std::string::npos) << report;
 }
 
 }  // namespace

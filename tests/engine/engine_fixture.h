@@ -8,6 +8,7 @@
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,16 @@
 #include <vector>
 
 namespace veltrane::testing {
+
+// Names the engine's fault point (the test hook of libs/win32/test_fault.h)
+// for the engines started while it lives.
+class FaultPoint {
+public:
+    explicit FaultPoint(const wchar_t* point) { SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", point); }
+    ~FaultPoint() { SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", nullptr); }
+    FaultPoint(const FaultPoint&) = delete;
+    FaultPoint& operator=(const FaultPoint&) = delete;
+};
 
 class EngineProcessTest : public ::testing::Test {
 protected:

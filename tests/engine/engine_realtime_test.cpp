@@ -378,6 +378,20 @@ TEST_F(EngineRealtime, AnArchiveNotFullyScannedIsScannedOnce) {
     EXPECT_TRUE(AnswerToast(kLater));
 }
 
+// An archive the plain read could read but its library could not open (here
+// the ZIP library, through the engine's fault point) is held by another
+// program as far as the engine knows: it is tried again at the next tick.
+// Each try reads the RAR side too, which unpacks the member anew.
+TEST_F(EngineRealtime, AnArchiveItsLibraryCouldNotOpenIsTriedAgain) {
+    const FaultPoint fault(L"zip-open");
+    const auto engine = StartEngine();
+    CreatedFiles unpacked(WorkFolder() / std::to_wstring(engine->id()));
+    ASSERT_TRUE(unpacked.watching());
+    const auto rar = rundak::testing::WriteRar4({{u"a.txt", "inside"}});
+    drive_.folder().WriteFile(L"archives\\taken.rar", std::string(rar.begin(), rar.end()));
+    EXPECT_EQ(unpacked.WaitFor(2, 20000), 2u);
+}
+
 TEST_F(EngineRealtime, EveryFileOfABurstIsScanned) {
     const auto engine = StartEngine();
     constexpr int kFiles = 2000;

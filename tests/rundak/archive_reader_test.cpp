@@ -2,6 +2,7 @@
 // folders, checks and damage.
 #include <gtest/gtest.h>
 
+#include "outside/rundak/archive_start.h"
 #include "outside/rundak/crc32.h"
 #include "tests/rundak/archive_listing.h"
 #include "tests/rundak/rar_writer.h"
@@ -154,6 +155,32 @@ TEST_P(BothFormats, ArchiveBehindAnExecutableStubIsFound) {
     ASSERT_EQ(listing.open, Status::Ok);
     ASSERT_EQ(listing.members.size(), 1u);
     EXPECT_EQ(listing.members[0].data, "sfx");
+}
+
+// The archiver opens an archive behind any bytes put in front of it, not
+// only behind a program's stub, as far as its search reaches.
+TEST_P(BothFormats, ArchiveBehindAnyPrefixIsFoundWithinTheSearchLimit) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> prefix;
+        Status expected;
+    };
+    const std::vector<Case> cases = {
+        {"one junk byte", {'x'}, Status::Ok},
+        {"a 512-byte stub that is no program", std::vector<uint8_t>(512, 0xCC), Status::Ok},
+        {"marks cut short before it", {0x52, 0x61, 0x72, 0x21, 0x1A}, Status::Ok},
+        {"past the search limit", std::vector<uint8_t>(kArchiveSearchLimit + 1, 0), Status::NotArchive},
+    };
+    const auto archive = Write(GetParam(), {File(u"inside.txt", "behind a prefix")});
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = c.prefix;
+        bytes.insert(bytes.end(), archive.begin(), archive.end());
+        const Listing listing = ListArchive(bytes);
+        EXPECT_EQ(listing.open, c.expected) << c.what;
+        if (c.expected != Status::Ok) continue;
+        ASSERT_EQ(listing.members.size(), 1u) << c.what;
+        EXPECT_EQ(listing.members[0].data, "behind a prefix") << c.what;
+    }
 }
 
 TEST_P(BothFormats, ArchiveIsLookedForOnlyAfterTheStubsImage) {
