@@ -127,9 +127,13 @@ void PaintToggle(PageSurface& s, const Toggle& toggle, const Frame& f, int32_t y
     int32_t stateTop = y3 + 40;
     if (toggle.statusLabel)
         stateTop = s.PaintFormText({s.Text(toggle.statusLabel), kSegoe, 14, 0, 1, y3 + 40, textX, kFormLine});
-    // Read on every paint: the switch's click changes the setting and the
-    // next paint shows it.
-    const bool on = s.Settings().*toggle.setting != 0;
+    // The stored setting, read again on every paint: the switch's click
+    // changes it, and so do the background program's quick settings panel
+    // and another instance while the step is shown (the window repaints it
+    // periodically). On is a stored 1 only, as for the settings pages' switches
+    // and the background program, and as the switch's click counts it.
+    s.RefreshSettings();
+    const bool on = s.Settings().*toggle.setting == 1;
     int32_t stateBottom = 0;
     {
         BoldTitle bold(s, false);
@@ -137,11 +141,15 @@ void PaintToggle(PageSurface& s, const Toggle& toggle, const Frame& f, int32_t y
             {s.Text(on ? toggle.onText : toggle.offText), kSegoe, 14, on ? kGood : kWarning, 1, stateTop, f.S + 290,
              kFormWrapped});
     }
-    if (f.first) {
+    // The switch offers the other state. Set up on the first paint, and again
+    // when the setting changed outside the step since it was set up (the
+    // click sets it up itself).
+    const wchar_t* offer = on ? toggle.buttonWhenOn : toggle.buttonWhenOff;
+    if (f.first || s.GetText(kMain1, L"Caption") != s.Text(offer)) {
         const bool orange = on && toggle.orangeWhenOn;
         s.SetNumber(kMain1, L"BackColor", static_cast<int32_t>(orange ? kWarning : kGood));
         s.SetNumber(kMain1, L"ForeColor", static_cast<int32_t>(kWhite));
-        SetUpButton(s, kMain1, on ? toggle.buttonWhenOn : toggle.buttonWhenOff);
+        SetUpButton(s, kMain1, offer);
     }
     s.Move(kMain1, f.S + 290, stateBottom + 30);
     if (f.first) s.SetVisible(kMain1, true);

@@ -11,8 +11,8 @@
 // A page tells its first paint by CmdMain(0) being hidden (the page hiding
 // hides it before every screen change): the first paint sets captions,
 // colours and the picture; every paint places the controls again with the
-// slide offset and draws the texts, the state lines from the settings as
-// they are now.
+// slide offset and draws the texts, and the switch steps read the stored
+// settings again for their state line and switch.
 #pragma once
 
 #include "app/mainpages/page_surface.h"

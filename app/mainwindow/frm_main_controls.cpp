@@ -270,9 +270,9 @@ void FrmMain::EffectEvent(int which, DISPID id, DISPPARAMS* arguments) {
 
 // The page slide: no input while it runs, the old page's controls hidden at
 // its start, a repaint at each step and at its end. The action that belongs
-// to the new screen follows the end; the periodic repaint of the home and
-// settings pages and the home page's list clean-up are started here, the
-// other screens' actions come with them.
+// to the new screen follows the end; the periodic repaint of the pages that
+// show stored settings and the home page's list clean-up are started here,
+// the other screens' actions come with them.
 void FrmMain::SlideEvent(DISPID id, DISPPARAMS& arguments) {
     constexpr DISPID kMovEffectStart = 1, kMovEffectRun = 2, kMovEffectEnd = 3;
     switch (id) {
@@ -289,12 +289,8 @@ void FrmMain::SlideEvent(DISPID id, DISPPARAMS& arguments) {
         SetEnabled(true);
         sliding_ = false;
         const bool home = pages.activeSubFrame == subscreen::kHomeEntry || pages.activeSubFrame == subscreen::kHome;
-        // The home page and the settings pages show stored settings that
-        // other programs change while the window is open (the background
-        // program's quick settings panel): they are painted again
-        // periodically, and each paint reads the settings again.
-        if (pages.activeFrame == screen::kMain && (home || IsSettingsPage(pages.activeSubFrame)))
-            timerRefresh_->SetEnabled(true);
+        // Each paint of these pages reads the settings again.
+        if (ShowsStoredSettings(pages)) timerRefresh_->SetEnabled(true);
         if (pages.activeFrame == screen::kMain && home) listPart_->StartRefreshClean();
         break;
     }

@@ -49,6 +49,20 @@ constexpr bool IsSettingsPage(int32_t subFrame) {
            subFrame == subscreen::kAdBlocker;
 }
 
+// The pages that show stored settings, which other programs change while
+// the window is open (the background program's quick settings panel): the
+// home page, the settings pages and the wizard's switch steps (real-time
+// protection, also opened from the home page, push messages, the
+// improvement programme). The window repaints them periodically.
+constexpr bool ShowsStoredSettings(const PageState& pages) {
+    if (pages.activeFrame == screen::kRtpStep || pages.activeFrame == screen::kPushMsgsStep ||
+        pages.activeFrame == screen::kImproveStep)
+        return true;
+    if (pages.activeFrame != screen::kMain) return false;
+    return pages.activeSubFrame == subscreen::kHomeEntry || pages.activeSubFrame == subscreen::kHome ||
+           IsSettingsPage(pages.activeSubFrame);
+}
+
 // Screens whose list the page hiding empties (action queue, processes, reports).
 constexpr bool ListEmptiedOnLeaving(int32_t frame) {
     return frame == screen::kActionQueue || frame == screen::kProcesses || frame == screen::kReports;

@@ -108,8 +108,6 @@ bool BackgroundForm::FormLoad() {
     if (tray_->Create()) tray_->MakeSysTrayON(true, kTrayTip, L"APPICON");
     if (settings_.RTProtection) StartShells();
     ApplySiteBlock(settings_.AdBlocker, settings_.ParentalControl);
-    applied_.AdBlocker = settings_.AdBlocker;
-    applied_.ParentalControl = settings_.ParentalControl;
     applied_.ScanAutoClean = settings_.ScanAutoClean;
     applied_.ScanQuarantine = settings_.ScanQuarantine;
     applied_.AppEffects = settings_.AppEffects;
@@ -147,6 +145,10 @@ void BackgroundForm::TerminateShells() {
 
 void BackgroundForm::ApplySiteBlock(bool adBlocker, bool parentalControl) {
     lastSiteBlock_ = siteBlocker_.ApplySiteBlock(adBlocker, parentalControl);
+    // The settings watch applies the stored settings again when they differ
+    // from these (the panel's click applies before its write is read).
+    applied_.AdBlocker = adBlocker;
+    applied_.ParentalControl = parentalControl;
 }
 
 void BackgroundForm::Timer1Tick() {
@@ -164,17 +166,15 @@ void BackgroundForm::Timer2Tick() {
     ReadSettings();
     if (settings_.RTProtection && !enginesStarted_) StartShells();
     const SettingsChanges changes = CompareSettings(applied_, settings_);
-    if (changes.siteBlock) {
-        ApplySiteBlock(settings_.AdBlocker, settings_.ParentalControl);
-        applied_.AdBlocker = settings_.AdBlocker;
-        applied_.ParentalControl = settings_.ParentalControl;
-    }
+    if (changes.siteBlock) ApplySiteBlock(settings_.AdBlocker, settings_.ParentalControl);
     if (changes.engines) {
         TerminateShells();
         applied_.ScanAutoClean = settings_.ScanAutoClean;
         applied_.ScanQuarantine = settings_.ScanQuarantine;
         applied_.AppEffects = settings_.AppEffects;
     }
+    // The open panel follows the settings switched elsewhere.
+    if (FrmPop* open = panel()) open->UpdateConfigs();
     if (!unloaded_) EnableTimer(kTimer2, true);
 }
 

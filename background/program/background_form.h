@@ -1,10 +1,11 @@
 // FrmMain of the background process: a hidden top-level window that owns
 // the periodic work. Timer1 keeps one engine per drive running while
 // real-time protection is on; Timer2 rereads the settings every second and
-// acts on changes (engines, site block); Timer3 starts the main program once
-// shortly after start; TimerRunner, the minute tick, runs the updater's
-// version check every 15th tick, reloads a changed language and opens the
-// update notice once. The notification icon opens the quick-settings panel.
+// acts on changes (engines, site block, the open panel's switches); Timer3
+// starts the main program once shortly after start; TimerRunner, the minute
+// tick, runs the updater's version check every 15th tick, reloads a changed
+// language and opens the update notice once. The notification icon opens
+// the quick-settings panel.
 // Everything runs on the thread that created the window, inside its message
 // loop.
 #pragma once
@@ -80,9 +81,12 @@ public:
     void TerminateShells();
     // Kept for callers of the form; nothing to do.
     void UpdateConfigs() {}
+    // Writes the hosts block of these lists; the settings watch takes them
+    // as applied and applies the stored settings when they differ.
     void ApplySiteBlock(bool adBlocker, bool parentalControl);
 
-    // The icon's Click: opens the quick-settings panel, or brings it forward.
+    // The icon's Click: opens the quick-settings panel, or brings it
+    // forward; either way it shows the stored settings.
     void ShowPanel();
     // The update notice's update-now: the updater's database update through
     // the one updater runner. An updater still running is never ended (it

@@ -9,6 +9,7 @@
 #include "libs/win32/scoped_handles.h"
 #include "suite/window/window_placement.h"
 
+#include <cwchar>
 #include <iterator>
 
 namespace veltrane::background {
@@ -37,16 +38,17 @@ constexpr LabelRow kLabels[] = {
     {L"Label5", L"Ad Blocker", {120, 2160, 4335, 375}, RGB(0, 0, 0), false},
 };
 
-// The switches and the setting each one writes.
+// The switches, the setting each one writes and shows.
 struct SwitchRow {
     const wchar_t* name;
     const wchar_t* setting;
+    bool BackgroundSettings::*shown;
     RECT twips;
 };
 constexpr SwitchRow kSwitches[] = {
-    {L"RadRTP", L"RTProtection", {3240, 960, 900, 405}},
-    {L"RadPC", L"ParentalControl", {3240, 1560, 900, 405}},
-    {L"RadAdB", L"AdBlocker", {3240, 2160, 900, 405}},
+    {L"RadRTP", L"RTProtection", &BackgroundSettings::RTProtection, {3240, 960, 900, 405}},
+    {L"RadPC", L"ParentalControl", &BackgroundSettings::ParentalControl, {3240, 1560, 900, 405}},
+    {L"RadAdB", L"AdBlocker", &BackgroundSettings::AdBlocker, {3240, 2160, 900, 405}},
 };
 
 constexpr RECT kBandTwips{0, -120, 4575, 615};
@@ -131,6 +133,7 @@ void FrmPop::MoveToTop() {
 
 void FrmPop::BringForward() {
     if (!Loaded()) return;
+    UpdateConfigs();
     suite::SetTopMost(Window());
     SetForegroundWindow(Window());
 }
@@ -148,12 +151,13 @@ void FrmPop::SetSwitch(const wchar_t* name, bool on) {
         static_cast<void>(control->Put(L"Value", comkit::BoolValue(on)));
 }
 
-void FrmPop::UpdateConfigs() {
+void FrmPop::UpdateConfigs() { ShowStoredSettings(nullptr); }
+
+void FrmPop::ShowStoredSettings(const wchar_t* kept) {
     if (!Loaded() || !host_.settings) return;
     const BackgroundSettings& settings = host_.settings();
-    SetSwitch(L"RadPC", settings.ParentalControl);
-    SetSwitch(L"RadAdB", settings.AdBlocker);
-    SetSwitch(L"RadRTP", settings.RTProtection);
+    for (const SwitchRow& row : kSwitches)
+        if (!kept || wcscmp(kept, row.name) != 0) SetSwitch(row.name, settings.*row.shown);
 }
 
 void FrmPop::StartFade() {
@@ -188,7 +192,13 @@ void FrmPop::CloseButtonClick() {
 void FrmPop::SwitchClicked(const std::wstring& name, bool on) {
     for (const SwitchRow& row : kSwitches) {
         if (name != row.name) continue;
-        // A failed write is not shown: the switch keeps its new position.
+        // The other switches may show a setting switched elsewhere since the
+        // panel last read them (the main window): they show the stored
+        // settings first, so the block applied below never takes a stale
+        // value of the other site switch. The clicked one keeps the click.
+        ShowStoredSettings(row.name);
+        // A failed write is not shown here: the settings watch's next tick
+        // shows and applies the stored value.
         if (host_.writeSetting) static_cast<void>(host_.writeSetting(row.setting, on ? 1 : 0));
         if (name != L"RadRTP" && host_.applySiteBlock) host_.applySiteBlock(SwitchValue(L"RadAdB"), SwitchValue(L"RadPC"));
     }

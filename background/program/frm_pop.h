@@ -2,8 +2,11 @@
 // borderless panel that slides up and fades in just clear of the taskbar,
 // with three switches (real-time protection, parental control, ad blocker)
 // that write their settings at once; the two site switches also rewrite the
-// hosts-file block at once. Its close button fades it out and unloads it. It
-// takes no input until it is fully shown. Its texts are fixed.
+// hosts-file block at once. The switches show the stored settings: read when
+// the panel opens, is brought forward and at each tick of the settings
+// watch, and again before a click is written and applied. Its close button
+// fades it out and unloads it. It takes no input until it is fully shown.
+// Its texts are fixed.
 #pragma once
 
 #include "background/core/background_settings.h"
@@ -18,7 +21,9 @@ namespace veltrane::background {
 
 // What the panel uses of the background process.
 struct PanelHost {
-    std::function<const BackgroundSettings&()> settings;  // as the settings watch last read them
+    // The stored settings, read again at each call (the main window and
+    // other programs switch them while the panel is open).
+    std::function<const BackgroundSettings&()> settings;
     SettingWriter writeSetting;
     std::function<void(bool adBlocker, bool parentalControl)> applySiteBlock;
     forms::TaskbarQuery taskbar;  // the shell's by default
@@ -32,9 +37,9 @@ public:
     // Form_Load: creates the window, places it below its corner and starts
     // the fade-in. False when the window cannot be made.
     [[nodiscard]] bool Open();
-    // Showing the open panel again only brings it forward.
+    // Showing the open panel again brings it forward with the stored settings.
     void BringForward();
-    // Sets the three switches from the settings (no click is raised).
+    // Sets the three switches from the stored settings (no click is raised).
     void UpdateConfigs();
     // The close button: fades out and unloads.
     void CloseButtonClick();
@@ -62,6 +67,8 @@ private:
     void StartFade();
     void MoveToTop();
     void SwitchClicked(const std::wstring& name, bool on);
+    // UpdateConfigs for every switch but `kept` (nullptr: none).
+    void ShowStoredSettings(const wchar_t* kept);
     bool SwitchValue(const wchar_t* name);
     void SetSwitch(const wchar_t* name, bool on);
 

@@ -90,7 +90,10 @@ void BackgroundForm::ShowUpdateNotice() {
 void BackgroundForm::ShowPanel() {
     if (!panel_) {
         PanelHost host;
-        host.settings = [this]() -> const BackgroundSettings& { return settings_; };
+        host.settings = [this]() -> const BackgroundSettings& {
+            ReadSettings();
+            return settings_;
+        };
         host.writeSetting = options_.writeSetting;
         host.applySiteBlock = [this](bool adBlocker, bool parentalControl) {
             ApplySiteBlock(adBlocker, parentalControl);

@@ -1,6 +1,8 @@
 // Drovask.exe itself, started from a private program folder with the stub
 // engine and a private Windows folder: one instance, the ways it ends at
-// start-up, site blocking at start, and engines that follow the setting.
+// start-up, site blocking at start, engines that follow the setting, and
+// the quick settings panel, read from the screen, following the settings
+// switched elsewhere and applying their stored state on a click.
 // The program protects every drive that answers; the stub engine does
 // nothing with its drive, so the tests follow the engine of drive C.
 #include "suite/processes/program_processes.h"
@@ -20,6 +22,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <type_traits>
@@ -118,6 +121,73 @@ HWND FormOf(DWORD processId) { return WindowOfProcess(processId, L"Veltrane.Drov
 
 HWND TrayOf(DWORD processId) { return WindowOfProcess(processId, L"Veltrane.Drovask.SysTray"); }
 
+// The quick settings panel's switches, top to bottom: real-time protection,
+// parental control, ad blocker (its drawn controls 60 pixels wide; the
+// close button is narrower).
+BOOL CALLBACK CollectSwitch(HWND window, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    RECT place{};
+    GetWindowRect(window, &place);
+    if (std::wstring(name) == L"VeltraneDrawnControl" && place.right - place.left == 60)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> PanelSwitches(HWND panel) {
+    std::vector<HWND> switches;
+    EnumChildWindows(panel, CollectSwitch, reinterpret_cast<LPARAM>(&switches));
+    const auto top = [](HWND window) {
+        RECT place{};
+        GetWindowRect(window, &place);
+        return place.top;
+    };
+    std::sort(switches.begin(), switches.end(), [&](HWND a, HWND b) { return top(a) < top(b); });
+    return switches;
+}
+
+// What a switch shows on the screen: on with its knob on the right in blue,
+// off with it on the left in grey (the other end of the track light);
+// nothing while it shows neither.
+std::optional<bool> SwitchShown(HWND control) {
+    const ScreenImage image = CaptureClientArea(control);
+    if (image.width < 60 || image.height < 27) return std::nullopt;
+    const auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    const auto blue = [&](uint32_t p) { return channel(p, 0) > channel(p, 16) + 80 && channel(p, 0) > channel(p, 8) + 40; };
+    const auto grey = [&](uint32_t p) {
+        return std::abs(channel(p, 16) - channel(p, 8)) < 8 && std::abs(channel(p, 8) - channel(p, 0)) < 8 &&
+               channel(p, 16) < 0xB0;
+    };
+    const auto light = [&](uint32_t p) { return channel(p, 16) > 0xC0 && channel(p, 8) > 0xC0 && channel(p, 0) > 0xC0; };
+    constexpr int kLeftKnob = 13, kRightKnob = 46, kMiddle = 13;
+    const uint32_t left = image.At(kLeftKnob, kMiddle), right = image.At(kRightKnob, kMiddle);
+    if (blue(right) && light(left)) return true;
+    if (grey(left) && light(right)) return false;
+    return std::nullopt;
+}
+
+// The drawing and control libraries the panel is built from, registered
+// for the program while a test lives.
+class PanelLibraries {
+public:
+    HRESULT registration() const { return libraries_.registration(); }
+
+private:
+    ComApartment apartment_;
+    WindowLibraries libraries_;
+};
+
+// A press and release on a window of another process with the cursor over
+// it, as a user's click (the switches click only under the cursor); the
+// click has been handled when it returns.
+void PressWindow(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
 class DrovaskProgramTest : public ::testing::Test {
 protected:
     DrovaskProgramTest() : program_(true), windowsOverride_(windows_.path()) {
@@ -141,6 +211,17 @@ protected:
     void Close(ChildProcess& drovask) {
         PostMessageW(FormOf(drovask.id()), WM_CLOSE, 0, 0);
         EXPECT_EQ(drovask.WaitForExit(15000), std::optional<DWORD>(0));
+    }
+    // The icon's click opens the panel; its switches once it is fully shown
+    // (it takes input only then).
+    std::vector<HWND> OpenPanel(ChildProcess& drovask) {
+        EXPECT_TRUE(PostMessageW(TrayOf(drovask.id()), 0x200, 100, WM_LBUTTONDOWN));
+        HWND panel = nullptr;
+        EXPECT_TRUE(WaitWhilePumping([&] {
+            panel = WindowOfProcess(drovask.id(), L"Veltrane.Drovask.FrmPop");
+            return panel && IsWindowEnabled(panel);
+        }));
+        return panel ? PanelSwitches(panel) : std::vector<HWND>();
     }
     DWORD WaitForEngineOfC(DWORD other = 0) {
         DWORD id = 0;
@@ -308,6 +389,76 @@ TEST_F(DrovaskProgramTest, EnginesOfAnEarlierRunAreEndedAtStart) {
     auto drovask = StartRunning();
     EXPECT_TRUE(leftover.WaitForExit(15000).has_value());
     Close(*drovask);
+}
+
+// The open panel follows each setting switched elsewhere (the main window
+// writes it to the settings key), off and on again, within the time the
+// main window's settings pages take to show it.
+TEST_F(DrovaskProgramTest, TheOpenPanelShowsSettingsSwitchedElsewhere) {
+    const PanelLibraries libraries;
+    ASSERT_HRESULT_SUCCEEDED(libraries.registration());
+    const wchar_t* const settings[] = {L"RTProtection", L"ParentalControl", L"AdBlocker"};  // top to bottom
+    for (const wchar_t* name : settings) settings_.SetDword(name, 1);
+    auto drovask = StartRunning();
+    ASSERT_TRUE(WaitWhilePumping([&] { return TrayOf(drovask->id()) != nullptr; }));
+    const std::vector<HWND> switches = OpenPanel(*drovask);
+    ASSERT_EQ(switches.size(), 3u);
+    for (HWND control : switches) EXPECT_TRUE(WaitWhilePumping([&] { return SwitchShown(control) == true; }));
+    for (const bool on : {false, true}) {
+        for (size_t index = 0; index < 3; ++index) {
+            SCOPED_TRACE(std::filesystem::path(settings[index]).string() + (on ? " on" : " off"));
+            settings_.SetDword(settings[index], on ? 1 : 0);
+            EXPECT_TRUE(WaitWhilePumping([&] { return SwitchShown(switches[index]) == on; }));
+        }
+    }
+    Close(*drovask);
+}
+
+// Parental control switched on in the main window while the panel shows it
+// off, then the ad blocker switched off in the panel before the settings
+// watch has looked: the click applies the stored parental control, so the
+// hosts file goes straight from the ad list to the parental list (the file
+// the program writes for parental control alone), never to no block.
+TEST_F(DrovaskProgramTest, APanelClickAppliesTheStoredValueOfTheOtherSiteSwitch) {
+    const PanelLibraries libraries;
+    ASSERT_HRESULT_SUCCEEDED(libraries.registration());
+    const std::string user = "127.0.0.1 localhost\r\n";
+    const std::string begin = "#--------------------------SiteBlockBoundEx_v51.2.1.256\r\n";
+    std::ofstream(windows_.hosts(), std::ios::binary) << user;
+    const auto blocked = [&] { return ReadWholeFile(windows_.hosts()).find(begin) != std::string::npos; };
+    settings_.SetDword(L"ParentalControl", 1);
+    std::string parentalOnly;
+    {
+        auto first = StartRunning();
+        ASSERT_TRUE(WaitWhilePumping(blocked));
+        parentalOnly = ReadWholeFile(windows_.hosts());
+        Close(*first);
+    }
+    settings_.SetDword(L"ParentalControl", 0);
+    settings_.SetDword(L"AdBlocker", 1);
+    auto drovask = StartRunning();
+    ASSERT_TRUE(WaitWhilePumping([&] { return blocked() && ReadWholeFile(windows_.hosts()) != parentalOnly; }));
+    ASSERT_TRUE(WaitWhilePumping([&] { return TrayOf(drovask->id()) != nullptr; }));
+    const std::vector<HWND> switches = OpenPanel(*drovask);
+    ASSERT_EQ(switches.size(), 3u);
+    ASSERT_TRUE(WaitWhilePumping([&] { return SwitchShown(switches[2]) == true; }));
+    ASSERT_EQ(SwitchShown(switches[1]), std::optional<bool>(false));
+
+    settings_.SetDword(L"ParentalControl", 1);  // the main window's switch
+    PressWindow(switches[2]);                   // the panel's ad blocker, off
+    EXPECT_EQ(settings_.GetDword(L"AdBlocker"), 0u);
+    EXPECT_EQ(settings_.GetDword(L"ParentalControl"), 1u);
+    // (Compared whole, told by size: the lists are long.)
+    const auto parentalListAlone = [&] {
+        const std::string hosts = ReadWholeFile(windows_.hosts());
+        return ::testing::AssertionResult(hosts == parentalOnly)
+               << hosts.size() << " bytes, the parental list alone " << parentalOnly.size();
+    };
+    EXPECT_TRUE(parentalListAlone()) << "the block the click applied";
+    EXPECT_TRUE(WaitWhilePumping([&] { return SwitchShown(switches[1]) == true; }));
+    EXPECT_EQ(SwitchShown(switches[2]), std::optional<bool>(false));
+    Close(*drovask);
+    EXPECT_TRUE(parentalListAlone()) << "the settings watch kept it";
 }
 
 }  // namespace

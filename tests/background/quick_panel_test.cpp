@@ -1,8 +1,8 @@
 // The quick-settings panel the icon opens, in this process: opened once by
 // a click, disabled while it fades in and slides up, placed just clear of
 // the taskbar at each edge, its band and texts read back, its switches
-// writing the settings and the hosts block at once, its close button fading
-// it out.
+// writing the settings and the hosts block at once and showing the stored
+// settings while open, its close button fading it out.
 #include "background/program/frm_pop.h"
 #include "libs/forms/twips.h"
 #include "tests/background/drovask_face_fixture.h"
@@ -259,6 +259,34 @@ TEST_F(QuickPanelTest, TheSwitchesShowTheSettingsAsLastRead) {
     EXPECT_TRUE(value(L"RadRTP"));
     EXPECT_FALSE(value(L"RadAdB"));
     EXPECT_TRUE(value(L"RadPC"));
+}
+
+// The open panel shows the stored settings, switched elsewhere meanwhile
+// (the main window), when the icon brings it forward again and at each tick
+// of the settings watch, with no other tick between (the form's timers wait
+// an hour).
+TEST_F(QuickPanelTest, TheOpenPanelShowsTheStoredSettingsBroughtForwardAndAtEachWatchTick) {
+    LoadForm();
+    FrmPop& panel = OpenShown();
+    const auto value = [&](const wchar_t* name) {
+        comkit::Variant v;
+        EXPECT_HRESULT_SUCCEEDED(panel.Control(name)->Get(L"Value", &v.get()));
+        return v.get().boolVal != VARIANT_FALSE;
+    };
+    ASSERT_FALSE(value(L"RadAdB"));
+    ASSERT_FALSE(value(L"RadRTP"));
+
+    (*settings_)[L"AdBlocker"] = 1;
+    SendMessageW(form_->tray()->window(), 0x200, 100, WM_LBUTTONDOWN);  // the icon again
+    EXPECT_EQ(form_->panel(), &panel);
+    EXPECT_TRUE(value(L"RadAdB"));
+
+    (*settings_)[L"RTProtection"] = 1;
+    (*settings_)[L"AdBlocker"] = 0;
+    Tick(2);
+    EXPECT_TRUE(value(L"RadRTP"));
+    EXPECT_FALSE(value(L"RadAdB"));
+    EXPECT_FALSE(value(L"RadPC"));
 }
 
 // The band across the top (33 pixels of RGB(35, 163, 28) from 615 - 120

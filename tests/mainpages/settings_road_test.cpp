@@ -7,16 +7,24 @@
 // program's quick settings panel) shows on the home page's next paint and the
 // next full pass of its page, and on a page left open with the window's
 // periodic repaint; a click on the open page then toggles the value stored.
+// The real-time protection step, in English and German, follows protection
+// switched outside the same way.
 #include "app/core/config/mod_config.h"
 #include "app/core/shared/mod_shared.h"
 #include "app/mainwindow/main_list_part.h"
+#include "app/mainpages/page_colours.h"
 #include "libs/comkit/bstr.h"
+#include "libs/forms/twips.h"
+#include "outside/langstore/text_parts.h"
 #include "tests/mainpages/road_window.h"
 #include "tests/support/settings_key.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace veltrane::app::pages {
 namespace {
@@ -26,10 +34,22 @@ namespace vt = veltrane::testing;
 class SettingsRoadTest : public ::testing::Test {
 protected:
     // The window with the program's list part and its own settings, read
-    // from the settings key; painted once more after its first slide.
-    void Open(PageState start) {
+    // from the settings key; painted once more after its first slide. The
+    // texts are the keys, or the shipped table of a language (1 English,
+    // 2 German).
+    void Open(PageState start, int language = 0) {
         vt::RoadWindow::Options options;
         options.start = start;
+        if (language != 0) {
+            options.text = [texts = vt::ShippedTexts(language)](const std::wstring& key) {
+                const auto found = texts.find(key);
+                return found == texts.end() ? key : found->second;
+            };
+            options.textPart = [text = options.text](const std::wstring& key, int32_t piece) {
+                return langstore::TextPart(text(key), piece);
+            };
+        }
+        text = options.text;
         options.configRow = [this](const std::wstring& row) { return row == L"LAST_UPDATE" ? lastUpdate : L""; };
         options.listPart = [](FrmMain& form) { return MakeMainListPart(form); };
         options.settings = nullptr;
@@ -59,7 +79,37 @@ protected:
         return value.get().vt == VT_BOOL && value.get().boolVal != VARIANT_FALSE;
     }
 
+    // What the real-time protection step shows: on when its state line is
+    // in green and its switch offers to turn protection off in orange; off
+    // when the line is in orange and the switch offers to turn it on in
+    // green; nothing when it shows neither whole.
+    std::optional<bool> ProtectionShown() {
+        forms::HostedControl* toggle = form->Ctl(L"CmdMain", 1);
+        comkit::Variant caption, back;
+        if (FAILED(toggle->Get(L"Caption", &caption)) || caption.get().vt != VT_BSTR ||
+            FAILED(toggle->Get(L"BackColor", &back)) || FAILED(VariantChangeType(&back.get(), &back.get(), 0, VT_I4)))
+            return std::nullopt;
+        const std::wstring offer = caption.get().bstrVal ? caption.get().bstrVal : L"";
+        // The state line stands in the 30 pixels and its height above the switch.
+        const RECT place = toggle->Placement();
+        const int switchTop = forms::TwipsToPixelsY(place.top);
+        const auto pixel = [](uint32_t colour) {
+            return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+        };
+        int green = 0, orange = 0;
+        for (int y = std::max(0, switchTop - 70); y < switchTop; ++y)
+            for (int x = 280; x < 700; ++x) {
+                green += form->Surface().PixelAt(x, y) == pixel(kGood);
+                orange += form->Surface().PixelAt(x, y) == pixel(kWarning);
+            }
+        const uint32_t backColour = static_cast<uint32_t>(back.get().lVal);
+        if (offer == text(L"BUTTON_TURN_OFF_RTP") && backColour == kWarning && green > 10 && orange == 0) return true;
+        if (offer == text(L"BUTTON_TURN_ON_RTP") && backColour == kGood && orange > 10 && green == 0) return false;
+        return std::nullopt;
+    }
+
     vt::SettingsKey key;
+    std::function<std::wstring(const std::wstring&)> text;
     const std::wstring lastUpdate = NowText();  // updated just now
     const Settings saved = Config().settings();
     vt::RoadWindow window;
@@ -195,6 +245,35 @@ TEST_F(SettingsRoadTest, AClickBeforeTheNextRepaintKeepsAnotherSwitchChangedOuts
     EXPECT_EQ(key.GetDword(L"AppSounds"), 1u);
     EXPECT_TRUE(SwitchOn(1));
     EXPECT_TRUE(SwitchOn(2));
+}
+
+// The real-time protection step opened from the home page's "Change status"
+// (the first-run wizard's step is the same page), with the shipped English
+// and German texts: protection switched outside the window while the step
+// is open, as the quick settings panel writes it, shows there with the
+// window's periodic repaint, in either direction; the switch's click then
+// turns protection the way the step now offers.
+TEST_F(SettingsRoadTest, TheProtectionStepShowsProtectionSwitchedOutside) {
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language == 2 ? "German" : "English");
+        key.SetDword(L"RTProtection", 1);
+        Config().RefreshSettings();  // as read at start
+        ASSERT_NO_FATAL_FAILURE(Open({screen::kRtpStep, 0, screen::kMain, subscreen::kHome}, language));
+        ASSERT_EQ(pages->Wizard().LastFailure(), "");
+        ASSERT_EQ(ProtectionShown(), std::optional<bool>(true));
+
+        for (const bool on : {false, true}) {
+            key.SetDword(L"RTProtection", on ? 1 : 0);
+            // The step stays open; the window's next periodic repaint shows it.
+            ASSERT_TRUE(win32::WaitUntil([&] { return ProtectionShown() == on; }, 30000)) << on;
+            EXPECT_EQ(form->pages.activeFrame, screen::kRtpStep);
+        }
+        ASSERT_NO_FATAL_FAILURE(window.Click(L"CmdMain", 1));  // turn off
+        ASSERT_TRUE(win32::WaitUntil([this] { return key.GetDword(L"RTProtection") == 0u; }, 3000));
+        EXPECT_EQ(ProtectionShown(), std::optional<bool>(false));
+        EXPECT_EQ(pages->Wizard().LastFailure(), "");
+        window.Close();
+    }
 }
 
 }  // namespace

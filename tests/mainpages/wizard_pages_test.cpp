@@ -223,10 +223,12 @@ TEST(WizardSwitchSteps, StateLineAndSwitchFollowTheSetting) {
             EXPECT_EQ(main.left + main.width, 792);
             EXPECT_EQ(main.top, 550);
 
-            // The switch's click changes the setting and its caption; the next
-            // paint reads the state line afresh and leaves the caption alone.
+            // The switch's click changes the setting and sets the switch up
+            // itself; the next paint reads the state line afresh and leaves
+            // the switch as the click set it.
             s.settings.*c.setting = on ? 0 : 1;
-            s.At(L"CmdMain", 1).texts[L"Caption"] = L"set by the click";
+            s.At(L"CmdMain", 1).texts[L"Caption"] = on ? c.buttonOff : c.buttonOn;
+            s.At(L"CmdMain", 1).numbers[L"BackColor"] = 0x123456;
             s.drawn.clear();
             screens.Paint(c.frame, 6);
             ASSERT_EQ(screens.LastFailure(), "");
@@ -234,10 +236,49 @@ TEST(WizardSwitchSteps, StateLineAndSwitchFollowTheSetting) {
             ASSERT_NE(after, nullptr);
             EXPECT_EQ(after->text.colour, on ? kOrange : kGreen);
             EXPECT_EQ(after->text.x, 296);
-            EXPECT_EQ(s.Caption(L"CmdMain", 1), L"set by the click");
+            EXPECT_EQ(s.Caption(L"CmdMain", 1), on ? c.buttonOff : c.buttonOn);
+            EXPECT_EQ(s.At(L"CmdMain", 1).numbers.at(L"BackColor"), 0x123456);
             EXPECT_EQ(s.Of(L"PicBox").left, 46);
             EXPECT_EQ(s.Of(L"CmdMain", 1).left, 296);
             EXPECT_EQ(s.Of(L"BtnOptional", 0).left, 256);
+        }
+    }
+}
+
+// A setting switched outside the window while its step is shown (the quick
+// settings panel): every paint reads the stored settings again, and the
+// state line and the switch show the stored value. On is a stored 1 only.
+TEST(WizardSwitchSteps, EveryPaintShowsTheStoredSetting) {
+    const struct {
+        int32_t shown, stored;
+    } changes[] = {{1, 0}, {0, 1}, {1, 2}};
+    for (const SideCase& c : kSwitchSteps) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(c.frame * 100 + change.shown * 10 + change.stored);
+            Window s;
+            s.settings.*c.setting = change.shown;
+            WizardScreens screens(s);
+            screens.Paint(c.frame, 0);
+            ASSERT_EQ(screens.LastFailure(), "");
+            EXPECT_EQ(s.refreshes, 1);
+
+            PageSettings stored = s.settings;
+            stored.*c.setting = change.stored;
+            s.stored = stored;
+            s.drawn.clear();
+            screens.Paint(c.frame, 0);
+            ASSERT_EQ(screens.LastFailure(), "");
+            EXPECT_EQ(s.refreshes, 2);
+            const bool on = change.stored == 1;
+            const DrawnText* state = s.Find(on ? c.onText : c.offText);
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(s.Find(on ? c.offText : c.onText), nullptr);
+            EXPECT_EQ(state->text.colour, on ? kGreen : kOrange);
+            const FakeControl& toggle = s.At(L"CmdMain", 1);
+            EXPECT_EQ(toggle.texts.at(L"Caption"), on ? c.buttonOn : c.buttonOff);
+            EXPECT_EQ(static_cast<uint32_t>(toggle.numbers.at(L"BackColor")), on ? c.switchOnColour : kGreen);
+            EXPECT_EQ(toggle.place.top, state->bottom + 30);
+            EXPECT_TRUE(toggle.visible);
         }
     }
 }
