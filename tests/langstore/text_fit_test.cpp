@@ -3,6 +3,7 @@
 // window's text routine and controls measure before they draw) against the
 // width its window gives it. A text that does not fit is drawn cut ("...")
 // or clipped mid-word.
+#include "app/dialogs/rtp/rtp_rules.h"
 #include "libs/forms/font_object.h"
 #include "tests/mainwindow/window_test_helpers.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 namespace vt = veltrane::testing;
+namespace rtp = veltrane::app::rtp;
 
 struct Space {
     const char* where;
@@ -40,9 +42,9 @@ struct Space {
 //   right edge is 20 left of the 798-pixel box's middle, or the language
 //   button sized to its caption), the right column's from 40 beyond the
 //   left column to 10 pixels before its control (a switch 16 from the
-//   box's right edge, or a locations button sized to its caption);
-// - the context-menu scan window's status line (its width less 110) and its
-//   outcome line (425 pixels).
+//   box's right edge, or a locations button sized to its caption).
+// The context-menu scan window's texts follow apart (RtpSpace), from the
+// window's own table of them.
 constexpr Space kSpaces[] = {
     {"updating page title", L"TDESC_UPDATING_PAGE", 0, L"Segoe UI", 22, false, 546},
     {"updating page subtitle", L"TDESC_UPDATING_PAGE", 1, L"Segoe UI Light", 14, false, 546},
@@ -89,9 +91,29 @@ constexpr Space kSpaces[] = {
     {"ask before updating row", L"TEXT_UPDATE_ASK", -1, L"Segoe UI Light", 12, false, 279},
     {"parental control row", L"TEXT_PCONT_STAT", -1, L"Segoe UI Light", 12, false, 279},
     {"ad blocker row", L"TEXT_ADBLK_STAT", -1, L"Segoe UI Light", 12, false, 279},
-    {"scan window status, failed", L"TEXT_DRR_FAILED", -1, L"Segoe UI Semibold", 12, false, 340},
-    {"scan window outcome, failed", L"CMENU_ERROR_SCAN", -1, L"Calibri", 11.25, false, 425},
 };
+
+// The context-menu scan window (app/dialogs/rtp, 450 pixels wide) gives each
+// line one row: the status line runs from x 110 to the window's edge; the
+// object, action and outcome labels are 393, 361 and 425 pixels wide, each a
+// single line (a second one would run into the label below or off the
+// window); the button is 100 pixels wide and its centred caption keeps 4
+// pixels from either edge.
+Space RtpSpace(const rtp::RtpTextKey& text) {
+    switch (text.line) {
+    case rtp::RtpLine::Status: return {"scan window status", text.key, -1, L"Segoe UI Semibold", 12, false, 340};
+    case rtp::RtpLine::Object: return {"scan window object", text.key, -1, L"Calibri", 11.25, false, 393};
+    case rtp::RtpLine::Action: return {"scan window action", text.key, -1, L"Calibri", 11.25, true, 361};
+    case rtp::RtpLine::Outcome: return {"scan window outcome", text.key, -1, L"Calibri", 11.25, false, 425};
+    case rtp::RtpLine::Button: return {"scan window button", text.key, -1, L"Tahoma", 9, false, 92};
+    }
+    return {"scan window, unknown line", text.key, -1, L"Calibri", 11.25, false, 0};
+}
+
+// The widest location the object line shows: a path long enough to be
+// shortened to its first and last 15 characters (33 shown in all), in
+// capitals, the widest letters a path usually has.
+constexpr wchar_t kWidestShownLocation[] = L"C:\\PROGRAMME\\WORKBENCH\\DOWNLOADS\\MEDIAWORKSHOP-2024.EXE";
 
 // Piece n of a "<#>"-separated text, or the whole text.
 std::wstring Piece(const std::wstring& text, int piece) {
@@ -112,10 +134,31 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
-TEST(TextFit, EveryTextOfAFixedSpaceFitsInBothLanguages) {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    HDC dc = GetDC(window);
+class TextFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        dc_ = GetDC(window_);
+        ASSERT_NE(dc_, nullptr);
+    }
+    void TearDown() override {
+        if (dc_) ReleaseDC(window_, dc_);
+        if (window_) DestroyWindow(window_);
+    }
+
+    // Measured as the window's text routine and controls measure before they draw.
+    void ExpectFits(const Space& space, const std::wstring& text) const {
+        const auto font = forms::MakeFont(space.font, space.points, space.bold);
+        const SIZE size = forms::MeasureText(dc_, font.Get(), text);
+        EXPECT_LE(size.cx, space.width) << Narrow(text);
+    }
+
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+};
+
+TEST_F(TextFit, EveryTextOfAFixedSpaceFitsInBothLanguages) {
     for (int language : {1, 2}) {
         const auto texts = vt::ShippedTexts(language);
         ASSERT_FALSE(texts.empty()) << language;
@@ -125,13 +168,28 @@ TEST(TextFit, EveryTextOfAFixedSpaceFitsInBothLanguages) {
             ASSERT_NE(found, texts.end());
             const std::wstring text = Piece(found->second, space.piece);
             ASSERT_FALSE(text.empty());
-            const auto font = forms::MakeFont(space.font, space.points, space.bold);
-            const SIZE size = forms::MeasureText(dc, font.Get(), text);
-            EXPECT_LE(size.cx, space.width) << Narrow(text);
+            ExpectFits(space, text);
         }
     }
-    ReleaseDC(window, dc);
-    DestroyWindow(window);
+}
+
+// Every text the context-menu scan window can show, in the line that shows
+// it; the object line with its location filled in as the window fills it.
+TEST_F(TextFit, EveryTextOfTheContextMenuScanWindowFitsInBothLanguages) {
+    for (int language : {1, 2}) {
+        const auto texts = vt::ShippedTexts(language);
+        ASSERT_FALSE(texts.empty()) << language;
+        for (const rtp::RtpTextKey& row : rtp::kRtpTexts) {
+            const Space space = RtpSpace(row);
+            SCOPED_TRACE(std::string(space.where) + " " + Narrow(row.key) +
+                         (language == 1 ? " (English)" : " (German)"));
+            const auto found = texts.find(row.key);
+            ASSERT_NE(found, texts.end());
+            ASSERT_FALSE(found->second.empty());
+            ExpectFits(space, row.line == rtp::RtpLine::Object ? rtp::ObjectLine(found->second, kWidestShownLocation)
+                                                               : found->second);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
 using namespace veltrane::app::rtp;
 
 namespace {
@@ -91,6 +96,43 @@ TEST(RtpTexts, StatusLinePerStateAndFolderOrFile) {
     }
     EXPECT_EQ(kStatusRed, 0x002010FFu);    // RGB(255, 16, 32)
     EXPECT_EQ(kStatusGreen, 0x001CA323u);  // RGB(35, 163, 28)
+}
+
+// The table of the window's texts is what the key routines answer from:
+// each key they give for any state, location, settings pair and achieved
+// action is a row of the line that shows it, and no row is left unshown.
+TEST(RtpTexts, TheTableListsEveryTextTheRoutinesGiveInItsLine) {
+    std::map<std::wstring, RtpLine> given;
+    const auto give = [&](const std::wstring& key, RtpLine line) {
+        ASSERT_FALSE(key.empty());
+        const auto at = given.emplace(key, line).first;
+        EXPECT_EQ(at->second, line) << testing::PrintToString(key);
+    };
+    const RtpState states[] = {RtpState::Waiting,   RtpState::Initialising, RtpState::Scanning, RtpState::Failed,
+                               RtpState::FailedRed, RtpState::Clean,        RtpState::Infected};
+    for (RtpState state : states) {
+        for (const wchar_t* location : {L"C:\\x\\a.com", L"C:\\x\\*.*"})
+            give(StatusKey(state, location), RtpLine::Status);
+        give(ButtonKey(state), RtpLine::Button);
+        if (!IsFinal(state)) continue;
+        for (const SettingsCase& c : kSettings)
+            for (AchievedAction achieved : {AchievedAction::Unknown, AchievedAction::Pending,
+                                            AchievedAction::Quarantined, AchievedAction::Removed})
+                give(OutcomeKey(state, c.settings, achieved), RtpLine::Outcome);
+    }
+    for (const SettingsCase& c : kSettings) give(DefaultActionKey(c.settings), RtpLine::Action);
+    give(KeyOf(RtpText::Object), RtpLine::Object);
+
+    std::set<RtpText> texts;
+    for (const RtpTextKey& row : kRtpTexts) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.key)));
+        EXPECT_TRUE(texts.insert(row.text).second) << "listed twice";
+        EXPECT_EQ(std::wstring(KeyOf(row.text)), row.key);
+        const auto found = given.find(row.key);
+        ASSERT_NE(found, given.end()) << "never shown";
+        EXPECT_EQ(found->second, row.line);
+    }
+    EXPECT_EQ(given.size(), std::size(kRtpTexts));
 }
 
 TEST(RtpOutcome, FromTheEnginesEnd) {

@@ -92,7 +92,7 @@ void FrmRtp::DialogLoad() {
     const std::wstring location = services_.scanLocation ? services_.scanLocation() : std::wstring();
     const ActionSettings settings = services_.settings ? services_.settings() : ActionSettings{};
     SetButtonCaption(ButtonKey(RtpState::Waiting));
-    SetLabelCaption(label1_, ObjectLine(services_.text(L"CMENU_OBJECT"), location));
+    SetLabelCaption(label1_, ObjectLine(services_.text(KeyOf(RtpText::Object)), location));
     SetLabelCaption(label2_, services_.text(DefaultActionKey(settings)));
     SetLabelCaption(label3_, L"");
     suite::SetTopMost(Window());

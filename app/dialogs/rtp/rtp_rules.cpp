@@ -20,6 +20,12 @@ bool EndsWith(const std::wstring& text, const std::wstring& tail) {
 
 }  // namespace
 
+const wchar_t* KeyOf(RtpText text) {
+    for (const RtpTextKey& row : kRtpTexts)
+        if (row.text == text) return row.key;
+    return L"";
+}
+
 bool IsFinal(RtpState state) {
     return state == RtpState::Failed || state == RtpState::FailedRed || state == RtpState::Clean ||
            state == RtpState::Infected;
@@ -33,11 +39,11 @@ DefaultAction DefaultActionOf(const ActionSettings& settings) {
 
 const wchar_t* DefaultActionKey(const ActionSettings& settings) {
     switch (DefaultActionOf(settings)) {
-    case DefaultAction::Remove: return L"CMENU_DEF_ACTION_REMOVE";
-    case DefaultAction::Quarantine: return L"CMENU_DEF_ACTION_QUA";
+    case DefaultAction::Remove: return KeyOf(RtpText::RemoveByDefault);
+    case DefaultAction::Quarantine: return KeyOf(RtpText::QuarantineByDefault);
     case DefaultAction::None: break;
     }
-    return L"CMENU_DEF_ACTION_TOBETAKEN";
+    return KeyOf(RtpText::AskByDefault);
 }
 
 std::wstring ObjectLine(const std::wstring& objectText, const std::wstring& scanLocation) {
@@ -69,22 +75,22 @@ RtpState OutcomeOf(const ScanEnd& end) {
 std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, AchievedAction achieved) {
     switch (state) {
     case RtpState::Failed:
-    case RtpState::FailedRed: return L"CMENU_ERROR_SCAN";
-    case RtpState::Clean: return L"CMENU_NOTHINGTOCLEAN";
+    case RtpState::FailedRed: return KeyOf(RtpText::NoResult);
+    case RtpState::Clean: return KeyOf(RtpText::NothingToClean);
     case RtpState::Infected:
         // The settings say what should have happened, the queue what did: a
         // file held open stays pending, and with both switches on the engine
         // quarantines.
         switch (achieved) {
-        case AchievedAction::Pending: return L"CMENU_ADDED_TO_Q";
-        case AchievedAction::Quarantined: return L"CMENU_QUARD";
-        case AchievedAction::Removed: return L"CMENU_REMOVED";
+        case AchievedAction::Pending: return KeyOf(RtpText::AddedToQueue);
+        case AchievedAction::Quarantined: return KeyOf(RtpText::Quarantined);
+        case AchievedAction::Removed: return KeyOf(RtpText::Removed);
         case AchievedAction::Unknown: break;
         }
         switch (DefaultActionOf(settings)) {
-        case DefaultAction::Remove: return L"CMENU_REMOVED";
-        case DefaultAction::Quarantine: return L"CMENU_QUARD";
-        case DefaultAction::None: return L"CMENU_ADDED_TO_Q";
+        case DefaultAction::Remove: return KeyOf(RtpText::Removed);
+        case DefaultAction::Quarantine: return KeyOf(RtpText::Quarantined);
+        case DefaultAction::None: return KeyOf(RtpText::AddedToQueue);
         }
         break;
     default: break;
@@ -94,19 +100,19 @@ std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, Achieved
 
 std::wstring StatusKey(RtpState state, const std::wstring& scanLocation) {
     switch (state) {
-    case RtpState::Waiting: return L"TEXT_DRR_PLEASE_WAIT";
-    case RtpState::Initialising: return L"TEXT_DRR_INITIALIZING";
-    case RtpState::Scanning: return L"TEXT_DRR_SCANNING";
+    case RtpState::Waiting: return KeyOf(RtpText::PleaseWait);
+    case RtpState::Initialising: return KeyOf(RtpText::Initialising);
+    case RtpState::Scanning: return KeyOf(RtpText::Scanning);
     case RtpState::Failed:
-    case RtpState::FailedRed: return L"TEXT_DRR_FAILED";
-    case RtpState::Clean: return L"TEXT_DRR_NO_DETECTIONS";
+    case RtpState::FailedRed: return KeyOf(RtpText::Failed);
+    case RtpState::Clean: return KeyOf(RtpText::NothingFound);
     case RtpState::Infected:
-        return IsFolderLocation(scanLocation) ? L"TEXT_DRR_DIR_INFECTED" : L"TEXT_DRR_OBJ_INFECTED";
+        return KeyOf(IsFolderLocation(scanLocation) ? RtpText::FolderInfected : RtpText::FileInfected);
     }
     return L"";
 }
 
-const wchar_t* ButtonKey(RtpState state) { return IsFinal(state) ? L"BUTTON_CLOSE" : L"BUTTON_DRR_CANCEL"; }
+const wchar_t* ButtonKey(RtpState state) { return KeyOf(IsFinal(state) ? RtpText::Close : RtpText::StopScan); }
 
 StatusColour StatusColourOf(RtpState state) {
     switch (state) {

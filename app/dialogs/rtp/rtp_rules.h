@@ -22,6 +22,57 @@ enum class RtpState {
 
 bool IsFinal(RtpState state);
 
+// The lines of the window that show a text, and its one button.
+enum class RtpLine {
+    Status,   // LabDesc, beside the status box
+    Object,   // Label1: what is scanned
+    Action,   // Label2: the action the settings prescribe
+    Outcome,  // Label3: what became of the threats
+    Button,   // CmdMain
+};
+
+// Every text the window can show.
+enum class RtpText {
+    PleaseWait, Initialising, Scanning, Failed, NothingFound, FileInfected, FolderInfected,
+    Object,
+    RemoveByDefault, QuarantineByDefault, AskByDefault,
+    NoResult, NothingToClean, AddedToQueue, Quarantined, Removed,
+    StopScan, Close,
+};
+
+struct RtpTextKey {
+    RtpText text;
+    RtpLine line;
+    const wchar_t* key;
+};
+
+// The language key of each text and the line that shows it. The key
+// routines below take their keys from this table only, so a text the window
+// can show is always listed here, and can be measured in its line.
+inline constexpr RtpTextKey kRtpTexts[] = {
+    {RtpText::PleaseWait, RtpLine::Status, L"TEXT_DRR_PLEASE_WAIT"},
+    {RtpText::Initialising, RtpLine::Status, L"TEXT_DRR_INITIALIZING"},
+    {RtpText::Scanning, RtpLine::Status, L"TEXT_DRR_SCANNING"},
+    {RtpText::Failed, RtpLine::Status, L"TEXT_DRR_FAILED"},
+    {RtpText::NothingFound, RtpLine::Status, L"TEXT_DRR_NO_DETECTIONS"},
+    {RtpText::FileInfected, RtpLine::Status, L"TEXT_DRR_OBJ_INFECTED"},
+    {RtpText::FolderInfected, RtpLine::Status, L"TEXT_DRR_DIR_INFECTED"},
+    {RtpText::Object, RtpLine::Object, L"CMENU_OBJECT"},
+    {RtpText::RemoveByDefault, RtpLine::Action, L"CMENU_DEF_ACTION_REMOVE"},
+    {RtpText::QuarantineByDefault, RtpLine::Action, L"CMENU_DEF_ACTION_QUA"},
+    {RtpText::AskByDefault, RtpLine::Action, L"CMENU_DEF_ACTION_TOBETAKEN"},
+    {RtpText::NoResult, RtpLine::Outcome, L"CMENU_ERROR_SCAN"},
+    {RtpText::NothingToClean, RtpLine::Outcome, L"CMENU_NOTHINGTOCLEAN"},
+    {RtpText::AddedToQueue, RtpLine::Outcome, L"CMENU_ADDED_TO_Q"},
+    {RtpText::Quarantined, RtpLine::Outcome, L"CMENU_QUARD"},
+    {RtpText::Removed, RtpLine::Outcome, L"CMENU_REMOVED"},
+    {RtpText::StopScan, RtpLine::Button, L"BUTTON_DRR_CANCEL"},
+    {RtpText::Close, RtpLine::Button, L"BUTTON_CLOSE"},
+};
+
+// The key of a text in kRtpTexts ("" for a text missing there).
+const wchar_t* KeyOf(RtpText text);
+
 // The two settings switches (0 or 1).
 struct ActionSettings {
     int32_t autoClean = 0;
@@ -36,8 +87,9 @@ DefaultAction DefaultActionOf(const ActionSettings& settings);
 // Label2: "CMENU_DEF_ACTION_REMOVE", "CMENU_DEF_ACTION_QUA", "CMENU_DEF_ACTION_TOBETAKEN".
 const wchar_t* DefaultActionKey(const ActionSettings& settings);
 
-// Label1: the text of "CMENU_OBJECT" with "/RPL1/" replaced by the shortened
-// location and then every "*.*" removed (a folder ends in "\").
+// Label1: the text of "CMENU_OBJECT" (RtpText::Object) with "/RPL1/"
+// replaced by the shortened location and then every "*.*" removed (a folder
+// ends in "\").
 std::wstring ObjectLine(const std::wstring& objectText, const std::wstring& scanLocation);
 
 // The location names a folder: it ends in "*.*".
