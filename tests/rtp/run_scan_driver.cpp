@@ -2,13 +2,16 @@
 // folder the way the shell does (ShellExecuteExW, class "Directory"), waits
 // for the real program's context-menu scan window to show its outcome, saves
 // a picture of the window, prints each detection of the folder with the
-// action the engine achieved (from the threat queue) and the scan's
-// "(CM).log" report, closes the window and answers 0 when nothing was found,
-// 1 when threats were found, 2 on failure.
+// action the engine achieved (from the threat queue), the scan's "(CM).log"
+// report and each object it names as not fully scanned, closes the window
+// and answers 0 when nothing was found and everything was read, 1 when
+// threats were found, 2 on failure and when something was left unread
+// without a threat found: such a folder is not known to be clean.
 //   RunScanDriver.exe <install folder> <folder to scan> <picture.bmp>
 #include "suite/processes/process_control.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtp/rtp_screen.h"
+#include "tests/rtp/run_scan_report.h"
 #include "tests/support/child_process.h"
 #include "libs/win32/scoped_handles.h"
 
@@ -18,9 +21,9 @@
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace veltrane;
 using namespace veltrane::testing;
@@ -30,6 +33,7 @@ namespace {
 constexpr DWORD kWindowMs = 60000;       // start-up until the window shows
 constexpr DWORD kNoEngineMs = 20000;     // a window whose engine never comes has failed
 constexpr DWORD kOutcomeAfterEngineMs = 2000;  // the liveness watch ticks every 500 ms
+constexpr DWORD kReportAfterOutcomeMs = 30000;  // the engine writes its report once the window has the outcome
 
 enum ExitCode { kClean = 0, kThreats = 1, kFailure = 2 };
 
@@ -41,11 +45,21 @@ void Print(const std::wstring& text) {
     std::fflush(stdout);
 }
 
-// Whether an engine started by the process runs now.
-bool EngineOf(DWORD processId) {
+// The id of an engine started by the process that runs now; 0 when none runs.
+DWORD EngineOf(DWORD processId) {
     for (const app::ProcessEntry& entry : app::GetProcessList())
-        if (entry.parentProcessId == processId && _wcsicmp(entry.exeName.c_str(), L"Engine.dll") == 0) return true;
-    return false;
+        if (entry.parentProcessId == processId && _wcsicmp(entry.exeName.c_str(), L"Engine.dll") == 0)
+            return entry.processId;
+    return 0;
+}
+
+// The engine writes its report after it has sent the window the outcome:
+// the report is whole once the engine has ended. False when it still runs.
+bool WaitForEngineEnd(DWORD programId) {
+    const DWORD engineId = EngineOf(programId);
+    if (engineId == 0) return true;
+    win32::ScopedHandle engine(OpenProcess(SYNCHRONIZE, FALSE, engineId));
+    return !engine || WaitForSingleObject(engine.get(), kReportAfterOutcomeMs) == WAIT_OBJECT_0;
 }
 
 std::set<std::filesystem::path> Reports(const std::filesystem::path& folder) {
@@ -136,7 +150,7 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(200);
         outcome = ReadRtpOutcome(CaptureClientArea(window));
         if (outcome.statusRed || outcome.statusGreen) break;
-        const bool engine = EngineOf(id);
+        const bool engine = EngineOf(id) != 0;
         engineSeen = engineSeen || engine;
         if (engine) engineGoneAt = 0;
         else if (engineSeen && !engineGoneAt) engineGoneAt = GetTickCount();
@@ -148,6 +162,7 @@ int wmain(int argc, wchar_t** argv) {
     const ScreenImage image = CaptureClientArea(window);
     outcome = ReadRtpOutcome(image);
     const bool saved = WriteBitmap(image, picture);
+    const bool engineEnded = WaitForEngineEnd(id);
 
     const std::wstring folderKey = Lower(LongForm(target.wstring())) + L"\\";
     int detections = 0;
@@ -160,22 +175,30 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const std::exception& error) {
         Print(L"run-scan: the threat queue cannot be read: " + std::wstring(error.what(), error.what() + std::strlen(error.what())));
     }
-    for (const auto& report : Reports(reportFolder)) {
-        if (reportsBefore.count(report)) continue;
-        Print(L"report: " + report.wstring());
-        std::ifstream in(report, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::printf("    %s\n", line.c_str());
+    // The report's lines go out in the terminal's encoding, as every line does.
+    const std::vector<std::wstring> labels = NotScannedLabels(install);
+    bool reportRead = false;
+    std::vector<std::wstring> notScanned;
+    for (const auto& file : Reports(reportFolder)) {
+        if (reportsBefore.count(file)) continue;
+        Print(L"report: " + file.wstring());
+        const auto report = ReadScanReport(file, labels);
+        if (!report) {
+            Print(L"run-scan: the report cannot be read");
+            continue;
         }
+        reportRead = true;
+        for (const std::wstring& line : report->lines) Print(L"    " + line);
+        for (const std::wstring& object : report->notScanned) notScanned.push_back(LongForm(object));
     }
+    for (const std::wstring& object : notScanned) Print(L"not scanned: " + object);
     std::size_t files = 0;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(target, error);
          it != std::filesystem::recursive_directory_iterator(); it.increment(error))
         if (it->is_regular_file(error)) ++files;
-    Print(L"files in the folder: " + std::to_wstring(files) + L", threats found: " + std::to_wstring(detections));
+    Print(L"files in the folder: " + std::to_wstring(files) + L", threats found: " + std::to_wstring(detections) +
+          L", not fully scanned: " + std::to_wstring(notScanned.size()));
     Print(L"window: " + std::wstring(outcome.statusGreen ? L"nothing found"
                                      : outcome.statusRed && detections > 0 ? L"threats found"
                                                                           : L"the scan failed"));
@@ -193,7 +216,21 @@ int wmain(int argc, wchar_t** argv) {
         Print(L"run-scan: the program ended with " + std::to_wstring(code));
         return kFailure;
     }
-    if (outcome.statusGreen) return kClean;
     if (outcome.statusRed && detections > 0) return kThreats;
-    return kFailure;
+    if (!outcome.statusGreen) return kFailure;
+    // Without the whole report, what the scan could not read is unknown.
+    if (!engineEnded) {
+        Print(L"run-scan: the engine did not end after the scan: its report is not whole");
+        return kFailure;
+    }
+    if (!reportRead) {
+        Print(L"run-scan: the scan wrote no report: what it could not read is unknown");
+        return kFailure;
+    }
+    if (!notScanned.empty()) {
+        Print(L"run-scan: no threat found, but " + std::to_wstring(notScanned.size()) +
+              L" not fully scanned (named above): the folder is not known to be clean");
+        return kFailure;
+    }
+    return kClean;
 }
