@@ -227,6 +227,8 @@ TEST(LiteralPath, FullPathsKeepTheirEndingsAndOthersStayAsWritten) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(veltrane::text::LiteralPath(c.path), c.literal) << c.path;
-        EXPECT_EQ(veltrane::text::WithoutLiteralPrefix(veltrane::text::LiteralPath(c.path)), c.path) << c.path;
+        // Back to the plain form, but for a path given in the literal form.
+        if (!std::wstring_view(c.path).starts_with(L"\\\\?\\"))
+            EXPECT_EQ(veltrane::text::WithoutLiteralPrefix(veltrane::text::LiteralPath(c.path)), c.path) << c.path;
     }
 }
