@@ -16,22 +16,6 @@ namespace {
 constexpr uint64_t kDefaultMemberCap = 512ull << 20;
 constexpr unsigned int kDirectoryAttribute = 0x10;
 
-// The archive handle is closed on every path out.
-class OpenArchive {
-public:
-    OpenArchive(const RundakLibrary& library, void* handle) : library_(library), handle_(handle) {}
-    ~OpenArchive() {
-        if (handle_) library_.Close(handle_);
-    }
-    OpenArchive(const OpenArchive&) = delete;
-    OpenArchive& operator=(const OpenArchive&) = delete;
-    void* get() const { return handle_; }
-
-private:
-    const RundakLibrary& library_;
-    void* handle_;
-};
-
 bool StopRequested(const RarScanRequest& request) { return request.stopFlag && *request.stopFlag != 0; }
 
 // The size of what a damaged member left in its work file; nothing when it left none.
@@ -49,7 +33,7 @@ RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest&
     RAROpenArchiveDataEx open{};
     open.ArcNameW = name.data();
     open.OpenMode = RAR_OM_EXTRACT;
-    OpenArchive archive(library, library.Open(&open));
+    OpenRarArchive archive(library, library.Open(&open));
     if (!archive.get() || open.OpenResult != ERAR_SUCCESS) {
         result.openResult = open.OpenResult != ERAR_SUCCESS ? open.OpenResult : unsigned(ERAR_EOPEN);
         return result;

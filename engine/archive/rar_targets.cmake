@@ -1,5 +1,5 @@
-# The engine's RAR side: the binding to Rundak.dll and the member scan.
+# The engine's RAR side: the member scan over the Rundak.dll binding.
 if(VELTRANE_WIN32)
-  add_library(veltrane_archive_rar STATIC rundak_library.cpp rar_scan.cpp)
-  target_link_libraries(veltrane_archive_rar PUBLIC veltrane_archive_zip)
+  add_library(veltrane_archive_rar STATIC rar_scan.cpp)
+  target_link_libraries(veltrane_archive_rar PUBLIC veltrane_archive_zip veltrane_rundak_caller)
 endif()
