@@ -18,22 +18,6 @@ namespace {
 constexpr uint64_t kDefaultMemberCap = 512ull << 20;
 constexpr unsigned int kDirectoryAttribute = 0x10;
 
-// The archive handle is closed on every path out.
-class OpenArchive {
-public:
-    OpenArchive(const RundakLibrary& library, void* handle) : library_(library), handle_(handle) {}
-    ~OpenArchive() {
-        if (handle_) library_.Close(handle_);
-    }
-    OpenArchive(const OpenArchive&) = delete;
-    OpenArchive& operator=(const OpenArchive&) = delete;
-    void* get() const { return handle_; }
-
-private:
-    const RundakLibrary& library_;
-    void* handle_;
-};
-
 bool StopRequested(const RarScanRequest& request) { return request.stopFlag && *request.stopFlag != 0; }
 
 // The size of what a damaged member left in its work file; nothing when it left none.
@@ -54,7 +38,7 @@ RarScanResult ScanRarArchive(const RundakLibrary& library, const RarScanRequest&
     open.ArcNameW = name.data();
     open.OpenMode = RAR_OM_EXTRACT;
     // Test builds: the library cannot open the file, as when another program took it.
-    OpenArchive archive(library, win32::AtTestFault(L"rar-open") ? nullptr : library.Open(&open));
+    OpenRarArchive archive(library, win32::AtTestFault(L"rar-open") ? nullptr : library.Open(&open));
     if (!archive.get() || open.OpenResult != ERAR_SUCCESS) {
         result.openResult = open.OpenResult != ERAR_SUCCESS ? open.OpenResult : unsigned(ERAR_EOPEN);
         return result;

@@ -4,7 +4,7 @@
 // engine state; it passes in what this needs.
 #pragma once
 
-#include "engine/archive/rundak_library.h"
+#include "outside/rundak/caller/rundak_library.h"
 
 #include <cstdint>
 #include <functional>

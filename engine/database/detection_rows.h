@@ -14,8 +14,9 @@ inline constexpr const wchar_t* kQueueTable = L"MALQUEUE";
 inline constexpr const wchar_t* kScanResultTable = L"AVSCAN";
 inline constexpr const wchar_t* kDetectionFields = L"MALNAME,MALARCH,MALPATH,AVACTION";
 
-// Files one detection: deletes the MALQUEUE rows of the path and inserts the
-// row into table (MALQUEUE or AVSCAN). Both run in one transaction, so a row
+// Files one detection: deletes the MALQUEUE rows of the path and kind (a
+// plain file and a member may share the path text) and inserts the row into
+// table (MALQUEUE or AVSCAN). Both run in one transaction, so a row
 // of another engine cannot fall between them and both happen or neither;
 // values are quoted, so any name or path is stored as it is.
 bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,

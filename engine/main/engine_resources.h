@@ -3,7 +3,7 @@
 // file actions, the archive libraries and the language texts.
 #pragma once
 
-#include "engine/archive/rundak_library.h"
+#include "outside/rundak/caller/rundak_library.h"
 #include "engine/archive/work_folder.h"
 #include "outside/zelvor/caller/zelvor_library.h"
 #include "engine/database/dbase.h"

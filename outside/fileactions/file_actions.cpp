@@ -4,7 +4,7 @@
 
 #include "outside/fileactions/quarantine_format.h"
 #include "suite/processes/process_control.h"
-
+#include "suite/text/literal_path.h"
 
 #include <cstdio>
 
@@ -15,7 +15,7 @@ namespace {
 constexpr DWORD kChunk = 1 << 20;
 
 bool IsExistingFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(text::LiteralPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -57,17 +57,25 @@ bool VerifyQuarantineCopy(const std::wstring& original, const std::wstring& copy
 
 }  // namespace
 
-std::optional<StoredObject> FindStoredObject(const std::wstring& stored, bool inArchive) {
-    if (!inArchive) {
-        if (IsExistingFile(stored)) return StoredObject{stored, false};
-        return std::nullopt;
-    }
+StoredObject LocateStoredObject(const std::wstring& stored, bool inArchive, const ArchiveReaders& readers) {
+    if (!inArchive) return {stored, false, CheckFilePresence(stored)};
+    bool unknown = false;
     for (size_t member = stored.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
          member = stored.rfind(kMemberSeparator, member - 1)) {
         std::wstring archive = stored.substr(0, member);
-        if (IsExistingFile(archive)) return StoredObject{std::move(archive), true};
+        if (!IsExistingFile(archive)) {
+            unknown = unknown || CheckFilePresence(archive) == FilePresence::Unreachable;
+            continue;
+        }
+        switch (readers.Holds(archive, stored.substr(member + 3))) {
+        case MemberPresence::Held: return {std::move(archive), true, FilePresence::Present};
+        case MemberPresence::Unknown: unknown = true; break;
+        case MemberPresence::NotHeld: break;
+        }
     }
-    return std::nullopt;
+    // An archive that could not be read, or a drive that does not answer,
+    // keeps the detection pending: it may still be there.
+    return {std::wstring(), true, unknown ? FilePresence::Unreachable : FilePresence::Gone};
 }
 
 std::optional<std::wstring> FileActions::CheckDetectionPath(const std::wstring& path, bool inArchive) const {
@@ -95,24 +103,22 @@ std::optional<std::wstring> FileActions::ResolveObjectPath(const std::wstring& s
     return CheckDetectionPath(stored, inArchive);
 }
 
-bool FileActions::FileExists(const std::wstring& detectionPath, bool inArchive) const {
-    return FindStoredObject(detectionPath, inArchive).has_value();
-}
-
 bool FileActions::RemoveFile(const std::wstring& file) const {
-    const DWORD attributes = GetFileAttributesW(file.c_str());
+    // The name as written: a name ending in a dot or blank is never its twin without them.
+    const std::wstring literal = text::LiteralPath(file);
+    const DWORD attributes = GetFileAttributesW(literal.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN))
-        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(file.c_str());
-    return GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES;
+        SetFileAttributesW(literal.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(literal.c_str());
+    return GetFileAttributesW(literal.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 bool FileActions::QuarantineFile(const std::wstring& original, const std::wstring& installFolder,
                                  std::wstring* quarantinePath) const {
-    win32::ScopedHandle source(CreateFileW(original.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    win32::ScopedHandle source(CreateFileW(text::LiteralPath(original).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source) return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(source.get(), &size)) return false;

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "outside/fileactions/archive_members.h"
+#include "outside/fileactions/file_presence.h"
 #include "suite/processes/device_paths.h"
 #include "suite/processes/process_control.h"
 
@@ -23,16 +25,21 @@ namespace veltrane {
 
 constexpr wchar_t kMemberSeparator[] = L"^^^";
 
-// The file on disk that a stored detection text names. A plain file is the
-// text itself, never a file of a name cut at a "^^^" in it. A member
-// (inArchive) is found in its archive, the longest part of the text before a
-// "^^^" that is an existing file: member names may hold "^^^" too. Nothing
-// when that file is not there (gone since the scan).
+// The file on disk that a stored detection text names, and whether it is
+// there. A plain file is the text itself, never a file of a name cut at a
+// "^^^" in it. A member (inArchive) lies in its archive: the longest part of
+// the text before a "^^^" that is an archive the suite's readers open and
+// that holds the rest of the text as a member (member names may hold "^^^"
+// too). When no part is, the member is gone with its archive and no file is
+// named (file empty): a file of a cut name is never taken in its place.
+// Unreachable when the volume does not answer or an archive cannot be read
+// now.
 struct StoredObject {
     std::wstring file;
     bool inArchive = false;
+    FilePresence presence = FilePresence::Gone;
 };
-std::optional<StoredObject> FindStoredObject(const std::wstring& stored, bool inArchive);
+StoredObject LocateStoredObject(const std::wstring& stored, bool inArchive, const ArchiveReaders& readers);
 
 struct ProcessEntry {
     uint32_t id = 0;
@@ -63,11 +70,9 @@ public:
     std::optional<std::wstring> GetDisplayPath(const std::wstring& stored, bool inArchive) const;
     // The object a stored detection path names; nothing when it cannot be resolved.
     std::optional<std::wstring> ResolveObjectPath(const std::wstring& stored, bool inArchive) const;
-    // Whether a stored detection text names a file on disk (FindStoredObject).
-    bool FileExists(const std::wstring& detectionPath, bool inArchive) const;
-
     // Deletes exactly this file (a read-only file too), never a part of its
-    // path. True only when the file is gone afterwards.
+    // path nor a file its name would be rewritten to ("x.com." is not
+    // "x.com"). True only when the file is gone afterwards.
     bool RemoveFile(const std::wstring& path) const;
     // Writes a transformed copy of exactly this file into installFolder\Quarantine as
     // "<name>.<unique>.quarantine" and reads it back to verify it. The original

@@ -1,5 +1,7 @@
 #include "outside/fileactions/file_presence.h"
 
+#include "suite/text/literal_path.h"
+
 #include <windows.h>
 
 namespace veltrane {
@@ -7,7 +9,7 @@ namespace veltrane {
 namespace {
 
 bool IsReachableFolder(const std::wstring& folder) {
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    const DWORD attributes = GetFileAttributesW(text::LiteralPath(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -31,7 +33,8 @@ std::wstring VolumeRoot(const std::wstring& file) {
 }  // namespace
 
 FilePresence CheckFilePresence(const std::wstring& file) {
-    if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) return FilePresence::Present;
+    // Asked of the name as written: "x.com." is not its twin "x.com".
+    if (GetFileAttributesW(text::LiteralPath(file).c_str()) != INVALID_FILE_ATTRIBUTES) return FilePresence::Present;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
         const std::wstring parent = ParentFolder(file);

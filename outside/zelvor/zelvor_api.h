@@ -138,6 +138,11 @@ struct ZelvorScanReport {
     int32_t directoryCut;  // 1: the central directory was larger than the reader takes in
 };
 
+// One file member of a listing, under the name Zelvor_ScanMembers hands it
+// over with (ZelvorMember.name). A non-zero answer ends the listing
+// (result ZELVOR_STOPPED).
+typedef int(ZELVOR_CALL* ZELVORNAMEFN)(const wchar_t* name, void* context);
+
 // Results. When several things went wrong the most serious is returned,
 // except that a stop request always gives ZELVOR_STOPPED.
 enum : int {
@@ -171,6 +176,12 @@ int ZELVOR_CALL Wiz_SingleEntryUnzip(int ifnc, char** ifnv, int xfnc, char** xfn
 // ZELVOR_STOPPED after a stop; else ZELVOR_OK, with the report saying what
 // was passed over.
 int ZELVOR_CALL Zelvor_ScanMembers(const ZelvorScanOptions* options, ZelvorScanReport* report);
+
+// Names every file member of the archive in directory order, unpacking
+// nothing. ZELVOR_NOT_ZIP, ZELVOR_TRUNCATED or ZELVOR_DAMAGED when the
+// directory cannot be read; ZELVOR_UNREADABLE when the file could not be
+// opened or read; ZELVOR_STOPPED when onName ended it; else ZELVOR_OK.
+int ZELVOR_CALL Zelvor_ListMembers(const wchar_t* archive, ZELVORNAMEFN onName, void* context);
 
 // The same with explicit limits (null: the defaults).
 int ZELVOR_CALL Wiz_SingleEntryUnzipLimited(int ifnc, char** ifnv, int xfnc, char** xfnv, DCL* options,

@@ -6,8 +6,10 @@
 #include "outside/dbaccess/sql_text.h"
 #include "outside/fileactions/file_actions.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,13 @@ using namespace veltrane::testing;
 namespace {
 
 std::wstring KeyText(const std::wstring& key) { return L"<" + key + L">"; }
+
+// A real ZIP archive of the named members, as the suite's ZIP reader opens it.
+std::string ZipOf(std::initializer_list<const char*> members, const std::string& bytes = "threat bytes") {
+    ZipWriter zip;
+    for (const char* name : members) zip.AddStored(name, bytes);
+    return zip.Build();
+}
 
 class ThreatList : public ::testing::Test {
 protected:
@@ -67,7 +76,8 @@ protected:
         return n;
     }
 
-    ProgramFolder program_{L"trtexp.sys"};
+    // The archive libraries tell whether an archive still holds a member.
+    ProgramFolder program_{L"trtexp.sys", L"Libraries"};
     TempFolder files_;
     db::DbAccess db_;
     classification::MalwareTypeTable types_;
@@ -166,7 +176,7 @@ TEST_F(ThreatList, ATargetThatIsAlreadyGoneCountsAsDone) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "remove" : "quarantine");
         ClearDetectionRows(program_.path(), L"MALQUEUE");
-        const std::wstring zip = File(L"box.zip"), deleted = File(L"deleted.exe");
+        const std::wstring zip = File(L"box.zip", ZipOf({"one.com", "two.com"})), deleted = File(L"deleted.exe");
         AddMemberRow(L"AVSCAN", L"Worm.One", zip + L"^^^one.com");
         AddMemberRow(L"AVSCAN", L"Worm.Two", zip + L"^^^two.com");
         AddRow(L"AVSCAN", L"Worm.Gone", deleted);
@@ -215,7 +225,7 @@ TEST_F(ThreatList, QuarantineOfTheMarkedEntryQueuesTheOthers) {
 }
 
 TEST_F(ThreatList, RemovalOfAllQueueEntriesDeletesFilesAndRowsWithoutAReport) {
-    const std::wstring a = File(L"a.exe"), zip = File(L"box.zip");
+    const std::wstring a = File(L"a.exe"), zip = File(L"box.zip", ZipOf({"inner/t.com"}));
     AddRow(L"MALQUEUE", L"Worm", a);
     AddMemberRow(L"MALQUEUE", L"Worm.Zip", zip + L"^^^inner/t.com");
     AddRow(L"MALQUEUE", L"Old", L"C:\\old.exe", L"1");
@@ -329,7 +339,7 @@ namespace {
 // "^" is legal in names: a row filed as a plain file is exactly that file,
 // whatever "^^^" it carries, and a file whose name is a cut of it is never
 // touched, also when the detected file is gone; a member's archive is the
-// longest part before a "^^^" that is a file.
+// longest part before a "^^^" that is an archive holding it.
 TEST_F(ThreatList, AStoredPathThatNamesAFileIsThatFile) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "remove" : "quarantine");
@@ -349,7 +359,8 @@ TEST_F(ThreatList, AStoredPathThatNamesAFileIsThatFile) {
             {L"trailing^^^", L"", L"", false},
         };
         for (const auto& c : cases) {
-            const std::wstring detected = File(sub + c.detected);
+            const std::wstring detected =
+                c.member.empty() ? File(sub + c.detected) : File(sub + c.detected, ZipOf({"in^^^ner/t.com"}));
             if (c.member.empty())
                 AddRow(L"AVSCAN", L"Worm", detected);
             else
@@ -413,6 +424,173 @@ TEST_F(ThreatList, AQueuedFileThatIsGoneTakesNoFileOfACutName) {
             ASSERT_TRUE(db_.DeleteRecord(L"AVSCAN", db::SqlEquals(L"MALPATH", detected)));
             list_.Clear();
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// How an entry is acted on: a pass over the scan's list, a pass over the
+// queue, or the single-entry command of the list.
+enum class Road { List, Queue, Single };
+const char* RoadName(Road road) {
+    return road == Road::List ? "list" : road == Road::Queue ? "queue" : "single entry";
+}
+
+class ThreatRoads : public ThreatList {
+protected:
+    // Lists the rows added to both tables from the road's table, and acts on all.
+    void ActOnAll(Road road, bool remove) {
+        actions_.FillThreatList(list_, road == Road::Queue ? ThreatSource::Queue : ThreatSource::ScanResults);
+        if (road == Road::Single) {
+            for (int32_t index = 1; index <= list_.Count(); ++index)
+                EXPECT_TRUE(actions_.ApplySelectedAction(list_, index, true, remove)) << index;
+            list_.Clear();
+        } else {
+            const auto counts = actions_.TakeActionOnThreats(list_, false, true, remove, road == Road::Queue);
+            EXPECT_EQ(counts.failed, 0);
+        }
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+    }
+    void AddToBoth(const std::wstring& path, const wchar_t* archiveFlag = L"0") {
+        AddRow(L"AVSCAN", L"Worm", path, L"0", archiveFlag);
+        AddRow(L"MALQUEUE", L"Worm", path, L"0", archiveFlag);
+    }
+    // The original paths the quarantine holds, with the bytes of each.
+    std::map<std::wstring, std::string> Quarantined() const {
+        std::map<std::wstring, std::string> held;
+        const auto folder = program_ / L"Quarantine";
+        if (!std::filesystem::is_directory(folder)) return held;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::wstring original;
+            std::vector<uint8_t> bytes;
+            if (FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes))
+                held[original] = std::string(bytes.begin(), bytes.end());
+            std::filesystem::remove(entry.path());
+        }
+        return held;
+    }
+};
+
+// Any program can make "twin.com." or "twin.com "; the system would rewrite
+// either to "twin.com". Each action takes the named file, and the clean twin
+// beside it keeps its bytes.
+TEST_F(ThreatRoads, ANameEndingInADotOrBlankIsActedOnAsItself) {
+    int round = 0;
+    for (const wchar_t* ending : {L".", L" "}) {
+        for (const bool remove : {false, true}) {
+            for (const Road road : {Road::List, Road::Queue, Road::Single}) {
+                SCOPED_TRACE(::testing::Message() << (ending[0] == L'.' ? "dot, " : "blank, ")
+                                                << (remove ? "remove, " : "quarantine, ") << RoadName(road));
+                const std::wstring twin = File(std::to_wstring(++round) + L"\\twin.com", "clean twin");
+                const std::wstring named = twin + ending;
+                ASSERT_TRUE(WriteExactFile(named, "detected bytes"));
+                AddToBoth(named);
+                ActOnAll(road, remove);
+                EXPECT_EQ(ReadExactFile(named), std::nullopt);
+                EXPECT_EQ(ReadExactFile(twin), "clean twin");
+                const auto held = Quarantined();
+                if (remove) {
+                    EXPECT_TRUE(held.empty());
+                } else {
+                    // The copy names the file it came from, so it goes back to that name.
+                    ASSERT_EQ(held.size(), 1u);
+                    EXPECT_EQ(held.begin()->first, named);
+                    EXPECT_EQ(held.begin()->second, "detected bytes");
+                }
+            }
+        }
+    }
+    // Gone since the scan while its twin stays: the clean-up marks it handled.
+    const std::wstring twin = File(L"gone\\twin.com", "clean twin");
+    const std::wstring named = twin + L".";
+    ASSERT_TRUE(WriteExactFile(named, "detected bytes"));
+    AddRow(L"AVSCAN", L"Worm", named);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    actions_.MarkThreatsHandled(list_, false);
+    EXPECT_EQ(list_.Tag(1), L"0" + named) << "still there";
+    ASSERT_TRUE(FileActions().RemoveFile(named));
+    actions_.MarkThreatsHandled(list_, false);
+    EXPECT_EQ(list_.Tag(1), L"X");
+    EXPECT_EQ(ReadExactFile(twin), "clean twin");
+}
+
+// A member row acts on the archive that holds its member, found among the
+// cuts of its path before a "^^^", or on nothing: a clean file whose name is
+// a cut of the path is never taken, be it longer than the archive's name or
+// standing in for an archive that went.
+TEST_F(ThreatRoads, AMemberRowActsOnlyOnTheArchiveThatHoldsIt) {
+    int round = 0;
+    for (const bool remove : {false, true}) {
+        for (const Road road : {Road::List, Road::Queue, Road::Single}) {
+            SCOPED_TRACE(::testing::Message() << (remove ? "remove, " : "quarantine, ") << RoadName(road));
+            const std::wstring folder = std::to_wstring(++round) + L"\\";
+            // m.zip holds "x^^^y.com"; a clean "m.zip^^^x" lies beside it.
+            const std::wstring m = File(folder + L"m.zip", ZipOf({"x^^^y.com"}));
+            const std::wstring mCut = File(folder + L"m.zip^^^x", "clean");
+            // n.zip holds "^lead.com"; a clean "n.zip^" lies beside it.
+            const std::wstring n = File(folder + L"n.zip", ZipOf({"^lead.com"}));
+            const std::wstring nCut = File(folder + L"n.zip^", "clean");
+            // "box^^^1.zip" held t.com and was deleted after the scan; a clean "box" lies beside it.
+            const std::wstring box = File(folder + L"box^^^1.zip", ZipOf({"t.com"}));
+            const std::wstring boxCut = File(folder + L"box", "clean");
+            AddToBoth(m + L"^^^x^^^y.com", L"1");
+            AddToBoth(n + L"^^^^lead.com", L"1");
+            AddToBoth(box + L"^^^t.com", L"1");
+            std::filesystem::remove(box);
+            ActOnAll(road, remove);
+            EXPECT_FALSE(std::filesystem::exists(m));
+            EXPECT_FALSE(std::filesystem::exists(n));
+            for (const auto& clean : {mCut, nCut, boxCut}) EXPECT_EQ(ReadWholeFile(clean), "clean") << clean;
+            const auto held = Quarantined();
+            if (remove) {
+                EXPECT_TRUE(held.empty());
+            } else {
+                ASSERT_EQ(held.size(), 2u);
+                EXPECT_EQ(held.count(m), 1u);
+                EXPECT_EQ(held.count(n), 1u);
+            }
+            if (road != Road::Single) {
+                // The archive that went counts as removed; nothing stays pending.
+                EXPECT_EQ(CountText(L"<TEXT_REPORT_NO_ACTION>"), 0);
+                EXPECT_EQ(CountText(L"<TEXT_REPORT_REMOVED>"), remove ? 3 : 1);
+            }
+        }
+    }
+}
+
+// A plain file named "a.zip^^^m.com" and the member "m.com" of "a.zip" share
+// the path text: each row is acted on and recorded on its own, and acting on
+// one leaves the other's row pending.
+TEST_F(ThreatRoads, APlainFileAndAMemberOfOnePathAreTwoEntries) {
+    for (const bool memberFirst : {true, false}) {
+        SCOPED_TRACE(memberFirst ? "member first" : "plain file first");
+        const std::wstring folder = memberFirst ? L"mf\\" : L"pf\\";
+        const std::wstring archive = File(folder + L"a.zip", ZipOf({"m.com"}));
+        const std::wstring plain = File(folder + L"a.zip^^^m.com");
+        const std::wstring path = archive + L"^^^m.com";
+        ASSERT_EQ(plain, path);
+        AddRow(L"AVSCAN", L"Worm.Member", path, L"0", L"1");
+        AddRow(L"AVSCAN", L"Worm.Plain", path, L"0", L"0");
+        AddRow(L"MALQUEUE", L"Worm.Member", path, L"0", L"1");
+        AddRow(L"MALQUEUE", L"Worm.Plain", path, L"0", L"0");
+        actions_.FillThreatList(list_, ThreatSource::ScanResults);
+        ASSERT_EQ(list_.Count(), 2);
+        const int32_t member = list_.Text(1) == L"  Worm.Member" ? 1 : 2, own = 3 - member;
+        EXPECT_TRUE(actions_.ApplySelectedAction(list_, memberFirst ? member : own, true, true));
+        EXPECT_EQ(std::filesystem::exists(archive), !memberFirst);
+        EXPECT_EQ(std::filesystem::exists(plain), memberFirst);
+        auto queue = ReadDetectionRows(program_.path(), L"MALQUEUE");
+        ASSERT_EQ(queue.size(), 1u) << "the other row stays queued";
+        EXPECT_EQ(queue[0].name, memberFirst ? L"Worm.Plain" : L"Worm.Member");
+        EXPECT_TRUE(actions_.ApplySelectedAction(list_, memberFirst ? own : member, true, true));
+        EXPECT_FALSE(std::filesystem::exists(archive));
+        EXPECT_FALSE(std::filesystem::exists(plain));
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+        for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) EXPECT_EQ(row.action, L"1") << row.name;
+        ClearDetectionRows(program_.path(), L"AVSCAN");
     }
 }
 

@@ -1,12 +1,16 @@
 #include "outside/fileactions/file_actions.h"
 
+#include "tests/rundak/rar_writer.h"
 #include "tests/support/child_process.h"
+#include "tests/support/exact_names.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include <gtest/gtest.h>
 
 using namespace veltrane;
-using veltrane::testing::TempFolder;
+using namespace veltrane::testing;
 
 namespace {
 
@@ -40,32 +44,136 @@ TEST(FileActions, DetectionPathsNeedAFullPathAndMayNameAMember) {
     }
 }
 
+std::string ZipOf(std::initializer_list<const char*> members) {
+    ZipWriter zip;
+    for (const char* name : members) zip.AddStored(name, "member bytes");
+    return zip.Build();
+}
+
+std::string RarOf(bool rar5, const char16_t* member) {
+    const std::vector<rundak::testing::WriterMember> members{{member, "member bytes"}};
+    const auto bytes = rar5 ? rundak::testing::WriteRar5(members) : rundak::testing::WriteRar4(members);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // "^" is legal in names: a plain file is the file its text spells and nothing
-// else; a member's archive is the longest part before a "^^^" that is a file.
+// else; a member's archive is the longest part before a "^^^" that is an
+// archive the suite's readers open and that holds the rest as a member. A
+// file of a cut name that is no such archive is never taken.
 TEST(FileActions, AStoredTextIsResolvedAgainstTheDisk) {
     TempFolder data;
-    for (const wchar_t* name : {L"victim", L"a^^^b.zip", L"a", L"plain.zip"}) data.WriteFile(name, "x");
+    const std::string clean = "clean";
+    data.WriteFile(L"a^^^b.zip", ZipOf({"m.exe"}));
+    data.WriteFile(L"a", ZipOf({"b.zip"}));
+    data.WriteFile(L"plain.zip", ZipOf({"x^^^y.exe", "folder/./deep/../z.exe"}));
+    data.WriteFile(L"m.zip", ZipOf({"x^^^y.com"}));
+    data.WriteFile(L"m.zip^^^x", clean);
+    data.WriteFile(L"n.zip", ZipOf({"^lead.com"}));
+    data.WriteFile(L"n.zip^", clean);
+    data.WriteFile(L"box", clean);
+    data.WriteFile(L"victim", clean);
+    data.WriteFile(L"r4.rar", RarOf(false, u"in/t.com"));
+    data.WriteFile(L"r5.rar", RarOf(true, u"dir/u.com"));
     const std::wstring root = data.wpath() + L"\\";
+    const ArchiveReaders readers(StagedProgramFolder().wstring());
     const struct {
         std::wstring stored;
         bool inArchive;
-        std::optional<std::wstring> found;
+        std::wstring file;  // empty: no file is named
+        FilePresence presence;
     } cases[] = {
-        {root + L"a^^^b.zip", false, root + L"a^^^b.zip"},
-        {root + L"a^^^b.zip^^^m.exe", true, root + L"a^^^b.zip"},
-        {root + L"plain.zip^^^x^^^y.exe", true, root + L"plain.zip"},
-        {root + L"victim^^^y\\test.com", false, std::nullopt},  // gone: "victim" is not it
-        {root + L"a^^^b.zip", true, root + L"a"},
-        {root + L"gone^^^y\\test.com", true, std::nullopt},
+        {L"a^^^b.zip", false, L"a^^^b.zip", FilePresence::Present},
+        {L"a^^^b.zip^^^m.exe", true, L"a^^^b.zip", FilePresence::Present},
+        {L"plain.zip^^^x^^^y.exe", true, L"plain.zip", FilePresence::Present},
+        {L"plain.zip^^^folder\\deep\\z.exe", true, L"plain.zip", FilePresence::Present},
+        {L"plain.zip^^^folder/deep/z.exe", true, L"plain.zip", FilePresence::Present},
+        {L"victim^^^y\\test.com", false, L"victim^^^y\\test.com", FilePresence::Gone},  // "victim" is not it
+        {L"a^^^b.zip", true, L"a", FilePresence::Present},
+        {L"gone^^^y\\test.com", true, L"", FilePresence::Gone},
+        // A clean file of a longer cut is no archive holding the member.
+        {L"m.zip^^^x^^^y.com", true, L"m.zip", FilePresence::Present},
+        {L"n.zip^^^^lead.com", true, L"n.zip", FilePresence::Present},
+        // The archive went: the clean file of a shorter cut is not taken.
+        {L"box^^^1.zip^^^t.com", true, L"", FilePresence::Gone},
+        {L"plain.zip^^^other.exe", true, L"", FilePresence::Gone},
+        {L"r4.rar^^^in\\t.com", true, L"r4.rar", FilePresence::Present},
+        {L"r5.rar^^^dir\\u.com", true, L"r5.rar", FilePresence::Present},
+        {L"r5.rar^^^t.com", true, L"", FilePresence::Gone},
     };
     for (const auto& c : cases) {
-        const auto found = FindStoredObject(c.stored, c.inArchive);
-        ASSERT_EQ(found.has_value(), c.found.has_value()) << c.stored;
-        EXPECT_EQ(FileActions().FileExists(c.stored, c.inArchive), c.found.has_value()) << c.stored;
-        if (!found) continue;
-        EXPECT_EQ(found->file, *c.found) << c.stored;
-        EXPECT_EQ(found->inArchive, c.inArchive) << c.stored;
+        const StoredObject found = LocateStoredObject(root + c.stored, c.inArchive, readers);
+        EXPECT_EQ(found.file, c.file.empty() ? std::wstring() : root + c.file) << c.stored;
+        EXPECT_EQ(found.presence, c.presence) << c.stored;
+        EXPECT_EQ(found.inArchive, c.inArchive) << c.stored;
     }
+    for (const wchar_t* name : {L"m.zip^^^x", L"n.zip^", L"box", L"victim"})
+        EXPECT_EQ(ReadWholeFile(data.path() / name), clean) << name;
+
+    // An archive that cannot be read now may still hold it: not gone.
+    const auto held = data.WriteFile(L"held.zip", ZipOf({"h.com"}));
+    HANDLE locked = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    const StoredObject unread = LocateStoredObject(held.wstring() + L"^^^h.com", true, readers);
+    CloseHandle(locked);
+    EXPECT_EQ(unread.presence, FilePresence::Unreachable);
+    EXPECT_EQ(unread.file, L"");
+    // Without the readers nothing can be told either.
+    TempFolder noLibraries;
+    EXPECT_EQ(LocateStoredObject(root + L"a^^^b.zip^^^m.exe", true, ArchiveReaders(noLibraries.wpath())).presence,
+              FilePresence::Unreachable);
+}
+
+// Any program can make a name ending in a dot or a blank; the system would
+// rewrite it to its twin without them. Every file action works on the name
+// as written, and the twin keeps its bytes.
+TEST(FileActions, ANameEndingInADotOrBlankIsActedOnAsItself) {
+    TempFolder program, data;
+    const FileActions actions;
+    const ArchiveReaders readers(StagedProgramFolder().wstring());
+    const struct {
+        const char* name;
+        const wchar_t* ending;
+    } endings[] = {{"dot", L"."}, {"blank", L" "}, {"dot, blank, dot", L". ."}};
+    for (const auto& [label, ending] : endings) {
+        SCOPED_TRACE(label);
+        const std::wstring twin = (data.path() / L"twin.com").wstring();
+        const std::wstring named = twin + ending;
+        ASSERT_TRUE(WriteExactFile(twin, "clean twin"));
+        ASSERT_TRUE(WriteExactFile(named, "detected bytes"));
+        EXPECT_EQ(CheckFilePresence(named), FilePresence::Present);
+
+        std::wstring copy;
+        ASSERT_TRUE(actions.QuarantineFile(named, program.wpath(), &copy));
+        std::wstring original;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileActions::ReadQuarantineFile(copy, original, bytes));
+        EXPECT_EQ(original, named);  // restored to the name it had
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "detected bytes");
+
+        EXPECT_TRUE(actions.RemoveFile(named));
+        EXPECT_EQ(ReadExactFile(named), std::nullopt);
+        EXPECT_EQ(ReadExactFile(twin), "clean twin");
+        // Gone, while its twin is there.
+        EXPECT_EQ(CheckFilePresence(named), FilePresence::Gone);
+        EXPECT_EQ(LocateStoredObject(named, false, readers).presence, FilePresence::Gone);
+        EXPECT_FALSE(actions.RemoveFile(named));
+
+        // Restored from the quarantine under its own name, beside its twin.
+        ASSERT_TRUE(WriteExactFile(original, std::string(bytes.begin(), bytes.end())));
+        EXPECT_EQ(ReadExactFile(named), "detected bytes");
+        EXPECT_EQ(ReadExactFile(twin), "clean twin");
+        EXPECT_TRUE(actions.RemoveFile(named));
+        EXPECT_TRUE(actions.RemoveFile(twin));
+    }
+    // An archive so named, its clean twin beside it: the member is found in it, not in the twin.
+    const std::wstring zipTwin = (data.path() / L"tw.zip").wstring();
+    ASSERT_TRUE(WriteExactFile(zipTwin + L".", ZipOf({"t.com"})));
+    ASSERT_TRUE(WriteExactFile(zipTwin, ZipOf({"other.com"})));
+    const StoredObject member = LocateStoredObject(zipTwin + L".^^^t.com", true, readers);
+    EXPECT_EQ(member.file, zipTwin + L".");
+    EXPECT_EQ(member.presence, FilePresence::Present);
+    // The folder's own clean-up cannot delete such a name.
+    EXPECT_TRUE(actions.RemoveFile(zipTwin + L"."));
 }
 
 TEST(FileActions, QuarantineStoresATransformedVerifiedCopyAndKeepsTheOriginal) {
@@ -113,7 +221,7 @@ TEST(FileActions, RemoveReportsWhetherTheFileIsGone) {
     const auto file = data.WriteFile(L"ro.exe", "x");
     SetFileAttributesW(file.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
     const FileActions actions;
-    EXPECT_TRUE(actions.FileExists(file.wstring() + L"^^^member.exe", true));
+    EXPECT_EQ(LocateStoredObject(file.wstring(), false, ArchiveReaders(data.wpath())).presence, FilePresence::Present);
     EXPECT_TRUE(actions.RemoveFile(file.wstring()));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(actions.RemoveFile(file.wstring()));  // nothing there: not "removed"

@@ -9,6 +9,8 @@
 #include "app/core/scan/scan_params_file.h"
 #include "app/dialogs/rtp/frm_rtp.h"
 #include "app/dialogs/rtp/rtp_pending_check.h"
+#include "app/core/listview/list_view_control.h"
+#include "app/core/threats/threat_actions.h"
 #include "outside/dbaccess/db_access.h"
 #include "tests/controls/button_form.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -16,6 +18,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -138,7 +142,7 @@ protected:
             db::DbAccess db;
             if (!db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"))
                 return AchievedAction::Unknown;
-            return AchievedActionInLocation(db, location);
+            return AchievedActionInLocation(db, location, ArchiveReaders(program_.path().wstring()));
         };
         s.engine = &engine_;
         s.stopEngineScan = [this](ClassExec& engine) {
@@ -295,6 +299,56 @@ TEST_F(FrmRtpTest, AFileTheEngineCouldNotActOnIsAddedToTheQueue) {
     const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].action, L"0");
+}
+
+// A plain file named "a.zip^^^m.com" beside the archive "a.zip" that holds
+// the member "m.com": two detections of one path text. The scan counts two,
+// the queue keeps a row for each, and each row's removal takes its own file
+// and leaves the other row queued.
+TEST_F(FrmRtpTest, APlainFileAndAMemberOfOnePathAreTwoQueuedThreats) {
+    ZipWriter zip;
+    zip.AddDeflated("m.com", TestFileBytes());  // deflated: the archive itself holds no test file
+    const std::filesystem::path archive = data_.WriteFile(L"pair\\a.zip", zip.Build());
+    const std::filesystem::path plain = data_.WriteFile(L"pair\\a.zip^^^m.com", TestFileBytes());
+    Open((data_.path() / L"pair").wstring() + L"\\*.*", {0, 0});
+    ASSERT_TRUE(WaitForOutcome());
+    EXPECT_EQ(form_->State(), RtpState::Infected);
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 2);
+    EXPECT_EQ(Caption(form_->OutcomeLabel()), Key(L"CMENU_ADDED_TO_Q"));
+    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 2u);
+    std::set<std::wstring> kinds;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.path, plain.wstring());
+        EXPECT_EQ(row.action, L"0");
+        kinds.insert(row.archive);
+    }
+    EXPECT_EQ(kinds, (std::set<std::wstring>{L"0", L"1"}));
+    form_->Unload();
+
+    // Removal of each from the queue, the member's first: it takes the archive,
+    // then the plain file's row takes the plain file.
+    db::DbAccess db;
+    ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+    classification::MalwareTypeTable types;
+    types.LoadMalwareTypeTable([](std::wstring_view key) { return std::wstring(key); });
+    ThreatActions actions(db, program_.path().wstring(), &TextOf, types);
+    HiddenListWindow window;
+    ListViewControl list(window.list());
+    for (const wchar_t* kind : {L"1", L"0"}) {
+        SCOPED_TRACE(::testing::Message() << "MALARCH " << (kind[0] == L'1' ? "1" : "0"));
+        actions.FillThreatList(list, ThreatSource::Queue);
+        int32_t index = 0;
+        for (int32_t i = 1; i <= list.Count(); ++i)
+            if (TagInArchive(list.Tag(i)) == (kind[0] == L'1')) index = i;
+        ASSERT_NE(index, 0);
+        EXPECT_TRUE(actions.ApplySelectedAction(list, index, true, true));
+        EXPECT_EQ(std::filesystem::exists(archive), false);
+        EXPECT_EQ(std::filesystem::exists(plain), kind[0] == L'1');
+        const auto left = ReadDetectionRows(program_.path(), L"MALQUEUE");
+        ASSERT_EQ(left.size(), kind[0] == L'1' ? 1u : 0u);
+        if (!left.empty()) EXPECT_EQ(left[0].archive, L"0");
+    }
 }
 
 TEST_F(FrmRtpTest, NoEngineOrNoHandshakeIsThePlainFailure) {

@@ -44,6 +44,17 @@ bool WriteExactFile(const std::wstring& path, const std::string& bytes) {
            written == bytes.size();
 }
 
+std::optional<std::string> ReadExactFile(const std::wstring& path) {
+    const win32::ScopedHandle file(CreateFileW(text::LiteralPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    return bytes;
+}
+
 bool MakeExactFolder(const std::wstring& path) {
     return CreateDirectoryW(text::LiteralPath(path).c_str(), nullptr) != FALSE;
 }

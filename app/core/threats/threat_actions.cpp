@@ -1,6 +1,7 @@
 #include "app/core/threats/threat_actions.h"
 
 #include "app/core/shared/timed_wait.h"
+#include "outside/dbaccess/detection_row_key.h"
 #include "outside/dbaccess/sql_text.h"
 
 #include <windows.h>
@@ -22,22 +23,24 @@ struct DetectionRow {
     int32_t action = 0;
 };
 
-std::wstring PathCondition(const std::wstring& storedPath) { return db::SqlEquals(L"MALPATH", storedPath); }
+// A plain file and a member may share the path text: a row is its path and kind.
+std::wstring RowCondition(const std::wstring& storedPath, bool inArchive) {
+    return db::DetectionRowCondition(storedPath, inArchive);
+}
 
 std::wstring ActionAssignment(int32_t code) { return db::SqlEquals(L"AVACTION", std::to_wstring(code)); }
 
 }  // namespace
 
-ActionTarget TargetOnDisk(const std::wstring& objectText, bool inArchive) {
-    if (const auto found = FindStoredObject(TrimThreatText(objectText), inArchive))
-        return {found->file, found->inArchive ? 1 : 0};
-    return TargetOfObject(objectText, inArchive);
+StoredObject TargetOnDisk(const std::wstring& storedPath, bool inArchive, const ArchiveReaders& readers) {
+    // Never trimmed: a name may end in a blank, and its twin without it is another file.
+    return LocateStoredObject(storedPath, inArchive, readers);
 }
 
 ThreatActions::ThreatActions(db::DbAccess& db, std::wstring programFolder, ThreatTextLookup text,
                              const classification::MalwareTypeTable& types)
     : db_(db), programFolder_(std::move(programFolder)), text_(std::move(text)), types_(types),
-      pump_(&PumpPendingMessages) {}
+      readers_(programFolder_), pump_(&PumpPendingMessages) {}
 
 void ThreatActions::Pump() {
     if (pump_) pump_();
@@ -103,12 +106,11 @@ ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& 
             const std::wstring stored = TagStoredPath(tag);
             const bool inArchive = TagInArchive(tag);
             const auto resolved = files_.ResolveObjectPath(stored, inArchive);
-            const ActionTarget target = TargetOf(resolved ? *resolved : stored, inArchive, actedOn);
             const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
-            if (resolved && actOn) code = ActOnTarget(target.file, remove, actedOn);
+            if (resolved && actOn) code = ActOnTarget(TargetOf(*resolved, inArchive, actedOn), remove, actedOn);
             if (actOn) ++(code != kNoAction ? counts.acted : counts.failed);
             if (code != kNoAction) {
-                db_.DeleteRecord(queue ? kQueueTable : kScanTable, PathCondition(stored));
+                db_.DeleteRecord(queue ? kQueueTable : kScanTable, RowCondition(stored, inArchive));
             } else if (!queue) {
                 // Left for later, not acted on, failed or not resolvable now:
                 // the detection waits in the queue under its stored path.
@@ -134,14 +136,13 @@ bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bo
     const bool inArchive = TagInArchive(tag);
     const auto resolved = files_.ResolveObjectPath(stored, inArchive);
     if (!resolved) return false;
-    const ActionTarget target = TargetOnDisk(*resolved, inArchive);
     ActedTargets none;
-    const int32_t code = ActOnTarget(target.file, remove, none);
+    const int32_t code = ActOnTarget(TargetOnDisk(*resolved, inArchive, readers_), remove, none);
     if (code == kNoAction) return false;
     list.SetTag(index, code == kRemoved ? kTagRemoved : kTagHandled);
     list.SetIcon(index, 1);
-    db_.UpdateRecord(kScanTable, ActionAssignment(code), PathCondition(stored));
-    if (dropFromQueue) db_.DeleteRecord(kQueueTable, PathCondition(stored));
+    db_.UpdateRecord(kScanTable, ActionAssignment(code), RowCondition(stored, inArchive));
+    if (dropFromQueue) db_.DeleteRecord(kQueueTable, RowCondition(stored, inArchive));
     return true;
 }
 
@@ -157,12 +158,12 @@ bool ThreatActions::MarkThreatHandled(ListViewControl& list, int32_t index, bool
     const bool inArchive = TagInArchive(tag);
     const auto resolved = files_.ResolveObjectPath(stored, inArchive);
     if (!resolved) return false;
-    if (CheckFilePresence(TargetOnDisk(*resolved, inArchive).file) != FilePresence::Gone) return false;
+    if (TargetOnDisk(*resolved, inArchive, readers_).presence != FilePresence::Gone) return false;
     list.SetTag(index, kTagRemoved);
     if (queue)
-        db_.DeleteRecord(kQueueTable, PathCondition(stored));
+        db_.DeleteRecord(kQueueTable, RowCondition(stored, inArchive));
     else
-        db_.UpdateRecord(kScanTable, ActionAssignment(kRemoved), PathCondition(stored));
+        db_.UpdateRecord(kScanTable, ActionAssignment(kRemoved), RowCondition(stored, inArchive));
     list.SetIcon(index, 1);
     return true;
 }
@@ -187,7 +188,7 @@ bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive
     auto transaction = db_.BeginTransaction();
     const auto same = db_.ReadRecordInDirect(
         kQueueTable, L"MALPATH",
-        PathCondition(path) + L" AND " + db::SqlEquals(L"MALNAME", name) + L" AND " +
+        RowCondition(path, inArchive == 1) + L" AND " + db::SqlEquals(L"MALNAME", name) + L" AND " +
             db::SqlEquals(L"MALARCH", archive) + L" AND " + db::SqlEquals(L"AVACTION", code),
         L"MALPATH");
     if (same && !same->empty()) return transaction ? transaction->Commit() : true;
@@ -196,30 +197,35 @@ bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive
     return added;
 }
 
-ActionTarget ThreatActions::TargetOf(const std::wstring& objectText, bool inArchive,
+StoredObject ThreatActions::TargetOf(const std::wstring& storedPath, bool inArchive,
                                      const ActedTargets& actedOn) const {
-    if (!inArchive) return TargetOnDisk(objectText, false);
-    // A member's archive is the longest part before a "^^^" that is a file,
-    // or that this pass took already: gone from the disk, yet still the
-    // target of its other members.
-    const std::wstring text = TrimThreatText(objectText);
-    for (size_t member = text.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
-         member = text.rfind(kMemberSeparator, member - 1)) {
-        std::wstring archive = text.substr(0, member);
-        if (actedOn.count(archive) || FindStoredObject(archive, false)) return {std::move(archive), 1};
+    StoredObject found = TargetOnDisk(storedPath, inArchive, readers_);
+    if (!inArchive || found.presence == FilePresence::Present) return found;
+    // An archive this pass took already is gone from the disk, yet still the
+    // target of its other members: the longest cut taken as such.
+    for (size_t member = storedPath.rfind(kMemberSeparator); member != std::wstring::npos && member > 0;
+         member = storedPath.rfind(kMemberSeparator, member - 1)) {
+        std::wstring archive = storedPath.substr(0, member);
+        if (actedOn.archives.count(archive)) return {std::move(archive), true, FilePresence::Present};
     }
-    return TargetOfObject(text, true);
+    return found;
 }
 
-int32_t ThreatActions::ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn) {
+int32_t ThreatActions::ActOnTarget(const StoredObject& target, bool remove, ActedTargets& actedOn) {
     // Two detections in one archive share their target: the first action took it.
-    if (const auto earlier = actedOn.find(file); earlier != actedOn.end()) return earlier->second;
+    if (const auto earlier = actedOn.codes.find(target.file); !target.file.empty() && earlier != actedOn.codes.end())
+        return earlier->second;
+    if (target.presence == FilePresence::Gone) return kRemoved;  // nothing is left to act on
+    if (target.presence != FilePresence::Present) return kNoAction;
     int32_t code = kNoAction;
-    if (CheckFilePresence(file) == FilePresence::Gone)
-        code = kRemoved;  // deleted since the scan: nothing is left to act on
-    else if (remove ? RemoveFile(file) : QuarantineFile(file))
+    if (CheckFilePresence(target.file) == FilePresence::Gone)
+        code = kRemoved;  // deleted meanwhile
+    else if (remove ? RemoveFile(target.file) : QuarantineFile(target.file))
         code = remove ? kRemoved : kQuarantined;
-    if (code != kNoAction) actedOn.emplace(file, code);
+    if (code != kNoAction) {
+        actedOn.codes.emplace(target.file, code);
+        if (target.inArchive) actedOn.archives.insert(target.file);
+    }
     return code;
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace veltrane::app {
@@ -27,10 +28,10 @@ namespace veltrane::app {
 enum class ThreatSource : int32_t { Queue = 0, ScanResults = 1 };
 
 // The file an action on a stored detection works on, found on the disk
-// (FindStoredObject): a plain file exactly as its text names it, a member's
-// archive. When that is not there, what the text names of it (TargetOfObject):
-// only its absence then matters, and no other file is taken in its place.
-ActionTarget TargetOnDisk(const std::wstring& objectText, bool inArchive);
+// (LocateStoredObject): a plain file exactly as its text names it, a
+// member's archive only when it holds the member. Nothing else is ever taken
+// in its place.
+StoredObject TargetOnDisk(const std::wstring& storedPath, bool inArchive, const ArchiveReaders& readers);
 
 class ThreatActions {
 public:
@@ -83,14 +84,19 @@ public:
     const std::wstring& ThreatListText() const { return threatListText_; }
 
 private:
-    // Targets acted on in one pass, with the code achieved.
-    using ActedTargets = std::map<std::wstring, int32_t>;
+    // Files acted on in one pass, with the code achieved, and which of them
+    // were taken as the archive of a member.
+    struct ActedTargets {
+        std::map<std::wstring, int32_t> codes;
+        std::set<std::wstring> archives;
+    };
     // TargetOnDisk, where an archive acted on earlier in the pass still
     // counts for the members it held.
-    ActionTarget TargetOf(const std::wstring& objectText, bool inArchive, const ActedTargets& actedOn) const;
+    StoredObject TargetOf(const std::wstring& storedPath, bool inArchive, const ActedTargets& actedOn) const;
     // Removes or quarantines one target; the code achieved, kNoAction when the
-    // file is still in place. A target that no longer exists counts as done.
-    int32_t ActOnTarget(const std::wstring& file, bool remove, ActedTargets& actedOn);
+    // file is still in place or cannot be reached. A target that is gone
+    // counts as done and touches no file.
+    int32_t ActOnTarget(const StoredObject& target, bool remove, ActedTargets& actedOn);
     void Pump();
     std::wstring ObjectText(const std::wstring& storedPath, bool inArchive) const;
 
@@ -99,6 +105,7 @@ private:
     ThreatTextLookup text_;
     const classification::MalwareTypeTable& types_;
     FileActions files_;
+    ArchiveReaders readers_;
     std::function<void()> pump_;
     std::function<void()> writeReport_;
     std::wstring threatListText_;

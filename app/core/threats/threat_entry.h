@@ -38,12 +38,12 @@ bool StoredInArchive(const std::wstring& archiveColumn);
 // The action code of a handled tag: 1 for "X", 2 for "Y", 0 otherwise.
 int32_t HandledTagCode(const std::wstring& tag);
 
-// The file an action works on as far as the text and its row's archive flag
-// go: a plain file is the whole text, a member's archive the text up to its
-// last "^^^" (a member inside a container acts on the container), trimmed.
-// Member names may hold "^^^": an action finds a member's archive on the
-// disk instead (TargetOnDisk), and this only names the one a text names when
-// nothing of it is on the disk any more.
+// Where a stored text places its file, as far as the text and its row's
+// archive flag go: a plain file is the whole text, a member's archive the
+// text up to its last "^^^", trimmed. Member names may hold "^^^": an action
+// finds a member's archive on the disk instead (TargetOnDisk, only an
+// archive that holds the member), and this only places the detection, for
+// example in a scanned location; it never names a file to act on.
 struct ActionTarget {
     std::wstring file;
     int32_t inArchive = 0;

@@ -6,7 +6,8 @@
 
 namespace veltrane::app::rtp {
 
-AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& scanLocation) {
+AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& scanLocation,
+                                        const ArchiveReaders& readers) {
     // The rows are read and the set closed before any file is looked at.
     struct Row {
         std::wstring stored;
@@ -28,10 +29,11 @@ AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& sc
     db.ReadDBFlush();
     bool quarantined = false, removed = false;
     for (const auto& [stored, inArchive, action] : rows) {
-        // A member of an archive is acted on through its archive.
-        const std::wstring file = TargetOnDisk(stored, inArchive).file;
-        if (!InScanLocation(file, scanLocation)) continue;
-        if (action == kNoAction && CheckFilePresence(file) == FilePresence::Present) return AchievedAction::Pending;
+        // A member of an archive is acted on through its archive; the text
+        // places it even when its archive is gone.
+        if (!InScanLocation(TargetOfObject(stored, inArchive).file, scanLocation)) continue;
+        if (action == kNoAction && TargetOnDisk(stored, inArchive, readers).presence == FilePresence::Present)
+            return AchievedAction::Pending;
         quarantined = quarantined || action == kQuarantined;
         removed = removed || action == kRemoved;
     }

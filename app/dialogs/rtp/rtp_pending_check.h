@@ -8,13 +8,16 @@
 
 #include "app/dialogs/rtp/rtp_rules.h"
 #include "outside/dbaccess/db_access.h"
+#include "outside/fileactions/archive_members.h"
 
 #include <string>
 
 namespace veltrane::app::rtp {
 
-// db holds "trtexp.sys". A queue that cannot be read, or holds no row of the
-// location, answers Unknown (the settings' text is shown).
-[[nodiscard]] AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& scanLocation);
+// db holds "trtexp.sys"; readers tell whether a member's archive still holds
+// it. A queue that cannot be read, or holds no row of the location, answers
+// Unknown (the settings' text is shown).
+[[nodiscard]] AchievedAction AchievedActionInLocation(db::DbAccess& db, const std::wstring& scanLocation,
+                                                      const ArchiveReaders& readers);
 
 }  // namespace veltrane::app::rtp

@@ -27,7 +27,8 @@ RtpServices ProgramRtpServices() {
     services.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
     services.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
     services.achievedAction = [](const std::wstring& location) {
-        return AchievedActionInLocation(Config().malwareDb(), location);
+        static const ArchiveReaders readers(Config().programFolder());
+        return AchievedActionInLocation(Config().malwareDb(), location, readers);
     };
     services.engine = &EngineProc();
     services.stopEngineScan = [](ClassExec& engine) { return StopEngineScan(engine); };

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,17 +31,23 @@ public:
         return scanMembers_(&options, &report);
     }
 
+    // Every file member's name (Zelvor_ListMembers); onName answers false to
+    // end the listing. ZELVOR_BAD_PARAMETER from a library without the entry.
+    int ListMembers(const std::wstring& archive, const std::function<bool(const wchar_t* name)>& onName) const;
+
 private:
     using ValidateFn = int(ZELVOR_CALL*)(const char*, int);
     using UnzipFn = int(ZELVOR_CALL*)(int, char**, int, char**, DCL*, USERFUNCTIONS*);
     using UnzipLimitedFn = int(ZELVOR_CALL*)(int, char**, int, char**, DCL*, USERFUNCTIONS*, const ZelvorLimits*);
     using ScanMembersFn = int(ZELVOR_CALL*)(const ZelvorScanOptions*, ZelvorScanReport*);
+    using ListMembersFn = int(ZELVOR_CALL*)(const wchar_t*, ZELVORNAMEFN, void*);
 
     win32::ScopedModule module_;
     ValidateFn validate_ = nullptr;
     UnzipFn unzip_ = nullptr;
     UnzipLimitedFn unzipLimited_ = nullptr;
     ScanMembersFn scanMembers_ = nullptr;
+    ListMembersFn listMembers_ = nullptr;  // optional: a library of an older install lacks it
 };
 
 }  // namespace veltrane::zelvor

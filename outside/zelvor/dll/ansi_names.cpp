@@ -1,5 +1,7 @@
 #include "outside/zelvor/dll/ansi_names.h"
 
+#include "outside/archivenames/member_path.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -29,6 +31,14 @@ std::string MemberNameToAnsi(const ZipEntry& entry) {
     std::string ansi(static_cast<size_t>(ansiLength), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, ansi.data(), ansiLength, "_", nullptr);
     return ansi;
+}
+
+std::wstring SanitisedMemberName(const ZipEntry& entry) {
+    const std::wstring raw = MemberNameToWide(entry);
+    const std::u16string clean =
+        archive::SanitisedMemberPath(std::u16string_view(reinterpret_cast<const char16_t*>(raw.data()), raw.size()));
+    if (clean.empty()) return L"NO NAME";
+    return std::wstring(reinterpret_cast<const wchar_t*>(clean.data()), clean.size());
 }
 
 }  // namespace veltrane::zelvor

@@ -14,4 +14,8 @@ std::string MemberNameToAnsi(const ZipEntry& entry);
 // The member's name in UTF-16, as stored (UTF-8 or code page 437).
 std::wstring MemberNameToWide(const ZipEntry& entry);
 
+// The name a member is scanned and listed under: its sanitised path
+// (outside/archivenames), "NO NAME" when nothing is left of it.
+std::wstring SanitisedMemberName(const ZipEntry& entry);
+
 }  // namespace veltrane::zelvor

@@ -1,6 +1,5 @@
 #include "outside/zelvor/dll/scan_session.h"
 
-#include "outside/archivenames/member_path.h"
 #include "outside/zelvor/dll/ansi_names.h"
 #include "outside/zelvor/dll/directory_result.h"
 #include "outside/zelvor/dll/win_file.h"
@@ -13,7 +12,6 @@
 namespace veltrane::zelvor {
 namespace {
 
-constexpr wchar_t kNoName[] = L"NO NAME";
 constexpr wchar_t kSpillName[] = L"zelvor-member.scanobj";
 
 // The member's bytes: in memory up to a size, then moved into a file, so a
@@ -64,14 +62,6 @@ private:
     FileSink file_;
     bool spilled_ = false;
 };
-
-std::wstring SanitisedName(const ZipEntry& entry) {
-    const std::wstring raw = MemberNameToWide(entry);
-    const std::u16string clean =
-        archive::SanitisedMemberPath(std::u16string_view(reinterpret_cast<const char16_t*>(raw.data()), raw.size()));
-    if (clean.empty()) return kNoName;
-    return std::wstring(reinterpret_cast<const wchar_t*>(clean.data()), clean.size());
-}
 
 }  // namespace
 
@@ -130,7 +120,7 @@ bool ScanSession::ScanOne(MemberExtractor& extractor, const ZipEntry& entry, uin
     if (damagedBytes) ++report_.damaged;
     sink.Finish();
     static constexpr uint8_t kNoBytes[1] = {0};
-    const std::wstring name = SanitisedName(entry);
+    const std::wstring name = SanitisedMemberName(entry);
     ZelvorMember member{};
     member.structSize = sizeof member;
     member.name = name.c_str();

@@ -1,12 +1,14 @@
 // The exported entries of Zelvor.dll. Nothing may leave them as an exception:
 // the callers are plain C-style programs.
 #include "outside/zelvor/core/zip_directory.h"
+#include "outside/zelvor/dll/ansi_names.h"
 #include "outside/zelvor/dll/directory_result.h"
 #include "outside/zelvor/dll/scan_session.h"
 #include "outside/zelvor/dll/unzip_session.h"
 #include "outside/zelvor/dll/win_file.h"
 #include "outside/zelvor/zelvor_api.h"
 
+#include <limits>
 #include <new>
 
 namespace {
@@ -64,6 +66,24 @@ __declspec(dllexport) int ZELVOR_CALL Zelvor_ScanMembers(const ZelvorScanOptions
     try {
         ScanSession session(*options, *report);
         return session.Run();
+    } catch (...) {
+        return ZELVOR_FAILED;
+    }
+}
+
+__declspec(dllexport) int ZELVOR_CALL Zelvor_ListMembers(const wchar_t* archive, ZELVORNAMEFN onName, void* context) {
+    if (!archive || !onName) return ZELVOR_BAD_PARAMETER;
+    try {
+        FileSource source;
+        if (!source.Open(std::wstring(archive))) return UnreadArchiveCode(source, DirectoryStatus::NotZip);
+        const auto directory = ReadZipDirectory(source, std::numeric_limits<uint32_t>::max());
+        if (directory.status != DirectoryStatus::Ok) return UnreadArchiveCode(source, directory.status);
+        for (const auto& entry : directory.entries) {
+            if (entry.IsDirectory()) continue;
+            const std::wstring name = SanitisedMemberName(entry);
+            if (onName(name.c_str(), context) != 0) return ZELVOR_STOPPED;
+        }
+        return ZELVOR_OK;
     } catch (...) {
         return ZELVOR_FAILED;
     }

@@ -1,4 +1,4 @@
-#include "engine/archive/rundak_library.h"
+#include "outside/rundak/caller/rundak_library.h"
 
 namespace veltrane::archive {
 

@@ -25,4 +25,20 @@ private:
     win32::ScopedModule module_;
 };
 
+// An archive opened through the library, closed on every path out.
+class OpenRarArchive {
+public:
+    OpenRarArchive(const RundakLibrary& library, void* handle) : library_(library), handle_(handle) {}
+    ~OpenRarArchive() {
+        if (handle_) library_.Close(handle_);
+    }
+    OpenRarArchive(const OpenRarArchive&) = delete;
+    OpenRarArchive& operator=(const OpenRarArchive&) = delete;
+    void* get() const { return handle_; }
+
+private:
+    const RundakLibrary& library_;
+    void* handle_;
+};
+
 }  // namespace veltrane::archive
