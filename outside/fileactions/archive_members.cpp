@@ -74,9 +74,9 @@ MemberPresence ArchiveReaders::Holds(const std::wstring& archive, const std::wst
     Load();
     const std::wstring wanted = FiledMemberName(memberPath);
     const std::wstring literal = text::LiteralPath(archive);
-    // A file is one kind of archive or the other; either reader's answer
-    // that it holds the member settles it, and one that could not read it
-    // leaves the question open.
+    // A file may be both kinds at once, as the scan reads it: either
+    // reader's answer that it holds the member settles it, and one that could
+    // not read it leaves the question open.
     const MemberPresence zip = zip_ ? ZipHolds(*zip_, literal, wanted) : MemberPresence::Unknown;
     if (zip == MemberPresence::Held) return zip;
     const MemberPresence rar = rar_ ? RarHolds(*rar_, literal, wanted) : MemberPresence::Unknown;

@@ -62,6 +62,12 @@ protected:
         SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     }
     std::string Hosts() const { return ReadWholeFile(windows_.hosts()); }
+    // Whether the open panel's switch shows its setting on.
+    bool SwitchOn(const wchar_t* name) const {
+        comkit::Variant v;
+        EXPECT_HRESULT_SUCCEEDED(form_->panel()->Control(name)->Get(L"Value", &v.get()));
+        return v.get().boolVal != VARIANT_FALSE;
+    }
 };
 
 TEST_F(QuickPanelTest, AClickOpensThePanelOnceDisabledUntilFullyShown) {
@@ -250,15 +256,10 @@ TEST_F(QuickPanelTest, TheSwitchesShowTheSettingsAsLastRead) {
     (*settings_)[L"AdBlocker"] = 0;
     (*settings_)[L"ParentalControl"] = 1;
     LoadForm();
-    FrmPop& panel = OpenShown();
-    const auto value = [&](const wchar_t* name) {
-        comkit::Variant v;
-        EXPECT_HRESULT_SUCCEEDED(panel.Control(name)->Get(L"Value", &v.get()));
-        return v.get().boolVal != VARIANT_FALSE;
-    };
-    EXPECT_TRUE(value(L"RadRTP"));
-    EXPECT_FALSE(value(L"RadAdB"));
-    EXPECT_TRUE(value(L"RadPC"));
+    OpenShown();
+    EXPECT_TRUE(SwitchOn(L"RadRTP"));
+    EXPECT_FALSE(SwitchOn(L"RadAdB"));
+    EXPECT_TRUE(SwitchOn(L"RadPC"));
 }
 
 // The open panel shows the stored settings, switched elsewhere meanwhile
@@ -268,25 +269,20 @@ TEST_F(QuickPanelTest, TheSwitchesShowTheSettingsAsLastRead) {
 TEST_F(QuickPanelTest, TheOpenPanelShowsTheStoredSettingsBroughtForwardAndAtEachWatchTick) {
     LoadForm();
     FrmPop& panel = OpenShown();
-    const auto value = [&](const wchar_t* name) {
-        comkit::Variant v;
-        EXPECT_HRESULT_SUCCEEDED(panel.Control(name)->Get(L"Value", &v.get()));
-        return v.get().boolVal != VARIANT_FALSE;
-    };
-    ASSERT_FALSE(value(L"RadAdB"));
-    ASSERT_FALSE(value(L"RadRTP"));
+    ASSERT_FALSE(SwitchOn(L"RadAdB"));
+    ASSERT_FALSE(SwitchOn(L"RadRTP"));
 
     (*settings_)[L"AdBlocker"] = 1;
     SendMessageW(form_->tray()->window(), 0x200, 100, WM_LBUTTONDOWN);  // the icon again
     EXPECT_EQ(form_->panel(), &panel);
-    EXPECT_TRUE(value(L"RadAdB"));
+    EXPECT_TRUE(SwitchOn(L"RadAdB"));
 
     (*settings_)[L"RTProtection"] = 1;
     (*settings_)[L"AdBlocker"] = 0;
     Tick(2);
-    EXPECT_TRUE(value(L"RadRTP"));
-    EXPECT_FALSE(value(L"RadAdB"));
-    EXPECT_FALSE(value(L"RadPC"));
+    EXPECT_TRUE(SwitchOn(L"RadRTP"));
+    EXPECT_FALSE(SwitchOn(L"RadAdB"));
+    EXPECT_FALSE(SwitchOn(L"RadPC"));
 }
 
 // The band across the top (33 pixels of RGB(35, 163, 28) from 615 - 120

@@ -37,13 +37,6 @@ protected:
         return paths;
     }
 
-    static std::set<std::wstring> NotScanned(const EngineReceiver& receiver) {
-        std::set<std::wstring> texts;
-        for (const auto& e : receiver.events())
-            if (e.kind == EngineEvent::Text && e.code == protocol::kTextNotScanned) texts.insert(e.text);
-        return texts;
-    }
-
     std::wstring folder_;
 };
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ protected:
         request.header.ScanAllExtensions = kRecordTrue;
         request.Targets = folder.string() + "\\*.*";
         return request;
+    }
+
+    // The objects the engine named to the window as not (fully) scanned.
+    static std::set<std::wstring> NotScanned(const EngineReceiver& receiver) {
+        std::set<std::wstring> texts;
+        for (const auto& e : receiver.events())
+            if (e.kind == EngineEvent::Text && e.code == protocol::kTextNotScanned) texts.insert(e.text);
+        return texts;
     }
 
     // The text of the one single-path scan report (Reports\EXP\...(CM).log);
