@@ -126,8 +126,18 @@ TEST_F(DllTest, UnpacksTheFixtureArchivesLikeTheEngineDoes) {
 // volumes, made to crash readers) unpacked by member names into a target
 // folder: each ends cleanly and nothing lands outside the folder.
 TEST_F(DllTest, RealArchivesUnpackOnlyInsideTheTargetFolder) {
-    const std::filesystem::path folder = FixtureFolder() / "libarchive";
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing: the real archives are part of this test";
+    const std::filesystem::path fixtures = FixtureFolder() / "libarchive";
+    ASSERT_TRUE(std::filesystem::is_directory(fixtures)) << fixtures << " is missing: the real archives are part of this test";
+    // Read from a copy of this test's own: whether the library still holds an
+    // archive is asked with an open that shares nothing, which fails while
+    // another test program reads the same fixture.
+    const std::filesystem::path folder = work_.path() / "libarchive";
+    std::filesystem::copy(fixtures, folder);
+    // The fixtures may be read-only; the copies must not be, or the test's
+    // folder cannot be removed.
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    for (const auto& copy : std::filesystem::directory_iterator(folder))
+        std::filesystem::permissions(copy.path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     const std::filesystem::path targets = files_.path() / "targets";
     int archives = 0;
     for (const auto& file : std::filesystem::directory_iterator(folder)) {
