@@ -31,12 +31,6 @@ protected:
         folder_ = data_.wpath() + L"\\";
     }
 
-    std::set<std::wstring> RowPaths() const {
-        std::set<std::wstring> paths;
-        for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) paths.insert(row.path);
-        return paths;
-    }
-
     std::wstring folder_;
 };
 
@@ -53,7 +47,7 @@ TEST_F(EngineExactNames, FilesAndFoldersEndingInADotOrBlankAreScannedAndFiledAsT
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_TRUE(receiver.finished());
 
-    EXPECT_EQ(RowPaths(), (std::set<std::wstring>{folder_ + L"evil.com ", folder_ + L"evil2.com.",
+    EXPECT_EQ(FiledPaths(), (std::set<std::wstring>{folder_ + L"evil.com ", folder_ + L"evil2.com.",
                                                   folder_ + L"twin.com.", folder_ + L"sub.\\run.com"}));
     EXPECT_EQ(receiver.LastCounters(), std::make_pair(5, 4));
     EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 4);
@@ -80,7 +74,7 @@ TEST_F(EngineExactNames, ArchivesInAFolderEndingInADotAreScannedInside) {
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_TRUE(receiver.finished());
 
-    EXPECT_EQ(RowPaths(), (std::set<std::wstring>{folder_ + L"arc.\\pack.zip^^^test.com",
+    EXPECT_EQ(FiledPaths(), (std::set<std::wstring>{folder_ + L"arc.\\pack.zip^^^test.com",
                                                   folder_ + L"arc.\\box.rar^^^test.com"}));
     EXPECT_TRUE(NotScanned(receiver).empty());
 }

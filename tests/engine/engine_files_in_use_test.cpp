@@ -92,9 +92,7 @@ TEST_F(EngineFilesInUse, ArchivesHeldOpenForWritingAreScannedInside) {
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_TRUE(receiver.finished());
 
-    std::set<std::wstring> paths;
-    for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) paths.insert(row.path);
-    EXPECT_EQ(paths, (std::set<std::wstring>{zip.wstring() + L"^^^test.com", rarFile.wstring() + L"^^^test.com"}));
+    EXPECT_EQ(FiledPaths(), (std::set<std::wstring>{zip.wstring() + L"^^^test.com", rarFile.wstring() + L"^^^test.com"}));
     EXPECT_TRUE(Texts(receiver, protocol::kTextNotScanned).empty());
 }
 

@@ -2,6 +2,7 @@
 // settings key, for tests that run the real engine process.
 #pragma once
 
+#include "tests/receiver/detection_rows.h"
 #include "tests/receiver/engine_receiver.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
@@ -44,6 +45,13 @@ protected:
         request.header.ScanAllExtensions = kRecordTrue;
         request.Targets = folder.string() + "\\*.*";
         return request;
+    }
+
+    // The paths of the table's detection rows.
+    std::set<std::wstring> FiledPaths(const wchar_t* table = L"AVSCAN") const {
+        std::set<std::wstring> paths;
+        for (const auto& row : ReadDetectionRows(program_.path(), table)) paths.insert(row.path);
+        return paths;
     }
 
     // The objects the engine named to the window as not (fully) scanned.
