@@ -148,7 +148,8 @@ KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine
 
 KeyedText ScanStatusValue(int32_t scanState, bool notFullyScanned) {
     if (scanState != 4) return {L"TEXT_SCAN_TERMINATED", kBad};
-    return notFullyScanned ? KeyedText{L"TEXT_SCAN_NOT_FULLY_SCANNED", kWarning} : KeyedText{L"TEXT_SCAN_COMPLETE", kGood};
+    if (notFullyScanned) return {L"TEXT_SCAN_NOT_FULLY_SCANNED", kWarning};
+    return {L"TEXT_SCAN_COMPLETE", kGood};
 }
 
 int32_t ScanDonePicture(int32_t threats, bool notFullyScanned) {
@@ -270,10 +271,10 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
         // warning colour the status line has then, under a heading of its own.
         s.ShowScanStatus();
         const bool terminated = static_cast<uint32_t>(s.GetNumber(kStatus, L"ForeColor")) == kBad;
-        s.SetText(kStatus, L"Caption",
-                  s.Text(terminated                                        ? L"TEXT_SCANNING_TERMINATED"
-                         : notFullyScanned && scan.ScanState == kScanFinished ? L"TEXT_SCAN_NOT_FULLY_SCANNED"
-                                                                          : L"TEXT_SCANNING_COMPLETED"));
+        const wchar_t* heading = L"TEXT_SCANNING_COMPLETED";
+        if (terminated) heading = L"TEXT_SCANNING_TERMINATED";
+        else if (notFullyScanned && scan.ScanState == kScanFinished) heading = L"TEXT_SCAN_NOT_FULLY_SCANNED";
+        s.SetText(kStatus, L"Caption", s.Text(heading));
         ShowButton(s, kLink0, L"BUTTON_WHAT_MEAN");
         PlaceWhatMean(s, f);
         return;

@@ -223,9 +223,10 @@ TEST_F(TextFit, EveryTextOfTheContextMenuScanWindowFitsInBothLanguages) {
             const auto found = texts.find(row.key);
             ASSERT_NE(found, texts.end());
             ASSERT_FALSE(found->second.empty());
-            ExpectFits(space, row.line == rtp::RtpLine::Object    ? rtp::ObjectLine(found->second, kWidestShownLocation)
-                              : row.line == rtp::RtpLine::Outcome ? rtp::OutcomeLine(found->second, kWidestNotScannedCount)
-                                                                  : found->second);
+            std::wstring shown = found->second;
+            if (row.line == rtp::RtpLine::Object) shown = rtp::ObjectLine(shown, kWidestShownLocation);
+            if (row.line == rtp::RtpLine::Outcome) shown = rtp::OutcomeLine(shown, kWidestNotScannedCount);
+            ExpectFits(space, shown);
         }
     }
 }

@@ -299,8 +299,8 @@ TEST_F(PageRoadTest, AScanThatLeftSomethingUnreadNeverLooksClean) {
 
     vt::TempFolder clean, nested, held;
     clean.WriteFile(L"clean.txt", "nothing here");
-    nested.WriteFile(L"clean.zip",
-                     vt::ZipWriter().AddStored("inner.zip", vt::ZipWriter().AddStored("a.txt", "nothing here").Build()).Build());
+    const std::string inner = vt::ZipWriter().AddStored("a.txt", "nothing here").Build();
+    nested.WriteFile(L"clean.zip", vt::ZipWriter().AddStored("inner.zip", inner).Build());
     const std::filesystem::path heldFile = held.WriteFile(L"report.doc", "nothing here");
     const win32::ScopedHandle writer(
         CreateFileW(heldFile.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

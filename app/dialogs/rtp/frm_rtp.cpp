@@ -328,7 +328,8 @@ void FrmRtp::ShowOutcome(const ScanEnd& end) {
     picBox2_.SetVisible(false);
     StopPulse();
     const ActionSettings settings = services_.settings ? services_.settings() : ActionSettings{};
-    SetLabelCaption(label3_, OutcomeLine(services_.text(OutcomeKey(state, settings, end.achieved)), end.notFullyScanned));
+    SetLabelCaption(label3_,
+                    OutcomeLine(services_.text(OutcomeKey(state, settings, end.achieved)), end.notFullyScanned));
     if (BarOf(state) != RtpBar::Green) PutBar(L"BarType", static_cast<LONG>(BarOf(state)));
     DrawStatusPicture(OutcomePicture(state), {0, 0, 80, 80}, kStatusOpacity, 0);
     SetStatus(state, StatusColourValue(StatusColourOf(state)));
