@@ -3,6 +3,7 @@
 #include "app/core/shared/age_text.h"
 #include "app/mainpages/page_colours.h"
 #include "app/mainpages/page_steps.h"
+#include "suite/config/settings.h"
 #include "suite/text/list_text.h"
 
 #include <string>
@@ -154,7 +155,7 @@ void PaintHomePage(PageSurface& s, bool fullDraw, HomePageState& state) {
         LastUpdateText(lastUpdate, now, s.ConfigRow(L"DATABASE_VERSTR"), databaseFlag, text);
     bottom = PaintLine(s, x0, bottom + 15,
                        {L"TEXT_DATABASE", database, databaseFlag ? kBad : kGoodValue, kCheckUpdates, true});
-    const bool on = settings.rtProtection != 0;
+    const bool on = SwitchOn(settings.rtProtection);
     bottom = PaintLine(s, x0, bottom + 4,
                        {L"TEXT_REALTIME_PROTECTION", s.Text(on ? L"TEXT_ON" : L"TEXT_OFF"), on ? kGoodValue : kBad,
                         kChangeStatus, true});

@@ -3,6 +3,7 @@
 #include "app/mainpages/page_colours.h"
 #include "app/mainpages/page_steps.h"
 #include "suite/text/date_value.h"
+#include "suite/text/list_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -124,22 +125,37 @@ bool ManualThreats(int32_t threats, int32_t autoClean, int32_t quarantine) {
     return threats > 0 && autoClean == 0 && quarantine == 0;
 }
 
-KeyedText ScanOutcome(int32_t threats, int32_t state, bool autoHandling) {
+KeyedText ScanOutcome(int32_t threats, int32_t state, bool autoHandling, bool notFullyScanned) {
     const bool ended = state == 5 || state == 3;
     if (threats > 0 && ended) return {L"TEXT_SCAN_TERMINATED_THREATS", 0};
     if (threats == 0 && ended) return {L"TEXT_SCAN_TERMINATED_NO_THREATS", 0};
     if (threats > 0 && state == 4)
         return {autoHandling ? L"TEXT_SCAN_COMPLETE_THREATS_AUTOC" : L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC", 0};
-    if (threats == 0 && state == 4) return {L"TEXT_SCAN_COMPLETE_NO_THREATS", 0};
+    if (threats == 0 && state == 4)
+        return {notFullyScanned ? L"TEXT_SCAN_COMPLETE_NOT_FULLY" : L"TEXT_SCAN_COMPLETE_NO_THREATS", 0};
     return {nullptr, 0};
 }
 
-KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine) {
+KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine, bool notFullyScanned) {
+    // Nothing to clean, but what was not read is for the user to look at.
+    if (threats == 0 && notFullyScanned) return {L"TEXT_SCAN_SEE_REPORT", kWarning};
     if (threats == 0) return {L"TEXT_SCAN_NO_ACTION_REQ", kGood};
     if (autoClean != 0 && quarantine != 0) return {L"TEXT_SCAN_QUARANTINED_REMOVED", kGood};
     if (quarantine != 0) return {L"TEXT_SCAN_QUARANTINED", kGood};
     if (autoClean != 0) return {L"TEXT_SCAN_REMOVED", kGood};
     return {L"TEXT_SCAN_TO_BE_TAKEN", kWarning};
+}
+
+KeyedText ScanStatusValue(int32_t scanState, bool notFullyScanned) {
+    if (scanState != 4) return {L"TEXT_SCAN_TERMINATED", kBad};
+    if (notFullyScanned) return {L"TEXT_SCAN_NOT_FULLY_SCANNED", kWarning};
+    return {L"TEXT_SCAN_COMPLETE", kGood};
+}
+
+int32_t ScanDonePicture(int32_t threats, bool notFullyScanned) {
+    if (threats > 0) return 83;      // ELEMENT_SCANTHREATS
+    if (notFullyScanned) return 60;  // ELEMENT_SHIELD2, the amber notice shield
+    return 82;                       // ELEMENT_SCANSAFE
 }
 
 void PaintScanningScreen(PageSurface& s, int32_t offset) {
@@ -234,6 +250,7 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
     const PageSettings settings = s.Settings();
     const int32_t threats = scan.ThreatsDetected;
     const bool manual = ManualThreats(threats, settings.scanAutoClean, settings.scanQuarantine);
+    const bool notFullyScanned = NoThreatButNotFullyScanned(scan);
     if (!s.Visible(kMain0)) {
         ShowButton(s, kMain0, L"BUTTON_SCAN_DONE_GO_BACK");
         ShowButton(s, kMain1, manual ? L"BUTTON_DETAILED_INFORMATION" : L"BUTTON_RAW_DATA");
@@ -247,12 +264,17 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
         s.SetVisible(kMain2, true);
         PlaceDoneButtons(s, f);
         s.MoveSize(kPicBox, {static_cast<double>(f.S + 40), static_cast<double>(y0), 150, 150});
-        s.DrawBoxPicture(kPicBox, threats > 0 ? 83 : 82, 255, 0);  // ELEMENT_SCANTHREATS, ELEMENT_SCANSAFE
+        s.DrawBoxPicture(kPicBox, ScanDonePicture(threats, notFullyScanned), 255, 0);
         s.SetVisible(kPicBox, true);
-        // The heading goes by the status line's colour: red means the scan ended early.
+        // The heading goes by the status line's colour: red means the scan
+        // ended early. A finished scan that left objects unread keeps the
+        // warning colour the status line has then, under a heading of its own.
         s.ShowScanStatus();
         const bool terminated = static_cast<uint32_t>(s.GetNumber(kStatus, L"ForeColor")) == kBad;
-        s.SetText(kStatus, L"Caption", s.Text(terminated ? L"TEXT_SCANNING_TERMINATED" : L"TEXT_SCANNING_COMPLETED"));
+        const wchar_t* heading = L"TEXT_SCANNING_COMPLETED";
+        if (terminated) heading = L"TEXT_SCANNING_TERMINATED";
+        else if (notFullyScanned && scan.ScanState == kScanFinished) heading = L"TEXT_SCAN_NOT_FULLY_SCANNED";
+        s.SetText(kStatus, L"Caption", s.Text(heading));
         ShowButton(s, kLink0, L"BUTTON_WHAT_MEAN");
         PlaceWhatMean(s, f);
         return;
@@ -263,13 +285,15 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
     int32_t y = s.PaintFormText({s.GetText(kStatus, L"Caption"), L"Segoe UI", 22,
                                  static_cast<uint32_t>(s.GetNumber(kStatus, L"ForeColor")), 1, 90, x0, kFormLine});
     y = s.PaintFormText({s.Text(L"TEXT_SCAN_DONE_SUBTITLE"), L"Segoe UI Light", 14, 0, 1, y, x0, kFormLine});
-    const KeyedText outcome =
-        ScanOutcome(threats, scan.ScanState, settings.scanAutoClean != 0 || settings.scanQuarantine != 0);
-    if (outcome.key) y = s.PaintFormText({s.Text(outcome.key), L"Segoe UI", 10, 0, 1, y + 10, x0, kFormWrapped});
+    const KeyedText outcome = ScanOutcome(threats, scan.ScanState,
+                                          settings.scanAutoClean != 0 || settings.scanQuarantine != 0, notFullyScanned);
+    if (outcome.key)
+        y = s.PaintFormText({ReplacePlaceholder(s.Text(outcome.key), std::to_wstring(scan.NotScannedObjects.size())),
+                             L"Segoe UI", 10, 0, 1, y + 10, x0, kFormWrapped});
     y = s.PaintFormText({s.Text(L"TEXT_SCAN_RESULTS"), L"Segoe UI", 14, kCaption, 1, y + 20, x0, kFormLine});
 
-    const KeyedText action = ScanActionValue(threats, settings.scanAutoClean, settings.scanQuarantine);
-    const bool complete = scan.ScanState == 4;
+    const KeyedText action = ScanActionValue(threats, settings.scanAutoClean, settings.scanQuarantine, notFullyScanned);
+    const KeyedText status = ScanStatusValue(scan.ScanState, notFullyScanned);
     struct Row {
         const wchar_t* label;
         std::wstring value;
@@ -283,8 +307,7 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
         {L"TEXT_DONE_END_TIME",
          ScanDateText(scan.ScanEndTime, s.MonthAbbreviation(FromDateValue(scan.ScanEndTime).month)), kGood},
         {L"TEXT_DONE_ELAPSED", scan.ScanElapsedText, kGood},
-        {L"TEXT_SCAN_STATUS", s.Text(complete ? L"TEXT_SCAN_COMPLETE" : L"TEXT_SCAN_TERMINATED"),
-         complete ? kGood : kBad},
+        {L"TEXT_SCAN_STATUS", s.Text(status.key), status.colour},
         {L"TEXT_SCAN_ACTION", s.Text(action.key), action.colour},
     };
     bool first = true;

@@ -25,9 +25,17 @@ struct KeyedText {
     uint32_t colour;
 };
 // The outcome sentence of the scan done screen; key nullptr: none applies.
-KeyedText ScanOutcome(int32_t threats, int32_t scanState, bool autoHandling);
-// The action row's value.
-KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine);
+// A finished scan that found no threat but left objects not fully scanned
+// says so, with their number for "/RPL1/" and where they are named.
+KeyedText ScanOutcome(int32_t threats, int32_t scanState, bool autoHandling, bool notFullyScanned);
+// The action row's value: with no threat found but objects not fully
+// scanned, the report that names them, in the warning colour.
+KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine, bool notFullyScanned);
+// The status row's value.
+KeyedText ScanStatusValue(int32_t scanState, bool notFullyScanned);
+// The shield of the scan done screen (picture store id): threats, not fully
+// scanned (the amber notice shield, never the safe one), or safe.
+int32_t ScanDonePicture(int32_t threats, bool notFullyScanned);
 // Threats found and nothing set to handle them: the user acts.
 bool ManualThreats(int32_t threats, int32_t autoClean, int32_t quarantine);
 

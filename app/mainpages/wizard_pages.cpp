@@ -4,6 +4,7 @@
 #include "app/mainpages/page_steps.h"
 #include "app/mainpages/tab_area_pages.h"
 #include "app/mainwindow/page_state.h"
+#include "suite/config/settings.h"
 
 #include <algorithm>
 
@@ -133,7 +134,7 @@ void PaintToggle(PageSurface& s, const Toggle& toggle, const Frame& f, int32_t y
     // periodically). On is a stored 1 only, as for the settings pages' switches
     // and the background program, and as the switch's click counts it.
     s.RefreshSettings();
-    const bool on = s.Settings().*toggle.setting == 1;
+    const bool on = SwitchOn(s.Settings().*toggle.setting);
     int32_t stateBottom = 0;
     {
         BoldTitle bold(s, false);

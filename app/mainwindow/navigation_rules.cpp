@@ -280,9 +280,9 @@ namespace nav {
 Outcome ToggleWizardSetting(NavigationHost& host, int32_t Settings::*member, const wchar_t* valueName,
                             const wchar_t* onKey, const wchar_t* offKey, bool alignCaption, bool moveTo290) {
     int32_t& setting = host.Cfg().*member;
-    setting = setting != 1 ? 1 : 0;
+    setting = SwitchOn(setting) ? 0 : 1;
     (void)host.WriteSetting(valueName, setting);
-    const bool on = setting == 1;
+    const bool on = SwitchOn(setting);
     ButtonLook look;
     look.backColor = on ? kToggleOnColour : kToggleOffColour;
     look.caption = host.Text(on ? onKey : offKey);

@@ -24,6 +24,7 @@ constexpr StatusRow kStatusRows[] = {
     {kScanFinished, L"TEXT_SCAN_COMPLETE", Rgb(35, 163, 28)},
     {kScanEndedUnfinished, L"TEXT_SCAN_TERMINATED", Rgb(255, 16, 32)},
 };
+constexpr ScanStatusLine kNotFullyScannedLine{L"TEXT_SCAN_NOT_FULLY_SCANNED", Rgb(255, 128, 0)};
 
 }  // namespace
 
@@ -65,6 +66,12 @@ void ScanMonitor::ProgressTick() {
     p.ScanEndTime = host_.Now();
     if (p.ScanState == kScanFinished) {
         host_.SetBarValue(1000);
+        // Nothing found but not everything read: the warning look (the
+        // paused scan's yellow), never the clean one.
+        if (NoThreatButNotFullyScanned(p)) {
+            host_.SetBarType(bar::kYellow);
+            host_.SetTaskbarState(taskbar::kPaused);
+        }
     } else if (p.ScanState != kScanStopped) {
         p.ScanState = kScanEndedUnfinished;
         host_.SetTaskbarState(taskbar::kError);
@@ -75,13 +82,14 @@ void ScanMonitor::ProgressTick() {
 }
 
 void ScanMonitor::ShowScanStatus() {
-    const int32_t state = host_.Params().ScanState;
-    if (const std::optional<ScanStatusLine> line = StatusLineOf(state)) host_.SetStatus(host_.Text(line->key), line->colour);
+    if (const std::optional<ScanStatusLine> line = StatusLineOf(host_.Params()))
+        host_.SetStatus(host_.Text(line->key), line->colour);
 }
 
-std::optional<ScanStatusLine> StatusLineOf(int32_t scanState) {
+std::optional<ScanStatusLine> StatusLineOf(const ScanParams& scan) {
+    if (scan.ScanState == kScanFinished && NoThreatButNotFullyScanned(scan)) return kNotFullyScannedLine;
     for (const StatusRow& row : kStatusRows)
-        if (row.state == scanState) return ScanStatusLine{row.key, row.colour};
+        if (row.state == scan.ScanState) return ScanStatusLine{row.key, row.colour};
     return std::nullopt;
 }
 

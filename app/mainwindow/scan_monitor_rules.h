@@ -95,14 +95,16 @@ private:
     ScanMonitorHost& host_;
 };
 
-// The status line (LabScanStatus) of a scan state: its text key and colour
-// (0x00BBGGRR); nothing for a state that leaves the line as it is. The scan
-// monitor and the pages that show the line share it.
+// The status line (LabScanStatus) of a scan's state: its text key and colour
+// (0x00BBGGRR); nothing for a state that leaves the line as it is. A
+// finished scan that found no threat but left objects not fully scanned has
+// a line of its own in the warning colour. The scan monitor and the pages
+// that show the line share it.
 struct ScanStatusLine {
     const wchar_t* key;
     uint32_t colour;
 };
-std::optional<ScanStatusLine> StatusLineOf(int32_t scanState);
+std::optional<ScanStatusLine> StatusLineOf(const ScanParams& scan);
 
 // The bar never shows 990 to 1000 while the engine runs.
 constexpr int32_t RunningBarValue(int32_t permille) { return permille < 990 ? permille : 992; }

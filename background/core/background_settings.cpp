@@ -1,10 +1,12 @@
 #include "background/core/background_settings.h"
 
+#include "suite/config/settings.h"
+
 namespace veltrane::background {
 
 void ReadSettings(BackgroundSettings& settings, const SettingReader& read) {
     auto flag = [&](const wchar_t* name, bool& field) {
-        if (const auto value = read(name)) field = *value == 1;
+        if (const auto value = read(name)) field = app::SwitchOn(*value);
     };
     flag(L"ParentalControl", settings.ParentalControl);
     flag(L"RTProtection", settings.RTProtection);

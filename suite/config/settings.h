@@ -20,8 +20,13 @@ inline constexpr wchar_t kSettingsMarker[] = L"Veltrane_Configs";
 inline constexpr wchar_t kSetupKey[] = L"SOFTWARE\\zTmpVeltrane";
 inline constexpr wchar_t kSetupLanguageValue[] = L"ATmp";
 
+// A switch is on for a stored 1 only. Any other value (another version's,
+// or one an administrator wrote) is off for every program alike: the
+// background process runs no protection for it, so no view may show it on.
+constexpr bool SwitchOn(int32_t stored) { return stored == 1; }
+
 // Each member is named after its registry value with the prefix Cfg.
-// Switches are 1 (on) and 0 (off).
+// Switches are 1 (on) and 0 (off); SwitchOn reads them.
 struct Settings {
     int32_t CfgWindowWidth = 900;
     int32_t CfgWindowHeight = 600;

@@ -144,6 +144,11 @@ TEST(ProtectionStatus, FirstMatchingRuleWins) {
         {L"", L"0", 1, 1, L"TEXT_DB_UPDATE_REQUIRED", 0, false},
         {fresh, L"0", 1, 1, L"TEXT_SUB_PROTECTED", 2, false},
         {L"2026-11-27 12:00:00", L"0", 1, 1, L"TEXT_SUB_PROTECTED", 2, false},  // exactly 15 days
+        // On is a stored 1 only, as the background process runs protection.
+        {fresh, L"0", 2, 1, L"TEXT_RTP_0_FS_1", 0, false},
+        {fresh, L"0", 2, 0, L"TEXT_RTP_0_FS_0", 0, false},
+        {fresh, L"0", -1, 1, L"TEXT_RTP_0_FS_1", 0, false},
+        {fresh, L"0", 1, 2, L"TEXT_RTP_1_FS_0", 0, false},
     };
     for (const auto& c : cases) {
         const auto s = ChooseProtectionStatus(c.lastUpdate, now, c.pending, c.rtp, c.fullScan);

@@ -42,7 +42,9 @@ struct Space {
 //   right edge is 20 left of the 798-pixel box's middle, or the language
 //   button sized to its caption), the right column's from 40 beyond the
 //   left column to 10 pixels before its control (a switch 16 from the
-//   box's right edge, or a locations button sized to its caption).
+//   box's right edge, or a locations button sized to its caption);
+// - the scan done screen's heading: from x 250 to 10 pixels before the
+//   806-pixel window's right edge (its result rows follow apart).
 // The context-menu scan window's texts follow apart (RtpSpace), from the
 // window's own table of them.
 constexpr Space kSpaces[] = {
@@ -91,7 +93,22 @@ constexpr Space kSpaces[] = {
     {"ask before updating row", L"TEXT_UPDATE_ASK", -1, L"Segoe UI Light", 12, false, 279},
     {"parental control row", L"TEXT_PCONT_STAT", -1, L"Segoe UI Light", 12, false, 279},
     {"ad blocker row", L"TEXT_ADBLK_STAT", -1, L"Segoe UI Light", 12, false, 279},
+    {"scan done heading, not fully scanned", L"TEXT_SCAN_NOT_FULLY_SCANNED", -1, L"Segoe UI", 22, false, 546},
 };
+
+// The scan done screen's result rows: the label from x 250, its value 10
+// pixels beyond the label's width measured in bold Calibri 12 (the font the
+// value is drawn in), the value up to 10 pixels before the 806-pixel
+// window's right edge.
+struct ResultRow {
+    const wchar_t* label;
+    const wchar_t* value;
+};
+constexpr ResultRow kResultRows[] = {
+    {L"TEXT_SCAN_STATUS", L"TEXT_SCAN_NOT_FULLY_SCANNED"},
+    {L"TEXT_SCAN_ACTION", L"TEXT_SCAN_SEE_REPORT"},
+};
+constexpr int kResultRowWidth = 546;
 
 // The context-menu scan window (app/dialogs/rtp, 450 pixels wide) gives each
 // line one row: the status line runs from x 110 to the window's edge; the
@@ -114,6 +131,8 @@ Space RtpSpace(const rtp::RtpTextKey& text) {
 // shortened to its first and last 15 characters (33 shown in all), in
 // capitals, the widest letters a path usually has.
 constexpr wchar_t kWidestShownLocation[] = L"C:\\PROGRAMME\\WORKBENCH\\DOWNLOADS\\MEDIAWORKSHOP-2024.EXE";
+// The outcome line's count of objects not fully scanned, at four digits.
+constexpr size_t kWidestNotScannedCount = 8888;
 
 // Piece n of a "<#>"-separated text, or the whole text.
 std::wstring Piece(const std::wstring& text, int piece) {
@@ -173,8 +192,26 @@ TEST_F(TextFit, EveryTextOfAFixedSpaceFitsInBothLanguages) {
     }
 }
 
+TEST_F(TextFit, TheScanDoneScreensResultRowsFitInBothLanguages) {
+    for (int language : {1, 2}) {
+        const auto texts = vt::ShippedTexts(language);
+        ASSERT_FALSE(texts.empty()) << language;
+        const auto bold = forms::MakeFont(L"Calibri", 12, true);
+        for (const ResultRow& row : kResultRows) {
+            SCOPED_TRACE(Narrow(row.value) + (language == 1 ? " (English)" : " (German)"));
+            const auto label = texts.find(row.label), value = texts.find(row.value);
+            ASSERT_NE(label, texts.end());
+            ASSERT_NE(value, texts.end());
+            const int width = forms::MeasureText(dc_, bold.Get(), label->second).cx + 10 +
+                              forms::MeasureText(dc_, bold.Get(), value->second).cx;
+            EXPECT_LE(width, kResultRowWidth) << Narrow(value->second);
+        }
+    }
+}
+
 // Every text the context-menu scan window can show, in the line that shows
-// it; the object line with its location filled in as the window fills it.
+// it; the object line with its location filled in as the window fills it,
+// the outcome line with its count of objects not fully scanned.
 TEST_F(TextFit, EveryTextOfTheContextMenuScanWindowFitsInBothLanguages) {
     for (int language : {1, 2}) {
         const auto texts = vt::ShippedTexts(language);
@@ -186,8 +223,10 @@ TEST_F(TextFit, EveryTextOfTheContextMenuScanWindowFitsInBothLanguages) {
             const auto found = texts.find(row.key);
             ASSERT_NE(found, texts.end());
             ASSERT_FALSE(found->second.empty());
-            ExpectFits(space, row.line == rtp::RtpLine::Object ? rtp::ObjectLine(found->second, kWidestShownLocation)
-                                                               : found->second);
+            std::wstring shown = found->second;
+            if (row.line == rtp::RtpLine::Object) shown = rtp::ObjectLine(shown, kWidestShownLocation);
+            if (row.line == rtp::RtpLine::Outcome) shown = rtp::OutcomeLine(shown, kWidestNotScannedCount);
+            ExpectFits(space, shown);
         }
     }
 }

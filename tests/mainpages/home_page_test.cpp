@@ -53,6 +53,14 @@ const HomeCase kHomeCases[] = {
      false},
     {"rtp off, full scan", 0, 0, 1, 1, 2, 0, L"TEXT_RTP_0_FS_1", nullptr, 0x1C9323, L"0 waiting", 0x1C9323, true,
      false},
+    // A stored value other than 0 and 1 runs no protection in the background
+    // process: it is off here too, and never protected.
+    {"rtp 2, full scan", 0, 2, 1, 1, 2, 0, L"TEXT_RTP_0_FS_1", nullptr, 0x1C9323, L"0 waiting", 0x1C9323, true,
+     false},
+    {"rtp 2, no full scan", 0, 2, 0, 1, 2, 0, L"TEXT_RTP_0_FS_0", nullptr, 0x1C9323, L"0 waiting", 0x1C9323, true,
+     false},
+    {"rtp -1, full scan", 0, -1, 1, 1, 2, 0, L"TEXT_RTP_0_FS_1", nullptr, 0x1C9323, L"0 waiting", 0x1C9323, true,
+     false},
     {"never updated, never scanned", 0, 1, 1, kNoDate, kNoDate, 0, L"TEXT_DB_UPDATE_REQUIRED",
      L"TEXT_DB_DEFAULT_ACT_REQ", 0x2010FF, L"0 waiting", 0x1C9323, false, false},
     {"exactly 15 days: not out of date", 0, 1, 1, 15, 2, 2, L"TEXT_SUB_PROTECTED", nullptr, 0x1C9323, L"0 waiting",
@@ -102,7 +110,8 @@ TEST(HomePage, StatusRulesValuesAndLinks) {
         else
             EXPECT_EQ(database.text.text.rfind(L"2026.12.01 updated ", 0), 0u) << database.text.text;
         EXPECT_EQ(database.text.colour, c.databaseColour);
-        EXPECT_EQ(s.drawn[5].text.text, c.rtp ? L"TEXT_ON" : L"TEXT_OFF");
+        EXPECT_EQ(s.drawn[5].text.text, c.rtp == 1 ? L"TEXT_ON" : L"TEXT_OFF");
+        EXPECT_EQ(s.drawn[5].text.colour, c.rtp == 1 ? 0x1C9323u : 0x2010FFu);
         const bool neverScanned = c.scanDaysAgo < 0;
         EXPECT_EQ(s.drawn[7].text.text == L"TEXT_NEVER_SCANNED", neverScanned);
         EXPECT_EQ(s.drawn[7].text.colour, 0x1C9323u);

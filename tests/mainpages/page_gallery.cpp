@@ -10,7 +10,8 @@
 // quick-scope, full-scope-folder, before-scan, initial-scan,
 // scanning-running, scanning-paused, scan-failed (the engine did not
 // answer), scan-failed-location (none of the targets was found), done-clean,
-// done-threats-left, done-quarantined; the list screens: queue (the action
+// done-threats-left, done-quarantined, done-not-fully-scanned (no threat
+// found, two objects not fully scanned); the list screens: queue (the action
 // queue with queued threats), detected (the detected list after a scan),
 // processes (this session's processes), reports-home and reports-settings
 // (as the slide's end leaves them: the last scan's report, or the stored
@@ -279,8 +280,11 @@ Canned CannedFor(const std::wstring& state, double now) {
     if (state.rfind(L"done", 0) == 0) {
         c.pages.activeFrame = app::screen::kScanDone;
         c.scan.ScanState = state == L"done-threats-left" ? 3 : 4;
-        c.scan.ThreatsDetected = state == L"done-clean" ? 0 : 1;
+        c.scan.ThreatsDetected = state == L"done-clean" || state == L"done-not-fully-scanned" ? 0 : 1;
         if (state == L"done-threats-left") c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+        if (state == L"done-not-fully-scanned")
+            c.scan.NotScannedObjects = {L"C:\\Users\\Public\\Downloads\\backup.zip",
+                                        L"C:\\Users\\Public\\Documents\\mail.pst"};
     }
     return c;
 }
@@ -372,7 +376,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     sources.now = [now] { return now; };
     sources.picture = Picture;
     sources.showScanStatus = [&] {
-        if (const auto line = app::StatusLineOf(canned.scan.ScanState)) {
+        if (const auto line = app::StatusLineOf(canned.scan)) {
             SetLabel(form, L"LabScanStatus", text(line->key));
             if (forms::Label* label = form.Lab(L"LabScanStatus")) label->SetForeColor(line->colour);
         }

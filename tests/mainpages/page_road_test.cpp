@@ -7,8 +7,10 @@
 // the initial-scan page, the scanning screen, and the scan done screen with
 // the detection in its rows; from there the detailed information (the action
 // queue in its results role) and the raw data with the scan's report. A
-// custom scan that cannot start, and what its failed screen says. And the
-// processes screen from the Extras menu, with the program's own list part.
+// custom scan that cannot start, and what its failed screen says; one that
+// left objects unread without a threat, whose scan done screen never looks
+// clean. And the processes screen from the Extras menu, with the program's
+// own list part.
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/scan/mod_scan.h"
@@ -22,12 +24,14 @@
 #include "app/mainwindow/main_list_part.h"
 #include "libs/win32/program_paths.h"
 #include "libs/comkit/late_binding.h"
+#include "libs/win32/scoped_handles.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/mainpages/road_window.h"
 #include "tests/mainwindow/program_folder_run.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +244,92 @@ TEST_F(PageRoadTest, TheCustomScanScansTheFolderTheDialogChose) {
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
     EXPECT_EQ(CurrentScan().params.ObjectsScanned, 4);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+}
+
+// A custom scan that found no threat but named objects it could not fully
+// scan is not known to be clean, and its scan done screen never looks it: a
+// folder whose only content is a clean ZIP holding a ZIP (the inner archive
+// is not unpacked), and one whose only file a writer holds without sharing,
+// against a clean folder's screen, read back from the window's surfaces.
+TEST_F(PageRoadTest, AScanThatLeftSomethingUnreadNeverLooksClean) {
+    constexpr uint32_t kGreen = 0x1CA323, kOrange = 0x0080FF;
+    const auto pixel = [](uint32_t colour) {  // 0x00BBGGRR as the surfaces hold it
+        return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    };
+    const auto count = [&pixel](const forms::BackBuffer& surface, uint32_t colour, RECT area) {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) n += surface.PixelAt(x, y) == pixel(colour);
+        return n;
+    };
+    struct Look {
+        std::wstring heading;
+        uint32_t headingColour = 0;
+        int greenHeading = 0, orangeHeading = 0, orangeRows = 0;
+        int greenShield = 0, amberShield = 0;  // pixels of the shield picture's colours
+    };
+    const auto scanAndLook = [&](const std::filesystem::path& folder) {
+        Look look;
+        Open();
+        WalkToACustomScan(folder.wstring() + L"\\");
+        CurrentScan().params.ScanAllExtensions = kOn;
+        CurrentScan().params.ScanArchives = kOn;
+        StartToTheResults();
+        form->ObjectPaintEx(0);  // the screen draws its texts from the second paint on
+        EXPECT_EQ(pages->Screens().LastFailure(), "");
+        EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+        EXPECT_EQ(CurrentScan().params.ThreatsDetected, 0);
+        look.heading = form->LabelCaption(L"LabScanStatus");
+        look.headingColour = form->Lab(L"LabScanStatus")->ForeColor();
+        // The heading at top 90 from x 250; the result rows under it, above the buttons.
+        look.greenHeading = count(form->Surface(), kGreen, {250, 90, 790, 135});
+        look.orangeHeading = count(form->Surface(), kOrange, {250, 90, 790, 135});
+        look.orangeRows = count(form->Surface(), kOrange, {250, 135, 790, 460});
+        const forms::BackBuffer& shield = form->PicBox(0).Surface();
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 150; ++x) {
+                const uint32_t p = shield.PixelAt(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                look.greenShield += g > r + 60 && g > b + 60;
+                look.amberShield += r > g + 40 && g > b + 60;
+            }
+        window.Close();
+        return look;
+    };
+
+    vt::TempFolder clean, nested, held;
+    clean.WriteFile(L"clean.txt", "nothing here");
+    const std::string inner = vt::ZipWriter().AddStored("a.txt", "nothing here").Build();
+    nested.WriteFile(L"clean.zip", vt::ZipWriter().AddStored("inner.zip", inner).Build());
+    const std::filesystem::path heldFile = held.WriteFile(L"report.doc", "nothing here");
+    const win32::ScopedHandle writer(
+        CreateFileW(heldFile.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer) << GetLastError();
+
+    const Look safe = scanAndLook(clean.path());
+    EXPECT_TRUE(CurrentScan().params.NotScannedObjects.empty());
+    EXPECT_EQ(safe.heading, L"TEXT_SCANNING_COMPLETED");
+    EXPECT_EQ(safe.headingColour, kGreen);
+    EXPECT_GT(safe.greenHeading, 20);
+    EXPECT_EQ(safe.orangeRows, 0);
+    EXPECT_GT(safe.greenShield, 1000);
+
+    for (const vt::TempFolder* folder : {&nested, &held}) {
+        SCOPED_TRACE(folder == &nested ? "a ZIP holding a ZIP" : "a file held by a writer");
+        const Look look = scanAndLook(folder->path());
+        EXPECT_EQ(CurrentScan().params.NotScannedObjects.size(), 1u);
+        // A heading of its own in the warning colour, not the clean one's.
+        EXPECT_EQ(look.heading, L"TEXT_SCAN_NOT_FULLY_SCANNED");
+        EXPECT_NE(look.heading, safe.heading);
+        EXPECT_EQ(look.headingColour, kOrange);
+        EXPECT_EQ(look.greenHeading, 0);
+        EXPECT_GT(look.orangeHeading, 20);
+        // The status and action rows in the warning colour too.
+        EXPECT_GT(look.orangeRows, 20);
+        // The amber notice shield, never the safe one.
+        EXPECT_EQ(look.greenShield, 0);
+        EXPECT_GT(look.amberShield, 1000);
+    }
 }
 
 // A custom scan that cannot start ends on the scan failed screen (a folder

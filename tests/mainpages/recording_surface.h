@@ -133,7 +133,13 @@ public:
             case 2: status.texts[L"Caption"] = L"TEXT_SCANNING_PAUSED", status.numbers[L"ForeColor"] = 0x80FF; break;
             case 3:
             case 5: status.texts[L"Caption"] = L"TEXT_SCAN_TERMINATED", status.numbers[L"ForeColor"] = 0x2010FF; break;
-            case 4: status.texts[L"Caption"] = L"TEXT_SCAN_COMPLETE", status.numbers[L"ForeColor"] = 0x1CA323; break;
+            case 4:
+                // As the scan monitor's line: the warning colour when nothing was found but not all was read.
+                if (NoThreatButNotFullyScanned(scan))
+                    status.texts[L"Caption"] = L"TEXT_SCAN_NOT_FULLY_SCANNED", status.numbers[L"ForeColor"] = 0x80FF;
+                else
+                    status.texts[L"Caption"] = L"TEXT_SCAN_COMPLETE", status.numbers[L"ForeColor"] = 0x1CA323;
+                break;
             default: break;
         }
     }

@@ -313,33 +313,37 @@ TEST(ScanFailedScreen, PictureOnEntryTextsOnEveryPaint) {
 TEST(ScanDoneScreen, OutcomeAndActionTables) {
     struct Case {
         int32_t threats, state;
-        bool autoHandling;
+        bool autoHandling, notFullyScanned;
         const wchar_t* key;
     };
-    const Case outcomes[] = {{2, 3, false, L"TEXT_SCAN_TERMINATED_THREATS"},
-                             {2, 5, true, L"TEXT_SCAN_TERMINATED_THREATS"},
-                             {0, 3, false, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
-                             {1, 4, false, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC"},
-                             {1, 4, true, L"TEXT_SCAN_COMPLETE_THREATS_AUTOC"},
-                             {0, 4, false, L"TEXT_SCAN_COMPLETE_NO_THREATS"},
-                             {0, 1, false, nullptr},
-                             {-1, 4, false, nullptr}};
+    const Case outcomes[] = {{2, 3, false, false, L"TEXT_SCAN_TERMINATED_THREATS"},
+                             {2, 5, true, false, L"TEXT_SCAN_TERMINATED_THREATS"},
+                             {0, 3, false, false, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
+                             {0, 3, false, true, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
+                             {1, 4, false, false, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC"},
+                             {1, 4, true, false, L"TEXT_SCAN_COMPLETE_THREATS_AUTOC"},
+                             {0, 4, false, false, L"TEXT_SCAN_COMPLETE_NO_THREATS"},
+                             {0, 4, true, true, L"TEXT_SCAN_COMPLETE_NOT_FULLY"},
+                             {0, 1, false, false, nullptr},
+                             {-1, 4, false, false, nullptr}};
     for (const Case& c : outcomes) {
-        const KeyedText t = ScanOutcome(c.threats, c.state, c.autoHandling);
+        const KeyedText t = ScanOutcome(c.threats, c.state, c.autoHandling, c.notFullyScanned);
         EXPECT_EQ(t.key ? std::wstring(t.key) : L"-", c.key ? std::wstring(c.key) : L"-") << c.threats << c.state;
     }
     struct Action {
         int32_t threats, autoClean, quarantine;
+        bool notFullyScanned;
         const wchar_t* key;
         uint32_t colour;
     };
-    const Action actions[] = {{0, 0, 0, L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323},
-                              {3, 1, 1, L"TEXT_SCAN_QUARANTINED_REMOVED", 0x1CA323},
-                              {3, 0, 1, L"TEXT_SCAN_QUARANTINED", 0x1CA323},
-                              {3, 1, 0, L"TEXT_SCAN_REMOVED", 0x1CA323},
-                              {3, 0, 0, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF}};
+    const Action actions[] = {{0, 0, 0, false, L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323},
+                              {0, 1, 1, true, L"TEXT_SCAN_SEE_REPORT", 0x80FF},
+                              {3, 1, 1, false, L"TEXT_SCAN_QUARANTINED_REMOVED", 0x1CA323},
+                              {3, 0, 1, false, L"TEXT_SCAN_QUARANTINED", 0x1CA323},
+                              {3, 1, 0, false, L"TEXT_SCAN_REMOVED", 0x1CA323},
+                              {3, 0, 0, false, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF}};
     for (const Action& a : actions) {
-        const KeyedText t = ScanActionValue(a.threats, a.autoClean, a.quarantine);
+        const KeyedText t = ScanActionValue(a.threats, a.autoClean, a.quarantine, a.notFullyScanned);
         EXPECT_EQ(std::wstring(t.key), a.key);
         EXPECT_EQ(t.colour, a.colour);
     }
@@ -348,31 +352,54 @@ TEST(ScanDoneScreen, OutcomeAndActionTables) {
 struct DoneCase {
     const char* name;
     int32_t threats, state, autoClean, quarantine;
+    int notScanned;  // objects the engine named as not fully scanned
     int32_t picture;
     const wchar_t* heading;
     uint32_t headingColour;
     const wchar_t* button1;
     const wchar_t* button2;
     bool button2Enabled;
+    const wchar_t* outcome;
+    const wchar_t* status;
+    uint32_t statusColour;
     const wchar_t* action;
+    uint32_t actionColour;
 };
 
 const DoneCase kDoneCases[] = {
-    {"finished clean", 0, 4, 0, 0, 82, L"TEXT_SCANNING_COMPLETED", 0x1CA323, L"BUTTON_RAW_DATA",
-     L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_NO_ACTION_REQ"},
-    {"stopped with threats left to the user", 2, 3, 0, 0, 83, L"TEXT_SCANNING_TERMINATED", 0x2010FF,
-     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_TO_BE_TAKEN"},
-    {"threats quarantined", 1, 4, 0, 1, 83, L"TEXT_SCANNING_COMPLETED", 0x1CA323, L"BUTTON_RAW_DATA",
-     L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_QUARANTINED"},
-    {"engine died", 0, 5, 1, 1, 82, L"TEXT_SCANNING_TERMINATED", 0x2010FF, L"BUTTON_RAW_DATA",
-     L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_NO_ACTION_REQ"},
+    {"finished clean", 0, 4, 0, 0, 0, 82, L"TEXT_SCANNING_COMPLETED", 0x1CA323, L"BUTTON_RAW_DATA",
+     L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_COMPLETE_NO_THREATS", L"TEXT_SCAN_COMPLETE", 0x1CA323,
+     L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323},
+    // Nothing found, but not everything read: the amber notice shield and
+    // the warning colour, never the safe shield or "no action required".
+    {"finished, two objects not fully scanned", 0, 4, 0, 0, 2, 60, L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF,
+     L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"not fully scanned: 2, see the report",
+     L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF, L"TEXT_SCAN_SEE_REPORT", 0x80FF},
+    {"stopped with threats left to the user", 2, 3, 0, 0, 0, 83, L"TEXT_SCANNING_TERMINATED", 0x2010FF,
+     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_TERMINATED_THREATS",
+     L"TEXT_SCAN_TERMINATED", 0x2010FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF},
+    {"threats quarantined", 1, 4, 0, 1, 0, 83, L"TEXT_SCANNING_COMPLETED", 0x1CA323, L"BUTTON_RAW_DATA",
+     L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_COMPLETE_THREATS_AUTOC", L"TEXT_SCAN_COMPLETE", 0x1CA323,
+     L"TEXT_SCAN_QUARANTINED", 0x1CA323},
+    // Threats found keep their state, whatever else was left unread.
+    {"threats quarantined, one object not fully scanned", 1, 4, 0, 1, 1, 83, L"TEXT_SCANNING_COMPLETED", 0x1CA323,
+     L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_COMPLETE_THREATS_AUTOC", L"TEXT_SCAN_COMPLETE",
+     0x1CA323, L"TEXT_SCAN_QUARANTINED", 0x1CA323},
+    {"engine died", 0, 5, 1, 1, 0, 82, L"TEXT_SCANNING_TERMINATED", 0x2010FF, L"BUTTON_RAW_DATA",
+     L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_TERMINATED_NO_THREATS", L"TEXT_SCAN_TERMINATED", 0x2010FF,
+     L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323},
+    {"engine died, one object not fully scanned", 0, 5, 1, 1, 1, 60, L"TEXT_SCANNING_TERMINATED", 0x2010FF,
+     L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_TERMINATED_NO_THREATS",
+     L"TEXT_SCAN_TERMINATED", 0x2010FF, L"TEXT_SCAN_SEE_REPORT", 0x80FF},
 };
 
 TEST(ScanDoneScreen, SetUpThenTexts) {
     for (const DoneCase& c : kDoneCases) {
         SCOPED_TRACE(c.name);
         RecordingSurface s;
+        s.texts[L"TEXT_SCAN_COMPLETE_NOT_FULLY"] = L"not fully scanned: /RPL1/, see the report";
         s.scan.ThreatsDetected = c.threats;
+        for (int i = 0; i < c.notScanned; ++i) s.scan.NotScannedObjects.push_back(L"C:\\data\\nested.zip");
         s.scan.ObjectsScanned = 1234;
         s.scan.ScanState = c.state;
         s.scan.ScanBeginTime = ToDateValue({2026, 3, 7, 14, 5, 9});
@@ -402,9 +429,22 @@ TEST(ScanDoneScreen, SetUpThenTexts) {
         EXPECT_EQ(s.drawn[0].text.colour, c.headingColour);
         EXPECT_EQ(s.drawn[0].text.top, 90);
         EXPECT_EQ(s.drawn[0].text.x, 250);
-        const DrawnText* action = s.Find(c.action);
+        EXPECT_NE(s.Find(c.outcome), nullptr);
+        // A row's value is drawn right after its label.
+        const auto valueOf = [&s](const wchar_t* label) -> const DrawnText* {
+            for (size_t i = 0; i + 1 < s.drawn.size(); ++i)
+                if (s.drawn[i].text.text == label) return &s.drawn[i + 1];
+            return nullptr;
+        };
+        const DrawnText* status = valueOf(L"TEXT_SCAN_STATUS");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text.text, c.status);
+        EXPECT_EQ(status->text.colour, c.statusColour);
+        const DrawnText* action = valueOf(L"TEXT_SCAN_ACTION");
         ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text.text, c.action);
         EXPECT_TRUE(action->bold);
+        EXPECT_EQ(action->text.colour, c.actionColour);
         EXPECT_NE(s.Find(L"Mar 07, 2026 - 02:05:09 PM"), nullptr);
         EXPECT_NE(s.Find(L"Mar 07, 2026 - 12:06:01 AM"), nullptr);
         EXPECT_NE(s.Find(L"1234"), nullptr);

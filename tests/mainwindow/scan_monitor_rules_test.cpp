@@ -104,19 +104,34 @@ TEST(ScanMonitor, TheTickDoesNothingOffTheScanningScreen) {
 }
 
 TEST(ScanMonitor, EndStates) {
+    constexpr uint32_t kGreen = 0x1CA323, kOrange = 0x80FF, kRed = 0x2010FF;
     const struct {
         const char* name;
-        int32_t state, endState, bar, barType, taskbar;
+        int32_t state, threats;
+        bool leftUnread;  // the engine named an object it could not fully scan
+        int32_t endState, bar, barType, taskbar;
         const wchar_t* status;
+        uint32_t colour;
     } cases[] = {
-        {"finished", kScanFinished, kScanFinished, 1000, 0, 0, L"TEXT_SCAN_COMPLETE"},
-        {"stopped", kScanStopped, kScanStopped, 400, 0, 0, L"TEXT_SCAN_TERMINATED"},
-        {"killed running", kScanRunning, kScanEndedUnfinished, 400, bar::kRed, taskbar::kError, L"TEXT_SCAN_TERMINATED"},
-        {"killed paused", kScanPaused, kScanEndedUnfinished, 400, bar::kRed, taskbar::kError, L"TEXT_SCAN_TERMINATED"},
+        {"finished", kScanFinished, 0, false, kScanFinished, 1000, 0, 0, L"TEXT_SCAN_COMPLETE", kGreen},
+        // Nothing found but not everything read: the warning look, never the clean one.
+        {"finished, not fully scanned", kScanFinished, 0, true, kScanFinished, 1000, bar::kYellow, taskbar::kPaused,
+         L"TEXT_SCAN_NOT_FULLY_SCANNED", kOrange},
+        // Threats found keep their state.
+        {"finished with threats, not fully scanned", kScanFinished, 2, true, kScanFinished, 1000, 0, 0,
+         L"TEXT_SCAN_COMPLETE", kGreen},
+        {"stopped", kScanStopped, 0, false, kScanStopped, 400, 0, 0, L"TEXT_SCAN_TERMINATED", kRed},
+        {"stopped, not fully scanned", kScanStopped, 0, true, kScanStopped, 400, 0, 0, L"TEXT_SCAN_TERMINATED", kRed},
+        {"killed running", kScanRunning, 0, false, kScanEndedUnfinished, 400, bar::kRed, taskbar::kError,
+         L"TEXT_SCAN_TERMINATED", kRed},
+        {"killed paused", kScanPaused, 0, true, kScanEndedUnfinished, 400, bar::kRed, taskbar::kError,
+         L"TEXT_SCAN_TERMINATED", kRed},
     };
     for (const auto& c : cases) {
         FakeMonitorHost host = Running();
         host.params.ScanState = c.state;
+        host.params.ThreatsDetected = c.threats;
+        if (c.leftUnread) host.params.NotScannedObjects = {L"C:\\data\\nested.zip"};
         host.permille = 400;
         host.running = false;
         host.now += 30 * kSecond;
@@ -126,6 +141,7 @@ TEST(ScanMonitor, EndStates) {
         EXPECT_EQ(host.barType, c.barType) << c.name;
         EXPECT_EQ(host.taskbarState, c.taskbar) << c.name;
         EXPECT_EQ(host.status, c.status) << c.name;
+        EXPECT_EQ(host.statusColour, c.colour) << c.name;
         EXPECT_FALSE(host.timer) << c.name;
         EXPECT_DOUBLE_EQ(host.params.ScanEndTime, host.now) << c.name;
         EXPECT_EQ(host.settles, 1) << c.name;

@@ -1,9 +1,9 @@
 // FrmRTP with the real engine, as the program runs it (the request file kept
 // open, the engine started on the window's hooked button), and with a "-r"
 // stand-in for the failures: every text for each outcome and settings pair,
-// a detection the engine could not act on, the two failures, closing in each
-// state before the outcome, and the window's pixels read back from its own
-// surfaces.
+// a detection the engine could not act on, a scan that left something
+// unread, the two failures, closing in each state before the outcome, and
+// the window's pixels read back from its own surfaces.
 #include "app/core/interproc/scan_session.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
@@ -13,7 +13,10 @@
 #include "app/core/threats/threat_actions.h"
 #include "outside/dbaccess/db_access.h"
 #include "tests/controls/button_form.h"
+#include "libs/win32/scoped_handles.h"
+#include "suite/text/list_text.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/mainwindow/window_test_helpers.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
@@ -125,7 +128,7 @@ protected:
 
     RtpServices Services() {
         RtpServices s;
-        s.text = &TextOf;
+        s.text = [this](const std::wstring& key) { return text_(key); };
         s.playSound = [this](const std::wstring& name) { sounds_.push_back(name); };
         s.settings = [this] { return actions_; };
         s.scanLocation = [this] { return location_; };
@@ -138,6 +141,7 @@ protected:
         };
         s.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
         s.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
+        s.notFullyScanned = [] { return CurrentScan().params.NotScannedObjects.size(); };
         s.achievedAction = [this](const std::wstring& location) {
             db::DbAccess db;
             if (!db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"))
@@ -182,6 +186,35 @@ protected:
 
     std::wstring Caption(const forms::Label* label) const { return label ? label->Caption() : L"(no label)"; }
 
+    // What the window shows once the scan of a location has ended, read
+    // back from its own surfaces.
+    struct Look {
+        RtpState state = RtpState::Waiting;
+        std::wstring status, outcome;
+        bool statusGreen = false, statusOrange = false, statusRed = false;
+        Shield shield = Shield::None;
+        LONG barType = -1;
+    };
+    Look ScanAndLook(const std::wstring& location) {
+        Look look;
+        Open(location);
+        if (!WaitForOutcome()) return look;
+        form_->ObjectPaintEx(0);
+        Pump(100);
+        const WindowPixels surface(form_->Window());
+        const RECT statusLine{110, 60, form_->ScaleWidth(), 84};
+        look.state = form_->State();
+        look.status = Caption(form_->StatusLabel());
+        look.outcome = Caption(form_->OutcomeLabel());
+        look.statusGreen = HasPixel(surface, statusLine, Rgb(35, 163, 28));
+        look.statusOrange = HasPixel(surface, statusLine, Rgb(255, 128, 0));
+        look.statusRed = HasPixel(surface, statusLine, Rgb(255, 16, 32));
+        look.shield = ShieldIn(form_->StatusBox().Window());
+        look.barType = form_->ProgressBarType();
+        form_->Unload();
+        return look;
+    }
+
     WindowLibraries libraries_;
     ComApartment apartment_;
     ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
@@ -194,6 +227,7 @@ protected:
     std::wstring engineFolder_;
     std::wstring location_;
     ActionSettings actions_;
+    std::function<std::wstring(const std::wstring&)> text_ = &TextOf;
     std::vector<std::wstring> sounds_;
     int starts_ = 0, stops_ = 0;
     bool visibleAtStop_ = true;
@@ -349,6 +383,57 @@ TEST_F(FrmRtpTest, APlainFileAndAMemberOfOnePathAreTwoQueuedThreats) {
         ASSERT_EQ(left.size(), kind[0] == L'1' ? 1u : 0u);
         if (!left.empty()) EXPECT_EQ(left[0].archive, L"0");
     }
+}
+
+// A scan that found no threat but named objects it could not fully scan is
+// not known to be clean, and never looks it: a folder whose only content is
+// a clean ZIP holding a ZIP (the inner archive is not unpacked), and one
+// whose only file a writer holds without sharing, against a clean folder's
+// look, with the shipped English and German texts.
+TEST_F(FrmRtpTest, AScanThatLeftSomethingUnreadNeverLooksClean) {
+    data_.WriteFile(L"clean\\clean.txt", "nothing here");
+    data_.WriteFile(L"nested\\clean.zip",
+                    ZipWriter().AddStored("inner.zip", ZipWriter().AddStored("a.txt", "nothing here").Build()).Build());
+    const std::filesystem::path heldFile = data_.WriteFile(L"held\\report.doc", "nothing here");
+    const win32::ScopedHandle writer(
+        CreateFileW(heldFile.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(writer) << GetLastError();
+    const auto folder = [this](const wchar_t* name) { return (data_.path() / name).wstring() + L"\\*.*"; };
+
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language == 1 ? "English" : "German");
+        const auto texts = ShippedTexts(language);
+        ASSERT_FALSE(texts.empty());
+        text_ = [&texts](const std::wstring& key) {
+            const auto found = texts.find(key);
+            return found == texts.end() ? Key(key) : found->second;
+        };
+        const Look clean = ScanAndLook(folder(L"clean"));
+        ASSERT_EQ(clean.state, RtpState::Clean);
+        EXPECT_TRUE(clean.statusGreen);
+        EXPECT_EQ(clean.shield, Shield::Green);
+        EXPECT_EQ(clean.barType, 0);
+
+        for (const wchar_t* name : {L"nested", L"held"}) {
+            SCOPED_TRACE(::testing::PrintToString(std::wstring(name)));
+            const Look look = ScanAndLook(folder(name));
+            EXPECT_EQ(look.state, RtpState::NotFullyScanned);
+            EXPECT_EQ(CurrentScan().params.NotScannedObjects.size(), 1u);
+            // Its own status line in the warning colour, not the clean one's.
+            EXPECT_EQ(look.status, texts.at(L"TEXT_DRR_NOT_FULLY_SCANNED"));
+            EXPECT_NE(look.status, clean.status);
+            EXPECT_FALSE(look.statusGreen);
+            EXPECT_FALSE(look.statusRed);
+            EXPECT_TRUE(look.statusOrange);
+            // The amber notice shield, never the clean one; the paused scan's yellow bar.
+            EXPECT_NE(look.shield, clean.shield);
+            EXPECT_EQ(look.shield, Shield::Amber);
+            EXPECT_EQ(look.barType, 2);
+            // Where the objects are named, with their number.
+            EXPECT_EQ(look.outcome, ReplacePlaceholder(texts.at(L"CMENU_NOT_FULLY_SCANNED"), L"1"));
+        }
+    }
+    EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
 }
 
 TEST_F(FrmRtpTest, NoEngineOrNoHandshakeIsThePlainFailure) {

@@ -1,7 +1,9 @@
 // The context-menu scan window in the states the README shows, through its
 // real host VfxRTP with the shipped English texts (German with a second
 // argument "de") and the program's pictures, for tools/screenshot --layered:
-//   rtp_gallery.exe waiting|initialising|scanning|clean|file|folder|failed|failedred
+//   rtp_gallery.exe waiting|initialising|scanning|clean|file|folder|unread|failed|failedred
+// ("unread": a folder where nothing was found but two objects could not be
+// fully scanned)
 // The engine is played by the "-r" stand-in (rtp_stub_engine.exe): it
 // hand-shakes and reports progress for "scanning", and ends at once
 // otherwise; what the scan found is set here. Once the state is reached the
@@ -64,7 +66,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!OpenScanParamsFile()) return 3;
     ClassExec engine;
 
-    const bool folder = state == L"folder";
+    const bool folder = state == L"folder" || state == L"unread";
     const std::wstring location = folder ? L"C:\\Users\\Public\\Downloads\\*.*"
                                          : state == L"clean" ? L"C:\\Users\\Public\\Documents\\report.pdf"
                                                              : L"C:\\Users\\Public\\Downloads\\setup-tool.exe";
@@ -94,6 +96,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     };
     services.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
     services.threatsDetected = [&] { return state == L"file" || state == L"folder" ? 1 : 0; };
+    services.notFullyScanned = [&] { return state == L"unread" ? size_t{2} : size_t{0}; };
     services.achievedAction = [](const std::wstring&) { return AchievedAction::Quarantined; };
     services.engine = &engine;
     services.stopEngineScan = [](ClassExec& e) { return StopEngineScan(e, 2000); };

@@ -65,23 +65,26 @@ TEST(RtpTexts, StatusLinePerStateAndFolderOrFile) {
         const wchar_t* folder;
         const wchar_t* button;
         StatusColour colour;
-        bool redBar;
+        RtpBar bar;
         int32_t picture;
     } cases[] = {
         {RtpState::Waiting, L"TEXT_DRR_PLEASE_WAIT", L"TEXT_DRR_PLEASE_WAIT", L"BUTTON_DRR_CANCEL",
-         StatusColour::Unchanged, false, kPictureShieldOk},
+         StatusColour::Unchanged, RtpBar::Green, kPictureShieldOk},
         {RtpState::Initialising, L"TEXT_DRR_INITIALIZING", L"TEXT_DRR_INITIALIZING", L"BUTTON_DRR_CANCEL",
-         StatusColour::Unchanged, false, kPictureShieldOk},
+         StatusColour::Unchanged, RtpBar::Green, kPictureShieldOk},
         {RtpState::Scanning, L"TEXT_DRR_SCANNING", L"TEXT_DRR_SCANNING", L"BUTTON_DRR_CANCEL",
-         StatusColour::Unchanged, false, kPictureShieldOk},
-        {RtpState::Failed, L"TEXT_DRR_FAILED", L"TEXT_DRR_FAILED", L"BUTTON_CLOSE", StatusColour::Unchanged, false,
-         kPictureShieldAtRisk},
-        {RtpState::FailedRed, L"TEXT_DRR_FAILED", L"TEXT_DRR_FAILED", L"BUTTON_CLOSE", StatusColour::Red, true,
+         StatusColour::Unchanged, RtpBar::Green, kPictureShieldOk},
+        {RtpState::Failed, L"TEXT_DRR_FAILED", L"TEXT_DRR_FAILED", L"BUTTON_CLOSE", StatusColour::Unchanged,
+         RtpBar::Green, kPictureShieldAtRisk},
+        {RtpState::FailedRed, L"TEXT_DRR_FAILED", L"TEXT_DRR_FAILED", L"BUTTON_CLOSE", StatusColour::Red, RtpBar::Red,
          kPictureShieldAtRisk},
         {RtpState::Clean, L"TEXT_DRR_NO_DETECTIONS", L"TEXT_DRR_NO_DETECTIONS", L"BUTTON_CLOSE", StatusColour::Green,
-         false, kPictureShieldOk},
+         RtpBar::Green, kPictureShieldOk},
         {RtpState::Infected, L"TEXT_DRR_OBJ_INFECTED", L"TEXT_DRR_DIR_INFECTED", L"BUTTON_CLOSE", StatusColour::Red,
-         true, kPictureShieldThreat},
+         RtpBar::Red, kPictureShieldThreat},
+        // Nothing found but not everything read: the warning look, never the clean one.
+        {RtpState::NotFullyScanned, L"TEXT_DRR_NOT_FULLY_SCANNED", L"TEXT_DRR_NOT_FULLY_SCANNED", L"BUTTON_CLOSE",
+         StatusColour::Orange, RtpBar::Yellow, kPictureShieldThreat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
@@ -89,13 +92,14 @@ TEST(RtpTexts, StatusLinePerStateAndFolderOrFile) {
         EXPECT_EQ(StatusKey(c.state, L"C:\\x\\*.*"), c.folder);
         EXPECT_EQ(std::wstring(ButtonKey(c.state)), c.button);
         EXPECT_EQ(StatusColourOf(c.state), c.colour);
-        EXPECT_EQ(RedBar(c.state), c.redBar);
+        EXPECT_EQ(BarOf(c.state), c.bar);
         if (IsFinal(c.state)) {
             EXPECT_EQ(OutcomePicture(c.state), c.picture);
         }
     }
-    EXPECT_EQ(kStatusRed, 0x002010FFu);    // RGB(255, 16, 32)
-    EXPECT_EQ(kStatusGreen, 0x001CA323u);  // RGB(35, 163, 28)
+    EXPECT_EQ(kStatusRed, 0x002010FFu);     // RGB(255, 16, 32)
+    EXPECT_EQ(kStatusGreen, 0x001CA323u);   // RGB(35, 163, 28)
+    EXPECT_EQ(kStatusOrange, 0x000080FFu);  // RGB(255, 128, 0)
 }
 
 // The table of the window's texts is what the key routines answer from:
@@ -108,8 +112,9 @@ TEST(RtpTexts, TheTableListsEveryTextTheRoutinesGiveInItsLine) {
         const auto at = given.emplace(key, line).first;
         EXPECT_EQ(at->second, line) << testing::PrintToString(key);
     };
-    const RtpState states[] = {RtpState::Waiting,   RtpState::Initialising, RtpState::Scanning, RtpState::Failed,
-                               RtpState::FailedRed, RtpState::Clean,        RtpState::Infected};
+    const RtpState states[] = {RtpState::Waiting,   RtpState::Initialising, RtpState::Scanning,
+                               RtpState::Failed,    RtpState::FailedRed,    RtpState::Clean,
+                               RtpState::Infected,  RtpState::NotFullyScanned};
     for (RtpState state : states) {
         for (const wchar_t* location : {L"C:\\x\\a.com", L"C:\\x\\*.*"})
             give(StatusKey(state, location), RtpLine::Status);
@@ -140,6 +145,13 @@ TEST(RtpOutcome, FromTheEnginesEnd) {
     EXPECT_EQ(OutcomeOf({false, 3}), RtpState::FailedRed);  // no final message: threats or not
     EXPECT_EQ(OutcomeOf({true, 0}), RtpState::Clean);
     EXPECT_EQ(OutcomeOf({true, 2}), RtpState::Infected);
+    // Objects named as not fully scanned: never clean; threats keep their state.
+    EXPECT_EQ(OutcomeOf({true, 0, AchievedAction::Unknown, 1}), RtpState::NotFullyScanned);
+    EXPECT_EQ(OutcomeOf({true, 2, AchievedAction::Unknown, 1}), RtpState::Infected);
+    EXPECT_EQ(OutcomeOf({false, 0, AchievedAction::Unknown, 1}), RtpState::FailedRed);
+    EXPECT_EQ(OutcomeKey(RtpState::NotFullyScanned, {}, AchievedAction::Unknown), L"CMENU_NOT_FULLY_SCANNED");
+    EXPECT_EQ(OutcomeLine(L"not fully scanned: /RPL1/", 3), L"not fully scanned: 3");
+    EXPECT_EQ(OutcomeLine(L"nothing to clean", 0), L"nothing to clean");
 }
 
 TEST(RtpOutcome, QueueRowsInsideTheLocation) {

@@ -49,6 +49,7 @@ RtpScreenOutcome ReadRtpOutcome(const ScreenImage& image) {
         for (int x = 110; x < image.width; ++x) {
             outcome.statusRed |= image.At(x, y) == 0xFF1020;
             outcome.statusGreen |= image.At(x, y) == 0x23A31C;
+            outcome.statusOrange |= image.At(x, y) == 0xFF8000;
         }
     // The bar: 9 pixels high at (110, 90).
     for (int x = 120; x < image.width - 30; ++x) {

@@ -22,6 +22,7 @@ ScreenImage CaptureClientArea(HWND window);
 
 struct RtpScreenOutcome {
     bool statusRed = false, statusGreen = false;  // RGB(255, 16, 32) or RGB(35, 163, 28) in the status line
+    bool statusOrange = false;  // RGB(255, 128, 0): nothing found, but not everything read
     bool barRed = false, barGreen = false;
     // The outcome picture's most coloured pixel: the threat shield is amber
     // (red above green above blue), the other shield green.

@@ -149,7 +149,7 @@ int wmain(int argc, wchar_t** argv) {
     for (;;) {
         Sleep(200);
         outcome = ReadRtpOutcome(CaptureClientArea(window));
-        if (outcome.statusRed || outcome.statusGreen) break;
+        if (outcome.statusRed || outcome.statusGreen || outcome.statusOrange) break;
         const bool engine = EngineOf(id) != 0;
         engineSeen = engineSeen || engine;
         if (engine) engineGoneAt = 0;
@@ -199,7 +199,8 @@ int wmain(int argc, wchar_t** argv) {
         if (it->is_regular_file(error)) ++files;
     Print(L"files in the folder: " + std::to_wstring(files) + L", threats found: " + std::to_wstring(detections) +
           L", not fully scanned: " + std::to_wstring(notScanned.size()));
-    Print(L"window: " + std::wstring(outcome.statusGreen ? L"nothing found"
+    Print(L"window: " + std::wstring(outcome.statusGreen  ? L"nothing found"
+                                     : outcome.statusOrange ? L"no threats found, but not fully scanned"
                                      : outcome.statusRed && detections > 0 ? L"threats found"
                                                                           : L"the scan failed"));
     if (!saved) Print(L"run-scan: the picture of the window could not be written");
@@ -217,7 +218,7 @@ int wmain(int argc, wchar_t** argv) {
         return kFailure;
     }
     if (outcome.statusRed && detections > 0) return kThreats;
-    if (!outcome.statusGreen) return kFailure;
+    if (!outcome.statusGreen && !outcome.statusOrange) return kFailure;
     // Without the whole report, what the scan could not read is unknown.
     if (!engineEnded) {
         Print(L"run-scan: the engine did not end after the scan: its report is not whole");
@@ -230,6 +231,11 @@ int wmain(int argc, wchar_t** argv) {
     if (!notScanned.empty()) {
         Print(L"run-scan: no threat found, but " + std::to_wstring(notScanned.size()) +
               L" not fully scanned (named above): the folder is not known to be clean");
+        return kFailure;
+    }
+    // The window's word counts as much as the report's.
+    if (outcome.statusOrange) {
+        Print(L"run-scan: the window says the folder was not fully scanned: it is not known to be clean");
         return kFailure;
     }
     return kClean;

@@ -49,6 +49,10 @@ std::wstring LowerAscii(std::wstring text) {
     return text;
 }
 
+bool NoThreatButNotFullyScanned(const ScanParams& params) {
+    return params.ThreatsDetected == 0 && !params.NotScannedObjects.empty();
+}
+
 void ResetScanParams(ScanParams& params) {
     params = ScanParams{};
     params.LocationKind = kEssentialLocations;

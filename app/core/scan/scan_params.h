@@ -64,6 +64,11 @@ struct ScanParams {
     std::wstring ScanElapsedText;
 };
 
+// The scan found no threat but named objects it could not fully scan (a
+// file in use, an archive inside an archive, a damaged archive): it is not
+// known to be clean, so no view of its result may look clean.
+bool NoThreatButNotFullyScanned(const ScanParams& params);
+
 // A folder list of the settings ("folder|folder|") and whether settings
 // loading found at least one entry in it.
 struct LocationList {

@@ -1,5 +1,6 @@
 #include "app/core/shared/age_text.h"
 
+#include "suite/config/settings.h"
 #include "suite/text/date_value.h"
 #include "suite/text/list_text.h"
 #include "suite/text/numeric_text.h"
@@ -49,11 +50,15 @@ ProtectionStatus ChooseProtectionStatus(const std::wstring& lastUpdate, double n
         s.textKey = L"TEXT_INFECTED_D";
         return s;
     }
-    if (rtProtection == 0 && fullScanRun == 0)
+    // Protection counts as the background process runs it: on for a stored 1
+    // only. The full-scan flag is read the same way, so the three sentences
+    // cover every pair but both on, and only that pair reaches protected.
+    const bool protection = SwitchOn(rtProtection), fullScan = SwitchOn(fullScanRun);
+    if (!protection && !fullScan)
         s.textKey = L"TEXT_RTP_0_FS_0";
-    else if (rtProtection == 1 && fullScanRun == 0)
+    else if (protection && !fullScan)
         s.textKey = L"TEXT_RTP_1_FS_0";
-    else if (rtProtection == 0 && fullScanRun == 1)
+    else if (!protection && fullScan)
         s.textKey = L"TEXT_RTP_0_FS_1";
     else if (s.outOfDate)
         s.textKey = L"TEXT_DB_OUT_OF_DATE";

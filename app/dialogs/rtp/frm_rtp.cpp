@@ -46,7 +46,15 @@ constexpr UINT kTimer1Ms = 1000, kTimer2Ms = 500;
 constexpr BYTE kStatusOpacity = 100;
 // ElemMoveEffect's events.
 constexpr DISPID kRotationEvent = 4, kBncEvent = 5, kBncEventBottom = 6;
-constexpr LONG kBarGreen = 0, kBarRed = 1;
+
+// The status line's colour of an outcome; red unless it says otherwise.
+COLORREF StatusColourValue(StatusColour colour) {
+    switch (colour) {
+    case StatusColour::Green: return kStatusGreen;
+    case StatusColour::Orange: return kStatusOrange;
+    default: return kStatusRed;
+    }
+}
 
 // The slot of a picture in the frame's list.
 size_t SlotOf(int32_t id) {
@@ -281,6 +289,7 @@ void FrmRtp::Timer2Tick() {
     ScanEnd end;
     end.finished = services_.scanFinished && services_.scanFinished();
     end.threats = services_.threatsDetected ? services_.threatsDetected() : 0;
+    end.notFullyScanned = services_.notFullyScanned ? services_.notFullyScanned() : 0;
     if (end.finished && end.threats > 0 && services_.achievedAction && services_.scanLocation)
         end.achieved = services_.achievedAction(services_.scanLocation());
     ShowOutcome(end);
@@ -298,9 +307,9 @@ void FrmRtp::ShowFailure(RtpState state) {
     SetLabelCaption(label3_, services_.text(OutcomeKey(state, {}, AchievedAction::Unknown)));
     SetButtonCaption(ButtonKey(state));
     StopPulse();
-    if (RedBar(state)) {
+    if (BarOf(state) == RtpBar::Red) {
         PutBar(L"Value", 1000);
-        PutBar(L"BarType", kBarRed);
+        PutBar(L"BarType", static_cast<LONG>(RtpBar::Red));
         picBox2_.SetVisible(false);
     }
     DrawStatusPicture(OutcomePicture(state), {0, 0, 80, 80}, kStatusOpacity, 0);
@@ -319,10 +328,11 @@ void FrmRtp::ShowOutcome(const ScanEnd& end) {
     picBox2_.SetVisible(false);
     StopPulse();
     const ActionSettings settings = services_.settings ? services_.settings() : ActionSettings{};
-    SetLabelCaption(label3_, services_.text(OutcomeKey(state, settings, end.achieved)));
-    if (RedBar(state)) PutBar(L"BarType", kBarRed);
+    SetLabelCaption(label3_,
+                    OutcomeLine(services_.text(OutcomeKey(state, settings, end.achieved)), end.notFullyScanned));
+    if (BarOf(state) != RtpBar::Green) PutBar(L"BarType", static_cast<LONG>(BarOf(state)));
     DrawStatusPicture(OutcomePicture(state), {0, 0, 80, 80}, kStatusOpacity, 0);
-    SetStatus(state, StatusColourOf(state) == StatusColour::Green ? kStatusGreen : kStatusRed);
+    SetStatus(state, StatusColourValue(StatusColourOf(state)));
 }
 
 void FrmRtp::SetStatus(RtpState state, std::optional<COLORREF> colour) {

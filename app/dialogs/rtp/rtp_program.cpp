@@ -26,6 +26,7 @@ RtpServices ProgramRtpServices() {
     };
     services.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
     services.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
+    services.notFullyScanned = [] { return CurrentScan().params.NotScannedObjects.size(); };
     services.achievedAction = [](const std::wstring& location) {
         static const ArchiveReaders readers(Config().programFolder());
         return AchievedActionInLocation(Config().malwareDb(), location, readers);

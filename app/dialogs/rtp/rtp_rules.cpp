@@ -28,7 +28,7 @@ const wchar_t* KeyOf(RtpText text) {
 
 bool IsFinal(RtpState state) {
     return state == RtpState::Failed || state == RtpState::FailedRed || state == RtpState::Clean ||
-           state == RtpState::Infected;
+           state == RtpState::Infected || state == RtpState::NotFullyScanned;
 }
 
 DefaultAction DefaultActionOf(const ActionSettings& settings) {
@@ -69,7 +69,9 @@ bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation) 
 
 RtpState OutcomeOf(const ScanEnd& end) {
     if (!end.finished) return RtpState::FailedRed;
-    return end.threats > 0 ? RtpState::Infected : RtpState::Clean;
+    if (end.threats > 0) return RtpState::Infected;
+    // Clean only when the engine read everything it was given.
+    return end.notFullyScanned > 0 ? RtpState::NotFullyScanned : RtpState::Clean;
 }
 
 std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, AchievedAction achieved) {
@@ -77,6 +79,7 @@ std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, Achieved
     case RtpState::Failed:
     case RtpState::FailedRed: return KeyOf(RtpText::NoResult);
     case RtpState::Clean: return KeyOf(RtpText::NothingToClean);
+    case RtpState::NotFullyScanned: return KeyOf(RtpText::SeeReport);
     case RtpState::Infected:
         // The settings say what should have happened, the queue what did: a
         // file held open stays pending, and with both switches on the engine
@@ -98,6 +101,10 @@ std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, Achieved
     return L"";
 }
 
+std::wstring OutcomeLine(const std::wstring& outcomeText, size_t notFullyScanned) {
+    return ReplacePlaceholder(outcomeText, std::to_wstring(notFullyScanned));
+}
+
 std::wstring StatusKey(RtpState state, const std::wstring& scanLocation) {
     switch (state) {
     case RtpState::Waiting: return KeyOf(RtpText::PleaseWait);
@@ -108,6 +115,7 @@ std::wstring StatusKey(RtpState state, const std::wstring& scanLocation) {
     case RtpState::Clean: return KeyOf(RtpText::NothingFound);
     case RtpState::Infected:
         return KeyOf(IsFolderLocation(scanLocation) ? RtpText::FolderInfected : RtpText::FileInfected);
+    case RtpState::NotFullyScanned: return KeyOf(RtpText::NotFullyScanned);
     }
     return L"";
 }
@@ -119,15 +127,24 @@ StatusColour StatusColourOf(RtpState state) {
     case RtpState::FailedRed:
     case RtpState::Infected: return StatusColour::Red;
     case RtpState::Clean: return StatusColour::Green;
+    case RtpState::NotFullyScanned: return StatusColour::Orange;
     default: return StatusColour::Unchanged;
     }
 }
 
-bool RedBar(RtpState state) { return state == RtpState::FailedRed || state == RtpState::Infected; }
+RtpBar BarOf(RtpState state) {
+    switch (state) {
+    case RtpState::FailedRed:
+    case RtpState::Infected: return RtpBar::Red;
+    case RtpState::NotFullyScanned: return RtpBar::Yellow;
+    default: return RtpBar::Green;
+    }
+}
 
 int32_t OutcomePicture(RtpState state) {
     switch (state) {
-    case RtpState::Infected: return kPictureShieldThreat;
+    case RtpState::Infected:
+    case RtpState::NotFullyScanned: return kPictureShieldThreat;
     case RtpState::Clean: return kPictureShieldOk;
     default: return kPictureShieldAtRisk;
     }

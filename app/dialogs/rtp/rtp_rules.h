@@ -18,6 +18,10 @@ enum class RtpState {
     FailedRed,     // the engine ended without the final message: red text and bar
     Clean,
     Infected,
+    // No threat found, but the engine named objects it could not fully scan
+    // (a file in use, an archive inside an archive, a damaged archive): not
+    // known to be clean, so it never looks clean.
+    NotFullyScanned,
 };
 
 bool IsFinal(RtpState state);
@@ -33,10 +37,10 @@ enum class RtpLine {
 
 // Every text the window can show.
 enum class RtpText {
-    PleaseWait, Initialising, Scanning, Failed, NothingFound, FileInfected, FolderInfected,
+    PleaseWait, Initialising, Scanning, Failed, NothingFound, FileInfected, FolderInfected, NotFullyScanned,
     Object,
     RemoveByDefault, QuarantineByDefault, AskByDefault,
-    NoResult, NothingToClean, AddedToQueue, Quarantined, Removed,
+    NoResult, NothingToClean, AddedToQueue, Quarantined, Removed, SeeReport,
     StopScan, Close,
 };
 
@@ -57,6 +61,7 @@ inline constexpr RtpTextKey kRtpTexts[] = {
     {RtpText::NothingFound, RtpLine::Status, L"TEXT_DRR_NO_DETECTIONS"},
     {RtpText::FileInfected, RtpLine::Status, L"TEXT_DRR_OBJ_INFECTED"},
     {RtpText::FolderInfected, RtpLine::Status, L"TEXT_DRR_DIR_INFECTED"},
+    {RtpText::NotFullyScanned, RtpLine::Status, L"TEXT_DRR_NOT_FULLY_SCANNED"},
     {RtpText::Object, RtpLine::Object, L"CMENU_OBJECT"},
     {RtpText::RemoveByDefault, RtpLine::Action, L"CMENU_DEF_ACTION_REMOVE"},
     {RtpText::QuarantineByDefault, RtpLine::Action, L"CMENU_DEF_ACTION_QUA"},
@@ -66,6 +71,8 @@ inline constexpr RtpTextKey kRtpTexts[] = {
     {RtpText::AddedToQueue, RtpLine::Outcome, L"CMENU_ADDED_TO_Q"},
     {RtpText::Quarantined, RtpLine::Outcome, L"CMENU_QUARD"},
     {RtpText::Removed, RtpLine::Outcome, L"CMENU_REMOVED"},
+    // "/RPL1/" takes the number of objects not fully scanned (OutcomeLine).
+    {RtpText::SeeReport, RtpLine::Outcome, L"CMENU_NOT_FULLY_SCANNED"},
     {RtpText::StopScan, RtpLine::Button, L"BUTTON_DRR_CANCEL"},
     {RtpText::Close, RtpLine::Button, L"BUTTON_CLOSE"},
 };
@@ -106,6 +113,7 @@ struct ScanEnd {
     bool finished = false;  // ScanState 4: the final message arrived
     int32_t threats = 0;    // ThreatsDetected
     AchievedAction achieved = AchievedAction::Unknown;
+    size_t notFullyScanned = 0;  // objects the engine named as not fully scanned
 };
 
 RtpState OutcomeOf(const ScanEnd& end);
@@ -115,35 +123,45 @@ RtpState OutcomeOf(const ScanEnd& end);
 bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation);
 
 // Label3 of a final state: "CMENU_ERROR_SCAN" for both failures,
-// "CMENU_NOTHINGTOCLEAN" when clean. When infected, what the engine achieved
+// "CMENU_NOTHINGTOCLEAN" when clean, "CMENU_NOT_FULLY_SCANNED" (where the
+// objects are named) when not fully scanned. When infected, what the engine achieved
 // ("CMENU_ADDED_TO_Q" pending, "CMENU_QUARD" quarantined, "CMENU_REMOVED"
 // removed), and only when the queue says nothing the settings' own text
 // ("CMENU_REMOVED", "CMENU_QUARD" or "CMENU_ADDED_TO_Q").
 std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, AchievedAction achieved);
+// Label3's text: the key's text with "/RPL1/" replaced by the number of
+// objects not fully scanned.
+std::wstring OutcomeLine(const std::wstring& outcomeText, size_t notFullyScanned);
 
 // LabDesc of each state: "TEXT_DRR_PLEASE_WAIT", "TEXT_DRR_INITIALIZING",
 // "TEXT_DRR_SCANNING", "TEXT_DRR_FAILED", "TEXT_DRR_NO_DETECTIONS",
-// "TEXT_DRR_OBJ_INFECTED" or, for a folder, "TEXT_DRR_DIR_INFECTED".
+// "TEXT_DRR_OBJ_INFECTED" or, for a folder, "TEXT_DRR_DIR_INFECTED", and
+// "TEXT_DRR_NOT_FULLY_SCANNED".
 std::wstring StatusKey(RtpState state, const std::wstring& scanLocation);
 
 // The button: "BUTTON_DRR_CANCEL" until the scan has ended or failed, then "BUTTON_CLOSE".
 const wchar_t* ButtonKey(RtpState state);
 
 // Colours of the status line (0x00BBGGRR); the form's own colour until an
-// outcome gives one (the plain failure keeps it).
-constexpr uint32_t kStatusRed = 0x002010FF;    // RGB(255, 16, 32)
-constexpr uint32_t kStatusGreen = 0x001CA323;  // RGB(35, 163, 28)
-enum class StatusColour { Unchanged, Red, Green };
+// outcome gives one (the plain failure keeps it). Orange is the suite's
+// warning colour (paused, at risk).
+constexpr uint32_t kStatusRed = 0x002010FF;     // RGB(255, 16, 32)
+constexpr uint32_t kStatusGreen = 0x001CA323;   // RGB(35, 163, 28)
+constexpr uint32_t kStatusOrange = 0x000080FF;  // RGB(255, 128, 0)
+enum class StatusColour { Unchanged, Red, Green, Orange };
 StatusColour StatusColourOf(RtpState state);
-// The progress bar turns red for the red failure and for threats.
-bool RedBar(RtpState state);
+// The progress bar's type (its BarType values): red for the red failure and
+// for threats, yellow (the paused scan's) when not fully scanned, else green.
+enum class RtpBar : int32_t { Green = 0, Red = 1, Yellow = 2 };
+RtpBar BarOf(RtpState state);
 
 // Pictures of the status box (ResourceBag ids).
 constexpr int32_t kPictureHeader = 58, kPictureScanning = 78, kPictureThreat = 79, kPictureWaiting = 75,
                   kPictureShieldOk = 61, kPictureShieldThreat = 60, kPictureShieldAtRisk = 59;
-// The outcome picture of a final state: 60 for threats, 61 when nothing was
-// found, the at-risk shield 59 when the scan failed (a failure must never
-// look like a clean result).
+// The outcome picture of a final state: 60 for threats and for a scan not
+// fully scanned (the amber notice shield), 61 when nothing was found and
+// everything was read, the at-risk shield 59 when the scan failed (neither a
+// failure nor an unread object may look like a clean result).
 int32_t OutcomePicture(RtpState state);
 
 // Where the window goes: the bottom-right corner of the work area, 4 pixels
