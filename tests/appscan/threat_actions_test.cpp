@@ -533,6 +533,33 @@ TEST_F(ThreatRoads, ANameEndingInADotOrBlankIsActedOnAsItself) {
     EXPECT_EQ(ReadExactFile(twin), "clean twin");
 }
 
+// Any program can make "nul.com" or "CON", which a plain path takes for a
+// device. Every action takes the named file as itself, and the quarantine's
+// copy goes back to that name.
+TEST_F(ThreatRoads, ADeviceNameIsActedOnAsItself) {
+    const wchar_t* names[] = {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"};
+    int round = 0;
+    for (const bool remove : {false, true}) {
+        for (const Road road : {Road::List, Road::Queue, Road::Single}) {
+            SCOPED_TRACE(::testing::Message() << (remove ? "remove, " : "quarantine, ") << RoadName(road));
+            const std::wstring clean = File(std::to_wstring(++round) + L"\\plain.com", "clean");
+            const std::wstring root = files_.wpath() + L"\\" + std::to_wstring(round) + L"\\";
+            std::map<std::wstring, std::string> written;
+            for (const wchar_t* name : names) {
+                const std::string bytes = "detected bytes of " + std::to_string(written.size());
+                ASSERT_TRUE(WriteExactFile(root + name, bytes)) << name;
+                AddToBoth(root + name);
+                written[root + name] = bytes;
+            }
+            ActOnAll(road, remove);
+            for (const auto& [named, bytes] : written) EXPECT_EQ(ReadExactFile(named), std::nullopt) << named;
+            EXPECT_EQ(ReadWholeFile(clean), "clean");
+            const std::map<std::wstring, std::string> none;
+            EXPECT_EQ(Quarantined(), remove ? none : written);
+        }
+    }
+}
+
 // A member row acts on the archive that holds its member, found among the
 // cuts of its path before a "^^^", or on nothing: a clean file whose name is
 // a cut of the path is never taken, be it longer than the archive's name or
