@@ -534,8 +534,8 @@ TEST_F(ThreatRoads, ANameEndingInADotOrBlankIsActedOnAsItself) {
 }
 
 // Any program can make "nul.com" or "CON", which a plain path takes for a
-// device. Every action takes the named file as itself, and the quarantine's
-// copy goes back to that name.
+// device. Every action takes the named file (or the archive so named) as
+// itself, and the quarantine's copy goes back to that name.
 TEST_F(ThreatRoads, ADeviceNameIsActedOnAsItself) {
     const wchar_t* names[] = {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"};
     int round = 0;
@@ -551,6 +551,10 @@ TEST_F(ThreatRoads, ADeviceNameIsActedOnAsItself) {
                 AddToBoth(root + name);
                 written[root + name] = bytes;
             }
+            // A member row of an archive so named takes that archive.
+            written[root + L"prn.zip"] = ZipOf({"m.com"});
+            ASSERT_TRUE(WriteExactFile(root + L"prn.zip", written[root + L"prn.zip"]));
+            AddToBoth(root + L"prn.zip^^^m.com", L"1");
             ActOnAll(road, remove);
             for (const auto& [named, bytes] : written) EXPECT_EQ(ReadExactFile(named), std::nullopt) << named;
             EXPECT_EQ(ReadWholeFile(clean), "clean");

@@ -88,34 +88,35 @@ TEST_F(EngineExactNames, ArchivesInAFolderEndingInADotAreScannedInside) {
 // in the quarantine that names it, and the clean file beside them stays.
 TEST_F(EngineExactNames, DeviceNamesAreQuarantinedAsThemselves) {
     settings_.SetEngineDefaults(/*autoClean=*/false, /*quarantine=*/true);
-    const wchar_t* names[] = {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"};
-    std::set<std::wstring> detected;
-    for (const wchar_t* name : names) {
-        ASSERT_TRUE(WriteExactFile(folder_ + name, TestFileBytes())) << name;
-        detected.insert(folder_ + name);
-    }
+    std::map<std::wstring, std::string> detected;  // each file, with its bytes
+    for (const wchar_t* name : {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"})
+        detected[folder_ + name] = TestFileBytes();
+    // An archive of such a name: its member is found in it, and the action takes the archive.
+    const std::wstring archive = folder_ + L"prn.zip";
+    detected[archive] = ZipWriter().AddDeflated("test.com", TestFileBytes()).Build();
+    for (const auto& [file, bytes] : detected) ASSERT_TRUE(WriteExactFile(file, bytes)) << file;
     data_.WriteFile(L"plain.com", "a clean program");
 
+    ScanRequest request = FolderRequest(data_.path());
+    request.header.ScanArchives = kRecordTrue;
     EngineReceiver receiver;
-    ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
+    ASSERT_TRUE(receiver.WriteRequest(request));
     ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
     EXPECT_TRUE(receiver.finished());
 
-    std::map<std::wstring, std::wstring> actions;
+    std::map<std::wstring, std::wstring> actions, quarantined;
     for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) actions[row.path] = row.action;
-    std::map<std::wstring, std::wstring> quarantined;
-    for (const std::wstring& file : detected) quarantined[file] = L"2";
+    for (const auto& [file, bytes] : detected) quarantined[file == archive ? file + L"^^^test.com" : file] = L"2";
     EXPECT_EQ(actions, quarantined);
-    for (const std::wstring& file : detected) EXPECT_EQ(ReadExactFile(file), std::nullopt) << file;
+    for (const auto& [file, bytes] : detected) EXPECT_EQ(ReadExactFile(file), std::nullopt) << file;
     EXPECT_EQ(ReadWholeFile(data_.path() / L"plain.com"), "a clean program");
 
-    std::set<std::wstring> copies;
+    std::map<std::wstring, std::string> copies;
     for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine")) {
         std::wstring original;
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes)) << entry.path();
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TestFileBytes()) << original;
-        copies.insert(original);
+        copies[original] = std::string(bytes.begin(), bytes.end());
     }
     EXPECT_EQ(copies, detected);
 }
