@@ -2,6 +2,7 @@
 
 #include "libs/win32/scoped_handles.h"
 
+#include "outside/archivenames/member_path.h"
 #include "outside/fileactions/quarantine_format.h"
 #include "suite/processes/process_control.h"
 #include "suite/text/literal_path.h"
@@ -27,6 +28,28 @@ bool IsFullPath(const std::wstring& path) {
 std::wstring FileName(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// At most this much of the original name goes into its copy's name: with
+// the rest of that name it stays within every file system's 255 units (or
+// bytes of UTF-8) to a name. The copy records the whole original path.
+constexpr size_t kNameKeptInCopy = 64;
+
+// The copy's file name, "<name>.<unique>.quarantine", with a "_" in front
+// when the system would take that name for a device ("nul.com.<unique>..."
+// and "CON.<unique>..." name NUL and CON): every program that lists or
+// removes the folder's files then reaches the copy as the file it is.
+std::wstring QuarantineName(const std::wstring& original, const wchar_t* unique) {
+    std::wstring name = FileName(original);
+    if (name.size() > kNameKeptInCopy) {
+        const wchar_t last = name[kNameKeptInCopy - 1];
+        name.resize(last >= 0xD800 && last <= 0xDBFF ? kNameKeptInCopy - 1 : kNameKeptInCopy);  // whole characters
+    }
+    name += unique;
+    name += L".quarantine";
+    if (archive::IsDeviceName(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size())))
+        name.insert(0, 1, L'_');
+    return name;
 }
 
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
@@ -124,18 +147,18 @@ bool FileActions::QuarantineFile(const std::wstring& original, const std::wstrin
     if (!GetFileSizeEx(source.get(), &size)) return false;
 
     const std::wstring folder = installFolder + L"\\Quarantine";
-    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW(text::LiteralPath(folder).c_str(), nullptr);
     wchar_t unique[32];
     std::swprintf(unique, 32, L".%08lX%04lX", static_cast<unsigned long>(GetTickCount()),
                   static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF));
-    const std::wstring finalPath = folder + L"\\" + FileName(original) + unique + L".quarantine";
+    const std::wstring finalPath = folder + L"\\" + QuarantineName(original, unique);
     // Written under a working name first, so no half-written file ever carries
-    // the quarantine extension.
-    const std::wstring workingPath = finalPath + L".partial";
+    // the quarantine extension. Both are opened as written, never as a device.
+    const std::wstring working = text::LiteralPath(finalPath + L".partial");
 
     quarantine::Checksum checksum;
     {
-        win32::ScopedHandle target(CreateFileW(workingPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        win32::ScopedHandle target(CreateFileW(working.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!target) return false;
         quarantine::Header header;
@@ -164,13 +187,13 @@ bool FileActions::QuarantineFile(const std::wstring& original, const std::wstrin
                  WriteAll(target.get(), finalHeader.data(), finalHeader.size()) && FlushFileBuffers(target.get());
         }
         if (!ok) {
-            DeleteFileW(workingPath.c_str());
+            DeleteFileW(working.c_str());
             return false;
         }
     }
-    if (!VerifyQuarantineCopy(original, workingPath, checksum.value()) ||
-        !MoveFileExW(workingPath.c_str(), finalPath.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(workingPath.c_str());
+    if (!VerifyQuarantineCopy(original, working, checksum.value()) ||
+        !MoveFileExW(working.c_str(), text::LiteralPath(finalPath).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(working.c_str());
         return false;
     }
     if (quarantinePath) *quarantinePath = finalPath;
@@ -179,8 +202,8 @@ bool FileActions::QuarantineFile(const std::wstring& original, const std::wstrin
 
 bool FileActions::ReadQuarantineFile(const std::wstring& quarantinePath, std::wstring& originalPath,
                                      std::vector<uint8_t>& bytes) {
-    win32::ScopedHandle file(CreateFileW(quarantinePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    win32::ScopedHandle file(CreateFileW(text::LiteralPath(quarantinePath).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return false;
     std::vector<uint8_t> fixed(quarantine::kFixedHeaderSize);
     if (!ReadExactly(file.get(), fixed.data(), static_cast<DWORD>(fixed.size()))) return false;

@@ -458,6 +458,22 @@ protected:
         AddRow(L"AVSCAN", L"Worm", path, L"0", archiveFlag);
         AddRow(L"MALQUEUE", L"Worm", path, L"0", archiveFlag);
     }
+    // A file named "a.zip^^^m.com" in the folder and beside it the archive
+    // "a.zip" holding "m.com": one path text, with a queued row of each kind
+    // in the table (the member's named "Worm.Member", the file's "Worm.Plain").
+    struct SharedPath {
+        std::wstring archive, path;
+    };
+    SharedPath AddSharedPathRows(const std::wstring& folder, const wchar_t* table) {
+        SharedPath shared{File(folder + L"a.zip", ZipOf({"m.com"}))};
+        shared.path = shared.archive + L"^^^m.com";
+        EXPECT_EQ(File(folder + L"a.zip^^^m.com"), shared.path);
+        AddRow(table, L"Worm.Member", shared.path, L"0", L"1");
+        AddRow(table, L"Worm.Plain", shared.path, L"0", L"0");
+        return shared;
+    }
+    // The list's index of the member's entry of such a pair.
+    int32_t MemberIndex() const { return list_.Text(1) == L"  Worm.Member" ? 1 : 2; }
     // The original paths the quarantine holds, with the bytes of each.
     std::map<std::wstring, std::string> Quarantined() const {
         std::map<std::wstring, std::string> held;
@@ -515,6 +531,37 @@ TEST_F(ThreatRoads, ANameEndingInADotOrBlankIsActedOnAsItself) {
     actions_.MarkThreatsHandled(list_, false);
     EXPECT_EQ(list_.Tag(1), L"X");
     EXPECT_EQ(ReadExactFile(twin), "clean twin");
+}
+
+// Any program can make "nul.com" or "CON", which a plain path takes for a
+// device. Every action takes the named file (or the archive so named) as
+// itself, and the quarantine's copy goes back to that name.
+TEST_F(ThreatRoads, ADeviceNameIsActedOnAsItself) {
+    const wchar_t* names[] = {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"};
+    int round = 0;
+    for (const bool remove : {false, true}) {
+        for (const Road road : {Road::List, Road::Queue, Road::Single}) {
+            SCOPED_TRACE(::testing::Message() << (remove ? "remove, " : "quarantine, ") << RoadName(road));
+            const std::wstring clean = File(std::to_wstring(++round) + L"\\plain.com", "clean");
+            const std::wstring root = files_.wpath() + L"\\" + std::to_wstring(round) + L"\\";
+            std::map<std::wstring, std::string> written;
+            for (const wchar_t* name : names) {
+                const std::string bytes = "detected bytes of " + std::to_string(written.size());
+                ASSERT_TRUE(WriteExactFile(root + name, bytes)) << name;
+                AddToBoth(root + name);
+                written[root + name] = bytes;
+            }
+            // A member row of an archive so named takes that archive.
+            written[root + L"prn.zip"] = ZipOf({"m.com"});
+            ASSERT_TRUE(WriteExactFile(root + L"prn.zip", written[root + L"prn.zip"]));
+            AddToBoth(root + L"prn.zip^^^m.com", L"1");
+            ActOnAll(road, remove);
+            for (const auto& [named, bytes] : written) EXPECT_EQ(ReadExactFile(named), std::nullopt) << named;
+            EXPECT_EQ(ReadWholeFile(clean), "clean");
+            const std::map<std::wstring, std::string> none;
+            EXPECT_EQ(Quarantined(), remove ? none : written);
+        }
+    }
 }
 
 // A member row acts on the archive that holds its member, found among the
@@ -591,6 +638,62 @@ TEST_F(ThreatRoads, APlainFileAndAMemberOfOnePathAreTwoEntries) {
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
         for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) EXPECT_EQ(row.action, L"1") << row.name;
         ClearDetectionRows(program_.path(), L"AVSCAN");
+    }
+}
+
+// Such a pair in the queue, one of them marked: the pass over the marked
+// entries acts on that one and deletes its row only; the other stays queued.
+TEST_F(ThreatRoads, AQueuePassDeletesOnlyTheRowOfTheEntryItActedOn) {
+    for (const bool memberActed : {true, false}) {
+        SCOPED_TRACE(memberActed ? "member acted on" : "plain file acted on");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        const auto [archive, path] = AddSharedPathRows(memberActed ? L"qm\\" : L"qp\\", L"MALQUEUE");
+        actions_.FillThreatList(list_, ThreatSource::Queue);
+        ASSERT_EQ(list_.Count(), 2);
+        list_.SetTag(memberActed ? MemberIndex() : 3 - MemberIndex(), PendingTag(path, true, memberActed));
+
+        const auto counts = actions_.TakeActionOnThreats(list_, false, false, true, true);
+        EXPECT_EQ(counts.acted, 1);
+        EXPECT_EQ(std::filesystem::exists(archive), !memberActed);
+        EXPECT_EQ(std::filesystem::exists(path), memberActed);
+        const auto queue = ReadDetectionRows(program_.path(), L"MALQUEUE");
+        ASSERT_EQ(queue.size(), 1u) << "the other row stays queued";
+        EXPECT_EQ(queue[0].name, memberActed ? L"Worm.Plain" : L"Worm.Member");
+        EXPECT_EQ(queue[0].archive, memberActed ? L"0" : L"1");
+        EXPECT_EQ(queue[0].action, L"0");
+    }
+}
+
+// Such a pair, one of whose files went since the scan: the clean-up marks
+// that entry handled and deletes (queue) or updates (scan results) its row
+// only; the other entry and its row stay pending.
+TEST_F(ThreatRoads, TheCleanUpTakesOnlyTheRowWhoseFileWent) {
+    int round = 0;
+    for (const bool queue : {true, false}) {
+        for (const bool memberGone : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << (queue ? "queue, " : "scan results, ")
+                                            << (memberGone ? "archive gone" : "plain file gone"));
+            const wchar_t* table = queue ? L"MALQUEUE" : L"AVSCAN";
+            ClearDetectionRows(program_.path(), table);
+            const auto [archive, path] = AddSharedPathRows(std::to_wstring(++round) + L"\\", table);
+            actions_.FillThreatList(list_, queue ? ThreatSource::Queue : ThreatSource::ScanResults);
+            ASSERT_EQ(list_.Count(), 2);
+            const int32_t gone = memberGone ? MemberIndex() : 3 - MemberIndex();
+            ASSERT_TRUE(std::filesystem::remove(memberGone ? archive : path));
+
+            actions_.MarkThreatsHandled(list_, queue);
+            EXPECT_EQ(list_.Tag(gone), L"X");
+            EXPECT_EQ(list_.Tag(3 - gone), PendingTag(path, false, !memberGone));
+            std::map<std::wstring, std::wstring> actions;  // by name
+            for (const auto& row : ReadDetectionRows(program_.path(), table)) actions[row.name] = row.action;
+            const std::wstring goneName = memberGone ? L"Worm.Member" : L"Worm.Plain";
+            const std::wstring keptName = memberGone ? L"Worm.Plain" : L"Worm.Member";
+            if (queue)
+                EXPECT_EQ(actions, (std::map<std::wstring, std::wstring>{{keptName, L"0"}}));
+            else
+                EXPECT_EQ(actions, (std::map<std::wstring, std::wstring>{{goneName, L"1"}, {keptName, L"0"}}));
+            list_.Clear();
+        }
     }
 }
 

@@ -2,8 +2,9 @@
 // make files and folders whose names end in a dot or blank, and a plain open
 // of "evil.com." reaches "evil.com" (another file, or none). The scan reads
 // every file, archive and folder under the name the listing gave and files
-// it under that name. And a listed file that cannot be opened is passed by
-// only when it is truly gone.
+// it under that name; names a plain path takes for a device are quarantined
+// as themselves. And a listed file that cannot be opened is passed by only
+// when it is truly gone.
 #include "tests/engine/engine_fixture.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtprotect/spare_drive.h"
@@ -11,6 +12,9 @@
 #include "tests/support/exact_names.h"
 #include "tests/zelvor/zip_writer.h"
 
+#include "outside/fileactions/file_actions.h"
+
+#include <map>
 #include <set>
 
 using namespace veltrane;
@@ -77,6 +81,44 @@ TEST_F(EngineExactNames, ArchivesInAFolderEndingInADotAreScannedInside) {
     EXPECT_EQ(FiledPaths(), (std::set<std::wstring>{folder_ + L"arc.\\pack.zip^^^test.com",
                                                   folder_ + L"arc.\\box.rar^^^test.com"}));
     EXPECT_TRUE(NotScanned(receiver).empty());
+}
+
+// Names a plain path takes for a device ("nul.com" opens NUL): with
+// quarantine set, each detected file leaves its folder for a verified copy
+// in the quarantine that names it, and the clean file beside them stays.
+TEST_F(EngineExactNames, DeviceNamesAreQuarantinedAsThemselves) {
+    settings_.SetEngineDefaults(/*autoClean=*/false, /*quarantine=*/true);
+    std::map<std::wstring, std::string> detected;  // each file, with its bytes
+    for (const wchar_t* name : {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"})
+        detected[folder_ + name] = TestFileBytes();
+    // An archive of such a name: its member is found in it, and the action takes the archive.
+    const std::wstring archive = folder_ + L"prn.zip";
+    detected[archive] = ZipWriter().AddDeflated("test.com", TestFileBytes()).Build();
+    for (const auto& [file, bytes] : detected) ASSERT_TRUE(WriteExactFile(file, bytes)) << file;
+    data_.WriteFile(L"plain.com", "a clean program");
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.header.ScanArchives = kRecordTrue;
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+    EXPECT_TRUE(receiver.finished());
+
+    std::map<std::wstring, std::wstring> actions, quarantined;
+    for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) actions[row.path] = row.action;
+    for (const auto& [file, bytes] : detected) quarantined[file == archive ? file + L"^^^test.com" : file] = L"2";
+    EXPECT_EQ(actions, quarantined);
+    for (const auto& [file, bytes] : detected) EXPECT_EQ(ReadExactFile(file), std::nullopt) << file;
+    EXPECT_EQ(ReadWholeFile(data_.path() / L"plain.com"), "a clean program");
+
+    std::map<std::wstring, std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine")) {
+        std::wstring original;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes)) << entry.path();
+        copies[original] = std::string(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(copies, detected);
 }
 
 // Between the walk and the read (the engine holds at its hand-shake with the

@@ -16,6 +16,7 @@
 #include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
+#include "outside/fileactions/file_actions.h"
 #include "suite/text/literal_path.h"
 
 #include <algorithm>
@@ -559,6 +560,45 @@ TEST_F(EngineRealtime, NamesEndingInADotOrBlankAreScannedAsThemselves) {
     EXPECT_EQ(filed(), all);
     EXPECT_TRUE(engine->Running());
 }
+
+// Names a plain path takes for a device ("nul.com" opens NUL), written in a
+// folder beside a clean file: quarantined as themselves, by the automatic
+// action and by each toast's quarantine button, each into a verified copy
+// that names it, and filed as quarantined.
+class EngineRealtimeDeviceNames : public EngineRealtime {
+protected:
+    void QuarantineEach(bool fromToast) {
+        settings_.SetEngineDefaults(/*autoClean=*/false, /*quarantine=*/!fromToast);
+        const auto engine = StartEngine();
+        const auto clean = drive_.folder().WriteFile(L"dev\\plain.com", "a clean program");
+        std::set<std::wstring> written;
+        for (const wchar_t* name : {L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip"}) {
+            ASSERT_TRUE(WriteExactFile(drive_.root() + L"dev\\" + name, TestFileBytes())) << name;
+            written.insert(drive_.root() + L"dev\\" + name);
+        }
+        ASSERT_EQ(WaitForRows(written.size(), 20000).size(), written.size());
+        for (size_t i = 0; fromToast && i < written.size(); ++i) ASSERT_TRUE(AnswerToast(kQuarantine)) << i;
+
+        std::set<std::wstring> quarantined;
+        for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE"))
+            if (row.action == L"2") quarantined.insert(row.path);
+        EXPECT_EQ(quarantined, written);
+        for (const std::wstring& file : written) EXPECT_EQ(ReadExactFile(file), std::nullopt) << file;
+        EXPECT_EQ(ReadWholeFile(clean), "a clean program");
+        std::set<std::wstring> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine")) {
+            std::wstring original;
+            std::vector<uint8_t> bytes;
+            if (FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes)) copies.insert(original);
+        }
+        EXPECT_EQ(copies, written);
+        EXPECT_TRUE(engine->Running());
+    }
+};
+
+TEST_F(EngineRealtimeDeviceNames, TheAutomaticActionQuarantinesEachAsItself) { QuarantineEach(false); }
+
+TEST_F(EngineRealtimeDeviceNames, EachToastsQuarantineTakesItsFileAsItself) { QuarantineEach(true); }
 
 // With effects on, a real-time detection flashes the screen; the engine does
 // not wait for the flash: the detection's toast is up while it fades.

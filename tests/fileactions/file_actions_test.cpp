@@ -1,5 +1,7 @@
 #include "outside/fileactions/file_actions.h"
 
+#include "libs/win32/folder_tree.h"
+
 #include "tests/rundak/rar_writer.h"
 #include "tests/support/child_process.h"
 #include "tests/support/exact_names.h"
@@ -8,6 +10,8 @@
 #include "tests/zelvor/zip_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace veltrane;
 using namespace veltrane::testing;
@@ -174,6 +178,57 @@ TEST(FileActions, ANameEndingInADotOrBlankIsActedOnAsItself) {
     EXPECT_EQ(member.presence, FilePresence::Present);
     // The folder's own clean-up cannot delete such a name.
     EXPECT_TRUE(actions.RemoveFile(zipTwin + L"."));
+}
+
+// Any program can make files named as devices through the literal form (a
+// plain path of such a name opens the device), and names as long as a name
+// may be. The quarantine takes each as itself, under a copy that every plain
+// reader of the folder (a listing, the uninstaller's removal of the folder)
+// reaches as a file, and the copy goes back to the name it came from.
+TEST(FileActions, EveryNameIsQuarantinedAndRestoredAsItself) {
+    TempFolder program, data;
+    const FileActions actions;
+    const ArchiveReaders readers(StagedProgramFolder().wstring());
+    ASSERT_TRUE(MakeExactFolder(data.wpath() + L"\\aux"));
+    const std::wstring names[] = {
+        L"nul.com", L"CON", L"aux.exe", L"COM1.com", L"con.", L"lpt1.zip", L"nul .com", L"prn.tar.gz",
+        L"CONOUT$", L"com\u00B9.com", L"LPT9", L"aux. .exe. ", L"aux\\in.com",
+        // The longest names the file systems hold: 255 units, 255 bytes of UTF-8.
+        std::wstring(251, L'n') + L".com", std::wstring(125, L'\u0416') + L".com",
+        // A character of two units where a cut would fall.
+        std::wstring(63, L'e') + L"\U0001F600.com"};
+    std::map<std::wstring, std::string> expected;
+    for (const std::wstring& name : names) {
+        const std::wstring named = data.wpath() + L"\\" + name;
+        const std::string bytes = "detected bytes of " + std::to_string(expected.size());
+        ASSERT_TRUE(WriteExactFile(named, bytes)) << name;
+        std::wstring copy;
+        ASSERT_TRUE(actions.QuarantineFile(named, program.wpath(), &copy)) << name;
+        EXPECT_EQ(std::filesystem::path(copy).parent_path(), program.path() / L"Quarantine") << name;
+        EXPECT_TRUE(copy.ends_with(L".quarantine")) << copy;
+        // A file as its plain path reaches it, not a device.
+        EXPECT_EQ(ReadWholeFile(copy), ReadExactFile(copy).value_or("no such file")) << copy;
+        EXPECT_TRUE(actions.RemoveFile(named)) << name;
+        EXPECT_EQ(LocateStoredObject(named, false, readers).presence, FilePresence::Gone) << name;
+        expected[named] = bytes;
+    }
+
+    // The folder lists each copy, and each goes back to the file it was.
+    std::map<std::wstring, std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(program.path() / L"Quarantine")) {
+        std::wstring original;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes)) << entry.path();
+        listed[original] = std::string(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(listed, expected);
+    for (const auto& [original, bytes] : listed) {
+        ASSERT_TRUE(WriteExactFile(original, bytes)) << original;
+        EXPECT_EQ(ReadExactFile(original), bytes) << original;
+    }
+    // The uninstaller's plain removal of the folder takes every copy.
+    EXPECT_TRUE(win32::RemoveFolderTree((program.path() / L"Quarantine").wstring()));
+    EXPECT_FALSE(std::filesystem::exists(program.path() / L"Quarantine"));
 }
 
 TEST(FileActions, QuarantineStoresATransformedVerifiedCopyAndKeepsTheOriginal) {

@@ -1,6 +1,7 @@
 #include "tests/support/exact_names.h"
 
 #include "libs/win32/scoped_handles.h"
+#include "outside/archivenames/member_path.h"
 #include "suite/text/literal_path.h"
 
 #include <windows.h>
@@ -9,7 +10,10 @@ namespace veltrane::testing {
 
 namespace {
 
-bool PlainPathMisses(const std::wstring& name) { return name.ends_with(L'.') || name.ends_with(L' '); }
+bool PlainPathMisses(const std::wstring& name) {
+    return name.ends_with(L'.') || name.ends_with(L' ') ||
+           archive::IsDeviceName(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size()));
+}
 
 // everything: the folder itself is beyond plain paths, so all it holds is.
 void RemoveUnreachable(const std::wstring& folder, bool everything) {

@@ -1,6 +1,7 @@
 // Files and folders under names a plain path would rewrite ("a.com.",
-// "a.com "), made and removed through the literal form, as a program that
-// hides files from scanners makes them.
+// "a.com ") or take for a device ("nul.com", "CON"), made and removed
+// through the literal form, as a program that hides files from scanners
+// makes them.
 #pragma once
 
 #include <optional>
@@ -15,8 +16,8 @@ std::optional<std::string> ReadExactFile(const std::wstring& path);
 // Makes the folder under exactly this full path; false when it fails.
 bool MakeExactFolder(const std::wstring& path);
 // Removes what a plain removal cannot reach inside the folder: entries
-// whose names end in a dot or blank, with all they hold. Links are not
-// entered.
+// whose names end in a dot or blank or name a device, with all they hold.
+// Links are not entered.
 void RemoveExactNames(const std::wstring& folder);
 
 }  // namespace veltrane::testing
