@@ -52,6 +52,32 @@ std::wstring QuarantineName(const std::wstring& original, const wchar_t* unique)
     return name;
 }
 
+// Opens a new working file for the copy of original, under a name that no
+// copy holds yet: the clock's tick and the process make the name unique
+// between processes, and a name already taken (two files of one name within
+// one tick of the clock) gets a number behind them, so no copy is ever
+// written over another. Written under the working name first, no
+// half-written file ever carries the quarantine extension; both names are
+// opened as written, never as a device.
+win32::ScopedHandle CreateWorkingFile(const std::wstring& folder, const std::wstring& original,
+                                      std::wstring& finalPath, std::wstring& working) {
+    constexpr int kAttempts = 1000;
+    const unsigned long tick = GetTickCount();
+    const unsigned long process = GetCurrentProcessId() & 0xFFFF;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        wchar_t unique[48];
+        if (attempt == 0) std::swprintf(unique, 48, L".%08lX%04lX", tick, process);
+        else std::swprintf(unique, 48, L".%08lX%04lX-%d", tick, process, attempt);
+        finalPath = folder + L"\\" + QuarantineName(original, unique);
+        working = text::LiteralPath(finalPath + L".partial");
+        if (GetFileAttributesW(text::LiteralPath(finalPath).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        win32::ScopedHandle file(
+            CreateFileW(working.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return {};
+}
+
 bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
     while (size > 0) {
         DWORD written = 0;
@@ -148,18 +174,12 @@ bool FileActions::QuarantineFile(const std::wstring& original, const std::wstrin
 
     const std::wstring folder = installFolder + L"\\Quarantine";
     CreateDirectoryW(text::LiteralPath(folder).c_str(), nullptr);
-    wchar_t unique[32];
-    std::swprintf(unique, 32, L".%08lX%04lX", static_cast<unsigned long>(GetTickCount()),
-                  static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF));
-    const std::wstring finalPath = folder + L"\\" + QuarantineName(original, unique);
-    // Written under a working name first, so no half-written file ever carries
-    // the quarantine extension. Both are opened as written, never as a device.
-    const std::wstring working = text::LiteralPath(finalPath + L".partial");
+    std::wstring finalPath;
+    std::wstring working;
 
     quarantine::Checksum checksum;
     {
-        win32::ScopedHandle target(CreateFileW(working.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        win32::ScopedHandle target = CreateWorkingFile(folder, original, finalPath, working);
         if (!target) return false;
         quarantine::Header header;
         header.originalSize = static_cast<uint64_t>(size.QuadPart);

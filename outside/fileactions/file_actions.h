@@ -76,8 +76,9 @@ public:
     bool RemoveFile(const std::wstring& path) const;
     // Writes a transformed copy of exactly this file into installFolder\Quarantine as
     // "<name>.<unique>.quarantine" (the name's first 64 units when longer;
-    // "_<name>..." when that would name a device, as "nul.com" does) and
-    // reads it back to verify it. The original is left alone: the caller
+    // "_<name>..." when that would name a device, as "nul.com" does; a
+    // unique part already taken gets a number behind it, so no copy is
+    // written over another) and reads it back to verify it. The original is left alone: the caller
     // removes it only after this returned true.
     bool QuarantineFile(const std::wstring& path, const std::wstring& installFolder,
                         std::wstring* quarantinePath = nullptr) const;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 
 using namespace veltrane;
@@ -258,6 +260,48 @@ TEST(FileActions, QuarantineStoresATransformedVerifiedCopyAndKeepsTheOriginal) {
         data.WriteFile(L"damaged.quarantine", damaged);
     }
     EXPECT_FALSE(FileActions::ReadQuarantineFile((data.path() / L"damaged.quarantine").wstring(), original, bytes));
+}
+
+// Two files of one name quarantined within one tick of the system clock (a
+// scan meeting a\setup.exe and b\setup.exe; the tick moves in steps of
+// about 16 ms) would be given the same copy name. Here every name the clock
+// can give for the next second is already taken by an earlier copy; an
+// attempt counts when the quarantine was done within that second.
+TEST(FileActions, ACopyNameAlreadyTakenIsNeverReusedNorOverwritten) {
+    TempFolder data;
+    const auto file = data.WriteFile(L"setup.exe", "the second setup.exe");
+    const FileActions actions;
+    constexpr DWORD kWindow = 1000;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        TempFolder program;
+        const auto quarantine = program.path() / L"Quarantine";
+        std::filesystem::create_directories(quarantine);
+        const auto taken = [&](DWORD tick) {
+            wchar_t name[64];
+            std::swprintf(name, 64, L"setup.exe.%08lX%04lX.quarantine", static_cast<unsigned long>(tick),
+                          static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF));
+            return quarantine / name;
+        };
+        const DWORD first = GetTickCount();
+        for (DWORD tick = first; tick != first + kWindow; ++tick)
+            std::ofstream(taken(tick), std::ios::binary) << "an earlier copy";
+        std::wstring stored;
+        const bool kept = actions.QuarantineFile(file.wstring(), program.wpath(), &stored);
+        if (GetTickCount() - first >= kWindow) continue;  // the clock ran past the names taken
+
+        ASSERT_TRUE(kept);
+        for (DWORD tick = first; tick != first + kWindow; ++tick) {
+            ASSERT_NE(stored, taken(tick).wstring());
+            ASSERT_EQ(ReadWholeFile(taken(tick)), "an earlier copy") << tick;
+        }
+        std::wstring original;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(FileActions::ReadQuarantineFile(stored, original, bytes));
+        EXPECT_EQ(original, file.wstring());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the second setup.exe");
+        return;
+    }
+    FAIL() << "the clock ran past the names taken in every attempt";
 }
 
 TEST(FileActions, AFailedQuarantineLeavesNoQuarantineFile) {
