@@ -1,5 +1,6 @@
 #include "engine/main/walker.h"
 
+#include "libs/win32/test_fault.h"
 #include "suite/text/literal_path.h"
 
 #include "engine/main/engine_resources.h"
@@ -12,6 +13,9 @@ namespace {
 
 // The longest path the system opens (in the literal form, prefix included).
 constexpr size_t kSystemPathLimit = 32767;
+// A test build can take that of plain paths instead, to reach the bound with
+// a path a test can make.
+constexpr size_t kPlainPathLimit = MAX_PATH - 1;
 // Names of 300 characters or more are not walked.
 constexpr size_t kNameLimit = 300;
 
@@ -66,7 +70,8 @@ void Walker::WalkTarget(std::wstring_view target, bool powerScan) {
     const std::wstring path = text::ExistingGivenPath(target, &TargetNamesSomething).value_or(std::wstring(target));
     const size_t slash = path.rfind(L'\\');
     if (slash == std::wstring::npos) return;
-    pathLimit_ = kSystemPathLimit - (text::LiteralPath(path).size() - path.size());
+    const size_t systemLimit = win32::AtTestFault(L"walk-plain-path-limit") ? kPlainPathLimit : kSystemPathLimit;
+    pathLimit_ = systemLimit - (text::LiteralPath(path).size() - path.size());
     std::fill(path_.begin(), path_.end(), L'\0');
     if (!WriteAt(0, path)) return;
     walkAbort_ = 0;

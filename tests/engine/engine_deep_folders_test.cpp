@@ -81,4 +81,37 @@ TEST_F(EngineDeepFolders, AFolderDeeperThanTheSystemOpensIsNamed) {
     EXPECT_GT(folder.size(), 3000u) << folder;
 }
 
+// A path longer than the system opens is named as such, with the report's
+// label for it: the folder is not entered and the test file below it is not
+// passed as clean. (A test build takes the limit of plain paths here, which
+// a test can reach; the system's own is 32,767 characters.)
+TEST_F(EngineDeepFolders, APathLongerThanTheSystemOpensIsNamed) {
+    const FaultPoint limit(L"walk-plain-path-limit");
+    const auto deepest = MakeExactFolderChain(data_.wpath(), L"d", 150);
+    ASSERT_TRUE(deepest);
+    ASSERT_TRUE(WriteExactFile(*deepest + L"\\run.com", TestFileBytes()));
+    data_.WriteFile(L"clean.txt", "nothing here");
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.Extensions = "RTP";  // a single-path scan, which writes its report
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+    EXPECT_TRUE(receiver.finished());
+    EXPECT_TRUE(FiledPaths(L"MALQUEUE").empty());
+    const std::set<std::wstring> named = NotScanned(receiver);
+    ASSERT_EQ(named.size(), 1u);
+    const std::wstring& folder = *named.begin();
+    // A folder of the chain, about as long as a plain path may be.
+    EXPECT_EQ((*deepest + L"\\").rfind(folder, 0), 0u) << folder;
+    EXPECT_TRUE(folder.ends_with(L"\\d\\")) << folder;
+    EXPECT_GT(folder.size(), 200u) << folder;
+    EXPECT_LT(folder.size(), static_cast<size_t>(MAX_PATH)) << folder;
+    const std::string report = SinglePathReportText();
+    EXPECT_NE(report.find("Not scanned (its path is longer than Windows can open): " +
+                          std::string(folder.begin(), folder.end())),
+              std::string::npos)
+        << report;
+}
+
 }  // namespace
