@@ -30,6 +30,8 @@ inline constexpr wchar_t kNotScannedUnreadable[] = L"TEXT_NOT_SCANNED_UNREADABLE
 // archive inside it), or whose content is damaged.
 inline constexpr wchar_t kNotScannedArchivePart[] = L"TEXT_NOT_SCANNED_ARCHIVE_PART";
 inline constexpr wchar_t kNotScannedArchiveDamaged[] = L"TEXT_NOT_SCANNED_ARCHIVE_DAMAGED";
+// A file or folder whose path is longer than the system can open.
+inline constexpr wchar_t kNotScannedTooLong[] = L"TEXT_NOT_SCANNED_TOO_LONG";
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned

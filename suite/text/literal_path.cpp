@@ -54,4 +54,15 @@ std::wstring WithoutLiteralPrefix(std::wstring_view path) {
     return std::wstring(path);
 }
 
+std::optional<std::wstring> ExistingGivenPath(std::wstring_view given,
+                                              const std::function<bool(const std::wstring&)>& exists) {
+    std::wstring path(given);
+    if (!path.empty() && exists(path)) return path;
+    const size_t first = given.find_first_not_of(L' ');
+    if (first == std::wstring_view::npos) return std::nullopt;
+    const std::wstring trimmed(given.substr(first, given.find_last_not_of(L' ') - first + 1));
+    if (trimmed != path && exists(trimmed)) return trimmed;
+    return std::nullopt;
+}
+
 }  // namespace veltrane::text

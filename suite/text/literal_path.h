@@ -6,6 +6,8 @@
 // this form. Plain portable code.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,13 @@ std::wstring LiteralPath(std::wstring_view path);
 
 // The path without a "\\?\" or "\\?\UNC\" prefix, for texts shown and stored.
 std::wstring WithoutLiteralPrefix(std::wstring_view path);
+
+// A path a caller gave, taken as written when exists finds exactly that:
+// blanks at the end belong to a name ("a.com " is not "a.com"). Else, for a
+// caller that quoted loosely, the path without blanks around it when that is
+// found; nothing when neither is. exists is asked of each path as it would
+// be used (it takes it in the literal form to find exactly that name).
+std::optional<std::wstring> ExistingGivenPath(std::wstring_view given,
+                                              const std::function<bool(const std::wstring&)>& exists);
 
 }  // namespace veltrane::text

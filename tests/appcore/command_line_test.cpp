@@ -16,6 +16,8 @@ PathKind FakeDisk(const std::wstring& path) {
         {L"C:\\my files\\a.exe", PathKind::File},
         {L"C:\\my files", PathKind::Folder},
         {L" C:\\data", PathKind::Folder},
+        {L"C:\\z.com ", PathKind::File},  // a name ending in a blank, beside its twin
+        {L"C:\\z.com", PathKind::File},
     };
     const auto it = disk.find(path);
     return it == disk.end() ? PathKind::Missing : it->second;
@@ -32,6 +34,11 @@ TEST(CommandLineScan, AcceptedAndRefusedPaths) {
         {L"\"C:\\my files\"", L"C:\\my files\\*.*"},
         {L"C:\\my \"files\"\\a.exe", L"C:\\my files\\a.exe"},  // quotes go wherever they stand
         {L" C:\\data", L" C:\\data\\*.*"},                     // not trimmed
+        {L"\"C:\\z.com \"", L"C:\\z.com "},                     // as written, not its twin
+        {L"C:\\z.com", L"C:\\z.com"},
+        {L"\"  C:\\my files\\a.exe \"", L"C:\\my files\\a.exe"},  // quoted loosely: trimmed when only that exists
+        {L"C:\\data  ", L"C:\\data\\*.*"},
+        {L"C:\\nothing-here  ", nullptr},
         {L"ab", nullptr},
         {L"  abc   ", nullptr},  // fewer than 4 characters once trimmed
         {L"C:\\nothing-here", nullptr},

@@ -147,7 +147,8 @@ TEST_F(ExplorerEntry, TheFirstStartComesUpInTheSystemsLanguage) {
 }
 
 TEST_F(ExplorerEntry, CommandsStartTheInstalledProgramWithTheClickedPath) {
-    const std::wstring expected = L"\"" + (install_ / L"Veltrane.exe").wstring() + L"\" \"%1\"";
+    // "%L": the path as the shell has it, not looked up again as a plain path.
+    const std::wstring expected = L"\"" + (install_ / L"Veltrane.exe").wstring() + L"\" \"%L\"";
     for (const wchar_t* shellClass : {L"*", L"Directory"}) {
         const std::wstring key = std::wstring(shellClass) + L"\\shell\\Veltrane";
         const auto caption = ClassesRootText(key);

@@ -1,6 +1,7 @@
 #include "app/core/startup/mod_main.h"
 
 #include "tests/appcore/program_fixture.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,36 @@ TEST(ModMain, CommandLinePathIsHandedToTheScanModule) {
     EXPECT_FALSE(SetupCommandLineScan(L"ab", seams));
     EXPECT_FALSE(SetupCommandLineScan((folder.path() / L"none").wstring(), seams));
     EXPECT_TRUE(calls.empty());
+}
+
+// The Explorer entry's path is taken as written: a name ending in a blank
+// or dot is not the twin the plain path would reach, nor missing when no
+// twin is there. Given with blanks around it, what exists is taken.
+TEST(ModMain, ACommandLinePathIsTakenExactlyAsWritten) {
+    TempFolder folder;
+    const std::wstring base = folder.wpath() + L"\\";
+    ASSERT_TRUE(veltrane::testing::WriteExactFile(base + L"z.com ", "z"));
+    folder.WriteFile(L"z.com", "twin");
+    ASSERT_TRUE(veltrane::testing::WriteExactFile(base + L"y.com.", "y"));
+    ASSERT_TRUE(veltrane::testing::MakeExactFolder(base + L"sub."));
+    folder.WriteFile(L"w.com", "w");
+    const struct {
+        std::wstring commandLine;
+        std::wstring location;  // empty: refused
+    } cases[] = {
+        {L"\"" + base + L"z.com \"", base + L"z.com "},
+        {L"\"" + base + L"z.com\"", base + L"z.com"},
+        {L"\"" + base + L"y.com.\"", base + L"y.com."},
+        {L"\"" + base + L"sub.\"", base + L"sub.\\*.*"},
+        {L"\" " + base + L"w.com  \"", base + L"w.com"},
+        {L"\"" + base + L"gone.com.\"", L""},
+    };
+    StartupSeams seams;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.commandLine.begin(), c.commandLine.end()));
+        EXPECT_EQ(SetupCommandLineScan(c.commandLine, seams), !c.location.empty());
+        if (!c.location.empty()) EXPECT_EQ(ScanLocation(), c.location);
+    }
 }
 
 TEST(ModMain, RefusedCommandLineSkipsInitialisationButShutsDown) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 using namespace veltrane::app;
 
@@ -235,5 +236,33 @@ TEST(LiteralPath, FullPathsKeepTheirEndingsAndOthersStayAsWritten) {
         // Back to the plain form, but for a path given in the literal form.
         if (!std::wstring_view(c.path).starts_with(L"\\\\?\\"))
             EXPECT_EQ(veltrane::text::WithoutLiteralPrefix(veltrane::text::LiteralPath(c.path)), c.path) << c.path;
+    }
+}
+
+// A given path: as written when that exists, else trimmed of the blanks
+// around it when that exists, else nothing.
+TEST(LiteralPath, AGivenPathIsTakenAsWrittenBeforeItsTrimmedForm) {
+    const std::set<std::wstring> disk = {L"C:\\z.com ", L"C:\\z.com", L"C:\\w.com", L" C:\\v.com"};
+    const auto exists = [&disk](const std::wstring& path) { return disk.count(path) > 0; };
+    const struct {
+        const wchar_t* given;
+        const wchar_t* taken;  // nullptr: nothing exists
+    } cases[] = {
+        {L"C:\\z.com ", L"C:\\z.com "},  // its twin "C:\z.com" is another file
+        {L"C:\\z.com", L"C:\\z.com"},
+        {L"  C:\\w.com  ", L"C:\\w.com"},
+        {L" C:\\v.com", L" C:\\v.com"},
+        {L"C:\\x.com ", nullptr},
+        {L"   ", nullptr},
+        {L"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto taken = veltrane::text::ExistingGivenPath(c.given, exists);
+        if (!c.taken) {
+            EXPECT_FALSE(taken) << c.given;
+        } else {
+            ASSERT_TRUE(taken) << c.given;
+            EXPECT_EQ(*taken, c.taken);
+        }
     }
 }

@@ -15,6 +15,7 @@
 #include "tests/appscan/hidden_button.h"
 #include "tests/appscan/recording_display.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
@@ -325,6 +326,27 @@ TEST_F(EngineScanThroughTheHook, FolderOutsideTheCodePageIsScannedByItsShortName
     ASSERT_TRUE(WaitForEngineEnd());
     EXPECT_EQ(CurrentScan().params.ObjectsScanned, 1);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+}
+
+// The single-path scan (the Explorer entry's) of an object whose name ends
+// in a dot is started and scans exactly that object, with no twin beside
+// it: a file "y.com.", and a folder named outside the code page, which goes
+// to the engine by its short name.
+TEST_F(EngineScanThroughTheHook, ASinglePathEndingInADotIsScannedAsItself) {
+    const std::wstring file = data_.wpath() + L"\\y.com.";
+    ASSERT_TRUE(WriteExactFile(file, TestFileBytes()));
+    const std::wstring folder = data_.wpath() + L"\\\u0436\u0436 sub.";
+    ASSERT_TRUE(MakeExactFolder(folder));
+    ASSERT_TRUE(WriteExactFile(folder + L"\\threat.com", TestFileBytes()));
+    for (const std::wstring& target : {file, folder + L"\\*.*"}) {
+        SCOPED_TRACE(target.size());
+        app::ResetScanParams();
+        app::SetupPathScan(target);
+        ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+        ASSERT_TRUE(WaitForEngineEnd());
+        EXPECT_EQ(CurrentScan().params.ObjectsScanned, 1);
+        EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+    }
 }
 
 // The custom scan as the main window runs it after the dialog's go-ahead:

@@ -58,6 +58,42 @@ TEST_F(EngineExactNames, FilesAndFoldersEndingInADotOrBlankAreScannedAndFiledAsT
     EXPECT_TRUE(NotScanned(receiver).empty());
 }
 
+// A single target (the context menu's scan of one object) is scanned under
+// exactly the name it is given: "z.com " is not its clean twin "z.com", a
+// folder "sub " is not "sub". A target with blanks around it, as a caller
+// that quotes loosely writes it, still scans what exists.
+TEST_F(EngineExactNames, ASingleTargetIsScannedUnderItsOwnName) {
+    ASSERT_TRUE(WriteExactFile(folder_ + L"z.com ", TestFileBytes()));
+    data_.WriteFile(L"z.com", "a clean program");
+    ASSERT_TRUE(WriteExactFile(folder_ + L"y.com.", TestFileBytes()));
+    ASSERT_TRUE(MakeExactFolder(folder_ + L"sub "));
+    ASSERT_TRUE(WriteExactFile(folder_ + L"sub \\run.com", TestFileBytes()));
+    data_.WriteFile(L"sub\\clean.com", "a clean program");
+    data_.WriteFile(L"w.com", TestFileBytes());
+    const struct {
+        std::wstring target;
+        std::wstring filed;
+    } cases[] = {
+        {folder_ + L"z.com ", folder_ + L"z.com "},
+        {folder_ + L"y.com.", folder_ + L"y.com."},
+        {folder_ + L"sub \\*.*", folder_ + L"sub \\run.com"},
+        {L"  " + folder_ + L"w.com  ", folder_ + L"w.com"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target.begin(), c.target.end()));
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        ScanRequest request = FolderRequest(data_.path());
+        request.Targets = std::string(c.target.begin(), c.target.end());
+        request.Extensions = "RTP";  // the context menu's single-path scan
+        EngineReceiver receiver;
+        ASSERT_TRUE(receiver.WriteRequest(request));
+        ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+        EXPECT_TRUE(receiver.finished());
+        EXPECT_EQ(FiledPaths(L"MALQUEUE"), std::set<std::wstring>{c.filed});
+        EXPECT_TRUE(NotScanned(receiver).empty());
+    }
+}
+
 // The archive libraries open the archive the scan read, not its plain twin:
 // the members of archives in a folder "arc." are scanned and filed behind
 // the archive's own path, though a folder "arc" holds a clean "pack.zip".

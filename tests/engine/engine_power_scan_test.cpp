@@ -62,27 +62,50 @@ protected:
         SetFileSecurityW(text::LiteralPath(locked_).c_str(), DACL_SECURITY_INFORMATION, nullptr);
     }
 
+    // The files the scan counted; what it named as not scanned goes to named_.
     int ScannedFiles() {
         EngineReceiver receiver;
         EXPECT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
         EXPECT_TRUE(receiver.RunEngine(engine(), 60000));
+        named_ = NotScanned(receiver);
         return receiver.LastCounters().first;
     }
 
     std::wstring locked_;
     std::vector<BYTE> saved_;
+    std::set<std::wstring> named_;
 };
 
+// Skipped, but named: what it holds was not read.
 TEST_P(PowerScan, AnUnreadableFolderIsSkippedWithoutPowerScan) {
     settings_.SetDword(L"ScanPowerScan", 0);
     EXPECT_EQ(ScannedFiles(), 1);
     EXPECT_EQ(ReadDacl(locked_), saved_);
+    EXPECT_EQ(named_, std::set<std::wstring>{locked_});
 }
 
 TEST_P(PowerScan, PowerScanEntersTheFolderAndPutsItsAccessListBack) {
     settings_.SetDword(L"ScanPowerScan", 1);
     EXPECT_EQ(ScannedFiles(), 3);
     EXPECT_EQ(ReadDacl(locked_), saved_);  // byte for byte as before
+    EXPECT_TRUE(named_.empty());
+}
+
+// A folder opened by the fix-up makes the scanning pass walk the disk again
+// instead of replaying the counting pass: that walk, too, reaches the test
+// file 300 folders down beside it.
+TEST_P(PowerScan, TheWalkAgainReachesTheTestFile300FoldersDown) {
+    const auto deepest = MakeExactFolderChain(data_.wpath(), L"d", 300);
+    ASSERT_TRUE(deepest);
+    const std::wstring bottom = *deepest + L"\\run.com";
+    ASSERT_TRUE(WriteExactFile(bottom, std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") +
+                                           "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*"));
+    ClearDetectionRows(program_.path(), L"AVSCAN");
+    settings_.SetDword(L"ScanPowerScan", 1);
+    EXPECT_EQ(ScannedFiles(), 4);
+    EXPECT_EQ(FiledPaths(), std::set<std::wstring>{bottom});
+    EXPECT_EQ(ReadDacl(locked_), saved_);
+    EXPECT_TRUE(named_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderNames, PowerScan, ::testing::Values(L"locked", L"locked."));

@@ -12,6 +12,7 @@
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtp/rtp_screen.h"
 #include "tests/support/child_process.h"
+#include "tests/support/exact_names.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
 #include "libs/win32/scoped_handles.h"
@@ -190,6 +191,58 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
         std::ifstream log(added[0], std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find("eicar.com") != std::string::npos, c.threat) << text;
+    }
+}
+
+// One object is scanned under exactly the name the shell gives: the test
+// file "z.com " beside a clean "z.com" is found under its own name and the
+// twin is never filed (nor found for it), "y.com." with no twin is scanned
+// rather than refused as missing, and so is a folder "sub." beside a clean
+// "sub". An object that does not exist gets no window, as a missing folder.
+TEST_F(ExplorerRoad, ASingleObjectIsScannedUnderItsExactName) {
+    const std::wstring base = data_.wpath() + L"\\";
+    ASSERT_TRUE(WriteExactFile(base + L"z.com ", TestFileBytes()));
+    data_.WriteFile(L"z.com", "a clean program");
+    ASSERT_TRUE(WriteExactFile(base + L"y.com.", TestFileBytes()));
+    ASSERT_TRUE(MakeExactFolder(base + L"sub."));
+    ASSERT_TRUE(WriteExactFile(base + L"sub.\\run.com", TestFileBytes()));
+    data_.WriteFile(L"sub\\run.com", "a clean program");
+    settings_.SetEngineDefaults(false, false);
+    settings_.SetDword(L"RTProtection", 0);
+    settings_.SetString(L"", L"Veltrane_Configs");
+    const struct {
+        const char* name;
+        const wchar_t* shellClass;
+        std::wstring path;
+        bool exists;
+        std::wstring filed;  // the one queue row's path; empty: none
+    } cases[] = {
+        {"a name ending in a blank beside its clean twin", L"*", base + L"z.com ", true, base + L"z.com "},
+        {"the clean twin", L"*", base + L"z.com", true, L""},
+        {"a name ending in a dot, no twin", L"*", base + L"y.com.", true, base + L"y.com."},
+        {"a folder ending in a dot beside its clean twin", L"Directory", base + L"sub.", true, base + L"sub.\\run.com"},
+        {"a file that does not exist", L"*", base + L"gone.com.", false, L""},
+        {"a folder that does not exist", L"Directory", base + L"gone", false, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDetectionRows(install_, L"MALQUEUE");
+        const bool threat = !c.filed.empty();
+        const Run run = Invoke(c.shellClass, c.path, threat);
+        ASSERT_TRUE(run.launched);
+        EXPECT_EQ(run.window != nullptr, c.exists);
+        if (c.exists) {
+            EXPECT_EQ(run.outcome.statusRed, threat);
+            EXPECT_EQ(run.outcome.statusGreen, !threat);
+            EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+        } else {
+            // Refused before any window, as the plain start with a missing path is.
+            EXPECT_EQ(run.exitCode, std::optional<DWORD>(1));
+        }
+        std::set<std::wstring> filed;
+        for (const auto& row : ReadDetectionRows(install_, L"MALQUEUE")) filed.insert(row.path);
+        EXPECT_EQ(filed, threat ? std::set<std::wstring>{c.filed} : std::set<std::wstring>{});
+        EXPECT_EQ(EnginesRunning(), 0);
     }
 }
 

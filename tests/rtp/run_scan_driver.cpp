@@ -14,9 +14,11 @@
 #include "tests/rtp/run_scan_report.h"
 #include "tests/support/child_process.h"
 #include "libs/win32/scoped_handles.h"
+#include "suite/text/literal_path.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
@@ -75,24 +77,57 @@ std::wstring Lower(std::wstring text) {
 }
 
 // The long form of a path the engine filed: it files the short names of
-// folders whose names are outside the ANSI code page. The longest part of the
-// path that exists is put in its long form; the rest (a file since removed
-// or quarantined, an archive's member) stays as filed.
+// folders whose names are outside the ANSI code page. Each short name (it
+// holds a "~") is replaced by the name its folder lists, for as far as the
+// path exists; the rest (a file since removed or quarantined, an archive's
+// member) stays as filed. The names are looked up one by one through the
+// literal form: Wine's GetLongPathNameW overruns its stack on a path
+// thousands of characters long.
 std::wstring LongForm(const std::wstring& filed) {
-    std::filesystem::path head = filed;
-    std::filesystem::path tail;
-    while (head.has_relative_path()) {
-        const DWORD needed = GetLongPathNameW(head.c_str(), nullptr, 0);
-        std::wstring found(needed, L'\0');
-        const DWORD length = needed ? GetLongPathNameW(head.c_str(), found.data(), needed) : 0;
-        if (length && length < needed) {
-            found.resize(length);
-            return tail.empty() ? found : (std::filesystem::path(found) / tail).wstring();
+    std::wstring longForm;
+    bool exists = true;
+    for (size_t start = 0; start <= filed.size();) {
+        const size_t end = std::min(filed.find(L'\\', start), filed.size());
+        std::wstring name = filed.substr(start, end - start);
+        if (exists && !longForm.empty() && name.find(L'~') != std::wstring::npos) {
+            WIN32_FIND_DATAW entry;
+            const win32::ScopedFind find(text::LiteralPath(longForm + name).c_str(), entry);
+            if (find.valid())
+                name = entry.cFileName;
+            else
+                exists = false;
         }
-        tail = tail.empty() ? head.filename() : head.filename() / tail;
-        head = head.parent_path();
+        longForm += name;
+        if (end < filed.size()) longForm += L'\\';
+        start = end + 1;
     }
-    return filed;
+    return longForm;
+}
+
+// The files in the folder, counted as the scan walks it: every name as the
+// listing gives it (also one ending in a dot or blank, or a device's name)
+// through the literal form, at any depth; links to folders are not entered.
+std::size_t FilesIn(std::wstring top) {
+    if (top.size() > 3 && top.back() == L'\\') top.pop_back();
+    std::size_t files = 0;
+    std::vector<std::wstring> folders{top};
+    while (!folders.empty()) {
+        const std::wstring folder = std::move(folders.back());
+        folders.pop_back();
+        const std::wstring pattern = text::LiteralPath(folder + (folder.back() == L'\\' ? L"*" : L"\\*"));
+        WIN32_FIND_DATAW entry;
+        const win32::ScopedFind find(pattern.c_str(), entry);
+        if (!find.valid()) continue;
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ++files;
+            else if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                folders.push_back(folder + (folder.back() == L'\\' ? L"" : L"\\") + name);
+        } while (find.Next(entry));
+    }
+    return files;
 }
 
 std::wstring ActionText(const std::wstring& code) {
@@ -192,12 +227,8 @@ int wmain(int argc, wchar_t** argv) {
         for (const std::wstring& object : report->notScanned) notScanned.push_back(LongForm(object));
     }
     for (const std::wstring& object : notScanned) Print(L"not scanned: " + object);
-    std::size_t files = 0;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(target, error);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-        if (it->is_regular_file(error)) ++files;
-    Print(L"files in the folder: " + std::to_wstring(files) + L", threats found: " + std::to_wstring(detections) +
+    Print(L"files in the folder: " + std::to_wstring(FilesIn(target.wstring())) +
+          L", threats found: " + std::to_wstring(detections) +
           L", not fully scanned: " + std::to_wstring(notScanned.size()));
     Print(L"window: " + std::wstring(outcome.statusGreen  ? L"nothing found"
                                      : outcome.statusOrange ? L"no threats found, but not fully scanned"

@@ -15,6 +15,9 @@ bool PlainPathMisses(const std::wstring& name) {
            archive::IsDeviceName(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), name.size()));
 }
 
+// A plain removal (std::filesystem) does not reach paths this long either.
+constexpr size_t kPlainPathLimit = MAX_PATH - 12;
+
 // everything: the folder itself is beyond plain paths, so all it holds is.
 void RemoveUnreachable(const std::wstring& folder, bool everything) {
     WIN32_FIND_DATAW entry;
@@ -25,8 +28,8 @@ void RemoveUnreachable(const std::wstring& folder, bool everything) {
         if (name == L"." || name == L"..") continue;
         // A link is never entered: what it leads to is not the test's to remove.
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-        const bool unreachable = everything || PlainPathMisses(name);
         const std::wstring path = folder + L"\\" + name;
+        const bool unreachable = everything || PlainPathMisses(name) || path.size() >= kPlainPathLimit;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             RemoveUnreachable(path, unreachable);
             if (unreachable) RemoveDirectoryW(text::LiteralPath(path).c_str());
@@ -61,6 +64,14 @@ std::optional<std::string> ReadExactFile(const std::wstring& path) {
 
 bool MakeExactFolder(const std::wstring& path) {
     return CreateDirectoryW(text::LiteralPath(path).c_str(), nullptr) != FALSE;
+}
+
+std::optional<std::wstring> MakeExactFolderChain(std::wstring folder, const std::wstring& name, int levels) {
+    for (int level = 0; level < levels; ++level) {
+        folder += L"\\" + name;
+        if (!MakeExactFolder(folder)) return std::nullopt;
+    }
+    return folder;
 }
 
 void RemoveExactNames(const std::wstring& folder) { RemoveUnreachable(folder, false); }

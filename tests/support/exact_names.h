@@ -15,9 +15,12 @@ bool WriteExactFile(const std::wstring& path, const std::string& bytes);
 std::optional<std::string> ReadExactFile(const std::wstring& path);
 // Makes the folder under exactly this full path; false when it fails.
 bool MakeExactFolder(const std::wstring& path);
+// Makes `levels` folders named `name`, each inside the one before, below
+// the folder; returns the deepest one, or nothing when one cannot be made.
+std::optional<std::wstring> MakeExactFolderChain(std::wstring folder, const std::wstring& name, int levels);
 // Removes what a plain removal cannot reach inside the folder: entries
-// whose names end in a dot or blank or name a device, with all they hold.
-// Links are not entered.
+// whose names end in a dot or blank or name a device, and those whose
+// paths are too long for it, with all they hold. Links are not entered.
 void RemoveExactNames(const std::wstring& folder);
 
 }  // namespace veltrane::testing

@@ -4,13 +4,14 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <fstream>
 #include <string>
 
 namespace veltrane::testing {
-namespace {
 
 // Wine's own export that turns a Windows path into the Linux one.
-std::wstring LinuxPath(const std::filesystem::path& path) {
+std::wstring LinuxPathOf(const std::filesystem::path& path) {
     using Converter = char*(CDECL*)(const wchar_t*);
     const auto convert = reinterpret_cast<Converter>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
@@ -21,8 +22,6 @@ std::wstring LinuxPath(const std::filesystem::path& path) {
     HeapFree(GetProcessHeap(), 0, name);
     return std::wstring(bytes.begin(), bytes.end());
 }
-
-}  // namespace
 
 // Wine starts a Linux program when CreateProcessW is given one.
 bool StartLinuxCommand(std::wstring command) {
@@ -47,6 +46,13 @@ bool WaitFor(Done done) {
     return false;
 }
 
+std::string ReadStatus(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
 bool IsFolderLink(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.wstring().c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
@@ -55,10 +61,31 @@ bool IsFolderLink(const std::filesystem::path& path) {
 
 }  // namespace
 
+bool RunLinuxScript(const std::wstring& script) {
+    static std::atomic<int> counter{0};
+    const std::wstring name =
+        L"linux-script-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++);
+    const std::filesystem::path status = std::filesystem::temp_directory_path() / name;
+    // It does not exist yet: its folder is converted and the name appended.
+    const std::wstring folder = LinuxPathOf(status.parent_path());
+    if (folder.empty()) return false;
+    const std::wstring statusPath = folder + L"/" + name;
+    // The status is written under another name and renamed: once it has its
+    // name, it is whole.
+    if (!StartLinuxCommand(L"/bin/bash -c \"( " + script + L" ); echo $? > '" + statusPath + L".part'; mv '" +
+                           statusPath + L".part' '" + statusPath + L"'\""))
+        return false;
+    for (int tries = 0; tries < 1200 && !std::filesystem::exists(status); ++tries) Sleep(50);
+    std::error_code ignored;
+    const bool succeeded = std::filesystem::exists(status) && ReadStatus(status) == "0";
+    std::filesystem::remove(status, ignored);
+    return succeeded;
+}
+
 bool MakeFolderLink(const std::filesystem::path& link, const std::filesystem::path& target) {
-    const std::wstring from = LinuxPath(target);
+    const std::wstring from = LinuxPathOf(target);
     // The link does not exist yet: convert its folder and append the name.
-    const std::wstring folder = LinuxPath(link.parent_path());
+    const std::wstring folder = LinuxPathOf(link.parent_path());
     if (from.empty() || folder.empty()) return false;
     const std::wstring to = folder + L"/" + link.filename().wstring();
     if (!StartLinuxCommand(L"/bin/ln -s \"" + from + L"\" \"" + to + L"\"")) return false;
@@ -67,7 +94,7 @@ bool MakeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
 
 bool RemoveFolderLink(const std::filesystem::path& link) {
     if (!IsFolderLink(link)) return !std::filesystem::exists(link);
-    const std::wstring path = LinuxPath(link);
+    const std::wstring path = LinuxPathOf(link);
     if (path.empty()) return false;
     if (!StartLinuxCommand(L"/bin/rm -f \"" + path + L"\"")) return false;
     return WaitFor([&] { return GetFileAttributesW(link.wstring().c_str()) == INVALID_FILE_ATTRIBUTES; });
@@ -76,7 +103,7 @@ bool RemoveFolderLink(const std::filesystem::path& link) {
 bool SaveWindowPicture(HWND window, const std::filesystem::path& png) {
     // Wine keeps the X window of a top-level window in this property.
     const auto id = reinterpret_cast<uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
-    const std::wstring target = LinuxPath(png.parent_path());
+    const std::wstring target = LinuxPathOf(png.parent_path());
     if (!id || target.empty()) return false;
     std::error_code ignored;
     std::filesystem::remove(png, ignored);

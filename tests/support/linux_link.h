@@ -23,6 +23,15 @@ bool RemoveFolderLink(const std::filesystem::path& link);
 // hands back no handle to wait for, so callers poll for what it makes.
 bool StartLinuxCommand(std::wstring commandLine);
 
+// The Linux path of a Windows path; empty when Wine has none.
+std::wstring LinuxPathOf(const std::filesystem::path& path);
+
+// Runs a bash script on the Linux side and waits for its end (up to a
+// minute), for what Windows programs under Wine cannot do themselves (a
+// folder deeper than Linux opens by its full path). The script holds no
+// double quote. True when it ended with 0.
+bool RunLinuxScript(const std::wstring& script);
+
 // Saves the window as Wine shows it on the X display (its own X window, not
 // the screen) as a PNG; true when the file is there.
 bool SaveWindowPicture(HWND window, const std::filesystem::path& png);

@@ -7,6 +7,7 @@
 #include "app/core/scan/scan_params_file.h"
 #include "app/core/shared/child_runners.h"
 #include "app/core/shared/timed_wait.h"
+#include "suite/text/literal_path.h"
 
 #include <vector>
 
@@ -28,8 +29,9 @@ void PumpBriefly() {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
 }
 
+// Exactly the name the engine will walk, also one ending in a dot or blank.
 bool PathExists(const std::wstring& path, bool folder) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(text::LiteralPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (!folder || (attributes & FILE_ATTRIBUTE_DIRECTORY));
 }
 

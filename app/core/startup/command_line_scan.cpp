@@ -2,6 +2,7 @@
 
 #include "suite/exec/command_line_split.h"
 #include "suite/text/list_text.h"
+#include "suite/text/literal_path.h"
 
 #include <algorithm>
 
@@ -11,10 +12,15 @@ std::wstring ArgumentsOf(const std::wstring& fullCommandLine) { return SplitComm
 
 std::optional<std::wstring> ScanLocationFor(const std::wstring& commandLine, const PathKindLookup& kindOf) {
     if (TrimBlanks(commandLine).size() < 4) return std::nullopt;
-    std::wstring location = commandLine;
-    location.erase(std::remove(location.begin(), location.end(), L'"'), location.end());
-    const PathKind kind = kindOf(location);
-    if (kind == PathKind::Missing) return std::nullopt;
+    std::wstring given = commandLine;
+    given.erase(std::remove(given.begin(), given.end(), L'"'), given.end());
+    PathKind kind = PathKind::Missing;
+    auto found = text::ExistingGivenPath(given, [&](const std::wstring& path) {
+        kind = kindOf(path);
+        return kind != PathKind::Missing;
+    });
+    if (!found) return std::nullopt;
+    std::wstring location = std::move(*found);
     if (kind == PathKind::Folder) location += location.ends_with(L'\\') ? L"*.*" : L"\\*.*";
     return location;
 }

@@ -17,8 +17,11 @@ std::wstring ArgumentsOf(const std::wstring& fullCommandLine);
 
 // The object to scan for a command line, or nothing when it is refused: a
 // text shorter than 4 characters once trimmed, or a path that does not
-// exist. Every double quote is removed (wherever it stands); a folder gets
-// "\*.*" appended ("*.*" when it already ends in "\").
+// exist. Every double quote is removed (wherever it stands); the path is
+// taken as written when that exists (a name may end in a blank or dot),
+// else without the blanks around it when that exists. A folder gets "\*.*"
+// appended ("*.*" when it already ends in "\"). kindOf must find exactly
+// the name it is given, not the one the system would rewrite it to.
 std::optional<std::wstring> ScanLocationFor(const std::wstring& commandLine, const PathKindLookup& kindOf);
 
 }  // namespace veltrane::app

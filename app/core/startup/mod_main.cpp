@@ -3,6 +3,7 @@
 #include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
 #include "app/core/startup/command_line_scan.h"
+#include "suite/text/literal_path.h"
 
 #include <windows.h>
 
@@ -12,9 +13,10 @@ namespace veltrane::app {
 
 namespace {
 
-
+// Asked of exactly the name given: the plain form would take "y.com." for
+// "y.com", a twin or nothing.
 PathKind KindOf(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(text::LiteralPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
 }
