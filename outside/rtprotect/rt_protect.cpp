@@ -114,9 +114,13 @@ void RTProtect::Report(const std::wstring& path, std::uint32_t action) {
     if (handler) handler(path, action, 0);
 }
 
-void RTProtect::Rescan(const std::wstring& root, const FILETIME& since) {
-    rtprotect::ReportRecentFiles(root, since,
-                                 [this](const std::wstring& path) { Report(path, rtprotect::kActionModified); });
+void RTProtect::ReportFiles(const std::wstring& folder, const std::optional<FILETIME>& since) {
+    rtprotect::ReportFiles(folder, since, [this](const std::wstring& path) { Report(path, rtprotect::kActionModified); });
+}
+
+void RTProtect::Overflowed(const std::wstring& root, const FILETIME& since) {
+    ++overflows_;
+    ReportFiles(root, EarlierBy(since, kRescanMargin100ns));
 }
 
 bool RTProtect::StartWatch(const wchar_t* folder) {
@@ -169,19 +173,30 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
             break;
         }
         if (outcome == PendingRead::Outcome::kOverflow) {
-            ++overflows_;
-            Rescan(root, EarlierBy(since, kRescanMargin100ns));
+            Overflowed(root, since);
             continue;
         }
-        for (const rtprotect::NotifyRecord& record : rtprotect::ParseNotifyRecords(records).records) {
+        const rtprotect::NotifyRecords parsed = rtprotect::ParseNotifyRecords(records);
+        for (const rtprotect::NotifyRecord& record : parsed.records) {
             const std::wstring path = root + std::wstring(record.name.begin(), record.name.end());
             Report(path, record.action);
-            // A folder that appears may already hold what was written into it
-            // before the platform watched it too (Wine adds its watch only
-            // after the folder shows): its recent files are reported as well.
-            if (record.action == rtprotect::kActionAdded && IsFolder(path))
-                Rescan(path, EarlierBy(since, kRescanMargin100ns));
+            if (record.action != rtprotect::kActionAdded && record.action != rtprotect::kActionRenamedNewName)
+                continue;
+            // A folder that appears (made, moved in, or given a new name that
+            // its files' pending reports do not carry) is new to the drive
+            // whatever its times say, and holds what was put into it before
+            // the platform watched it (Windows reports nothing inside a folder
+            // moved in; Wine adds its watch only after the folder shows).
+            if (IsFolder(path)) {
+                ReportFiles(path, std::nullopt);
+            } else if (record.action == rtprotect::kActionAdded) {
+                // A file that arrives without a write (moved in from another
+                // folder) has new content for the drive all the same.
+                Report(path, rtprotect::kActionModified);
+            }
         }
+        // Records that cannot be read are changes lost as surely as an overflow.
+        if (!parsed.wellFormed) Overflowed(root, since);
     }
     watching_ = false;
     ResetEvent(stopEvent_);

@@ -8,11 +8,16 @@
 // thread's message loop going meanwhile, so that the caller's windows and
 // timers keep working and every report arrives on that one thread.
 //
+// Whatever arrives is reported as modified, however it came: a file added
+// without a write (moved in from another folder) besides its "added", and
+// every file of a folder that appears (made, moved in or renamed), at any
+// depth and whatever its times, for the platform reports nothing of what a
+// folder held before it was watched.
+//
 // No change is lost to a burst: when the platform's change buffer overflows,
 // the watcher walks the watched tree and reports (as modified) every file
 // written or created since the last complete report and every file of a
-// folder whose entries changed since then. A folder that appears is walked
-// the same way, for what was written into it before the platform watched it.
+// folder whose entries changed since then.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace veltrane {
@@ -62,7 +68,11 @@ public:
 
 private:
     void Report(const std::wstring& path, std::uint32_t action);
-    void Rescan(const std::wstring& root, const FILETIME& since);
+    // Reports the files under folder as modified: all of them, or those
+    // changed since the given time (see rtprotect::ReportFiles).
+    void ReportFiles(const std::wstring& folder, const std::optional<FILETIME>& since);
+    // Changes since the last complete report were lost: the tree is walked for them.
+    void Overflowed(const std::wstring& root, const FILETIME& since);
 
     std::size_t bufferBytes_;
     std::wstring driveCode_;

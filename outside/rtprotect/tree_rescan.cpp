@@ -1,5 +1,6 @@
 #include "outside/rtprotect/tree_rescan.h"
 
+#include "libs/win32/scoped_handles.h"
 #include "suite/text/literal_path.h"
 
 #include <deque>
@@ -16,21 +17,6 @@ std::wstring WithBackslash(std::wstring folder) {
 
 bool IsDotEntry(const wchar_t* name) { return wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0; }
 
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    ~FindHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-    }
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 bool FolderChangedSince(const std::wstring& folder, const FILETIME& since) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(text::LiteralPath(folder).c_str(), GetFileExInfoStandard, &data)) return false;
@@ -39,17 +25,19 @@ bool FolderChangedSince(const std::wstring& folder, const FILETIME& since) {
 
 }  // namespace
 
-void ReportRecentFiles(const std::wstring& root, const FILETIME& since,
-                       const std::function<void(const std::wstring&)>& report) {
+void ReportFiles(const std::wstring& root, const std::optional<FILETIME>& since,
+                 const std::function<void(const std::wstring&)>& report) {
+    // Folders still to list, in a queue of their own rather than one call
+    // per level: no depth of nesting is too deep to be walked.
     std::deque<std::wstring> folders{WithBackslash(root)};
     while (!folders.empty()) {
         const std::wstring folder = std::move(folders.front());
         folders.pop_front();
-        const bool wholeFolder = FolderChangedSince(folder, since);
+        const bool wholeFolder = !since || FolderChangedSince(folder, *since);
         WIN32_FIND_DATAW entry{};
-        FindHandle search(FindFirstFileExW(text::LiteralPath(folder + L"*").c_str(), FindExInfoBasic, &entry,
-                                           FindExSearchNameMatch, nullptr, 0));
-        if (!search.valid()) continue;
+        const win32::ScopedOwner<win32::FindHandleTraits> search(FindFirstFileExW(
+            text::LiteralPath(folder + L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
+        if (!search) continue;
         do {
             if (IsDotEntry(entry.cFileName)) continue;
             const std::wstring path = folder + entry.cFileName;
@@ -58,7 +46,7 @@ void ReportRecentFiles(const std::wstring& root, const FILETIME& since,
                 if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) folders.push_back(path + L"\\");
                 continue;
             }
-            if (wholeFolder || AtOrAfter(entry.ftLastWriteTime, since) || AtOrAfter(entry.ftCreationTime, since)) {
+            if (wholeFolder || AtOrAfter(entry.ftLastWriteTime, *since) || AtOrAfter(entry.ftCreationTime, *since)) {
                 report(path);
             }
         } while (FindNextFileW(search.get(), &entry));

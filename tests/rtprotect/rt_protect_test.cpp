@@ -9,6 +9,8 @@
 #include "libs/win32/scoped_handles.h"
 #include "tests/rtprotect/spare_drive.h"
 #include "tests/support/linux_link.h"
+#include "tests/support/old_tree.h"
+#include "suite/text/literal_path.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,45 @@ TEST_F(RTProtectTest, AFileInFoldersMadeAtOnceIsReported) {
             SeenAll({root + windowsFolders + L"\\inner.dll"}, kModified), 20000);
         EXPECT_TRUE(run.result) << "error " << run.error;
         EXPECT_FALSE(run.timedOut) << "the file in the new folders was reported";
+    }
+}
+
+// What arrives without a write is reported as modified all the same: a file
+// moved in from outside the drive (the platform reports it as added only),
+// and every file of a folder that appears, however old its times and however
+// deep (moved in, or renamed on the drive, where it was before the watch).
+TEST_F(RTProtectTest, WhatArrivesWithoutAWriteIsReportedAsModified) {
+    struct Arrival {
+        const char* name;
+        bool onTheDrive;  // made there before the watch, then renamed
+        std::wstring top, arrivesAs;
+        std::wstring file;  // under top
+    };
+    std::wstring chain;
+    for (int i = 0; i < 300; ++i) chain += L"d\\";
+    const Arrival arrivals[] = {
+        {"a file moved in", false, L"moved.com", L"moved.com", L"moved.com"},
+        {"a folder with old times moved in", false, L"downloads", L"downloads", L"downloads\\a\\b\\test.com"},
+        {"a chain of 300 folders moved in", false, L"d", L"d", chain + L"run.com"},
+        {"a folder renamed", true, L"old-name", L"new-name", L"old-name\\a\\test.com"},
+    };
+    const std::wstring root = drive.root();
+    for (const Arrival& arrival : arrivals) {
+        SCOPED_TRACE(arrival.name);
+        TempFolder source;
+        const std::wstring from = arrival.onTheDrive ? root : source.wpath() + L"\\";
+        ASSERT_TRUE(WriteOldTree(from, {{arrival.file, "MZ old"}}));
+        const std::wstring arrived = root + arrival.arrivesAs + arrival.file.substr(arrival.top.size());
+        RTProtect watcher;
+        WatchRun run = Watch(
+            watcher, root,
+            [&] {
+                EXPECT_TRUE(MoveFileExW(text::LiteralPath(from + arrival.top).c_str(),
+                                        text::LiteralPath(root + arrival.arrivesAs).c_str(), 0))
+                    << GetLastError();
+            },
+            SeenAll({arrived}, kModified), 20000);
+        EXPECT_FALSE(run.timedOut) << "the file that arrived was reported as modified";
     }
 }
 

@@ -11,6 +11,10 @@ namespace {
 
 bool PlainPathMisses(const std::wstring& name) { return name.ends_with(L'.') || name.ends_with(L' '); }
 
+// A plain path stops short of the system's old length limit (a folder's
+// name must leave room for a file name of 8.3).
+bool TooLongForAPlainPath(const std::wstring& path) { return path.size() >= MAX_PATH - 12; }
+
 // everything: the folder itself is beyond plain paths, so all it holds is.
 void RemoveUnreachable(const std::wstring& folder, bool everything) {
     WIN32_FIND_DATAW entry;
@@ -21,8 +25,8 @@ void RemoveUnreachable(const std::wstring& folder, bool everything) {
         if (name == L"." || name == L"..") continue;
         // A link is never entered: what it leads to is not the test's to remove.
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-        const bool unreachable = everything || PlainPathMisses(name);
         const std::wstring path = folder + L"\\" + name;
+        const bool unreachable = everything || PlainPathMisses(name) || TooLongForAPlainPath(path);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             RemoveUnreachable(path, unreachable);
             if (unreachable) RemoveDirectoryW(text::LiteralPath(path).c_str());

@@ -15,7 +15,8 @@ std::optional<std::string> ReadExactFile(const std::wstring& path);
 // Makes the folder under exactly this full path; false when it fails.
 bool MakeExactFolder(const std::wstring& path);
 // Removes what a plain removal cannot reach inside the folder: entries
-// whose names end in a dot or blank, with all they hold. Links are not
+// whose names end in a dot or blank, or whose paths are too long for a
+// plain path (a deep chain of folders), with all they hold. Links are not
 // entered.
 void RemoveExactNames(const std::wstring& folder);
 

@@ -7,7 +7,6 @@
 #include <string>
 
 namespace veltrane::testing {
-namespace {
 
 // Wine's own export that turns a Windows path into the Linux one.
 std::wstring LinuxPath(const std::filesystem::path& path) {
@@ -21,8 +20,6 @@ std::wstring LinuxPath(const std::filesystem::path& path) {
     HeapFree(GetProcessHeap(), 0, name);
     return std::wstring(bytes.begin(), bytes.end());
 }
-
-}  // namespace
 
 // Wine starts a Linux program when CreateProcessW is given one.
 bool StartLinuxCommand(std::wstring command) {
