@@ -23,6 +23,10 @@ public:
     using ScanFile = std::function<bool(const std::wstring& path)>;
 
     static constexpr UINT kScanIntervalMs = 1000;
+    // A tick scans for at most this long before the watcher reads the
+    // drive's changes again; the rest of its pass follows right after.
+    static constexpr DWORD kScanSliceMs = 250;
+    static constexpr DWORD kWholePass = INFINITE;
 
     // ignoredFolders: files inside them are never collected (the engines'
     // archive work folders, see files::EngineWorkFolders, and the quarantine folder).
@@ -37,8 +41,12 @@ public:
     // scan (read buffer, quiet mode) before.
     bool StartRTP(const std::wstring& drivePath);
     void StopRTP();
-    // Scans the pending files (also called by the timer).
-    void ScanFileList();
+    // Scans the files of a pass (also called by the timer): those pending
+    // when the pass begins, in the order they arrived; files reported
+    // meanwhile wait for the next pass. With a budget the pass stops after
+    // that many milliseconds and the next call goes on with it; true while
+    // the pass is not done.
+    bool ScanFileList(DWORD budgetMs = kWholePass);
     // The watcher's ActionTaken: collects a reported file.
     void OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t reserved);
 
