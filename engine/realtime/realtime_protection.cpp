@@ -32,6 +32,7 @@ RealtimeProtection::RealtimeProtection(const std::vector<std::wstring>& ignoredF
     : watcher_(watchBufferBytes), queue_(ignoredFolders, &PlatformLowerCase), scanFile_(std::move(scanFile)) {
     watcher_.OnActionTaken(
         [this](const std::wstring& path, std::uint32_t action, std::int32_t reserved) { OnActionTaken(path, action, reserved); });
+    watcher_.OnIdle([this] { return OnIdle(); });
 }
 
 RealtimeProtection::~RealtimeProtection() { timer_.Stop(); }
@@ -68,14 +69,22 @@ bool RealtimeProtection::ScanFileList(DWORD budgetMs) {
 }
 
 void RealtimeProtection::OnTimer() {
-    // A scan that outlasts the period never overlaps the next tick. A long
-    // pass goes in slices, and between them the watcher reads what the
-    // platform collected meanwhile: held for a whole pass over a burst, the
-    // changes outgrow the read buffer, and the walk that makes up for the
-    // overflow reports the whole burst again, the files it found behind it.
+    // A scan that outlasts the period never overlaps the next tick.
     timer_.Stop();
-    const bool passGoesOn = ScanFileList(kScanSliceMs);
-    timer_.Start(passGoesOn ? USER_TIMER_MINIMUM : kScanIntervalMs, [this] { OnTimer(); });
+    if (ScanFileList(kScanSliceMs))
+        watcher_.ResumeIdleWork();
+    else
+        timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+}
+
+bool RealtimeProtection::OnIdle() {
+    // The rest of a long pass, a slice whenever the watcher has nothing to
+    // read: held for a whole pass over a burst, the platform's changes
+    // outgrow the read buffer, and the walk that makes up for the overflow
+    // reports the whole burst again, the files it found behind it.
+    if (!queue_.PassDone() && ScanFileList(kScanSliceMs)) return true;
+    timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+    return false;
 }
 
 }  // namespace veltrane::engine::realtime

@@ -23,9 +23,10 @@ public:
     using ScanFile = std::function<bool(const std::wstring& path)>;
 
     static constexpr UINT kScanIntervalMs = 1000;
-    // A tick scans for at most this long before the watcher reads the
-    // drive's changes again; the rest of its pass follows right after.
-    static constexpr DWORD kScanSliceMs = 250;
+    // A pass scans for at most this long at a time; the watcher reads the
+    // drive's changes in between, and the rest follows as soon as nothing
+    // is left to read.
+    static constexpr DWORD kScanSliceMs = 100;
     static constexpr DWORD kWholePass = INFINITE;
 
     // ignoredFolders: files inside them are never collected (the engines'
@@ -55,6 +56,9 @@ public:
 
 private:
     void OnTimer();
+    // The watcher's idle work: the next slice of a running pass; true while
+    // the pass goes on.
+    bool OnIdle();
 
     RTProtect watcher_;
     comkit::ThreadTimer timer_;

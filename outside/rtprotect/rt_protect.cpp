@@ -150,10 +150,17 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
     std::vector<std::uint8_t> records;
     for (;;) {
         const HANDLE waits[] = {stopEvent_, read.event()};
-        const DWORD woke = MsgWaitForMultipleObjectsEx(2, waits, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD woke =
+            MsgWaitForMultipleObjectsEx(2, waits, idleWork_ ? 0 : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!win32::DoEvents()) break;
+            continue;
+        }
+        if (woke == WAIT_TIMEOUT) {
+            // Nothing to read and no message: a slice of the caller's work.
+            IdleHandler idle = idle_;
+            idleWork_ = idle && idle();
             continue;
         }
         if (woke != WAIT_OBJECT_0 + 1) {

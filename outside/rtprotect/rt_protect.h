@@ -51,6 +51,14 @@ public:
 
     void OnActionTaken(ActionHandler handler) { handler_ = std::move(handler); }
 
+    // Work of the caller's that goes in slices beside the watch: once
+    // ResumeIdleWork was called, the handler does a slice whenever the watch
+    // has nothing else to do (no change to read, no message waiting), for as
+    // long as it returns true (work is left).
+    using IdleHandler = std::function<bool()>;
+    void OnIdle(IdleHandler handler) { idle_ = std::move(handler); }
+    void ResumeIdleWork() { idleWork_ = true; }
+
     // Watches until StopWatch is called or the thread receives WM_QUIT (which
     // is posted again for the caller's own loop). False when the folder
     // cannot be watched or the watch broke (the drive went away).
@@ -77,6 +85,8 @@ private:
     std::size_t bufferBytes_;
     std::wstring driveCode_;
     ActionHandler handler_;
+    IdleHandler idle_;
+    bool idleWork_ = false;
     HANDLE stopEvent_ = nullptr;
     bool watching_ = false;
     std::size_t overflows_ = 0;

@@ -283,6 +283,28 @@ TEST(RTProtectStartTest, AFolderThatCannotBeWatchedFailsAtOnce) {
         << watcher.LastError();
 }
 
+// The caller's idle work goes in slices while the watch has nothing to do,
+// until a slice says none is left; it waits then until it is resumed.
+TEST(RTProtectStartTest, IdleWorkGoesOnInSlicesUntilItIsDone) {
+    TempFolder temp;
+    RTProtect watcher;
+    int slices = 0;
+    watcher.OnIdle([&] { return ++slices < 3; });
+    comkit::ThreadTimer resume, stop;
+    resume.Start(50, [&] {
+        resume.Stop();
+        EXPECT_EQ(slices, 3);
+        watcher.ResumeIdleWork();
+        stop.Start(50, [&] {
+            stop.Stop();
+            watcher.StopWatch();
+        });
+    });
+    watcher.ResumeIdleWork();
+    EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
+    EXPECT_EQ(slices, 4);
+}
+
 TEST(RTProtectStartTest, StopBeforeStartEndsTheWatchAtOnceAndOnlyOnce) {
     TempFolder temp;
     RTProtect watcher;
