@@ -1,8 +1,10 @@
 // Real-time protection of one drive (the engine's ClsRTP): the drive is
 // handed to the RTProtect watcher, the files it reports are collected, and
-// once a second the collected files are scanned with the engine's per-file
-// scan. Everything runs on the engine's one thread: the watcher's reports
-// and the timer's ticks both arrive through the loop inside StartRTP.
+// once a second a pass scans the collected files with the engine's per-file
+// scan; a long pass goes on in slices whenever the watcher has nothing to
+// read. Everything runs on the engine's one thread: the watcher's reports,
+// the timer's ticks and the slices all arrive through the loop inside
+// StartRTP.
 #pragma once
 
 #include "engine/realtime/realtime_queue.h"

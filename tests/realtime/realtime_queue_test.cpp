@@ -95,21 +95,21 @@ TEST(RealtimeQueueTest, APathThatIsAPrefixOfAnotherNeverHidesIt) {
 // next pass, behind what was there first.
 TEST(RealtimeQueueTest, APassTakesWhatWasPendingWhenItBeganInOrder) {
     RealtimeQueue queue = MakeQueue();
-    for (const wchar_t* path : {L"D:\1.exe", L"D:\2.exe", L"D:\3.exe"}) queue.Collect(path, 3);
+    for (const wchar_t* path : {L"D:\\1.exe", L"D:\\2.exe", L"D:\\3.exe"}) queue.Collect(path, 3);
     queue.BeginPass();
-    EXPECT_EQ(queue.TakeNext(), L"D:\1.exe");
-    EXPECT_FALSE(queue.IsPending(L"D:\1.exe"));
-    EXPECT_TRUE(queue.IsPending(L"d:\2.EXE"));
-    queue.Collect(L"D:\late.exe", 3);
-    queue.Collect(L"D:\1.exe", 3);
-    queue.Collect(L"D:\3.exe", 3);  // still pending in this pass: keeps its place
+    EXPECT_EQ(queue.TakeNext(), L"D:\\1.exe");
+    EXPECT_FALSE(queue.IsPending(L"D:\\1.exe"));
+    EXPECT_TRUE(queue.IsPending(L"d:\\2.EXE"));
+    queue.Collect(L"D:\\late.exe", 3);
+    queue.Collect(L"D:\\1.exe", 3);
+    queue.Collect(L"D:\\3.exe", 3);  // still pending in this pass: keeps its place
     EXPECT_FALSE(queue.PassDone());
-    EXPECT_EQ(queue.TakeNext(), L"D:\2.exe");
-    EXPECT_EQ(queue.TakeNext(), L"D:\3.exe");
+    EXPECT_EQ(queue.TakeNext(), L"D:\\2.exe");
+    EXPECT_EQ(queue.TakeNext(), L"D:\\3.exe");
     EXPECT_TRUE(queue.PassDone());
     EXPECT_EQ(queue.TakeNext(), std::nullopt);
     EXPECT_EQ(queue.PendingCount(), 2u);
-    EXPECT_EQ(TakePass(queue), (std::vector<std::wstring>{L"D:\late.exe", L"D:\1.exe"}));
+    EXPECT_EQ(TakePass(queue), (std::vector<std::wstring>{L"D:\\late.exe", L"D:\\1.exe"}));
     EXPECT_EQ(queue.PendingCount(), 0u);
 }
 
