@@ -19,6 +19,9 @@ constexpr DWORD kWatchedChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHA
 
 // File times of some file systems are coarse (two seconds on FAT): the
 // rescan after an overflow looks back that much further.
+// Changes that never stop coming (a program writing nonstop) hold off the
+// caller's idle work no longer than this: it then gets a slice all the same.
+constexpr ULONGLONG kIdleWorkDueMs = 250;
 constexpr ULONGLONG kRescanMargin100ns = 3ull * 10'000'000ull;
 
 FILETIME Now() {
@@ -148,19 +151,25 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
     // Changes after this moment reach the next completed read.
     FILETIME coveredSince = Now();
     std::vector<std::uint8_t> records;
+    ULONGLONG lastIdleWork = GetTickCount64();
     for (;;) {
         const HANDLE waits[] = {stopEvent_, read.event()};
+        const bool idleWorkDue = idleWork_ && GetTickCount64() - lastIdleWork >= kIdleWorkDueMs;
         const DWORD woke =
-            MsgWaitForMultipleObjectsEx(2, waits, idleWork_ ? 0 : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            idleWorkDue ? WAIT_TIMEOUT
+                        : MsgWaitForMultipleObjectsEx(2, waits, idleWork_ ? 0 : INFINITE, QS_ALLINPUT,
+                                                      MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!win32::DoEvents()) break;
             continue;
         }
         if (woke == WAIT_TIMEOUT) {
-            // Nothing to read and no message: a slice of the caller's work.
+            // Nothing to read and no message, or the work is due: a slice of
+            // the caller's work.
             IdleHandler idle = idle_;
             idleWork_ = idle && idle();
+            lastIdleWork = GetTickCount64();
             continue;
         }
         if (woke != WAIT_OBJECT_0 + 1) {

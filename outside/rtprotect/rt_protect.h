@@ -53,8 +53,9 @@ public:
 
     // Work of the caller's that goes in slices beside the watch: once
     // ResumeIdleWork was called, the handler does a slice whenever the watch
-    // has nothing else to do (no change to read, no message waiting), for as
-    // long as it returns true (work is left).
+    // has nothing else to do (no change to read, no message waiting), and at
+    // least every 0.25 s while changes never stop coming, for as long as it
+    // returns true (work is left).
     using IdleHandler = std::function<bool()>;
     void OnIdle(IdleHandler handler) { idle_ = std::move(handler); }
     void ResumeIdleWork() { idleWork_ = true; }

@@ -337,6 +337,37 @@ TEST(RTProtectStartTest, IdleWorkGoesOnInSlicesUntilItIsDone) {
     EXPECT_EQ(slices, 4);
 }
 
+// A program that writes nonstop never holds the caller's idle work off: the
+// watched file is written again each time it is reported, and the report
+// takes its time, so a change is waiting whenever the watch looks.
+TEST(RTProtectStartTest, IdleWorkGoesOnWhileChangesNeverStop) {
+    TempFolder temp;
+    RTProtect watcher;
+    const std::wstring busy = temp.wpath() + L"\\busy.log";
+    int slices = 0, reports = 0;
+    watcher.OnIdle([&] {
+        ++slices;
+        watcher.StopWatch();
+        return false;
+    });
+    watcher.OnActionTaken([&](const std::wstring&, std::uint32_t, std::int32_t) {
+        if (++reports == 1) watcher.ResumeIdleWork();
+        if (reports >= 200) {
+            watcher.StopWatch();
+            return;
+        }
+        WriteBytes(busy, std::to_string(reports));
+        Sleep(50);
+    });
+    comkit::ThreadTimer first;
+    first.Start(50, [&] {
+        first.Stop();
+        WriteBytes(busy, "first");
+    });
+    EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
+    EXPECT_EQ(slices, 1) << reports << " changes were reported and no slice ran";
+}
+
 TEST(RTProtectStartTest, StopBeforeStartEndsTheWatchAtOnceAndOnlyOnce) {
     TempFolder temp;
     RTProtect watcher;
