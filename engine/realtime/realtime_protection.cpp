@@ -32,6 +32,7 @@ RealtimeProtection::RealtimeProtection(const std::vector<std::wstring>& ignoredF
     : watcher_(watchBufferBytes), queue_(ignoredFolders, &PlatformLowerCase), scanFile_(std::move(scanFile)) {
     watcher_.OnActionTaken(
         [this](const std::wstring& path, std::uint32_t action, std::int32_t reserved) { OnActionTaken(path, action, reserved); });
+    watcher_.OnIdle([this] { return OnIdle(); });
 }
 
 RealtimeProtection::~RealtimeProtection() { timer_.Stop(); }
@@ -48,25 +49,42 @@ bool RealtimeProtection::StartRTP(const std::wstring& drivePath) {
 void RealtimeProtection::StopRTP() { watcher_.StopWatch(); }
 
 void RealtimeProtection::OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t) {
-    if (!queue_.Wanted(path, action)) return;
+    // A path already pending keeps its place; a burst reports most paths
+    // more than once (added, written, walked), and the watcher must keep up.
+    if (!queue_.Wanted(path, action) || queue_.IsPending(path)) return;
     // A folder, or a path already gone (the failure value has the folder bit
     // too). The watcher's names are exact: "a.com." is not "a.com".
     if (GetFileAttributesW(text::LiteralPath(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) return;
     queue_.Collect(path, action);
 }
 
-void RealtimeProtection::ScanFileList() {
-    for (const std::wstring& path : queue_.TakePending()) {
-        if (!FileExists(path)) continue;
-        if (scanFile_ && scanFile_(path)) queue_.MarkDetected(path);
+bool RealtimeProtection::ScanFileList(DWORD budgetMs) {
+    if (queue_.PassDone()) queue_.BeginPass();
+    const ULONGLONG start = GetTickCount64();
+    while (std::optional<std::wstring> path = queue_.TakeNext()) {
+        if (FileExists(*path) && scanFile_ && scanFile_(*path)) queue_.MarkDetected(*path);
+        if (budgetMs != kWholePass && GetTickCount64() - start >= budgetMs) break;
     }
+    return !queue_.PassDone();
 }
 
 void RealtimeProtection::OnTimer() {
     // A scan that outlasts the period never overlaps the next tick.
     timer_.Stop();
-    ScanFileList();
+    if (ScanFileList(kScanSliceMs))
+        watcher_.ResumeIdleWork();
+    else
+        timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+}
+
+bool RealtimeProtection::OnIdle() {
+    // The rest of a long pass, a slice whenever the watcher has nothing to
+    // read: held for a whole pass over a burst, the platform's changes
+    // outgrow the read buffer, and the walk that makes up for the overflow
+    // reports the whole burst again, the files it found behind it.
+    if (!queue_.PassDone() && ScanFileList(kScanSliceMs)) return true;
     timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+    return false;
 }
 
 }  // namespace veltrane::engine::realtime

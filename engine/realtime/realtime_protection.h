@@ -1,8 +1,10 @@
 // Real-time protection of one drive (the engine's ClsRTP): the drive is
 // handed to the RTProtect watcher, the files it reports are collected, and
-// once a second the collected files are scanned with the engine's per-file
-// scan. Everything runs on the engine's one thread: the watcher's reports
-// and the timer's ticks both arrive through the loop inside StartRTP.
+// once a second a pass scans the collected files with the engine's per-file
+// scan; a long pass goes on in slices whenever the watcher has nothing to
+// read. Everything runs on the engine's one thread: the watcher's reports,
+// the timer's ticks and the slices all arrive through the loop inside
+// StartRTP.
 #pragma once
 
 #include "engine/realtime/realtime_queue.h"
@@ -23,6 +25,11 @@ public:
     using ScanFile = std::function<bool(const std::wstring& path)>;
 
     static constexpr UINT kScanIntervalMs = 1000;
+    // A pass scans for at most this long at a time; the watcher reads the
+    // drive's changes in between, and the rest follows as soon as nothing
+    // is left to read.
+    static constexpr DWORD kScanSliceMs = 100;
+    static constexpr DWORD kWholePass = INFINITE;
 
     // ignoredFolders: files inside them are never collected (the engines'
     // archive work folders, see files::EngineWorkFolders, and the quarantine folder).
@@ -37,8 +44,12 @@ public:
     // scan (read buffer, quiet mode) before.
     bool StartRTP(const std::wstring& drivePath);
     void StopRTP();
-    // Scans the pending files (also called by the timer).
-    void ScanFileList();
+    // Scans the files of a pass (also called by the timer): those pending
+    // when the pass begins, in the order they arrived; files reported
+    // meanwhile wait for the next pass. With a budget the pass stops after
+    // that many milliseconds and the next call goes on with it; true while
+    // the pass is not done.
+    bool ScanFileList(DWORD budgetMs = kWholePass);
     // The watcher's ActionTaken: collects a reported file.
     void OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t reserved);
 
@@ -47,6 +58,9 @@ public:
 
 private:
     void OnTimer();
+    // The watcher's idle work: the next slice of a running pass; true while
+    // the pass goes on.
+    bool OnIdle();
 
     RTProtect watcher_;
     comkit::ThreadTimer timer_;

@@ -36,14 +36,18 @@ bool RealtimeQueue::Collect(std::wstring_view path, std::uint32_t action) {
     return true;
 }
 
-std::vector<std::wstring> RealtimeQueue::TakePending() {
-    std::vector<std::wstring> taken;
-    for (std::wstring& path : pendingOrder_) {
-        if (!IsDetected(path)) taken.push_back(std::move(path));
+bool RealtimeQueue::IsPending(std::wstring_view path) const { return pendingKeys_.count(fold_(path)) != 0; }
+
+std::optional<std::wstring> RealtimeQueue::TakeNext() {
+    while (passLeft_ > 0) {
+        --passLeft_;
+        std::wstring path = std::move(pendingOrder_.front());
+        pendingOrder_.pop_front();
+        const std::wstring key = fold_(path);
+        pendingKeys_.erase(key);
+        if (detected_.count(key) == 0) return path;
     }
-    pendingOrder_.clear();
-    pendingKeys_.clear();
-    return taken;
+    return std::nullopt;
 }
 
 void RealtimeQueue::MarkDetected(std::wstring_view path) { detected_.insert(fold_(path)); }

@@ -11,10 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,9 +40,17 @@ public:
     // once (in its first spelling). False when it was not added.
     bool Collect(std::wstring_view path, std::uint32_t action);
 
-    // Empties the pending set: the paths in the order they first arrived,
-    // without those already found infected in this run.
-    std::vector<std::wstring> TakePending();
+    bool IsPending(std::wstring_view path) const;
+
+    // A pass takes the paths pending when it begins, in the order they first
+    // arrived; paths collected meanwhile (also one collected again while it
+    // is being scanned) wait for the next pass. A pass may be taken in
+    // slices: the order holds across them.
+    void BeginPass() { passLeft_ = pendingOrder_.size(); }
+    bool PassDone() const { return passLeft_ == 0; }
+    // The next path of the pass, skipping those already found infected in
+    // this run; nothing once the pass is done.
+    std::optional<std::wstring> TakeNext();
     size_t PendingCount() const { return pendingOrder_.size(); }
 
     void MarkDetected(std::wstring_view path);
@@ -52,8 +61,9 @@ public:
 private:
     FoldCase fold_;
     std::vector<std::wstring> ignored_;  // folded, each ending with "\"
-    std::vector<std::wstring> pendingOrder_;
+    std::deque<std::wstring> pendingOrder_;
     std::unordered_set<std::wstring> pendingKeys_;
+    size_t passLeft_ = 0;  // paths of the running pass still pending, at the front
     std::unordered_set<std::wstring> detected_;
 };
 

@@ -19,6 +19,9 @@ constexpr DWORD kWatchedChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHA
 
 // File times of some file systems are coarse (two seconds on FAT): the
 // rescan after an overflow looks back that much further.
+// Changes that never stop coming (a program writing nonstop) hold off the
+// caller's idle work no longer than this: it then gets a slice all the same.
+constexpr ULONGLONG kIdleWorkDueMs = 250;
 constexpr ULONGLONG kRescanMargin100ns = 3ull * 10'000'000ull;
 
 FILETIME Now() {
@@ -114,9 +117,13 @@ void RTProtect::Report(const std::wstring& path, std::uint32_t action) {
     if (handler) handler(path, action, 0);
 }
 
-void RTProtect::Rescan(const std::wstring& root, const FILETIME& since) {
-    rtprotect::ReportRecentFiles(root, since,
-                                 [this](const std::wstring& path) { Report(path, rtprotect::kActionModified); });
+void RTProtect::ReportFiles(const std::wstring& folder, const std::optional<FILETIME>& since) {
+    rtprotect::ReportFiles(folder, since, [this](const std::wstring& path) { Report(path, rtprotect::kActionModified); });
+}
+
+void RTProtect::Overflowed(const std::wstring& root, const FILETIME& since) {
+    ++overflows_;
+    ReportFiles(root, EarlierBy(since, kRescanMargin100ns));
 }
 
 bool RTProtect::StartWatch(const wchar_t* folder) {
@@ -144,12 +151,25 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
     // Changes after this moment reach the next completed read.
     FILETIME coveredSince = Now();
     std::vector<std::uint8_t> records;
+    ULONGLONG lastIdleWork = GetTickCount64();
     for (;;) {
         const HANDLE waits[] = {stopEvent_, read.event()};
-        const DWORD woke = MsgWaitForMultipleObjectsEx(2, waits, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const bool idleWorkDue = idleWork_ && GetTickCount64() - lastIdleWork >= kIdleWorkDueMs;
+        const DWORD woke =
+            idleWorkDue ? WAIT_TIMEOUT
+                        : MsgWaitForMultipleObjectsEx(2, waits, idleWork_ ? 0 : INFINITE, QS_ALLINPUT,
+                                                      MWMO_INPUTAVAILABLE);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_OBJECT_0 + 2) {
             if (!win32::DoEvents()) break;
+            continue;
+        }
+        if (woke == WAIT_TIMEOUT) {
+            // Nothing to read and no message, or the work is due: a slice of
+            // the caller's work.
+            IdleHandler idle = idle_;
+            idleWork_ = idle && idle();
+            lastIdleWork = GetTickCount64();
             continue;
         }
         if (woke != WAIT_OBJECT_0 + 1) {
@@ -169,19 +189,30 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
             break;
         }
         if (outcome == PendingRead::Outcome::kOverflow) {
-            ++overflows_;
-            Rescan(root, EarlierBy(since, kRescanMargin100ns));
+            Overflowed(root, since);
             continue;
         }
-        for (const rtprotect::NotifyRecord& record : rtprotect::ParseNotifyRecords(records).records) {
+        const rtprotect::NotifyRecords parsed = rtprotect::ParseNotifyRecords(records);
+        for (const rtprotect::NotifyRecord& record : parsed.records) {
             const std::wstring path = root + std::wstring(record.name.begin(), record.name.end());
             Report(path, record.action);
-            // A folder that appears may already hold what was written into it
-            // before the platform watched it too (Wine adds its watch only
-            // after the folder shows): its recent files are reported as well.
-            if (record.action == rtprotect::kActionAdded && IsFolder(path))
-                Rescan(path, EarlierBy(since, kRescanMargin100ns));
+            if (record.action != rtprotect::kActionAdded && record.action != rtprotect::kActionRenamedNewName)
+                continue;
+            // A folder that appears (made, moved in, or given a new name that
+            // its files' pending reports do not carry) is new to the drive
+            // whatever its times say, and holds what was put into it before
+            // the platform watched it (Windows reports nothing inside a folder
+            // moved in; Wine adds its watch only after the folder shows).
+            if (IsFolder(path)) {
+                ReportFiles(path, std::nullopt);
+            } else if (record.action == rtprotect::kActionAdded) {
+                // A file that arrives without a write (moved in from another
+                // folder) has new content for the drive all the same.
+                Report(path, rtprotect::kActionModified);
+            }
         }
+        // Records that cannot be read are changes lost as surely as an overflow.
+        if (!parsed.wellFormed) Overflowed(root, since);
     }
     watching_ = false;
     ResetEvent(stopEvent_);

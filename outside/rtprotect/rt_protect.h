@@ -8,11 +8,16 @@
 // thread's message loop going meanwhile, so that the caller's windows and
 // timers keep working and every report arrives on that one thread.
 //
+// Whatever arrives is reported as modified, however it came: a file added
+// without a write (moved in from another folder) besides its "added", and
+// every file of a folder that appears (made, moved in or renamed), at any
+// depth and whatever its times, for the platform reports nothing of what a
+// folder held before it was watched.
+//
 // No change is lost to a burst: when the platform's change buffer overflows,
 // the watcher walks the watched tree and reports (as modified) every file
 // written or created since the last complete report and every file of a
-// folder whose entries changed since then. A folder that appears is walked
-// the same way, for what was written into it before the platform watched it.
+// folder whose entries changed since then.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace veltrane {
@@ -45,6 +51,15 @@ public:
 
     void OnActionTaken(ActionHandler handler) { handler_ = std::move(handler); }
 
+    // Work of the caller's that goes in slices beside the watch: once
+    // ResumeIdleWork was called, the handler does a slice whenever the watch
+    // has nothing else to do (no change to read, no message waiting), and at
+    // least every 0.25 s while changes never stop coming, for as long as it
+    // returns true (work is left).
+    using IdleHandler = std::function<bool()>;
+    void OnIdle(IdleHandler handler) { idle_ = std::move(handler); }
+    void ResumeIdleWork() { idleWork_ = true; }
+
     // Watches until StopWatch is called or the thread receives WM_QUIT (which
     // is posted again for the caller's own loop). False when the folder
     // cannot be watched or the watch broke (the drive went away).
@@ -62,11 +77,17 @@ public:
 
 private:
     void Report(const std::wstring& path, std::uint32_t action);
-    void Rescan(const std::wstring& root, const FILETIME& since);
+    // Reports the files under folder as modified: all of them, or those
+    // changed since the given time (see rtprotect::ReportFiles).
+    void ReportFiles(const std::wstring& folder, const std::optional<FILETIME>& since);
+    // Changes since the last complete report were lost: the tree is walked for them.
+    void Overflowed(const std::wstring& root, const FILETIME& since);
 
     std::size_t bufferBytes_;
     std::wstring driveCode_;
     ActionHandler handler_;
+    IdleHandler idle_;
+    bool idleWork_ = false;
     HANDLE stopEvent_ = nullptr;
     bool watching_ = false;
     std::size_t overflows_ = 0;

@@ -2,15 +2,11 @@
 // after the engine started are scanned and filed in the threat queue, and
 // each detection's threat toast (one at a time, while scanning goes on)
 // files and reports the action pressed on it.
-#include "tests/engine/engine_fixture.h"
+#include "tests/engine/realtime_engine_fixture.h"
 #include "tests/support/exact_names.h"
 #include "tests/engine/flash_watcher.h"
 #include "tests/engine/pe_builder.h"
-#include "tests/receiver/detection_rows.h"
-#include "tests/rtprotect/spare_drive.h"
 #include "tests/rundak/rar_writer.h"
-#include "tests/common/com_test_support.h"
-#include "tests/support/child_process.h"
 #include "tests/zelvor/zip_writer.h"
 
 #include "libs/win32/scoped_handles.h"
@@ -28,10 +24,6 @@ using namespace veltrane;
 using namespace veltrane::testing;
 
 namespace {
-
-std::string TestFileBytes() {
-    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
-}
 
 // The toast's buttons as the engine placed them: the three of the bottom
 // band (quarantine at the left, remove beside it, later or close at the
@@ -144,24 +136,8 @@ private:
     size_t created_ = 0;
 };
 
-class EngineRealtime : public EngineProcessTest {
+class EngineRealtime : public RealtimeEngineTest {
 protected:
-    // The toast's drawn controls and pictures come from the staged libraries.
-    static void SetUpTestSuite() {
-        apartment_ = std::make_unique<ComApartment>();
-        libraries_ = std::make_unique<WindowLibraries>();
-    }
-    static void TearDownTestSuite() {
-        libraries_.reset();
-        apartment_.reset();
-    }
-
-    void SetUp() override {
-        ASSERT_HRESULT_SUCCEEDED(libraries_->registration());
-        ASSERT_TRUE(drive_.mapped());
-        ClearDetectionRows(program_.path(), L"MALQUEUE");
-    }
-
     // Waits for the open toast, presses one of its buttons and waits until
     // it has faded out and gone. False when no toast came or it stayed.
     bool AnswerToast(ToastButton button, DWORD boundMs = 20000) {
@@ -208,36 +184,6 @@ protected:
                              [&](const std::string& text) { return text.find(part) != std::string::npos; });
     }
 
-    static inline std::unique_ptr<ComApartment> apartment_;
-    static inline std::unique_ptr<WindowLibraries> libraries_;
-
-    // The folder the drive's engine unpacks archive members into.
-    std::filesystem::path WorkFolder() const {
-        return windowsFolder() / L"Temp" / (L"___avtemparch017" + std::to_wstring(int(towupper(drive_.letter()))));
-    }
-
-    std::unique_ptr<ChildProcess> StartEngine() {
-        const int code = towlower(drive_.letter());
-        auto engine = std::make_unique<ChildProcess>(this->engine(), L"-Embedding " + std::to_wstring(code));
-        // The work folder appears just before the watch starts.
-        const auto workFolder = WorkFolder();
-        for (int i = 0; i < 200 && !std::filesystem::exists(workFolder); ++i) PumpMessagesFor(25);
-        PumpMessagesFor(300);
-        return engine;
-    }
-
-    // Polls the queue until it holds at least count rows or the bound passes.
-    std::vector<DetectionRow> WaitForRows(size_t count, DWORD boundMs) {
-        std::vector<DetectionRow> rows;
-        const DWORD start = GetTickCount();
-        do {
-            rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
-            if (rows.size() >= count) break;
-            PumpMessagesFor(50);
-        } while (GetTickCount() - start < boundMs);
-        return rows;
-    }
-
     // A signature row for the executable section holding `section`.
     void AddSectionSignature(const std::string& section, const std::wstring& name) {
         db::DbAccess db;
@@ -247,8 +193,6 @@ protected:
                                  db::SqlValueList({std::wstring(hash.begin(), hash.end()),
                                                    std::to_wstring(PaddedSection(section).size()), name})));
     }
-
-    SpareDrive drive_;
 };
 
 TEST_F(EngineRealtime, FilesWrittenAfterTheStartAreScannedAndFiled) {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace veltrane::engine::realtime;
@@ -172,6 +173,53 @@ TEST(RealtimeDriveTest, WrittenFilesAreScannedOnTheEnginesThreadExceptWorkFolder
     EXPECT_EQ(std::count(scanned.begin(), scanned.end(), member), 0);
     EXPECT_EQ(threads, std::set<DWORD>{GetCurrentThreadId()});
     EXPECT_EQ(protection.watcher().DriveCode(), std::to_wstring(static_cast<int>(towlower(drive.letter()))));
+}
+
+// A pass longer than a slice lets the watcher read on between its slices: a
+// file written as the pass begins reaches the engine while most of the pass
+// is still before it, and is scanned after it, first come, first scanned.
+TEST(RealtimeDriveTest, ALongPassIsScannedInSlicesWhileTheWatcherReadsOn) {
+    SpareDrive drive;
+    ASSERT_TRUE(drive.mapped());
+    const std::wstring root = drive.root();
+    constexpr size_t kBacklog = 200;
+    std::vector<std::wstring> order;
+    for (size_t i = 0; i < kBacklog; ++i) {
+        order.push_back(root + L"backlog" + std::to_wstring(i) + L".bin");
+        WriteBytes(order.back(), "data");
+    }
+    const std::wstring late = root + L"late.exe";
+    order.push_back(late);
+
+    std::vector<std::wstring> scanned;
+    std::optional<size_t> scannedWhenLateCame;
+    RealtimeProtection* running = nullptr;
+    RealtimeProtection protection({}, [&](const std::wstring& path) {
+        scanned.push_back(path);
+        if (scanned.size() == 1) WriteBytes(late, "MZ late");
+        if (path == late) running->StopRTP();
+        Sleep(10);  // a scan that takes its time
+        return false;
+    });
+    running = &protection;
+    // What the watcher reports reaches the engine through here.
+    protection.watcher().OnActionTaken([&](const std::wstring& path, std::uint32_t action, std::int32_t reserved) {
+        if (path == late && !scannedWhenLateCame) scannedWhenLateCame = scanned.size();
+        protection.OnActionTaken(path, action, reserved);
+    });
+    for (size_t i = 0; i < kBacklog; ++i) protection.OnActionTaken(order[i], kModified, 0);
+
+    comkit::ThreadTimer deadline;
+    bool timedOut = false;
+    deadline.Start(60000, [&] {
+        timedOut = true;
+        protection.StopRTP();
+    });
+    EXPECT_TRUE(protection.StartRTP(root));
+    EXPECT_FALSE(timedOut);
+    ASSERT_TRUE(scannedWhenLateCame.has_value());
+    EXPECT_LT(*scannedWhenLateCame, kBacklog / 2) << "the late file was reported only once the pass was over";
+    EXPECT_EQ(scanned, order);
 }
 
 }  // namespace

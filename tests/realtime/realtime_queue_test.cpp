@@ -24,6 +24,15 @@ RealtimeQueue MakeQueue() {
     return RealtimeQueue(ignored, &AsciiLower);
 }
 
+// One whole pass: the paths pending when it begins.
+std::vector<std::wstring> TakePass(RealtimeQueue& queue) {
+    queue.BeginPass();
+    std::vector<std::wstring> taken;
+    while (std::optional<std::wstring> path = queue.TakeNext()) taken.push_back(*path);
+    EXPECT_TRUE(queue.PassDone());
+    return taken;
+}
+
 TEST(RealtimeQueueTest, OnlyModifiedAndNewNameActionsAreWanted) {
     RealtimeQueue queue = MakeQueue();
     struct Case {
@@ -64,8 +73,8 @@ TEST(RealtimeQueueTest, APathReportedManyTimesIsPendingOnceInItsFirstSpelling) {
     EXPECT_TRUE(queue.Collect(L"D:\\Down\\Setup.EXE", 3));
     EXPECT_FALSE(queue.Collect(L"d:\\down\\setup.exe", 3));
     EXPECT_FALSE(queue.Collect(L"D:\\Down\\Setup.EXE", 5));
-    EXPECT_EQ(queue.TakePending(), std::vector<std::wstring>{L"D:\\Down\\Setup.EXE"});
-    EXPECT_TRUE(queue.TakePending().empty());
+    EXPECT_EQ(TakePass(queue), std::vector<std::wstring>{L"D:\\Down\\Setup.EXE"});
+    EXPECT_TRUE(TakePass(queue).empty());
 }
 
 TEST(RealtimeQueueTest, APathThatIsAPrefixOfAnotherNeverHidesIt) {
@@ -73,12 +82,35 @@ TEST(RealtimeQueueTest, APathThatIsAPrefixOfAnotherNeverHidesIt) {
     for (const wchar_t* path : {L"D:\\a.exe", L"D:\\a.exe.bak", L"D:\\a.ex", L"D:\\x\\D:\\a.exe"}) {
         EXPECT_TRUE(queue.Collect(path, 3)) << path;
     }
-    EXPECT_EQ(queue.TakePending(),
+    EXPECT_EQ(TakePass(queue),
               (std::vector<std::wstring>{L"D:\\a.exe", L"D:\\a.exe.bak", L"D:\\a.ex", L"D:\\x\\D:\\a.exe"}));
 
     queue.MarkDetected(L"D:\\a.exe");
     for (const wchar_t* path : {L"D:\\a.exe.bak", L"D:\\A.EXE", L"D:\\a.ex"}) queue.Collect(path, 3);
-    EXPECT_EQ(queue.TakePending(), (std::vector<std::wstring>{L"D:\\a.exe.bak", L"D:\\a.ex"}));
+    EXPECT_EQ(TakePass(queue), (std::vector<std::wstring>{L"D:\\a.exe.bak", L"D:\\a.ex"}));
+}
+
+// A pass taken in slices: what arrives meanwhile, and a path collected again
+// while it is being scanned (a file its writer still holds), waits for the
+// next pass, behind what was there first.
+TEST(RealtimeQueueTest, APassTakesWhatWasPendingWhenItBeganInOrder) {
+    RealtimeQueue queue = MakeQueue();
+    for (const wchar_t* path : {L"D:\\1.exe", L"D:\\2.exe", L"D:\\3.exe"}) queue.Collect(path, 3);
+    queue.BeginPass();
+    EXPECT_EQ(queue.TakeNext(), L"D:\\1.exe");
+    EXPECT_FALSE(queue.IsPending(L"D:\\1.exe"));
+    EXPECT_TRUE(queue.IsPending(L"d:\\2.EXE"));
+    queue.Collect(L"D:\\late.exe", 3);
+    queue.Collect(L"D:\\1.exe", 3);
+    queue.Collect(L"D:\\3.exe", 3);  // still pending in this pass: keeps its place
+    EXPECT_FALSE(queue.PassDone());
+    EXPECT_EQ(queue.TakeNext(), L"D:\\2.exe");
+    EXPECT_EQ(queue.TakeNext(), L"D:\\3.exe");
+    EXPECT_TRUE(queue.PassDone());
+    EXPECT_EQ(queue.TakeNext(), std::nullopt);
+    EXPECT_EQ(queue.PendingCount(), 2u);
+    EXPECT_EQ(TakePass(queue), (std::vector<std::wstring>{L"D:\\late.exe", L"D:\\1.exe"}));
+    EXPECT_EQ(queue.PendingCount(), 0u);
 }
 
 TEST(RealtimeQueueTest, DetectionsLastUntilForgotten) {

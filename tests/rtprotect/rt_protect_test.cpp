@@ -9,6 +9,8 @@
 #include "libs/win32/scoped_handles.h"
 #include "tests/rtprotect/spare_drive.h"
 #include "tests/support/linux_link.h"
+#include "tests/support/old_tree.h"
+#include "suite/text/literal_path.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,77 @@ TEST_F(RTProtectTest, AFileInFoldersMadeAtOnceIsReported) {
     }
 }
 
+// What arrives without a write is reported as modified all the same: a file
+// moved in from outside the drive (the platform reports it as added only),
+// and every file of a folder that appears, however old its times and however
+// deep (moved in, or renamed on the drive, where it was before the watch),
+// also while another program holds the folder with delete access, as one
+// that moves a folder may for a moment.
+TEST_F(RTProtectTest, WhatArrivesWithoutAWriteIsReportedAsModified) {
+    struct Arrival {
+        const char* name;
+        bool onTheDrive;  // made there before the watch, then renamed
+        bool held;        // held open with delete access, all shared, until the end
+        std::wstring top, arrivesAs;
+        std::wstring file;  // under top
+    };
+    std::wstring chain;
+    for (int i = 0; i < 300; ++i) chain += L"d\\";
+    const Arrival arrivals[] = {
+        {"a file moved in", false, false, L"moved.com", L"moved.com", L"moved.com"},
+        {"a folder with old times moved in", false, false, L"downloads", L"downloads", L"downloads\\a\\b\\test.com"},
+        {"a chain of 300 folders moved in", false, false, L"d", L"d", chain + L"run.com"},
+        {"a folder renamed", true, false, L"old-name", L"new-name", L"old-name\\a\\test.com"},
+        {"a folder moved in and held", false, true, L"held", L"held", L"held\\a\\test.com"},
+    };
+    const std::wstring root = drive.root();
+    for (const Arrival& arrival : arrivals) {
+        SCOPED_TRACE(arrival.name);
+        TempFolder source;
+        const std::wstring from = arrival.onTheDrive ? root : source.wpath() + L"\\";
+        ASSERT_TRUE(WriteOldTree(from, {{arrival.file, "MZ old"}}));
+        const std::wstring arrived = root + arrival.arrivesAs + arrival.file.substr(arrival.top.size());
+        win32::ScopedHandle holder;
+        if (arrival.held) {
+            holder.Reset(CreateFileW((from + arrival.top).c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ASSERT_TRUE(holder);
+        }
+        RTProtect watcher;
+        WatchRun run = Watch(
+            watcher, root,
+            [&] {
+                EXPECT_TRUE(MoveFileExW(text::LiteralPath(from + arrival.top).c_str(),
+                                        text::LiteralPath(root + arrival.arrivesAs).c_str(), 0))
+                    << GetLastError();
+            },
+            SeenAll({arrived}, kModified), 20000);
+        EXPECT_FALSE(run.timedOut) << "the file that arrived was reported as modified";
+    }
+}
+
+// The walk of a folder that appears never follows a link in it: a folder
+// moved in may hold one to anywhere (to the whole Linux root under Wine).
+TEST_F(RTProtectTest, AFolderThatAppearsIsWalkedWithoutFollowingItsLinks) {
+    const std::wstring root = drive.root();
+    TempFolder source, elsewhere;
+    elsewhere.WriteFile(L"beyond.com", "MZ beyond");
+    source.WriteFile(L"pkg\\inside.com", "MZ inside");
+    ASSERT_TRUE(MakeFolderLink(source.path() / L"pkg" / L"link", elsewhere.path()));
+    const std::wstring inside = root + L"pkg\\inside.com";
+    RTProtect watcher;
+    // The walk goes on to its end after the stop: all it reports is seen.
+    WatchRun run = Watch(
+        watcher, root,
+        [&] { EXPECT_TRUE(MoveFileExW((source.wpath() + L"\\pkg").c_str(), (root + L"pkg").c_str(), 0)); },
+        SeenAll({inside}, kModified), 20000);
+    EXPECT_FALSE(run.timedOut);
+    for (const auto& [path, actions] : run.seen)
+        EXPECT_EQ(path.find(L"\\link\\"), std::wstring::npos) << "reported through the link";
+    EXPECT_TRUE(RemoveFolderLink(drive.folder().path() / L"pkg" / L"link"));
+}
+
 // The burst's files, in a folder of their own that the writer makes (or,
 // with an empty folder name, straight in the root).
 std::set<std::wstring> BurstNames(const std::wstring& root, int count, const std::wstring& folder = L"burst\\") {
@@ -240,6 +313,59 @@ TEST(RTProtectStartTest, AFolderThatCannotBeWatchedFailsAtOnce) {
     EXPECT_FALSE(watcher.Watching());
     EXPECT_TRUE(watcher.LastError() == ERROR_FILE_NOT_FOUND || watcher.LastError() == ERROR_PATH_NOT_FOUND)
         << watcher.LastError();
+}
+
+// The caller's idle work goes in slices while the watch has nothing to do,
+// until a slice says none is left; it waits then until it is resumed.
+TEST(RTProtectStartTest, IdleWorkGoesOnInSlicesUntilItIsDone) {
+    TempFolder temp;
+    RTProtect watcher;
+    int slices = 0;
+    watcher.OnIdle([&] { return ++slices < 3; });
+    comkit::ThreadTimer resume, stop;
+    resume.Start(50, [&] {
+        resume.Stop();
+        EXPECT_EQ(slices, 3);
+        watcher.ResumeIdleWork();
+        stop.Start(50, [&] {
+            stop.Stop();
+            watcher.StopWatch();
+        });
+    });
+    watcher.ResumeIdleWork();
+    EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
+    EXPECT_EQ(slices, 4);
+}
+
+// A program that writes nonstop never holds the caller's idle work off: the
+// watched file is written again each time it is reported, and the report
+// takes its time, so a change is waiting whenever the watch looks.
+TEST(RTProtectStartTest, IdleWorkGoesOnWhileChangesNeverStop) {
+    TempFolder temp;
+    RTProtect watcher;
+    const std::wstring busy = temp.wpath() + L"\\busy.log";
+    int slices = 0, reports = 0;
+    watcher.OnIdle([&] {
+        ++slices;
+        watcher.StopWatch();
+        return false;
+    });
+    watcher.OnActionTaken([&](const std::wstring&, std::uint32_t, std::int32_t) {
+        if (++reports == 1) watcher.ResumeIdleWork();
+        if (reports >= 200) {
+            watcher.StopWatch();
+            return;
+        }
+        WriteBytes(busy, std::to_string(reports));
+        Sleep(50);
+    });
+    comkit::ThreadTimer first;
+    first.Start(50, [&] {
+        first.Stop();
+        WriteBytes(busy, "first");
+    });
+    EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
+    EXPECT_EQ(slices, 1) << reports << " changes were reported and no slice ran";
 }
 
 TEST(RTProtectStartTest, StopBeforeStartEndsTheWatchAtOnceAndOnlyOnce) {

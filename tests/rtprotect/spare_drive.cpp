@@ -1,5 +1,7 @@
 #include "tests/rtprotect/spare_drive.h"
 
+#include "tests/support/linux_link.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -30,17 +32,6 @@ void RemoveLinkTo(const std::string& link, const std::string& target) {
             L"' && rm -f '" + Widen(link) + L"'\"");
 }
 
-std::string UnixPathOf(const std::wstring& windowsPath) {
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    auto convert = reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name"));
-    if (!convert) return {};
-    char* name = convert(windowsPath.c_str());
-    if (!name) return {};
-    std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
 std::string EnvironmentText(const char* name) {
     char value[4096] = {};
     DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
@@ -50,7 +41,9 @@ std::string EnvironmentText(const char* name) {
 }  // namespace
 
 SpareDrive::SpareDrive() {
-    const std::string target = UnixPathOf(folder_.wpath());
+    const std::wstring linuxFolder = LinuxPath(folder_.path());
+    // Each byte of the Linux name came as one character.
+    const std::string target(linuxFolder.begin(), linuxFolder.end());
     const std::string prefix = EnvironmentText("WINEPREFIX");
     if (target.empty() || prefix.empty()) return;
     for (char letter = 'r'; letter <= 'y'; ++letter) {
