@@ -103,14 +103,14 @@ TEST_P(EngineRealtimeArrival, EveryTestFileInWhatArrivesIsFiled) {
         break;
     case Road::kMovedInByTheHost:
     case Road::kUnpackedByTar: {
-        const std::wstring source = LinuxPath(source_.path());
+        const std::wstring source = LinuxPathOf(source_.path());
         ASSERT_FALSE(source.empty());
         const std::wstring command =
             arrival.road == Road::kMovedInByTheHost
                 ? L"mv '" + source + L"/" + arrival.top + L"' '" + HostDrive() + L"/'"
                 : L"cd '" + source + L"' && tar -cf tree.tar '" + arrival.top + L"' && mkdir '" + HostDrive() +
                       L"/unpacked' && tar -xf tree.tar -C '" + HostDrive() + L"/unpacked'";
-        ASSERT_TRUE(StartLinuxCommand(L"Z:\\bin\\sh -c \"" + command + L"\""));
+        ASSERT_TRUE(RunLinuxScript(command));
         break;
     }
     }

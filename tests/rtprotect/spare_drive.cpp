@@ -41,7 +41,7 @@ std::string EnvironmentText(const char* name) {
 }  // namespace
 
 SpareDrive::SpareDrive() {
-    const std::wstring linuxFolder = LinuxPath(folder_.path());
+    const std::wstring linuxFolder = LinuxPathOf(folder_.path());
     // Each byte of the Linux name came as one character.
     const std::string target(linuxFolder.begin(), linuxFolder.end());
     const std::string prefix = EnvironmentText("WINEPREFIX");

@@ -19,15 +19,12 @@ bool MakeFolderLink(const std::filesystem::path& link, const std::filesystem::pa
 // it); what it points to stays. True when the link is gone.
 bool RemoveFolderLink(const std::filesystem::path& link);
 
-// The Linux path of a Windows path (Wine's own conversion); empty when it
-// has none.
-std::wstring LinuxPath(const std::filesystem::path& path);
-
 // Starts a Linux command line from the Windows side, without waiting: Wine
 // hands back no handle to wait for, so callers poll for what it makes.
 bool StartLinuxCommand(std::wstring commandLine);
 
-// The Linux path of a Windows path; empty when Wine has none.
+// The Linux path of a Windows path (Wine's own conversion); empty when it
+// has none.
 std::wstring LinuxPathOf(const std::filesystem::path& path);
 
 // Runs a bash script on the Linux side and waits for its end (up to a
