@@ -1,6 +1,6 @@
 // Any bytes must parse without reading outside them; every section the walk
-// accepts must satisfy the bounds it promises, and feeding it must stay
-// inside the data.
+// accepts must satisfy the bounds it promises, feeding it must stay inside
+// the data, and all of them together stay within the hash budget.
 #include "engine/detection/pe_sections.h"
 #include "engine/detection/section_feed.h"
 
@@ -30,11 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!walker.IsPortableExecutable(size)) return 0;
     const uint32_t count = walker.GetSectionCount();
     if (count > kMaxSectionCount) abort();
+    uint64_t accepted = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (!walker.ReadExecutableSection(size)) continue;
         if (walker.SectionDataSize() < 1 || walker.SectionDataSize() >= size || walker.SectionDataPos() < 1 ||
             walker.SectionDataPos() >= size)
             abort();
+        accepted += walker.SectionDataSize();
+        if (accepted > kSectionHashBudgetFactor * size) abort();
         CountingSink sink;
         const bool fed = FeedSection(source, walker.SectionDataPos(), walker.SectionDataSize(), sink);
         if (fed != (walker.SectionDataPos() + walker.SectionDataSize() <= size)) abort();

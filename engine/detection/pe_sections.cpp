@@ -25,6 +25,8 @@ bool PeSectionWalker::IsPortableExecutable(uint64_t fileSize) {
     sectionCount_ = ReadU16(pe, 6);
     optionalHeaderSize_ = ReadU16(pe, 20);
     headerPos_ = pePos + 4;
+    hashBudget_ = fileSize * kSectionHashBudgetFactor;
+    sectionsCut_ = false;
     valid_ = true;
     return true;
 }
@@ -44,6 +46,11 @@ bool PeSectionWalker::ReadExecutableSection(uint64_t fileSize) {
     const uint32_t rawSize = ReadU32(header, 16);
     const uint32_t rawPos = ReadU32(header, 20);
     if (rawSize < 1 || rawSize >= fileSize || rawPos < 1 || rawPos >= fileSize) return false;
+    if (rawSize > hashBudget_) {
+        sectionsCut_ = true;
+        return false;
+    }
+    hashBudget_ -= rawSize;
     sectionDataSize_ = rawSize;
     sectionDataPos_ = rawPos;
     return true;

@@ -13,6 +13,11 @@ namespace veltrane::engine {
 inline constexpr uint32_t kMaxSectionCount = 511;
 inline constexpr uint32_t kSectionHeaderSize = 40;
 inline constexpr uint32_t kSectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+// The executable sections of one file are hashed up to this many times the
+// file's size in all. Sections that do not overlap never reach it; a table of
+// sections each covering most of the file (511 of them in a 32 MiB file
+// would be hashed 511 times over) stops costing at four reads of the file.
+inline constexpr uint64_t kSectionHashBudgetFactor = 4;
 
 class PeSectionWalker {
 public:
@@ -24,9 +29,14 @@ public:
     // 1..511, else 0. Moves to the first section header, which follows the
     // optional header of the size the file header gives (PE32 and PE32+ alike).
     uint32_t GetSectionCount();
-    // Reads the next section header. True when it is executable and its raw
-    // size and position are each at least 1 and below the file size.
+    // Reads the next section header. True when it is executable, its raw
+    // size and position are each at least 1 and below the file size, and its
+    // size still fits the hash budget (which it then spends); a section that
+    // does not fit is passed over and marks the table as cut.
     bool ReadExecutableSection(uint64_t fileSize);
+    // Some executable section was passed over for the budget: the file is
+    // not fully scanned.
+    bool SectionsCut() const { return sectionsCut_; }
 
     uint64_t SectionDataPos() const { return sectionDataPos_; }
     uint32_t SectionDataSize() const { return sectionDataSize_; }
@@ -40,6 +50,8 @@ private:
     uint64_t headerPos_ = 0;  // the file header, then the next section header
     uint64_t sectionDataPos_ = 0;
     uint32_t sectionDataSize_ = 0;
+    uint64_t hashBudget_ = 0;  // bytes the sections may still have hashed
+    bool sectionsCut_ = false;
 };
 
 }  // namespace veltrane::engine

@@ -13,8 +13,10 @@ namespace veltrane::engine {
 namespace {
 
 // What a reader could not do with the file, from least to most: the file is
-// named once, for the most that any of its readers left undone.
-enum class Shortfall { None, NotFullyScanned, Damaged, NotOpened };
+// named once, for the most that any of its readers left undone. NoReader:
+// the library that reads the kind could not be loaded, so nothing of the
+// file was read as that kind.
+enum class Shortfall { None, NotFullyScanned, Damaged, NoReader, NotOpened };
 
 struct ZipReading {
     Shortfall shortfall = Shortfall::None;
@@ -34,7 +36,7 @@ uint64_t MemberSizeCap(const EngineState& state) {
 int32_t BeginArchive(EngineState& state, const std::wstring& path) {
     state.CurrentArchivePath = path;
     state.PendingMemberDetections.clear();
-    state.ArchiveHeldAnArchive = false;
+    state.ArchiveMemberNotFullyScanned = false;
     return state.ThreatsFound;
 }
 
@@ -47,9 +49,11 @@ bool ScanMemberFile(Engine& engine, const std::wstring& unpacked, std::wstring m
 }
 
 // The ZIP side: the file is a ZIP archive when the reader finds its directory.
+// Without the reader nothing tells whether it is one: it is named, never
+// passed as clean.
 ZipReading ReadAsZip(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
-    if (!engine.Resources.Zelvor) return {};
+    if (!engine.Resources.Zelvor) return {Shortfall::NoReader};
 
     archive::ZipScanRequest request;
     request.archivePath = path;
@@ -86,14 +90,14 @@ Shortfall RefusedRar(unsigned int openResult) {
     case ERAR_BAD_DATA:
         return Shortfall::Damaged;
     default:
-        return Shortfall::NotFullyScanned;  // encrypted headers, an unknown format, no reader
+        return Shortfall::NotFullyScanned;  // encrypted headers, an unknown format
     }
 }
 
 // The RAR side, for a file the RAR reader's own search finds an archive in.
 Shortfall ReadAsRar(Engine& engine, const std::wstring& path) {
     EngineState& state = engine.State;
-    if (!engine.Resources.Rundak) return RefusedRar(0);
+    if (!engine.Resources.Rundak) return Shortfall::NoReader;
 
     archive::RarScanRequest request;
     request.archivePath = path;
@@ -139,6 +143,9 @@ void ReportShortfall(Engine& engine, const std::wstring& path, Shortfall shortfa
     case Shortfall::Damaged:
         ReportNotScanned(engine, path, kNotScannedArchiveDamaged);
         return;
+    case Shortfall::NoReader:
+        ReportNotScanned(engine, path, kNotScannedNoReader);
+        return;
     case Shortfall::NotOpened:
         ReportArchiveNotOpened(engine, path);
         return;
@@ -161,7 +168,7 @@ void ScanArchive(Engine& engine, const std::wstring& path, bool rarArchive) {
         shortfall = std::max(shortfall, ReadAsRar(engine, path));
     FileArchiveDetections(engine, path, threatsBefore);
     if (zip.stopped || state.StopRequested != 0) return;
-    if (state.ArchiveHeldAnArchive) shortfall = std::max(shortfall, Shortfall::NotFullyScanned);
+    if (state.ArchiveMemberNotFullyScanned) shortfall = std::max(shortfall, Shortfall::NotFullyScanned);
     ReportShortfall(engine, path, shortfall);
 }
 

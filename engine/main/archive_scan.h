@@ -12,12 +12,15 @@
 
 namespace veltrane::engine {
 
-// The file is an archive candidate: its members are scanned. Nothing happens
-// to a file that is neither a ZIP nor a RAR archive. rarArchive: the RAR
-// reader's search finds the RAR marks in the file (at its start or behind a
-// prefix), so one the RAR reader then cannot open is an archive all the same
-// (encrypted headers, a damaged main header), named as not scanned, whatever
-// the ZIP reader found; a file that only has an archive's name is a plain file.
+// The file is opened as an archive (named as one, or beginning with an
+// archive's marks): its members are scanned. Nothing happens to a file that
+// is neither a ZIP nor a RAR archive. rarArchive: the RAR marks lie in the
+// file where the RAR reader finds them (at its start, or for a file named as
+// an archive behind a prefix), so one the RAR reader then cannot open is an
+// archive all the same (encrypted headers, a damaged main header), named as
+// not scanned, whatever the ZIP reader found; a file that only has an
+// archive's name is a plain file. When an archive library could not be
+// loaded, every file offered to it is named as not scanned.
 void ScanArchive(Engine& engine, const std::wstring& path, bool rarArchive);
 
 // Applies the action to the archive when its scan found threats, then files

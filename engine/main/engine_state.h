@@ -100,9 +100,10 @@ struct EngineState {
         std::wstring Path;  // archive & "^^^" & member
     };
     std::vector<MemberDetection> PendingMemberDetections;
-    // A member of the archive being scanned was itself an archive, left
-    // unopened: the archive is then not fully scanned.
-    bool ArchiveHeldAnArchive = false;
+    // A member of the archive being scanned was not fully scanned itself (an
+    // archive, left unopened; a program whose sections passed the hashing
+    // bound): the archive is then not fully scanned.
+    bool ArchiveMemberNotFullyScanned = false;
 
     // The files this engine removed or quarantined, with the action: a later
     // detection in the same file (another member of one archive) finds it

@@ -1,6 +1,7 @@
 #include "engine/main/scan_loop.h"
 
 #include "suite/protocol/engine_messages.h"
+#include "engine/archive/archive_marks.h"
 #include "engine/archive/rar_marks.h"
 #include "engine/detection/byte_source.h"
 #include "engine/detection/pe_sections.h"
@@ -144,22 +145,35 @@ bool BeginObject(Engine& engine, const std::wstring& path, double size, bool inA
     return true;
 }
 
-bool HasRarSignature(ByteSource& source) {
-    const auto head = source.View(0, 6);
-    return head.size() >= 6 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r' && head[3] == '!' &&
-           head[4] == 0x1A && head[5] == 0x07;
+archive::ArchiveMarks MarksAtStart(ByteSource& source) {
+    return archive::MarksAtStart(source.View(0, archive::kArchiveMarksLength));
 }
 
-// "PK" records and the RAR marks: an archive whatever its name says.
-bool LooksLikeArchive(ByteSource& source) {
-    const auto head = source.View(0, 4);
-    if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
-        ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6) || (head[2] == 7 && head[3] == 8)))
-        return true;
-    return HasRarSignature(source);
+// Which readers the archive step offers a file to: none, the ZIP reader, or
+// the ZIP and the RAR reader.
+struct ArchiveStep {
+    bool open = false;
+    bool rar = false;
+};
+
+// A file named as an archive is offered to the ZIP reader, which finds a
+// directory behind any prefix, and to the RAR reader when the RAR marks lie
+// at its start or behind a prefix (looked for while the file is open, so a
+// range locked against the look is named by the caller). Any other file
+// (archives recognised by header) only when it begins with an archive's
+// marks: stray records further in make no archive, and no damaged one.
+ArchiveStep ArchiveStepFor(const FilterDecision& decision, ScanFileAccess& file, uint64_t fileSize) {
+    if (!decision.archiveCandidate) return {};
+    if (decision.namedAsArchive)
+        return {true, archive::CarriesRarArchive(file, file.GetOpenFileSize().value_or(fileSize))};
+    const archive::ArchiveMarks marks = MarksAtStart(file);
+    return {marks != archive::ArchiveMarks::None, marks == archive::ArchiveMarks::Rar};
 }
 
-enum class ContentResult { Detected, Program, NestedArchive, Other };
+// Program: a valid executable, all of whose executable sections were
+// hashed; ProgramCut: one whose section table asked for more hashing than
+// the bound allows (the sections within it were hashed).
+enum class ContentResult { Detected, Program, ProgramCut, NestedArchive, Other };
 
 // The content tests in their order: byte patterns, then the hashes of the
 // executable sections. The scan file is closed before a detection is
@@ -197,10 +211,11 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
                 ReportThreatToWindow(state);
             return ContentResult::Detected;
         }
-        return ContentResult::Program;
+        return pe.SectionsCut() ? ContentResult::ProgramCut : ContentResult::Program;
     }
     // Archives inside archives stay unopened, and say so.
-    if (inArchive && state.Filter.scanArchives && LooksLikeArchive(source)) return ContentResult::NestedArchive;
+    if (inArchive && state.Filter.scanArchives && MarksAtStart(source) != archive::ArchiveMarks::None)
+        return ContentResult::NestedArchive;
     return ContentResult::Other;
 }
 
@@ -212,6 +227,20 @@ void ReportUnreadable(Engine& engine, const std::wstring& path, bool inArchive) 
     ReportNotScanned(engine,
                      inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath, state.CurrentMemberName) : path,
                      kNotScannedUnreadable);
+}
+
+// What the content tests left unscanned: a member's archive is named once
+// its scan ends; a file on disk now.
+void NoteContentCut(Engine& engine, ContentResult content, const std::wstring& path, bool inArchive) {
+    if (content != ContentResult::ProgramCut && content != ContentResult::NestedArchive) return;
+    if (inArchive) engine.State.ArchiveMemberNotFullyScanned = true;
+    else if (content == ContentResult::ProgramCut) ReportNotScanned(engine, path, kNotScannedSections);
+}
+
+// A file that passed the filter only as a possible archive is scanned only
+// when it begins as one.
+bool PassedAsWhatItIs(const FilterDecision& decision, ByteSource& source) {
+    return !decision.onlyAsArchive || MarksAtStart(source) != archive::ArchiveMarks::None;
 }
 
 }  // namespace
@@ -239,14 +268,14 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
         state.ArchiveMemberCount = 0;
     }
 
-    const ContentResult content = TestContent(engine, res.FileAccess, fileSize, path, inArchive);
+    const bool scanned = PassedAsWhatItIs(decision, res.FileAccess);
+    const ContentResult content =
+        scanned ? TestContent(engine, res.FileAccess, fileSize, path, inArchive) : ContentResult::Other;
     // The archive reader unpacks the next member for as long as that takes.
     if (inArchive) res.SignatureDb.ReleaseHeldRead();
-    const bool archiveStep = content == ContentResult::Other && decision.archiveCandidate && !inArchive;
-    // The RAR marks, at the start or behind a prefix, are looked for while
-    // the file is open, so a range locked against the look is named below.
-    const bool rarArchive =
-        archiveStep && archive::CarriesRarArchive(res.FileAccess, res.FileAccess.GetOpenFileSize().value_or(fileSize));
+    const ArchiveStep archiveStep = scanned && content == ContentResult::Other && !inArchive
+                                        ? ArchiveStepFor(decision, res.FileAccess, fileSize)
+                                        : ArchiveStep{};
     if (content != ContentResult::Detected && res.FileAccess.HeldByAnother()) {
         // A range another program locked could not be read: not scanned.
         res.FileAccess.CloseScanFile();
@@ -254,11 +283,11 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
         return;
     }
     res.FileAccess.CloseScanFile();
-    if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
-    if (archiveStep) {
+    NoteContentCut(engine, content, path, inArchive);
+    if (archiveStep.open) {
         // ... and the first member of an archive as well.
         res.SignatureDb.ReleaseHeldRead();
-        ScanArchive(engine, path, rarArchive);
+        ScanArchive(engine, path, archiveStep.rar);
     }
 }
 
@@ -269,10 +298,11 @@ void ScanMemberBytes(Engine& engine, std::span<const uint8_t> bytes, int32_t& ab
     if (!BeginObject(engine, std::wstring(), size, true, abort, decision)) return;
     if (!state.QuietMode) state.ArchiveMemberCount += 1;
     MemoryByteSource source(bytes);
+    if (!PassedAsWhatItIs(decision, source)) return;
     const ContentResult content = TestContent(engine, source, bytes.size(), std::wstring(), true);
     // The archive reader unpacks the next member for as long as that takes.
     engine.Resources.SignatureDb.ReleaseHeldRead();
-    if (content == ContentResult::NestedArchive) state.ArchiveHeldAnArchive = true;
+    NoteContentCut(engine, content, std::wstring(), true);
 }
 
 void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey) {

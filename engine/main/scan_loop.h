@@ -32,6 +32,10 @@ inline constexpr wchar_t kNotScannedArchivePart[] = L"TEXT_NOT_SCANNED_ARCHIVE_P
 inline constexpr wchar_t kNotScannedArchiveDamaged[] = L"TEXT_NOT_SCANNED_ARCHIVE_DAMAGED";
 // A file or folder whose path is longer than the system can open.
 inline constexpr wchar_t kNotScannedTooLong[] = L"TEXT_NOT_SCANNED_TOO_LONG";
+// An archive of a kind whose reader (Zelvor.dll, Rundak.dll) could not be loaded.
+inline constexpr wchar_t kNotScannedNoReader[] = L"TEXT_NOT_SCANNED_ARCHIVE_NO_READER";
+// A program whose section table asks for more hashing than the bound allows.
+inline constexpr wchar_t kNotScannedSections[] = L"TEXT_NOT_SCANNED_SECTIONS";
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned

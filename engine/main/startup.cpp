@@ -80,7 +80,6 @@ bool ApplyScanRequest(EngineState& state, const ScanRequest& request) {
             state.Filter.extensionFilter = state.Extensions;
     }
     state.SinglePathRequest = state.Extensions == L"RTP";
-    state.Params.DetectArchiveByHeader = 0;
     if (state.Params.LocationKind == 0 || state.Params.LocationKind == 2) {
         state.TargetList = SplitAtBar(state.Targets);
         state.TargetCount = static_cast<int32_t>(state.TargetList.size()) - 1;

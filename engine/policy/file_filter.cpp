@@ -56,13 +56,16 @@ FilterDecision PassesFileFilter(const FilterSettings& s, std::wstring_view path,
     std::wstring extension = GetFileExtension(path);
     if (extension.size() > 1) extension += L"***";
     if (IsQuarantineExtension(extension)) return decision;
-    if (s.scanArchives)
-        decision.archiveCandidate = s.detectArchiveByHeader || IsArchiveExtension(extension);
+    if (s.scanArchives) {
+        decision.namedAsArchive = IsArchiveExtension(extension);
+        decision.archiveCandidate = s.detectArchiveByHeader || decision.namedAsArchive;
+    }
     if (s.scanAllExtensions || IsListedExtension(extension, ToLowerText(s.extensionFilter))) {
         decision.passes = true;
         return decision;
     }
     decision.passes = decision.archiveCandidate;
+    decision.onlyAsArchive = decision.passes && !decision.namedAsArchive;
     return decision;
 }
 

@@ -21,7 +21,14 @@ struct FilterSettings {
 
 struct FilterDecision {
     bool passes = false;
-    bool archiveCandidate = false;  // the file may be opened as an archive
+    // The file may be opened as an archive: one named as an archive is; with
+    // archives recognised by header, any other only when it begins with an
+    // archive's marks.
+    bool archiveCandidate = false;
+    bool namedAsArchive = false;
+    // It passed only as a possible archive (its extension is not listed):
+    // it is scanned only when it begins with an archive's marks.
+    bool onlyAsArchive = false;
 };
 
 // The extension from the last "." after the last "\", in lower case; empty

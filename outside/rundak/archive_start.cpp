@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "outside/rundak/rar_headers.h"
@@ -50,11 +51,22 @@ std::optional<ArchiveStart> FindArchiveStart(ByteSource& source) {
     const uint64_t start = executable ? ExecutableImageEnd(source).value_or(1) : 1;
     if (start >= source.Size()) return std::nullopt;
     const size_t span = static_cast<size_t>(std::min<uint64_t>(source.Size() - start, kArchiveSearchLimit));
-    std::vector<uint8_t> buffer(span);
-    const size_t read = source.ReadAt(start, buffer.data(), span);
-    for (size_t i = 0; i + 7 <= read; ++i) {
-        if (buffer[i] != kRar4Signature[0]) continue;
-        if (auto format = MarksAt(buffer.data() + i, read - i)) return ArchiveStart{start + i, *format};
+    // Searched where the source holds the bytes, else in a copy: one read of
+    // the searched bytes either way.
+    std::vector<uint8_t> copy;
+    std::span<const uint8_t> bytes = source.View(start, span);
+    if (bytes.size() < span) {
+        copy.resize(span);
+        copy.resize(source.ReadAt(start, copy.data(), span));
+        bytes = copy;
+    }
+    const uint8_t* const begin = bytes.data();
+    const uint8_t* const end = begin + bytes.size();
+    for (const uint8_t* p = begin; end - p >= 7;) {
+        p = static_cast<const uint8_t*>(std::memchr(p, kRar4Signature[0], static_cast<size_t>(end - p) - 6));
+        if (!p) break;
+        if (auto format = MarksAt(p, static_cast<size_t>(end - p))) return ArchiveStart{start + uint64_t(p - begin), *format};
+        ++p;
     }
     return std::nullopt;
 }

@@ -17,4 +17,10 @@ size_t MemorySource::ReadAt(uint64_t offset, uint8_t* buffer, size_t size) {
     return count;
 }
 
+std::span<const uint8_t> MemorySource::View(uint64_t offset, size_t size) {
+    if (offset >= bytes_.size()) return {};
+    return std::span<const uint8_t>(bytes_).subspan(static_cast<size_t>(offset),
+                                                    static_cast<size_t>(std::min<uint64_t>(size, bytes_.size() - offset)));
+}
+
 }  // namespace rundak

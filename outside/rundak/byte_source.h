@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace rundak {
@@ -15,6 +16,14 @@ public:
     // Reads up to `size` bytes at `offset`; returns how many were read
     // (fewer only at the end of the input or on a read error).
     virtual size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) = 0;
+    // The bytes at `offset` where the source already holds them in memory
+    // (a caller's own read buffer), valid until the next call: searched in
+    // place, they cost no copy. Fewer than `size`, or none, when it does not.
+    virtual std::span<const uint8_t> View(uint64_t offset, size_t size) {
+        (void)offset;
+        (void)size;
+        return {};
+    }
 };
 
 // Reads exactly `size` bytes or reports failure.
@@ -26,6 +35,7 @@ public:
     MemorySource(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
     uint64_t Size() const override { return bytes_.size(); }
     size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) override;
+    std::span<const uint8_t> View(uint64_t offset, size_t size) override;
 
 private:
     std::vector<uint8_t> bytes_;

@@ -14,6 +14,7 @@ struct Walk {
     bool valid = false;
     uint32_t count = 0;
     std::vector<std::pair<uint64_t, uint32_t>> executable;  // (position, size)
+    bool cut = false;
 };
 
 Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
@@ -26,6 +27,7 @@ Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
     for (uint32_t i = 0; i < walk.count; ++i)
         if (walker.ReadExecutableSection(fileSize))
             walk.executable.emplace_back(walker.SectionDataPos(), walker.SectionDataSize());
+    walk.cut = walker.SectionsCut();
     return walk;
 }
 
@@ -92,6 +94,44 @@ TEST(PeSections, All511SectionsAreTested) {
     const auto walk = WalkImage(BuildPeImage(layout));
     EXPECT_EQ(walk.count, 511u);
     EXPECT_EQ(walk.executable.size(), 511u);
+    EXPECT_FALSE(walk.cut);
+}
+
+// Sections that each cover most of the file are hashed, in order, up to four
+// reads of the file in all; the rest are passed over and the table is cut.
+// A later section that still fits the budget is hashed all the same.
+TEST(PeSections, OverlappingSectionsAreHashedUpToFourReadsOfTheFile) {
+    constexpr uint32_t kDataPos = 0x8000, kDataSize = 0x80000;
+    struct Case {
+        const char* what;
+        int overlapping;
+        bool smallAfter;
+        size_t accepted;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"four fit", 4, false, 4, false},
+        {"the fifth does not", 5, false, 4, true},
+        {"as many as a table holds", 510, false, 4, true},
+        {"a small one after them fits", 510, true, 5, true},
+    };
+    for (const Case& c : cases) {
+        PeImageLayout layout;
+        layout.sections.push_back(Section("s0", kCodeSection, SampleBytes(kDataSize, 1), kDataPos));
+        for (int i = 1; i < c.overlapping; ++i)
+            layout.sections.push_back(Section("s" + std::to_string(i), kCodeSection, {}, kDataPos, kDataSize - i));
+        if (c.smallAfter) layout.sections.push_back(Section("small", kCodeSection, SampleBytes(16, 2), 0x6000));
+        const auto image = BuildPeImage(layout);
+        const auto walk = WalkImage(image);
+        EXPECT_EQ(walk.executable.size(), c.accepted) << c.what;
+        EXPECT_EQ(walk.cut, c.cut) << c.what;
+        uint64_t total = 0;
+        for (size_t i = 0; i < walk.executable.size(); ++i) {
+            total += walk.executable[i].second;
+            if (i < 4) EXPECT_EQ(walk.executable[i].second, kDataSize - i) << c.what;  // in table order
+        }
+        EXPECT_LE(total, kSectionHashBudgetFactor * image.size()) << c.what;
+    }
 }
 
 TEST(PeSections, SectionTableCutShortEndsTheWalk) {

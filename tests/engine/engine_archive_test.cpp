@@ -1,7 +1,10 @@
 // Archives with the real engine: a payload cannot hide behind a count of
 // members, members are filtered and filed by their own sanitised paths (ZIP
-// and RAR alike), and an archive whose content could not all be scanned is
-// named as not fully scanned, to the window and in a single-path report.
+// and RAR alike), archives are recognised by their first bytes when the scan
+// asks for it, and an archive whose content could not all be scanned (or
+// whose reader is missing) is named as not fully scanned, to the window and
+// in a single-path report; so is a program whose sections overlap past the
+// hashing bound.
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
 #include "tests/engine/engine_fixture.h"
@@ -69,9 +72,24 @@ protected:
         EXPECT_FALSE(bytes.empty()) << fixtures << " is missing: the real archives are part of this test";
         return bytes;
     }
+
+    // The report's line for an object, "<label>: <path>".
+    bool ReportNames(const std::string& report, const std::string& label, const std::filesystem::path& object) const {
+        return report.find(label + ": " + object.string()) != std::string::npos;
+    }
 };
 
 std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// What a compiled Python file of the zip module looks like to a scan: its
+// own header first, and archive records among its constants (an end record
+// pointing nowhere, a local header's marks, the RAR marks), none at the start.
+std::string BytesHoldingStrayRecords() {
+    return std::string("\xA7\x0D\x0D\x0A\0\0\0\0", 8) + std::string(3000, 'c') + std::string("PK\x05\x06", 4) +
+           std::string(18, '\x01') + "constants" + std::string("PK\x03\x04", 4) + std::string(40, 'h') +
+           std::string("Rar!\x1A\x07\x00", 7) + std::string(3000, 'd') + std::string("PK\x05\x06", 4) +
+           std::string(18, '\0');
+}
 
 // No count of members keeps the scan from the one after twenty thousand
 // empty ones; the work is limited, and empty members cost nothing.
@@ -382,6 +400,148 @@ TEST_F(EngineArchives, AnArchiveItsLibraryCannotOpenIsNamed) {
     Run(receiver, request);
     const std::string report = SinglePathReportText();
     EXPECT_NE(report.find("Not scanned (in use or no access): " + rar.string()), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// With archives recognised by header (the full scan, the Explorer entry's
+// scan, the custom scan's box), a file not named as an archive is opened as
+// one when it begins with an archive's marks: a Java archive, a wheel, a
+// document and a RAR under another name are read, a file beginning as a ZIP
+// whose end is lost is named as damaged. Records further in make no
+// archive: the compiled Python file is neither opened nor named. Without
+// it, names decide. With an extension list, a file whose extension is not
+// listed is scanned only when it begins as an archive.
+TEST_F(EngineArchives, ArchivesAreRecognisedByTheirFirstBytesWhenTheScanAsks) {
+    const std::string payload = TestFileBytes();
+    const auto jar = data_.WriteFile(
+        L"library.jar",
+        ZipWriter().AddDeflated("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n").AddDeflated("a/test.com", payload).Build());
+    const auto wheel = data_.WriteFile(
+        L"tool-1.0-py3-none-any.whl",
+        ZipWriter().AddDeflated("tool/__init__.py", "").AddDeflated("tool/test.com", payload).Build());
+    const auto document = data_.WriteFile(
+        L"letter.docx", ZipWriter()
+                            .AddDeflated("[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>")
+                            .AddDeflated("word/document.xml", "<w:document/>")
+                            .AddDeflated("word/media/test.com", payload)
+                            .Build());
+    const auto comic = data_.WriteFile(
+        L"comic.cbr", AsText(rundak::testing::WriteRar4({{u"test.com", payload}, {u"padding.bin", kPadding}})));
+    const std::string whole = ZipWriter().AddStored("notes.txt", kPadding).Build();
+    const auto lostEnd = data_.WriteFile(L"lost its end.bin", whole.substr(0, whole.size() / 2));
+    data_.WriteFile(L"empty archive.dat", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    data_.WriteFile(L"records.pyc", BytesHoldingStrayRecords());
+    data_.WriteFile(L"plain.txt", "nothing");
+    const auto listed = data_.WriteFile(L"listed.com", payload);
+    data_.WriteFile(L"unlisted.txt", payload + "  ");
+
+    struct Case {
+        const char* what;
+        bool byHeader;
+        const char* extensions;  // empty: every extension
+        std::set<std::wstring> rows;
+        std::set<std::wstring> named;
+    };
+    const std::set<std::wstring> members = {Member(jar, L"a\\test.com"), Member(wheel, L"tool\\test.com"),
+                                            Member(document, L"word\\media\\test.com"), Member(comic, L"test.com")};
+    std::set<std::wstring> membersAndListed = members;
+    membersAndListed.insert(listed.wstring());
+    std::set<std::wstring> everything = membersAndListed;
+    everything.insert((data_.path() / L"unlisted.txt").wstring());
+    const Case cases[] = {
+        {"by header", true, "", everything, {lostEnd.wstring()}},
+        {"by header, with an extension list", true, "0.com***", membersAndListed, {lostEnd.wstring()}},
+        {"by name", false, "", {listed.wstring(), (data_.path() / L"unlisted.txt").wstring()}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ScanRequest request = ArchiveRequest();
+        request.header.DetectArchiveByHeader = c.byHeader ? kRecordTrue : 0;
+        if (*c.extensions) {
+            request.header.ScanAllExtensions = 0;
+            request.Extensions = c.extensions;
+        }
+        EngineReceiver receiver;
+        Run(receiver, request);
+        EXPECT_EQ(FiledPaths(), c.rows);
+        EXPECT_EQ(NotScanned(receiver), c.named);
+    }
+}
+
+// A program whose section table lists 511 executable sections, each covering
+// almost the whole of its 32 MiB, would be hashed 511 times over (minutes of
+// work for one small download, as a file and again as an archive member).
+// Its sections are hashed up to four reads of the file; the program, and the
+// archive holding it, are named as not fully scanned, and the scan goes on
+// to find the test file beside them well within the run's time-out.
+TEST_F(EngineArchives, ACraftedSectionTableCostsAtMostFourReadsOfTheProgram) {
+    const std::string crafted = BuildOverlappingPeFile(32u << 20, 511);
+    const auto program = data_.WriteFile(L"crafted.exe", crafted);
+    const auto zip = data_.WriteFile(L"crafted.zip", ZipWriter().AddDeflated("crafted.exe", crafted).Build());
+    const auto testFile = data_.WriteFile(L"test.com", TestFileBytes());
+    for (const bool singlePath : {false, true}) {
+        SCOPED_TRACE(singlePath ? "single path" : "scan");
+        ScanRequest request = ArchiveRequest();
+        if (singlePath) request.Extensions = "RTP";
+        EngineReceiver receiver;
+        ASSERT_TRUE(receiver.WriteRequest(request));
+        // The bound makes this a matter of seconds; without it the engine
+        // hashes 16 GiB twice over.
+        ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+        EXPECT_TRUE(receiver.finished());
+        EXPECT_EQ(FiledPaths(singlePath ? L"MALQUEUE" : L"AVSCAN"), std::set<std::wstring>{testFile.wstring()});
+        EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{program.wstring(), zip.wstring()}));
+        if (!singlePath) continue;
+        const std::string report = SinglePathReportText();
+        EXPECT_TRUE(ReportNames(report, "Program not fully scanned (its sections overlap too much to hash them all)",
+                                program))
+            << report;
+    }
+}
+
+// Without its reader an archive is not passed as clean: a ZIP when Zelvor.dll
+// is missing from the program folder (and every file offered to the ZIP
+// reader, a RAR too, since nothing tells whether it holds a ZIP), a RAR when
+// Rundak.dll is; the other reader still reads what it finds.
+TEST_F(EngineArchives, AnArchiveWithoutItsReaderIsNamed) {
+    const auto zip = data_.WriteFile(
+        L"inside.zip", ZipWriter().AddDeflated("test.com", TestFileBytes()).AddStored("pad", kPadding).Build());
+    const auto rar = data_.WriteFile(
+        L"inside.rar", AsText(rundak::testing::WriteRar4({{u"test.com", TestFileBytes()}, {u"pad", kPadding}})));
+    struct Case {
+        const wchar_t* library;
+        std::set<std::wstring> named;
+        std::set<std::wstring> rows;
+    };
+    const Case cases[] = {
+        {L"Zelvor.dll", {zip.wstring(), rar.wstring()}, {Member(rar, L"test.com")}},
+        {L"Rundak.dll", {rar.wstring()}, {Member(zip, L"test.com")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::filesystem::path(c.library).string());
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        const auto library = program_ / L"Libraries" / c.library;
+        const auto aside = program_ / (std::wstring(c.library) + L".aside");
+        std::filesystem::rename(library, aside);
+        ScanRequest request = ArchiveRequest();
+        request.Extensions = "RTP";
+        EngineReceiver receiver;
+        Run(receiver, request);
+        std::filesystem::rename(aside, library);
+        EXPECT_EQ(NotScanned(receiver), c.named);
+        EXPECT_EQ(RowPaths(L"MALQUEUE"), c.rows);
+        const std::string report = SinglePathReportText();
+        for (const auto& named : c.named)
+            EXPECT_TRUE(ReportNames(report, "Archive not scanned (the library that reads its kind could not be loaded)",
+                                    named))
+                << report;
+        std::filesystem::remove_all(program_ / L"Reports" / L"EXP");
+        std::filesystem::create_directories(program_ / L"Reports" / L"EXP");
+    }
 }
 
 }  // namespace

@@ -337,6 +337,31 @@ TEST_F(EngineRealtime, AnArchiveItsLibraryCouldNotOpenIsTriedAgain) {
     EXPECT_EQ(unpacked.WaitFor(2, 20000), 2u);
 }
 
+// Real-time protection opens an archive by its first bytes as the scans
+// that ask for it do: a Java archive is read, while a file that merely holds
+// archive records further in (here a whole RAR behind a compiled Python
+// file's header) is not opened at all, so nothing of it is unpacked.
+TEST_F(EngineRealtime, ArchivesAreOpenedByTheirFirstBytesOnly) {
+    const auto engine = StartEngine();
+    CreatedFiles unpacked(WorkFolder() / std::to_wstring(engine->id()));
+    ASSERT_TRUE(unpacked.watching());
+    const auto rar = rundak::testing::WriteRar4({{u"a.txt", "inside"}});
+    drive_.folder().WriteFile(L"lib\\records.pyc", std::string("\xA7\x0D\x0D\x0A\0\0\0\0", 8) + std::string(40000, 'c') +
+                                                       std::string(rar.begin(), rar.end()) +
+                                                       std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    // Deflated, so the archive's own bytes do not hold the pattern.
+    drive_.folder().WriteFile(L"lib\\library.jar", ZipWriter().AddDeflated("a/test.com", TestFileBytes()).Build());
+    drive_.folder().WriteFile(L"lib\\later.com", TestFileBytes());
+    const auto rows = WaitForRows(2, 20000);
+    std::set<std::wstring> paths;
+    for (const auto& row : rows) paths.insert(row.path);
+    EXPECT_EQ(paths, (std::set<std::wstring>{drive_.root() + L"lib\\library.jar^^^a\\test.com",
+                                             drive_.root() + L"lib\\later.com"}));
+    EXPECT_EQ(unpacked.Seen(), 0u);
+    EXPECT_TRUE(AnswerToast(kLater));
+    EXPECT_TRUE(AnswerToast(kLater));
+}
+
 TEST_F(EngineRealtime, EveryFileOfABurstIsScanned) {
     const auto engine = StartEngine();
     constexpr int kFiles = 2000;

@@ -42,6 +42,32 @@ std::string BuildPeFile(const std::string& sectionData) {
     return b + raw;
 }
 
+std::string BuildOverlappingPeFile(size_t fileSize, int sections) {
+    constexpr size_t kTable = 0x58 + 0xE0;
+    const size_t dataStart = (kTable + 40 * static_cast<size_t>(sections) + 0x1FF) / 0x200 * 0x200;
+    std::string b(fileSize, '\0');
+    b[0] = 'M';
+    b[1] = 'Z';
+    Put32(b, 0x3C, 0x40);
+    std::memcpy(&b[0x40], "PE\0\0", 4);
+    Put16(b, 0x44, 0x14C);
+    Put16(b, 0x46, static_cast<uint16_t>(sections));
+    Put16(b, 0x54, 0xE0);
+    Put16(b, 0x56, 0x0102);
+    Put16(b, 0x58, 0x10B);
+    for (int i = 0; i < sections; ++i) {
+        const size_t header = kTable + 40 * static_cast<size_t>(i);
+        const auto rawSize = static_cast<uint32_t>(fileSize - dataStart - static_cast<size_t>(i));
+        std::memcpy(&b[header], ".text\0\0\0", 8);
+        Put32(b, header + 8, rawSize);
+        Put32(b, header + 12, 0x1000);
+        Put32(b, header + 16, rawSize);
+        Put32(b, header + 20, static_cast<uint32_t>(dataStart));
+        Put32(b, header + 36, 0x60000020);
+    }
+    return b;
+}
+
 std::string Md5Hex(const std::string& bytes) {
     HCRYPTPROV provider = 0;
     HCRYPTHASH hash = 0;

@@ -46,20 +46,26 @@ TEST(FileFilter, ExtensionsArchivesAndQuarantine) {
     struct Case {
         bool all, archives, byHeader;
         const wchar_t* path;
-        bool passes, candidate;
+        bool passes, candidate, named, onlyAsArchive;
     };
     const Case cases[] = {
-        {false, false, false, L"C:\\x.exe", true, false},
-        {false, false, false, L"C:\\x.dll", true, false},   // the filter is matched without regard to case
-        {false, false, false, L"C:\\x.ex", false, false},
-        {false, false, false, L"C:\\x.txt", false, false},
-        {false, true, false, L"C:\\x.zip", true, true},     // an archive passes although not listed
-        {false, true, false, L"C:\\set.rar.001", true, true},
-        {false, false, false, L"C:\\x.zip", false, false},
-        {true, true, false, L"C:\\x.quarantine", false, false},  // never, even with every extension on
-        {false, false, false, L"C:\\noext", false, false},
-        {true, false, false, L"C:\\noext", true, false},
-        {false, true, true, L"C:\\noext", true, true},      // by header every file is a candidate
+        {false, false, false, L"C:\\x.exe", true, false, false, false},
+        {false, false, false, L"C:\\x.dll", true, false, false, false},   // the filter is matched without regard to case
+        {false, false, false, L"C:\\x.ex", false, false, false, false},
+        {false, false, false, L"C:\\x.txt", false, false, false, false},
+        {false, true, false, L"C:\\x.zip", true, true, true, false},      // an archive passes although not listed
+        {false, true, false, L"C:\\set.rar.001", true, true, true, false},
+        {false, false, false, L"C:\\x.zip", false, false, false, false},
+        {true, true, false, L"C:\\x.quarantine", false, false, false, false},  // never, even with every extension on
+        {false, false, false, L"C:\\noext", false, false, false, false},
+        {true, false, false, L"C:\\noext", true, false, false, false},
+        // By header every file may be an archive; one whose extension is not
+        // listed is scanned only when its first bytes make it one.
+        {false, true, true, L"C:\\noext", true, true, false, true},
+        {false, true, true, L"C:\\x.jar", true, true, false, true},
+        {false, true, true, L"C:\\x.exe", true, true, false, false},
+        {true, true, true, L"C:\\x.whl", true, true, false, false},
+        {false, true, true, L"C:\\x.ZIP", true, true, true, false},
     };
     for (const Case& c : cases) {
         s.scanAllExtensions = c.all;
@@ -68,6 +74,8 @@ TEST(FileFilter, ExtensionsArchivesAndQuarantine) {
         const FilterDecision d = PassesFileFilter(s, c.path, 10);
         EXPECT_EQ(d.passes, c.passes) << c.path;
         EXPECT_EQ(d.archiveCandidate, c.candidate) << c.path;
+        EXPECT_EQ(d.namedAsArchive, c.named) << c.path;
+        EXPECT_EQ(d.onlyAsArchive, c.onlyAsArchive) << c.path;
     }
 }
 

@@ -1,6 +1,7 @@
 // ScanReceiver: scans one folder with the real engine the way the main
-// program does, and prints what the engine reported.
-//   ScanReceiver.exe <folder> [--engine <Engine.dll>]
+// program does, and prints what the engine reported. --by-header asks for
+// archives to be recognised by header, as the full scan does.
+//   ScanReceiver.exe <folder> [--engine <Engine.dll>] [--by-header]
 #include "tests/receiver/detection_rows.h"
 #include "tests/receiver/engine_receiver.h"
 #include "libs/win32/ansi_text.h"
@@ -21,15 +22,18 @@ std::string Narrow(const std::wstring& text) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ScanReceiver <folder> [--engine <Engine.dll>]\n");
+        std::fprintf(stderr, "usage: ScanReceiver <folder> [--engine <Engine.dll>] [--by-header]\n");
         return 2;
     }
     std::wstring folder = argv[1];
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::filesystem::path engine = std::filesystem::path(self).parent_path().parent_path() / L"Veltrane" / L"Engine.dll";
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::wstring(argv[i]) == L"--engine") engine = argv[++i];
+    bool byHeader = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--engine" && i + 1 < argc) engine = argv[++i];
+        else if (std::wstring(argv[i]) == L"--by-header") byHeader = true;
+    }
 
     wchar_t full[MAX_PATH];
     GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
@@ -41,6 +45,7 @@ int wmain(int argc, wchar_t** argv) {
     request.header.LocationKind = 1;
     request.header.ScanAllExtensions = veltrane::kRecordTrue;
     request.header.ScanArchives = veltrane::kRecordTrue;
+    request.header.DetectArchiveByHeader = byHeader ? veltrane::kRecordTrue : 0;
     request.Targets = veltrane::win32::ToAnsi(folder + L"\\*.*");
 
     const auto programFolder = engine.parent_path();

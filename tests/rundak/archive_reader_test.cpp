@@ -4,6 +4,7 @@
 
 #include "outside/rundak/archive_start.h"
 #include "outside/rundak/crc32.h"
+#include "outside/rundak/rar_headers.h"
 #include "tests/rundak/archive_listing.h"
 #include "tests/rundak/rar_writer.h"
 
@@ -180,6 +181,51 @@ TEST_P(BothFormats, ArchiveBehindAnyPrefixIsFoundWithinTheSearchLimit) {
         if (c.expected != Status::Ok) continue;
         ASSERT_EQ(listing.members.size(), 1u) << c.what;
         EXPECT_EQ(listing.members[0].data, "behind a prefix") << c.what;
+    }
+}
+
+// A source that only copies: the search then reads into a buffer of its
+// own instead of searching the source's bytes in place.
+class CopyingSource final : public ByteSource {
+public:
+    explicit CopyingSource(std::vector<uint8_t> bytes) : inner_(std::move(bytes)) {}
+    uint64_t Size() const override { return inner_.Size(); }
+    size_t ReadAt(uint64_t offset, uint8_t* buffer, size_t size) override { return inner_.ReadAt(offset, buffer, size); }
+
+private:
+    MemorySource inner_;
+};
+
+// The marks are found at the same place within the search limit (the marks
+// must end inside it) whether the search reads the source's own bytes in
+// place or a copy of them, and not behind it.
+TEST(ArchiveStart, TheSearchFindsTheSameMarksInPlaceAndInACopy) {
+    const std::vector<uint8_t> rar4(kRar4Signature, kRar4Signature + 7), rar5(kRar5Signature, kRar5Signature + 8);
+    struct Case {
+        const char* what;
+        uint64_t at;
+        const std::vector<uint8_t>* marks;
+        std::optional<uint64_t> found;
+    };
+    const Case cases[] = {
+        {"at the start", 0, &rar5, 0},
+        {"one byte in", 1, &rar4, 1},
+        {"ending at the limit", 1 + kArchiveSearchLimit - 7, &rar4, 1 + kArchiveSearchLimit - 7},
+        {"RAR 5 ending at the limit", 1 + kArchiveSearchLimit - 8, &rar5, 1 + kArchiveSearchLimit - 8},
+        {"one byte past the limit", 1 + kArchiveSearchLimit - 6, &rar4, std::nullopt},
+        {"RAR 5 one byte past the limit", 1 + kArchiveSearchLimit - 7, &rar5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        // Stray first bytes of the marks before them must not hide them.
+        std::vector<uint8_t> bytes(kArchiveSearchLimit + 64, 'R');
+        std::copy(c.marks->begin(), c.marks->end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.at));
+        MemorySource inPlace(bytes);
+        CopyingSource copied(bytes);
+        for (ByteSource* source : {static_cast<ByteSource*>(&inPlace), static_cast<ByteSource*>(&copied)}) {
+            const auto found = FindArchiveStart(*source);
+            EXPECT_EQ(found ? std::optional<uint64_t>(found->offset) : std::nullopt, c.found)
+                << c.what << (source == &inPlace ? ", in place" : ", copied");
+        }
     }
 }
 

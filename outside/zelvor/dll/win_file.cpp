@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace veltrane::zelvor {
 
@@ -16,7 +17,33 @@ bool HeldOrDenied(DWORD error) {
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
 }
 
+// The window memory of the archive read last, for the next one.
+class SpareWindow {
+public:
+    std::vector<uint8_t> Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::move(window_);
+    }
+    void Give(std::vector<uint8_t> window) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (window.capacity() > window_.capacity()) window_ = std::move(window);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<uint8_t> window_;
+};
+
+SpareWindow& Spare() {
+    static SpareWindow spare;
+    return spare;
+}
+
 }  // namespace
+
+FileSource::FileSource() : window_(Spare().Take()) {}
+
+FileSource::~FileSource() { Spare().Give(std::move(window_)); }
 
 bool FileSource::Open(const std::string& path) {
     return Adopt(CreateFileA(path.c_str(), GENERIC_READ, kArchiveSharing, nullptr, OPEN_EXISTING,
@@ -54,7 +81,12 @@ bool FileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
     if (offset < windowStart_ || offset + out.size() > windowStart_ + windowBytes_) {
         window_.resize(kWindow);
         windowStart_ = offset;
-        windowBytes_ = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset));
+        // The first window is small (a file that is no archive is asked for
+        // four bytes of its start), each further one twice the last: a walk
+        // through many members soon reads ahead the whole window.
+        const size_t ahead = std::max(out.size(), windowAhead_);
+        windowAhead_ = std::min(windowAhead_ * 2, kWindow);
+        windowBytes_ = static_cast<size_t>(std::min<uint64_t>(ahead, size_ - offset));
         if (!ReadDirect(offset, std::span(window_.data(), windowBytes_))) {
             windowBytes_ = 0;
             return false;

@@ -18,6 +18,11 @@ namespace veltrane::zelvor {
 // The archive on disk, opened for reading by its ANSI path.
 class FileSource final : public ByteSource {
 public:
+    FileSource();
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
     bool Open(const std::string& path);
     bool Open(const std::wstring& path);
     uint64_t Size() const override { return size_; }
@@ -35,10 +40,14 @@ private:
     uint64_t size_ = 0;
     mutable bool unreadable_ = false;
     // Small reads (headers, small members) are served from one window read
-    // ahead: an archive of thousands of small members costs a few reads.
+    // ahead: an archive of thousands of small members costs a few reads. Its
+    // memory passes from one archive to the next on a thread (fresh memory
+    // costs a page fault per page, which under Wine takes longer than
+    // reading the bytes into it).
     mutable std::vector<uint8_t> window_;
     mutable uint64_t windowStart_ = 0;
     mutable size_t windowBytes_ = 0;
+    mutable size_t windowAhead_ = 16 * 1024;  // what the next window reads ahead
 };
 
 // One member being written; the file is replaced if it exists.
