@@ -30,6 +30,11 @@ using namespace veltrane::testing;
 
 namespace {
 
+// How long a process of the test may take to start, or to end, on a loaded
+// machine: Wine starts a process tree of three in seconds there. The waits
+// end as soon as it is done.
+constexpr DWORD kProcessWaitMs = 30000;
+
 std::filesystem::path Sleeper() {
     wchar_t self[MAX_PATH * 2];
     GetModuleFileNameW(nullptr, self, MAX_PATH * 2);
@@ -93,7 +98,7 @@ protected:
         for (const auto& shown : bed_.messages) keys.push_back(shown.message.title);
         return keys;
     }
-    static bool Ends(ChildProcess& child) { return child.WaitForExit(5000).has_value(); }
+    static bool Ends(ChildProcess& child) { return child.WaitForExit(kProcessWaitMs).has_value(); }
 
     ProgramFolder program_{L"trtexp.sys"};
     TempFolder files_, folderA_, folderB_;
@@ -140,7 +145,7 @@ TEST_F(PopCommandsTest, TerminateTreeEndsTheProcessAndItsDescendantsNotItsSiblin
     ChildProcess& sibling = Start(folderA_, L"Sibling.exe");
     DWORD child = 0, grandchild = 0;
     ASSERT_TRUE(win32::WaitUntil([&] { return (child = ChildOf(root.id())) != 0 && (grandchild = ChildOf(child)) != 0; },
-                                 5000));
+                                 kProcessWaitMs));
     ChooseProcessRow(root.id());
     bed_.calls.clear();
     bed_.pops().Choose(PopItem::mnuTerminateTree);
@@ -149,7 +154,7 @@ TEST_F(PopCommandsTest, TerminateTreeEndsTheProcessAndItsDescendantsNotItsSiblin
     EXPECT_EQ(bed_.messages[0].message.button2, L"<BUTTON_NO>");
     EXPECT_TRUE(bed_.messages[0].formEnabled) << "the question comes before the form is disabled";
     EXPECT_TRUE(Ends(root));
-    EXPECT_TRUE(win32::WaitUntil([&] { return !Alive(child) && !Alive(grandchild); }, 5000));
+    EXPECT_TRUE(win32::WaitUntil([&] { return !Alive(child) && !Alive(grandchild); }, kProcessWaitMs));
     EXPECT_TRUE(sibling.Running()) << "a process of the same parent is no descendant";
     EXPECT_TRUE(Alive(GetCurrentProcessId()));
     ASSERT_FALSE(bed_.calls.empty());
