@@ -41,9 +41,9 @@ private:
     mutable bool unreadable_ = false;
     // Small reads (headers, small members) are served from one window read
     // ahead: an archive of thousands of small members costs a few reads. Its
-    // memory passes from one archive to the next on a thread (fresh memory
-    // costs a page fault per page, which under Wine takes longer than
-    // reading the bytes into it).
+    // memory passes from one archive to the next (fresh memory costs a page
+    // fault per page, which under Wine takes longer than reading the bytes
+    // into it).
     mutable std::vector<uint8_t> window_;
     mutable uint64_t windowStart_ = 0;
     mutable size_t windowBytes_ = 0;
