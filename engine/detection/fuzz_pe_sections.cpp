@@ -1,6 +1,8 @@
-// Any bytes must parse without reading outside them; every section the walk
-// accepts must satisfy the bounds it promises, feeding it must stay inside
-// the data, and all of them together stay within the hash budget.
+// Any bytes must parse without reading outside them, whatever count of
+// sections the file header gives; every section the walk accepts must
+// satisfy the bounds it promises and lie wholly inside the data, so that
+// feeding it never falls short, and all of them together stay within the
+// hash budget and the count of sections hashed.
 #include "engine/detection/pe_sections.h"
 #include "engine/detection/section_feed.h"
 
@@ -29,19 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PeSectionWalker walker(source);
     if (!walker.IsPortableExecutable(size)) return 0;
     const uint32_t count = walker.GetSectionCount();
-    if (count > kMaxSectionCount) abort();
+    if (count > 0xFFFF) abort();
     uint64_t accepted = 0;
+    uint32_t hashed = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (!walker.ReadExecutableSection(size)) continue;
         if (walker.SectionDataSize() < 1 || walker.SectionDataSize() >= size || walker.SectionDataPos() < 1 ||
             walker.SectionDataPos() >= size)
             abort();
+        if (walker.SectionDataPos() + walker.SectionDataSize() > size) abort();
         accepted += walker.SectionDataSize();
-        if (accepted > kSectionHashBudgetFactor * size) abort();
+        if (accepted > kSectionHashBudgetFactor * size || ++hashed > kMaxHashedSections) abort();
         CountingSink sink;
-        const bool fed = FeedSection(source, walker.SectionDataPos(), walker.SectionDataSize(), sink);
-        if (fed != (walker.SectionDataPos() + walker.SectionDataSize() <= size)) abort();
-        if (fed && sink.total != walker.SectionDataSize()) abort();
+        if (!FeedSection(source, walker.SectionDataPos(), walker.SectionDataSize(), sink)) abort();
+        if (sink.total != walker.SectionDataSize()) abort();
     }
     return 0;
 }

@@ -26,13 +26,15 @@ bool PeSectionWalker::IsPortableExecutable(uint64_t fileSize) {
     optionalHeaderSize_ = ReadU16(pe, 20);
     headerPos_ = pePos + 4;
     hashBudget_ = fileSize * kSectionHashBudgetFactor;
+    hashesLeft_ = kMaxHashedSections;
     sectionsCut_ = false;
+    sectionPastEnd_ = false;
     valid_ = true;
     return true;
 }
 
 uint32_t PeSectionWalker::GetSectionCount() {
-    if (!valid_ || sectionCount_ < 1 || sectionCount_ > kMaxSectionCount) return 0;
+    if (!valid_ || sectionCount_ < 1) return 0;
     headerPos_ = peHeaderPos_ + kPeHeadersSize + optionalHeaderSize_;
     return sectionCount_;
 }
@@ -45,12 +47,19 @@ bool PeSectionWalker::ReadExecutableSection(uint64_t fileSize) {
     if ((ReadU32(header, 36) & kSectionExecutable) == 0) return false;
     const uint32_t rawSize = ReadU32(header, 16);
     const uint32_t rawPos = ReadU32(header, 20);
-    if (rawSize < 1 || rawSize >= fileSize || rawPos < 1 || rawPos >= fileSize) return false;
-    if (rawSize > hashBudget_) {
+    // No raw data (a size or position of 0, as for uninitialised data):
+    // nothing of the file to hash.
+    if (rawSize < 1 || rawPos < 1) return false;
+    if (rawPos >= fileSize || rawSize > fileSize - rawPos) {
+        sectionPastEnd_ = true;
+        return false;
+    }
+    if (rawSize > hashBudget_ || hashesLeft_ == 0) {
         sectionsCut_ = true;
         return false;
     }
     hashBudget_ -= rawSize;
+    hashesLeft_ -= 1;
     sectionDataSize_ = rawSize;
     sectionDataPos_ = rawPos;
     return true;

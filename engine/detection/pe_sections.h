@@ -10,7 +10,6 @@
 
 namespace veltrane::engine {
 
-inline constexpr uint32_t kMaxSectionCount = 511;
 inline constexpr uint32_t kSectionHeaderSize = 40;
 inline constexpr uint32_t kSectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
 // The executable sections of one file are hashed up to this many times the
@@ -18,6 +17,10 @@ inline constexpr uint32_t kSectionExecutable = 0x20000000;  // IMAGE_SCN_MEM_EXE
 // sections each covering most of the file (511 of them in a 32 MiB file
 // would be hashed 511 times over) stops costing at four reads of the file.
 inline constexpr uint64_t kSectionHashBudgetFactor = 4;
+// And at most this many sections of one file are hashed: each costs a
+// digest and a lookup whatever its size, and the system loads programs
+// whose tables list up to 65,535 of them. Real programs have a handful.
+inline constexpr uint32_t kMaxHashedSections = 511;
 
 class PeSectionWalker {
 public:
@@ -26,17 +29,25 @@ public:
     // "MZ", a PE header position of at least 2 below the file size, and the
     // "PE\0\0" signature with a whole file header after it.
     bool IsPortableExecutable(uint64_t fileSize);
-    // 1..511, else 0. Moves to the first section header, which follows the
-    // optional header of the size the file header gives (PE32 and PE32+ alike).
+    // Every entry the file header lists (1..65535), else 0. Moves to the
+    // first section header, which follows the optional header of the size
+    // the file header gives (PE32 and PE32+ alike).
     uint32_t GetSectionCount();
-    // Reads the next section header. True when it is executable, its raw
-    // size and position are each at least 1 and below the file size, and its
-    // size still fits the hash budget (which it then spends); a section that
-    // does not fit is passed over and marks the table as cut.
+    // Reads the next section header. True when it is executable, has raw
+    // data (size and position each at least 1) that lies wholly inside the
+    // file, and still fits the hashing bounds (which it then spends). An
+    // executable section whose data runs past the end of the file, or that no
+    // longer fits the bounds, is passed over and marks the walk as such.
     bool ReadExecutableSection(uint64_t fileSize);
-    // Some executable section was passed over for the budget: the file is
+    // Some executable section was passed over for the bounds: the file is
     // not fully scanned.
     bool SectionsCut() const { return sectionsCut_; }
+    // Some executable section's raw data runs past the end of the file. The
+    // system may load such a program, filling what is missing with zeros, so
+    // what it would run was not hashed: the file is not fully scanned. (A
+    // section table that runs past the end is no such case: the system loads
+    // no program whose headers it cannot read.)
+    bool SectionPastEnd() const { return sectionPastEnd_; }
 
     uint64_t SectionDataPos() const { return sectionDataPos_; }
     uint32_t SectionDataSize() const { return sectionDataSize_; }
@@ -50,8 +61,10 @@ private:
     uint64_t headerPos_ = 0;  // the file header, then the next section header
     uint64_t sectionDataPos_ = 0;
     uint32_t sectionDataSize_ = 0;
-    uint64_t hashBudget_ = 0;  // bytes the sections may still have hashed
+    uint64_t hashBudget_ = 0;     // bytes the sections may still have hashed
+    uint32_t hashesLeft_ = 0;     // sections that may still be hashed
     bool sectionsCut_ = false;
+    bool sectionPastEnd_ = false;
 };
 
 }  // namespace veltrane::engine

@@ -172,8 +172,9 @@ ArchiveStep ArchiveStepFor(const FilterDecision& decision, ScanFileAccess& file,
 
 // Program: a valid executable, all of whose executable sections were
 // hashed; ProgramCut: one whose section table asked for more hashing than
-// the bound allows (the sections within it were hashed).
-enum class ContentResult { Detected, Program, ProgramCut, NestedArchive, Other };
+// the bounds allow (the sections within them were hashed); ProgramPastEnd:
+// one with an executable section whose data runs past the end of the file.
+enum class ContentResult { Detected, Program, ProgramCut, ProgramPastEnd, NestedArchive, Other };
 
 // The content tests in their order: byte patterns, then the hashes of the
 // executable sections. The scan file is closed before a detection is
@@ -211,6 +212,7 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
                 ReportThreatToWindow(state);
             return ContentResult::Detected;
         }
+        if (pe.SectionPastEnd()) return ContentResult::ProgramPastEnd;
         return pe.SectionsCut() ? ContentResult::ProgramCut : ContentResult::Program;
     }
     // Archives inside archives stay unopened, and say so.
@@ -232,9 +234,12 @@ void ReportUnreadable(Engine& engine, const std::wstring& path, bool inArchive) 
 // What the content tests left unscanned: a member's archive is named once
 // its scan ends; a file on disk now.
 void NoteContentCut(Engine& engine, ContentResult content, const std::wstring& path, bool inArchive) {
-    if (content != ContentResult::ProgramCut && content != ContentResult::NestedArchive) return;
+    const wchar_t* label = content == ContentResult::ProgramCut       ? kNotScannedSections
+                           : content == ContentResult::ProgramPastEnd ? kNotScannedSectionPastEnd
+                                                                      : nullptr;
+    if (!label && content != ContentResult::NestedArchive) return;
     if (inArchive) engine.State.ArchiveMemberNotFullyScanned = true;
-    else if (content == ContentResult::ProgramCut) ReportNotScanned(engine, path, kNotScannedSections);
+    else if (label) ReportNotScanned(engine, path, label);
 }
 
 // A file that passed the filter only as a possible archive is scanned only

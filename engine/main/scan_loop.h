@@ -34,8 +34,10 @@ inline constexpr wchar_t kNotScannedArchiveDamaged[] = L"TEXT_NOT_SCANNED_ARCHIV
 inline constexpr wchar_t kNotScannedTooLong[] = L"TEXT_NOT_SCANNED_TOO_LONG";
 // An archive of a kind whose reader (Zelvor.dll, Rundak.dll) could not be loaded.
 inline constexpr wchar_t kNotScannedNoReader[] = L"TEXT_NOT_SCANNED_ARCHIVE_NO_READER";
-// A program whose section table asks for more hashing than the bound allows.
+// A program whose section table asks for more hashing than the bounds allow.
 inline constexpr wchar_t kNotScannedSections[] = L"TEXT_NOT_SCANNED_SECTIONS";
+// A program with an executable section whose data runs past the end of the file.
+inline constexpr wchar_t kNotScannedSectionPastEnd[] = L"TEXT_NOT_SCANNED_SECTION_PAST_END";
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned

@@ -15,6 +15,7 @@ struct Walk {
     uint32_t count = 0;
     std::vector<std::pair<uint64_t, uint32_t>> executable;  // (position, size)
     bool cut = false;
+    bool pastEnd = false;
 };
 
 Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
@@ -28,6 +29,7 @@ Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
         if (walker.ReadExecutableSection(fileSize))
             walk.executable.emplace_back(walker.SectionDataPos(), walker.SectionDataSize());
     walk.cut = walker.SectionsCut();
+    walk.pastEnd = walker.SectionPastEnd();
     return walk;
 }
 
@@ -78,23 +80,52 @@ TEST(PeSections, HeadersCutByTheEndOfTheFileAreNoExecutable) {
     EXPECT_FALSE(WalkImage(image).valid);
 }
 
-TEST(PeSections, SectionCountsOutsideOneTo511TestNothing) {
-    for (uint16_t count : {uint16_t{0}, uint16_t{512}, uint16_t{0xFFFF}}) {
-        auto layout = TwoSections(false);
-        layout.sectionCount = count;
+TEST(PeSections, ACountOfZeroTestsNothing) {
+    auto layout = TwoSections(false);
+    layout.sectionCount = 0;
+    const auto walk = WalkImage(BuildPeImage(layout));
+    EXPECT_TRUE(walk.valid);
+    EXPECT_EQ(walk.count, 0u);
+}
+
+// The system loads programs whose tables list up to 65,535 sections: a table
+// of any length is read to its end, so entries added behind a program's own
+// hide none of its sections, and a section behind them is reached too.
+TEST(PeSections, TablesOfAnyLengthAreReadToTheirEnd) {
+    struct Case {
+        const char* what;
+        size_t entries;
+        size_t codeAt;
+    };
+    const Case cases[] = {
+        {"511 entries, code first", 511, 0},        {"512 entries, code first", 512, 0},
+        {"65535 entries, code first", 65535, 0},    {"512 entries, code last", 512, 511},
+        {"65535 entries, code last", 65535, 65534}, {"65535 entries, code in the middle", 65535, 40000},
+    };
+    for (const Case& c : cases) {
+        PeImageLayout layout;
+        layout.sections.resize(c.entries, Section("", kDataSection, {}));
+        layout.sections[c.codeAt] = Section(".text", kCodeSection, SampleBytes(700, 1));
         const auto walk = WalkImage(BuildPeImage(layout));
-        EXPECT_TRUE(walk.valid);
-        EXPECT_EQ(walk.count, 0u) << count;
+        EXPECT_EQ(walk.count, c.entries) << c.what;
+        ASSERT_EQ(walk.executable.size(), 1u) << c.what;
+        EXPECT_EQ(walk.executable[0].second, 700u) << c.what;
+        EXPECT_FALSE(walk.cut) << c.what;
     }
 }
 
-TEST(PeSections, All511SectionsAreTested) {
-    PeImageLayout layout;
-    for (int i = 0; i < 511; ++i) layout.sections.push_back(Section("s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)));
-    const auto walk = WalkImage(BuildPeImage(layout));
-    EXPECT_EQ(walk.count, 511u);
-    EXPECT_EQ(walk.executable.size(), 511u);
-    EXPECT_FALSE(walk.cut);
+// At most 511 sections of a file are hashed, however small: those after
+// them are passed over and the table is cut.
+TEST(PeSections, SectionsPast511AreCountedOutAndCutTheTable) {
+    for (const int count : {511, 512, 5000}) {
+        PeImageLayout layout;
+        for (int i = 0; i < count; ++i)
+            layout.sections.push_back(Section("s" + std::to_string(i), kCodeSection, SampleBytes(16, 3)));
+        const auto walk = WalkImage(BuildPeImage(layout));
+        EXPECT_EQ(walk.count, static_cast<uint32_t>(count));
+        EXPECT_EQ(walk.executable.size(), 511u) << count;
+        EXPECT_EQ(walk.cut, count > 511) << count;
+    }
 }
 
 // Sections that each cover most of the file are hashed, in order, up to four
@@ -134,13 +165,18 @@ TEST(PeSections, OverlappingSectionsAreHashedUpToFourReadsOfTheFile) {
     }
 }
 
+// A table that runs past the end of the file is read as far as it goes; the
+// system loads no program whose headers it cannot read, so nothing is marked.
 TEST(PeSections, SectionTableCutShortEndsTheWalk) {
-    auto layout = TwoSections(false);
-    layout.sectionCount = 40;  // more headers recorded than the file holds
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, std::vector<uint8_t>(700, 0))};
+    layout.sectionCount = 40;  // more headers recorded than the file holds (zeros, then its end)
     auto image = BuildPeImage(layout);
     const auto walk = WalkImage(image);
     EXPECT_EQ(walk.count, 40u);
     EXPECT_EQ(walk.executable.size(), 1u);
+    EXPECT_FALSE(walk.cut);
+    EXPECT_FALSE(walk.pastEnd);
 }
 
 struct RawCase {
@@ -148,24 +184,38 @@ struct RawCase {
     std::optional<uint32_t> rawPointer;
     std::optional<uint32_t> rawSize;
     bool accepted;
+    bool pastEnd;
     size_t dataSize = 64;
 };
 
 class SectionRawFields : public ::testing::TestWithParam<RawCase> {};
 
-TEST_P(SectionRawFields, NeedPlausibleSizeAndPosition) {
+// A section is hashed only when its raw data lies wholly in the file. One
+// whose data runs past the end may still be loaded (the system fills the rest
+// with zeros), so what would run was not hashed: the walk says so.
+TEST_P(SectionRawFields, NeedRawDataInsideTheFile) {
     const auto& c = GetParam();
     PeImageLayout layout;
     layout.sections = {Section(".text", kCodeSection, SampleBytes(c.dataSize, 4), c.rawPointer, c.rawSize)};
     const auto image = BuildPeImage(layout);
-    EXPECT_EQ(WalkImage(image).executable.size(), c.accepted ? 1u : 0u) << c.what;
+    const auto walk = WalkImage(image);
+    ASSERT_TRUE(walk.valid) << c.what;
+    EXPECT_EQ(walk.executable.size(), c.accepted ? 1u : 0u) << c.what;
+    EXPECT_EQ(walk.pastEnd, c.pastEnd) << c.what;
+    EXPECT_FALSE(walk.cut) << c.what;
+    for (const auto& [position, size] : walk.executable) {
+        EXPECT_LE(position + size, image.size()) << c.what;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, SectionRawFields,
-                         ::testing::Values(RawCase{"plain", {}, {}, true}, RawCase{"size 0", {}, 0u, false},
-                                           RawCase{"size beyond the file", {}, 0x100000u, false},
-                                           RawCase{"position 0", 0u, {}, false},
-                                           RawCase{"position at the file end", 0x100000u, 16u, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SectionRawFields,
+    ::testing::Values(RawCase{"plain", {}, {}, true, false}, RawCase{"ending at the file end", 0x200u, 64u, true, false},
+                      RawCase{"size 0", {}, 0u, false, false}, RawCase{"position 0", 0u, 64u, false, false, 0},
+                      RawCase{"one byte past the end", 0x200u, 65u, false, true},
+                      RawCase{"size beyond the file", {}, 0x100000u, false, true},
+                      RawCase{"position at the file end", 0x100000u, 16u, false, true, 0},
+                      RawCase{"position and size past 32 bits", 0x200u, 0xFFFFFF00u, false, true}));
 
 TEST(PeSections, NonExecutableSectionsAreSkipped) {
     PeImageLayout layout;

@@ -96,12 +96,19 @@ TEST_P(BothLayouts, ExecutableSectionsHashToTheIndependentMd5) {
 
 INSTANTIATE_TEST_SUITE_P(Pe32AndPe32Plus, BothLayouts, ::testing::Values(false, true));
 
-TEST_F(ScanFileTest, SectionRunningPastTheFileEndFailsToHash) {
+// The walk passes over a section whose data runs past the end of the file;
+// handed one all the same, the hasher fails instead of padding it.
+TEST_F(ScanFileTest, SectionRunningPastTheFileEndIsNeverHashed) {
     PeImageLayout layout;
     layout.sections = {Section(".text", kCodeSection, SampleBytes(5000, 6))};
     auto image = BuildPeImage(layout);
+    const auto sectionPos = static_cast<uint32_t>(image.size() - 5000);
     image.resize(image.size() - 100);  // the last 100 bytes of the section are missing
-    EXPECT_EQ(HashExecutableSections(Write(L"cut.exe", image)), std::vector<std::string>{"failed"});
+    const auto path = Write(L"cut.exe", image);
+    EXPECT_TRUE(HashExecutableSections(path).empty());
+    ASSERT_TRUE(files_.OpenScanFile(path));
+    EXPECT_FALSE(hasher_.HashSection(files_, sectionPos, 5000));
+    EXPECT_TRUE(hasher_.HashSection(files_, sectionPos, 4900));
 }
 
 TEST_F(ScanFileTest, HashOfAnEmptySectionIsNeverComputed) {

@@ -497,8 +497,9 @@ TEST_F(EngineArchives, ACraftedSectionTableCostsAtMostFourReadsOfTheProgram) {
         EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{program.wstring(), zip.wstring()}));
         if (!singlePath) continue;
         const std::string report = SinglePathReportText();
-        EXPECT_TRUE(ReportNames(report, "Program not fully scanned (its sections overlap too much to hash them all)",
-                                program))
+        EXPECT_TRUE(ReportNames(
+            report, "Program not fully scanned (its sections are too many or overlap too much to hash them all)",
+            program))
             << report;
     }
 }

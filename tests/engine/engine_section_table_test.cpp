@@ -1,0 +1,98 @@
+// A program's section table with the real engine: no length of table hides a
+// known section, and a program whose executable sections were not all hashed
+// (too many of them, or one whose data runs past the end of the file) is
+// named as not fully scanned, as a file and as an archive member, never
+// passed as clean.
+#include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/sql_text.h"
+#include "tests/detection/md5_reference.h"
+#include "tests/detection/pe_image_builder.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/zelvor/zip_writer.h"
+
+#include <set>
+
+using namespace veltrane;
+using namespace veltrane::testing;
+
+namespace {
+
+const std::vector<uint8_t> kKnownSection = SampleBytes(1024, 42);
+
+std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A program whose table lists `entries` sections: the known one at
+// `knownAt`, empty data entries elsewhere (as a tool adds them to a known
+// program to push its table past a scanner's limit).
+std::string LongTable(size_t entries, size_t knownAt) {
+    PeImageLayout layout;
+    layout.sections.resize(entries, Section("", kDataSection, {}));
+    layout.sections[knownAt] = Section(".text", kCodeSection, kKnownSection);
+    return AsText(BuildPeImage(layout));
+}
+
+// 511 small executable sections of its own before the known one.
+std::string KnownAfter511CodeSections() {
+    PeImageLayout layout;
+    for (int i = 0; i < 511; ++i)
+        layout.sections.push_back(Section("c" + std::to_string(i), kCodeSection, SampleBytes(16, uint8_t(i))));
+    layout.sections.push_back(Section(".text", kCodeSection, kKnownSection));
+    return AsText(BuildPeImage(layout));
+}
+
+// The known program with the end of its section cut off.
+std::string KnownCutShort() {
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, kKnownSection)};
+    std::string program = AsText(BuildPeImage(layout));
+    program.resize(program.size() - 100);
+    return program;
+}
+
+class EngineSectionTable : public EngineProcessTest {
+protected:
+    void SetUp() override {
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        db::DbAccess db;
+        ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"", L"KWDlutbar"));
+        const std::string hash = Md5Hex(kKnownSection);
+        ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                 db::SqlValueList({std::wstring(hash.begin(), hash.end()),
+                                                   std::to_wstring(kKnownSection.size()), L"Win32.Section.Test"})));
+    }
+
+    bool ReportNames(const std::string& report, const std::string& label, const std::filesystem::path& object) const {
+        return report.find(label + ": " + object.string()) != std::string::npos;
+    }
+};
+
+TEST_F(EngineSectionTable, NoTableHidesAKnownSectionAndWhatIsNotHashedIsNamed) {
+    const auto table511 = data_.WriteFile(L"table511.exe", LongTable(511, 0));
+    const auto table512 = data_.WriteFile(L"table512.exe", LongTable(512, 0));
+    const auto longest = data_.WriteFile(L"table65535.exe", LongTable(65535, 60000));
+    const auto zip = data_.WriteFile(L"long.zip", ZipWriter().AddDeflated("inside.exe", LongTable(65535, 0)).Build());
+    const auto manyCode = data_.WriteFile(L"manycode.exe", KnownAfter511CodeSections());
+    const auto cut = data_.WriteFile(L"cut.exe", KnownCutShort());
+    const auto cutZip = data_.WriteFile(L"cut.zip", ZipWriter().AddDeflated("cut.exe", KnownCutShort()).Build());
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.header.ScanArchives = kRecordTrue;
+    request.Extensions = "RTP";  // a single-path scan: detections to the queue, and a report
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+    EXPECT_TRUE(receiver.finished());
+
+    const std::set<std::wstring> found{table511.wstring(), table512.wstring(), longest.wstring(),
+                                       zip.wstring() + L"^^^inside.exe"};
+    EXPECT_EQ(FiledPaths(L"MALQUEUE"), found);
+    EXPECT_EQ(NotScanned(receiver), (std::set<std::wstring>{manyCode.wstring(), cut.wstring(), cutZip.wstring()}));
+    const std::string report = SinglePathReportText();
+    const std::string tooMany =
+        "Program not fully scanned (its sections are too many or overlap too much to hash them all)";
+    EXPECT_TRUE(ReportNames(report, tooMany, manyCode)) << report;
+    const std::string pastEnd = "Program not fully scanned (a section runs past the end of the file)";
+    EXPECT_TRUE(ReportNames(report, pastEnd, cut)) << report;
+}
+
+}  // namespace
