@@ -209,8 +209,10 @@ TEST(FileActions, EveryNameIsQuarantinedAndRestoredAsItself) {
         ASSERT_TRUE(actions.QuarantineFile(named, program.wpath(), &copy)) << name;
         EXPECT_EQ(std::filesystem::path(copy).parent_path(), program.path() / L"Quarantine") << name;
         EXPECT_TRUE(copy.ends_with(L".quarantine")) << copy;
-        // A file as its plain path reaches it, not a device.
-        EXPECT_EQ(ReadWholeFile(copy), ReadExactFile(copy).value_or("no such file")) << copy;
+        // A file as its plain path reaches it, not a device; the rest of the
+        // check reaches the copies by their plain paths only once this holds.
+        ASSERT_EQ(PlainPathAsTheSystemTakesIt(copy), copy);
+        EXPECT_TRUE(ReadExactFile(copy).has_value()) << copy;
         EXPECT_TRUE(actions.RemoveFile(named)) << name;
         EXPECT_EQ(LocateStoredObject(named, false, readers).presence, FilePresence::Gone) << name;
         expected[named] = bytes;
