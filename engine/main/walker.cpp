@@ -168,15 +168,20 @@ void Walker::Walk(const std::wstring& targetObject, size_t namePosition) {
 
 bool Walker::OpenListing(const std::wstring& object, size_t namePosition, WIN32_FIND_DATAW& entry,
                          std::vector<OpenFolder>& open) {
-    // The names listed are used as they are, also those ending in a dot or
-    // blank: a folder "sub." is listed itself, not as "sub".
-    const std::wstring pattern = text::LiteralPath(path_.data());
-    win32::ScopedFind find(pattern.c_str(), entry);
-    if (find.valid()) {
-        open.push_back({std::move(find), namePosition, {}, {}});
-        return true;
+    // A test build can have the system refuse one folder's listing, as it
+    // refuses a folder it may not list.
+    DWORD error = ERROR_ACCESS_DENIED;
+    if (!win32::AtTestFault(L"walk-refuse-listing", object)) {
+        // The names listed are used as they are, also those ending in a dot
+        // or blank: a folder "sub." is listed itself, not as "sub".
+        const std::wstring pattern = text::LiteralPath(path_.data());
+        win32::ScopedFind find(pattern.c_str(), entry);
+        if (find.valid()) {
+            open.push_back({std::move(find), namePosition, {}, {}});
+            return true;
+        }
+        error = GetLastError();
     }
-    const DWORD error = GetLastError();
     // Nothing matched: an empty listing, or a file target that is gone.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return false;
     // Unless it went since it was listed, the system refused to list it (no

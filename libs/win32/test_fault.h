@@ -8,6 +8,7 @@
 #include "libs/win32/test_hooks.h"
 
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace veltrane::win32 {
@@ -15,6 +16,15 @@ namespace veltrane::win32 {
 // True when the test hook names this point: the caller takes its failure path.
 inline bool AtTestFault(std::wstring_view point) {
     return !point.empty() && TestHookValue(TestHook::Fault) == point;
+}
+
+// True when the test hook names this point for this one object, as
+// "point:object" (the listing of one folder, say): the caller fails there
+// for that object alone.
+inline bool AtTestFault(std::wstring_view point, std::wstring_view object) {
+    const std::wstring value = TestHookValue(TestHook::Fault);
+    return !point.empty() && value.size() == point.size() + 1 + object.size() && value.starts_with(point) &&
+           value[point.size()] == L':' && value.ends_with(object);
 }
 
 inline void ThrowAtTestFault(std::wstring_view point) {

@@ -59,10 +59,9 @@ std::wstring QuarantineName(const std::wstring& original, const wchar_t* unique)
 // written over another. Written under the working name first, no
 // half-written file ever carries the quarantine extension; both names are
 // opened as written, never as a device.
-win32::ScopedHandle CreateWorkingFile(const std::wstring& folder, const std::wstring& original,
+win32::ScopedHandle CreateWorkingFile(const std::wstring& folder, const std::wstring& original, unsigned long tick,
                                       std::wstring& finalPath, std::wstring& working) {
     constexpr int kAttempts = 1000;
-    const unsigned long tick = GetTickCount();
     const unsigned long process = GetCurrentProcessId() & 0xFFFF;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         wchar_t unique[48];
@@ -179,7 +178,7 @@ bool FileActions::QuarantineFile(const std::wstring& original, const std::wstrin
 
     quarantine::Checksum checksum;
     {
-        win32::ScopedHandle target = CreateWorkingFile(folder, original, finalPath, working);
+        win32::ScopedHandle target = CreateWorkingFile(folder, original, tick_(), finalPath, working);
         if (!target) return false;
         quarantine::Header header;
         header.originalSize = static_cast<uint64_t>(size.QuadPart);

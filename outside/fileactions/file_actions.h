@@ -17,8 +17,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrane {
@@ -59,6 +61,12 @@ struct ProcessTable {
 
 class FileActions {
 public:
+    // The clock whose tick goes into a quarantine copy's unique part: the
+    // system's milliseconds since it started. A test holds it still to meet
+    // names already taken without racing it.
+    using TickSource = std::function<DWORD()>;
+    explicit FileActions(TickSource tick = GetTickCount) : tick_(std::move(tick)) {}
+
     // Accepts a detection path when it names a file by a full path (drive or
     // network share), or, inArchive, a member behind an archive's full path
     // and a "^^^"; the text is returned as it should be filed. A plain file's
@@ -104,6 +112,7 @@ public:
                                                         const std::wstring& imageName) const;
 
 private:
+    TickSource tick_;
     std::optional<app::DeviceTable> devices_;
 };
 

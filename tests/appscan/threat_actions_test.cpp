@@ -484,7 +484,11 @@ protected:
             std::vector<uint8_t> bytes;
             if (FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes))
                 held[original] = std::string(bytes.begin(), bytes.end());
-            std::filesystem::remove(entry.path());
+            // Every copy is a file by its plain path, never a device; it is
+            // removed through the literal form, so one wrongly named as a
+            // device is never opened as that device.
+            EXPECT_EQ(PlainPathAsTheSystemTakesIt(entry.path().wstring()), entry.path().wstring());
+            EXPECT_TRUE(RemoveExactFile(entry.path().wstring())) << entry.path();
         }
         return held;
     }

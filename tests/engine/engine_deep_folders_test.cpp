@@ -114,4 +114,32 @@ TEST_F(EngineDeepFolders, APathLongerThanTheSystemOpensIsNamed) {
         << report;
 }
 
+// A folder whose listing the system refuses (no access, no handle left; a
+// test fault refuses it here) is named with the report's label for it, and
+// the test file in it is not passed as clean; the walk goes on past it and
+// scans the rest of the tree.
+TEST_F(EngineDeepFolders, AFolderWhoseListingIsRefusedIsNamed) {
+    data_.WriteFile(L"refused\\run.com", TestFileBytes());
+    data_.WriteFile(L"refused\\inner\\clean.txt", "nothing here");
+    const auto found = data_.WriteFile(L"walked\\run.com", TestFileBytes());
+    data_.WriteFile(L"walked\\inner\\clean.txt", "nothing here");
+    data_.WriteFile(L"clean.txt", "nothing here");
+    const std::wstring refused = data_.wpath() + L"\\refused\\";
+    const FaultPoint fault((L"walk-refuse-listing:" + refused).c_str());
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.Extensions = "RTP";  // a single-path scan, which writes its report
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+    EXPECT_TRUE(receiver.finished());
+    EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{refused});
+    EXPECT_EQ(FiledPaths(L"MALQUEUE"), std::set<std::wstring>{found.wstring()});
+    EXPECT_EQ(receiver.LastCounters(), std::make_pair(3, 1));
+    const std::string report = SinglePathReportText();
+    EXPECT_NE(report.find("Not scanned (in use or no access): " + std::string(refused.begin(), refused.end())),
+              std::string::npos)
+        << report;
+}
+
 }  // namespace

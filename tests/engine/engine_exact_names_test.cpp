@@ -149,6 +149,8 @@ TEST_F(EngineExactNames, DeviceNamesAreQuarantinedAsThemselves) {
 
     std::map<std::wstring, std::string> copies;
     for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine")) {
+        // Each copy is a file by its plain path too, never a device.
+        EXPECT_EQ(PlainPathAsTheSystemTakesIt(entry.path().wstring()), entry.path().wstring());
         std::wstring original;
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes)) << entry.path();

@@ -556,6 +556,8 @@ protected:
         EXPECT_EQ(ReadWholeFile(clean), "a clean program");
         std::set<std::wstring> copies;
         for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Quarantine")) {
+            // Each copy is a file by its plain path too, never a device.
+            EXPECT_EQ(PlainPathAsTheSystemTakesIt(entry.path().wstring()), entry.path().wstring());
             std::wstring original;
             std::vector<uint8_t> bytes;
             if (FileActions::ReadQuarantineFile(entry.path().wstring(), original, bytes)) copies.insert(original);

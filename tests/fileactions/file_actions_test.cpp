@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 
 using namespace veltrane;
 using namespace veltrane::testing;
@@ -208,8 +209,10 @@ TEST(FileActions, EveryNameIsQuarantinedAndRestoredAsItself) {
         ASSERT_TRUE(actions.QuarantineFile(named, program.wpath(), &copy)) << name;
         EXPECT_EQ(std::filesystem::path(copy).parent_path(), program.path() / L"Quarantine") << name;
         EXPECT_TRUE(copy.ends_with(L".quarantine")) << copy;
-        // A file as its plain path reaches it, not a device.
-        EXPECT_EQ(ReadWholeFile(copy), ReadExactFile(copy).value_or("no such file")) << copy;
+        // A file as its plain path reaches it, not a device; the rest of the
+        // check reaches the copies by their plain paths only once this holds.
+        ASSERT_EQ(PlainPathAsTheSystemTakesIt(copy), copy);
+        EXPECT_TRUE(ReadExactFile(copy).has_value()) << copy;
         EXPECT_TRUE(actions.RemoveFile(named)) << name;
         EXPECT_EQ(LocateStoredObject(named, false, readers).presence, FilePresence::Gone) << name;
         expected[named] = bytes;
@@ -264,44 +267,49 @@ TEST(FileActions, QuarantineStoresATransformedVerifiedCopyAndKeepsTheOriginal) {
 
 // Two files of one name quarantined within one tick of the system clock (a
 // scan meeting a\setup.exe and b\setup.exe; the tick moves in steps of
-// about 16 ms) would be given the same copy name. Here every name the clock
-// can give for the next second is already taken by an earlier copy; an
-// attempt counts when the quarantine was done within that second.
+// about 16 ms) would be given the same copy name. With the clock held at one
+// tick, the names it gives are already taken by earlier copies and by a copy
+// still being written: each new copy gets a name of its own behind them.
 TEST(FileActions, ACopyNameAlreadyTakenIsNeverReusedNorOverwritten) {
-    TempFolder data;
+    TempFolder program, data;
     const auto file = data.WriteFile(L"setup.exe", "the second setup.exe");
-    const FileActions actions;
-    constexpr DWORD kWindow = 1000;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        TempFolder program;
-        const auto quarantine = program.path() / L"Quarantine";
-        std::filesystem::create_directories(quarantine);
-        const auto taken = [&](DWORD tick) {
-            wchar_t name[64];
-            std::swprintf(name, 64, L"setup.exe.%08lX%04lX.quarantine", static_cast<unsigned long>(tick),
-                          static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF));
-            return quarantine / name;
-        };
-        const DWORD first = GetTickCount();
-        for (DWORD tick = first; tick != first + kWindow; ++tick)
-            std::ofstream(taken(tick), std::ios::binary) << "an earlier copy";
-        std::wstring stored;
-        const bool kept = actions.QuarantineFile(file.wstring(), program.wpath(), &stored);
-        if (GetTickCount() - first >= kWindow) continue;  // the clock ran past the names taken
+    constexpr DWORD kHeldTick = 0x0BADF00D;
+    const FileActions actions([] { return kHeldTick; });
+    const auto quarantine = program.path() / L"Quarantine";
+    std::filesystem::create_directories(quarantine);
+    wchar_t unique[32];
+    std::swprintf(unique, 32, L"setup.exe.%08lX%04lX", static_cast<unsigned long>(kHeldTick),
+                  static_cast<unsigned long>(GetCurrentProcessId() & 0xFFFF));
+    const std::wstring held = unique;
+    // Earlier copies, and the working name of one being written.
+    std::map<std::filesystem::path, std::string> taken;
+    for (const std::wstring& name : {held + L".quarantine", held + L"-1.quarantine", held + L"-2.quarantine",
+                                     held + L"-3.quarantine.partial"}) {
+        const std::string bytes = "an earlier copy, " + std::string(name.begin(), name.end());
+        taken[quarantine / name] = bytes;
+        std::ofstream(quarantine / name, std::ios::binary) << bytes;
+    }
 
-        ASSERT_TRUE(kept);
-        for (DWORD tick = first; tick != first + kWindow; ++tick) {
-            ASSERT_NE(stored, taken(tick).wstring());
-            ASSERT_EQ(ReadWholeFile(taken(tick)), "an earlier copy") << tick;
-        }
+    std::set<std::wstring> stored;
+    for (int round = 0; round < 2; ++round) {
+        std::wstring copy;
+        ASSERT_TRUE(actions.QuarantineFile(file.wstring(), program.wpath(), &copy)) << round;
+        // The held tick's name, with a number of its own behind it.
+        const std::wstring name = std::filesystem::path(copy).filename().wstring();
+        EXPECT_TRUE(name.starts_with(held + L"-") && name.ends_with(L".quarantine")) << name;
+        EXPECT_EQ(std::filesystem::path(copy).parent_path(), quarantine);
+        EXPECT_EQ(taken.count(copy), 0u) << copy;
+        EXPECT_EQ(taken.count(copy + L".partial"), 0u) << copy;
+        EXPECT_TRUE(stored.insert(copy).second) << copy;
+    }
+    for (const auto& [path, bytes] : taken) EXPECT_EQ(ReadWholeFile(path), bytes) << path;
+    for (const std::wstring& copy : stored) {
         std::wstring original;
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(FileActions::ReadQuarantineFile(stored, original, bytes));
+        ASSERT_TRUE(FileActions::ReadQuarantineFile(copy, original, bytes)) << copy;
         EXPECT_EQ(original, file.wstring());
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "the second setup.exe");
-        return;
     }
-    FAIL() << "the clock ran past the names taken in every attempt";
 }
 
 TEST(FileActions, AFailedQuarantineLeavesNoQuarantineFile) {

@@ -62,6 +62,15 @@ std::optional<std::string> ReadExactFile(const std::wstring& path) {
     return bytes;
 }
 
+bool RemoveExactFile(const std::wstring& path) { return DeleteFileW(text::LiteralPath(path).c_str()) != FALSE; }
+
+std::wstring PlainPathAsTheSystemTakesIt(const std::wstring& path) {
+    std::wstring full(32768, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    full.resize(length < full.size() ? length : 0);
+    return full;
+}
+
 bool MakeExactFolder(const std::wstring& path) {
     return CreateDirectoryW(text::LiteralPath(path).c_str(), nullptr) != FALSE;
 }

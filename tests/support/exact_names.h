@@ -13,6 +13,13 @@ namespace veltrane::testing {
 bool WriteExactFile(const std::wstring& path, const std::string& bytes);
 // The file's bytes; nothing when no file of exactly this name is there.
 std::optional<std::string> ReadExactFile(const std::wstring& path);
+// Removes the file of exactly this full path; false when it fails.
+bool RemoveExactFile(const std::wstring& path);
+// The path the system makes of a plain path before it opens it: a name it
+// takes for a device comes back as the device ("\\.\AUX"), a name ending in
+// a dot or blank without them. Nothing is opened: a read of a device such as
+// AUX or COM1 may never return.
+std::wstring PlainPathAsTheSystemTakesIt(const std::wstring& path);
 // Makes the folder under exactly this full path; false when it fails.
 bool MakeExactFolder(const std::wstring& path);
 // Makes `levels` folders named `name`, each inside the one before, below
