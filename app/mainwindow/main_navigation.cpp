@@ -347,7 +347,15 @@ double MainNavigation::Now() { return app::Now(); }
 bool MainNavigation::EngineRunning() { return EngineProc().Running(); }
 void MainNavigation::RequestEngineStop() { app::RequestEngineStop(); }
 void MainNavigation::FinishEngineStop() { (void)FinishOrTerminateEngineStop(EngineProc()); }
-bool MainNavigation::StartEngineScan() { return seams_.startEngine ? seams_.startEngine() : app::StartEngineScan(); }
+bool MainNavigation::StartEngineScan() {
+    if (seams_.startEngine) return seams_.startEngine();
+    // Every scan of this window (quick, full, custom, the first run's) starts
+    // here. Results an earlier scan left, its window ended before they were
+    // acted on, go to the queue first, so this scan's list and report are its
+    // own. A database that takes no write would not take the engine's rows
+    // either: the scan then fails rather than mix two scans' results.
+    return ProgramThreatActions().LeaveEarlierScanResultsForLater() && app::StartEngineScan();
+}
 void MainNavigation::RecordLastScan() { (void)Config().SetConfig(L"LAST_SCAN", NowText()); }
 
 void MainNavigation::SetBarValue(int32_t value) {

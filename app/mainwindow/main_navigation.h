@@ -30,7 +30,8 @@ public:
         std::function<std::wstring(const std::wstring& caption)> browseFolder;
         std::function<void(const std::wstring& name)> playSound;
         std::function<std::wstring(const std::wstring& key)> text;
-        std::function<bool()> startEngine;  // StartEngineScan of a given program folder
+        // The whole start of a scan: StartEngineScan of a given program folder.
+        std::function<bool()> startEngine;
         std::function<std::wstring(const std::wstring& key)> configRow;  // a PROGCONFIG row
     };
 

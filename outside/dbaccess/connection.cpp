@@ -171,6 +171,8 @@ std::string Connection::LastError() const {
     return message ? message : "no database";
 }
 
+bool Connection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_.get()) == 0; }
+
 std::optional<Transaction> Transaction::Begin(Connection& connection) {
     if (!connection.Execute("BEGIN IMMEDIATE;")) return std::nullopt;
     return Transaction(&connection);

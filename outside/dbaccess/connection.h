@@ -67,6 +67,8 @@ public:
     bool ExecuteScript(const std::string& sql);
 
     std::string LastError() const;
+    // True while a transaction of this connection is open.
+    bool InTransaction() const;
     sqlite3* handle() const { return db_.get(); }
 
 private:

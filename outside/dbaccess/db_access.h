@@ -62,6 +62,8 @@ public:
     // Groups statements (a delete with its insert) so that no other process
     // writes between them and both take effect or neither.
     std::optional<Transaction> BeginTransaction();
+    // True while a transaction begun on this database is open (they do not nest).
+    bool InTransaction() const { return connection_ && connection_->InTransaction(); }
 
     Connection* connection() { return connection_ ? &*connection_ : nullptr; }
     Recordset* readSet() { return readSet_ ? &*readSet_ : nullptr; }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -155,6 +156,81 @@ TEST_F(ThreatList, SkipQueuesEveryPendingResultAndWritesTheReport) {
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
     actions_.TakeActionOnThreats(list_, true, true, false, false);
     EXPECT_EQ(ReadDetectionRows(program_.path(), L"MALQUEUE").size(), 3u);
+}
+
+// Results an earlier scan left, its window ended before they were acted on,
+// are left for later before the next scan: the queue then holds exactly what
+// leaving those results would have queued, and AVSCAN nothing.
+TEST_F(ThreatList, EarlierScanResultsAreQueuedAsLeavingThemWould) {
+    const std::wstring a = File(L"eicar.com"), quoted = File(L"it's here.com"), handled = File(L"done.exe");
+    const std::wstring member = File(L"old.jar", ZipOf({"eicar.com"})) + L"^^^eicar.com";
+    const auto leftovers = [&] {
+        AddRow(L"AVSCAN", L"EICAR-Test-File", a);
+        AddRow(L"AVSCAN", L"  O'Brien.Test ", quoted);  // the list shows names trimmed
+        AddMemberRow(L"AVSCAN", L"EICAR-Test-File", member);
+        AddRow(L"AVSCAN", L"Lost.Thing", L"not\\a full path.exe");
+        AddRow(L"AVSCAN", L"Worm.Quarantined", handled, L"2");
+        AddRow(L"AVSCAN", L"Worm.Removed", L"C:\\removed.exe", L"1");
+        // Queued already by a real-time engine, once under the same name.
+        AddRow(L"MALQUEUE", L"EICAR-Test-File", a);
+        AddRow(L"MALQUEUE", L"Realtime.Name", quoted);
+    };
+    using QueueRows = std::multiset<std::tuple<std::wstring, std::wstring, std::wstring, std::wstring>>;
+    const auto queue = [&] {
+        QueueRows rows;
+        for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE"))
+            rows.insert({row.name, row.archive, row.path, row.action});
+        return rows;
+    };
+
+    leftovers();
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    actions_.TakeActionOnThreats(list_, true, true, false, false);
+    const QueueRows skipped = queue();
+    ClearDetectionRows(program_.path(), L"MALQUEUE");
+    ClearDetectionRows(program_.path(), L"AVSCAN");
+
+    leftovers();
+    ASSERT_TRUE(actions_.LeaveEarlierScanResultsForLater());
+    EXPECT_TRUE(Rows(L"AVSCAN").empty());
+    EXPECT_EQ(queue(), skipped);
+    EXPECT_EQ(queue(), (QueueRows{{L"EICAR-Test-File", L"0", a, L"0"},
+                                  {L"Realtime.Name", L"0", quoted, L"0"},
+                                  {L"O'Brien.Test", L"0", quoted, L"0"},
+                                  {L"EICAR-Test-File", L"1", member, L"0"},
+                                  {L"Lost.Thing", L"0", L"not\\a full path.exe", L"0"}}));
+    EXPECT_EQ(reportsWritten_, 1) << "only the skip pass writes a report";
+    EXPECT_TRUE(std::filesystem::exists(a));
+
+    // A result already waiting in the queue is not queued twice.
+    AddMemberRow(L"AVSCAN", L"EICAR-Test-File", member);
+    ASSERT_TRUE(actions_.LeaveEarlierScanResultsForLater());
+    EXPECT_TRUE(Rows(L"AVSCAN").empty());
+    EXPECT_EQ(queue(), skipped);
+}
+
+// The results go to the queue in one transaction: a row the queue refuses
+// half-way leaves both tables as they were, so a retry loses and doubles nothing.
+TEST_F(ThreatList, EarlierScanResultsMoveWhollyOrNotAtAll) {
+    const std::wstring a = File(L"a.com"), b = File(L"b.com");
+    AddRow(L"AVSCAN", L"Worm.First", a);
+    AddRow(L"AVSCAN", L"Worm.Refused", b);
+    db::Connection& connection = *db_.connection();
+    ASSERT_TRUE(connection.Execute(
+        "CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON MALQUEUE WHEN NEW.MALNAME='Worm.Refused' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    EXPECT_FALSE(actions_.LeaveEarlierScanResultsForLater());
+    EXPECT_FALSE(db_.InTransaction());
+    EXPECT_EQ(Rows(L"AVSCAN").size(), 2u);
+    EXPECT_TRUE(Rows(L"MALQUEUE").empty()) << "the first row went back with the failure";
+
+    ASSERT_TRUE(connection.Execute("DROP TRIGGER REFUSE_ONE;"));
+    ASSERT_TRUE(actions_.LeaveEarlierScanResultsForLater());
+    EXPECT_TRUE(Rows(L"AVSCAN").empty());
+    const auto queued = Rows(L"MALQUEUE");
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued.at(a).name, L"Worm.First");
+    EXPECT_EQ(queued.at(b).name, L"Worm.Refused");
 }
 
 // A real-time engine may have queued the same file under another name: adding

@@ -139,9 +139,11 @@ TEST_F(ThreatDatabase, UncommittedTransactionLeavesNoTrace) {
     {
         auto transaction = access_.BeginTransaction();
         ASSERT_TRUE(transaction);
+        EXPECT_TRUE(access_.InTransaction());
         EXPECT_TRUE(access_.DeleteRecord(L"MALQUEUE", L"MALPATH='C:\\one.exe'"));
         EXPECT_FALSE(access_.BeginTransaction());  // no nesting
     }
+    EXPECT_FALSE(access_.InTransaction());
     EXPECT_EQ(CountRows(*access_.connection(), "SELECT COUNT(*) FROM MALQUEUE;"), 1);
 }
 

@@ -8,8 +8,10 @@
 // initial-scan page left early starts no engine; the detection bounce read
 // back from its picture box; leaving the results with the detection kept in
 // the threat queue, or removed by the engine ("ScanAutoClean" 1), and the
-// scan report that says so. The request is a custom scan of a folder with
-// clean files and the standard test file.
+// scan report that says so; results an earlier scan left queued before the
+// next scan, whose list and report are its own, and a scan that fails when
+// they cannot be queued. The request is a custom scan of a folder with clean
+// files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
 #include "app/core/config/mod_config.h"
@@ -28,6 +30,7 @@
 #include "libs/win32/ansi_text.h"
 #include "libs/win32/message_pump.h"
 #include "libs/win32/program_paths.h"
+#include "outside/dbaccess/sql_text.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/common/com_test_support.h"
 #include "tests/mainwindow/program_folder_run.h"
@@ -43,7 +46,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace veltrane::app {
@@ -177,7 +182,9 @@ protected:
             messages.push_back(CurrentMessageBox().text);
             return messageAnswer;
         };
-        seams.startEngine = [programFolder] { return StartEngineScan(programFolder, EngineProc(), HookedWnd()); };
+        // In the program's own folder the window starts its scans as the program does.
+        if (programFolder != win32::ProgramFolder())
+            seams.startEngine = [programFolder] { return StartEngineScan(programFolder, EngineProc(), HookedWnd()); };
         navigation = std::make_unique<MainNavigation>(*form, seams);
         navigation->Attach();
         forms::FormOptions options;
@@ -253,6 +260,10 @@ protected:
     // A scan of the data folder to its results, with the program's configuration.
     void ScanToTheResults(bool autoClean) {
         LoadProgramConfiguration(autoClean);
+        ScanWithTheProgramToTheResults();
+    }
+    // The same once the configuration is loaded.
+    void ScanWithTheProgramToTheResults() {
         OpenOnBeforeScan(win32::ProgramFolder());
         GoAhead();
         ASSERT_TRUE(ReachScanningThenRelease());
@@ -273,6 +284,17 @@ protected:
         const int32_t count = db.ReadDBSet(table, L"MALPATH", condition) ? db.ReadDBCount() : -1;
         db.ReadDBFlush();
         return count;
+    }
+    // Archive flag, path and action of each row of a detection table.
+    std::multiset<std::tuple<std::wstring, std::wstring, std::wstring>> RowsOf(const wchar_t* table) {
+        db::DbAccess& db = Config().malwareDb();
+        std::multiset<std::tuple<std::wstring, std::wstring, std::wstring>> rows;
+        EXPECT_TRUE(db.ReadDBSet(table, L"MALARCH,MALPATH,AVACTION"));
+        for (db.ReadDBMoveFirst(); !db.IsEndOfSet(); db.ReadDBMoveNext())
+            rows.insert({db.ReadDBSingleRecord(L"MALARCH").value_or(L"?"), db.ReadDBSingleRecord(L"MALPATH").value_or(L"?"),
+                         db.ReadDBSingleRecord(L"AVACTION").value_or(L"?")});
+        db.ReadDBFlush();
+        return rows;
     }
     std::filesystem::path Reports() const { return std::filesystem::path(win32::ProgramFolder()) / L"Reports"; }
     std::wstring LastScanReport() const {
@@ -457,6 +479,73 @@ TEST_F(ScanRoadTest, WithAutomaticCleanUpTheFileIsGoneAndTheReportSaysSo) {
     EXPECT_EQ(Rows(L"AVSCAN"), 0);
     EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(0));
     ExpectReportedAction(kRemoved);
+}
+
+// The window was ended while a scan's results were open, and started again.
+// The results that scan left wait in the queue with no action once the next
+// scan starts, and that scan's list, count and report hold only what it
+// found. One of them names the very file the new scan finds again: the new
+// scan's row takes the place of its queue row, as the engine's row of a file
+// always does, so the file is listed once.
+TEST_F(ScanRoadTest, ResultsAnEarlierScanLeftWaitInTheQueueAndTheListIsThisScans) {
+    if (!RunsInProgramFolder()) return;
+    vt::TempFolder earlier;
+    const std::wstring eicar = earlier.WriteFile(L"eicar.com", vt::StandardTestFileBytes()).wstring();
+    const std::wstring member = earlier.wpath() + L"\\old.jar^^^eicar.com";
+    const std::wstring done = earlier.wpath() + L"\\done.com";
+    const std::wstring foundAgain = (data.path() / L"sub" / L"threat.com").wstring();
+    LoadProgramConfiguration(false);
+    for (const auto& [archive, path, action] :
+         {std::tuple{L"0", eicar, L"0"}, {L"1", member, L"0"}, {L"0", done, L"2"}, {L"0", foundAgain, L"0"}})
+        ASSERT_TRUE(Config().malwareDb().AddRecord(L"AVSCAN", L"MALNAME,MALARCH,MALPATH,AVACTION",
+                                                   db::SqlValueList({L"EICAR.Test.File", archive, path, action})));
+
+    ScanWithTheProgramToTheResults();
+    EXPECT_EQ(form->LabelCaption(L"LabDetected"), L"1");
+    using Rows = std::multiset<std::tuple<std::wstring, std::wstring, std::wstring>>;
+    EXPECT_EQ(RowsOf(L"AVSCAN"), (Rows{{L"0", foundAgain, L"0"}}));
+    EXPECT_EQ(RowsOf(L"MALQUEUE"), (Rows{{L"0", eicar, L"0"}, {L"1", member, L"0"}}));
+
+    // The list of the results, on the screen the results' list button opens.
+    Click(1);
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kActionQueue && !form->Sliding(); }, 5000));
+    ListViewControl& list = form->ListModel();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.SubItem(1, 3), foundAgain);
+
+    // Back to the results and leaving them: the report is this scan's alone.
+    Click(0);
+    ASSERT_TRUE(ReachResults());
+    messageAnswer = 1;
+    Click(0);
+    ASSERT_TRUE(OnTheHomePage());
+    EXPECT_TRUE(RowsOf(L"AVSCAN").empty());
+    EXPECT_EQ(RowsOf(L"MALQUEUE"), (Rows{{L"0", eicar, L"0"}, {L"1", member, L"0"}, {L"0", foundAgain, L"0"}}));
+    ExpectReportedAction(kNoAction);
+    const std::wstring report = LastScanReport();
+    for (const std::wstring& other : {eicar, earlier.wpath() + L"\\old.jar", done})
+        EXPECT_EQ(report.find(other), std::wstring::npos) << std::string(other.begin(), other.end());
+}
+
+// A database that takes no write would take no detection of the scan either:
+// the earlier results stay where they were and no engine starts.
+TEST_F(ScanRoadTest, EarlierResultsThatCannotBeQueuedGiveTheScanFailedScreen) {
+    if (!RunsInProgramFolder()) return;
+    const std::wstring eicar = (data.path() / L"old" / L"eicar.com").wstring();
+    LoadProgramConfiguration(false);
+    db::DbAccess& db = Config().malwareDb();
+    ASSERT_TRUE(db.AddRecord(L"AVSCAN", L"MALNAME,MALARCH,MALPATH,AVACTION",
+                             db::SqlValueList({L"EICAR.Test.File", L"0", eicar, L"0"})));
+    ASSERT_TRUE(db.connection()->Execute(
+        "CREATE TRIGGER REFUSE_QUEUE BEFORE INSERT ON MALQUEUE BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    OpenOnBeforeScan(win32::ProgramFolder());
+    GoAhead();
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanFailed && !form->Sliding(); }, 15000));
+    EXPECT_FALSE(EngineProc().Running());
+    using Rows = std::multiset<std::tuple<std::wstring, std::wstring, std::wstring>>;
+    EXPECT_EQ(RowsOf(L"AVSCAN"), (Rows{{L"0", eicar, L"0"}}));
+    EXPECT_TRUE(RowsOf(L"MALQUEUE").empty());
+    EXPECT_TRUE(db.connection()->Execute("DROP TRIGGER REFUSE_QUEUE;"));
 }
 
 // The folder browser the third scope box opens, answered from inside the

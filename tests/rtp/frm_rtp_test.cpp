@@ -12,6 +12,7 @@
 #include "app/core/listview/list_view_control.h"
 #include "app/core/threats/threat_actions.h"
 #include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/sql_text.h"
 #include "tests/controls/button_form.h"
 #include "libs/win32/scoped_handles.h"
 #include "suite/text/list_text.h"
@@ -318,9 +319,18 @@ TEST_F(FrmRtpTest, EveryTextForEachCaseAndSettingsPair) {
 
 // Auto-clean on, but the file is held open without delete sharing: the
 // engine cannot remove it and files it as pending, and the window says so.
+// The results a main window may have open meanwhile are not this scan's to
+// touch: it files into the queue only.
 TEST_F(FrmRtpTest, AFileTheEngineCouldNotActOnIsAddedToTheQueue) {
     data_.WriteFile(L"held\\eicar.com", TestFileBytes());
     const std::filesystem::path file = data_.path() / L"held" / L"eicar.com";
+    const std::wstring openResult = (data_.path() / L"elsewhere.com").wstring();
+    {
+        db::DbAccess db;
+        ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+        ASSERT_TRUE(db.AddRecord(L"AVSCAN", L"MALNAME,MALARCH,MALPATH,AVACTION",
+                                 db::SqlValueList({L"EICAR.Test.File", L"0", openResult, L"0"})));
+    }
     HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -333,6 +343,9 @@ TEST_F(FrmRtpTest, AFileTheEngineCouldNotActOnIsAddedToTheQueue) {
     const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].action, L"0");
+    const auto results = ReadDetectionRows(program_.path(), L"AVSCAN");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].path, openResult);
 }
 
 // A plain file named "a.zip^^^m.com" beside the archive "a.zip" that holds

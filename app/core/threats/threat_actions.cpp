@@ -18,11 +18,6 @@ constexpr wchar_t kScanTable[] = L"AVSCAN";
 constexpr wchar_t kRowFields[] = L"MALNAME,MALARCH,MALPATH,AVACTION";
 constexpr wchar_t kIndent[] = L"    ";
 
-struct DetectionRow {
-    std::wstring name, archive, path;
-    int32_t action = 0;
-};
-
 // A plain file and a member may share the path text: a row is its path and kind.
 std::wstring RowCondition(const std::wstring& storedPath, bool inArchive) {
     return db::DetectionRowCondition(storedPath, inArchive);
@@ -51,29 +46,34 @@ std::wstring ThreatActions::ObjectText(const std::wstring& storedPath, bool inAr
     return resolved ? ObjectDisplayText(*resolved, inArchive) : text_(L"TEXT_ERROR");
 }
 
+std::optional<std::vector<ThreatActions::DetectionRow>> ThreatActions::ReadRows(const wchar_t* table,
+                                                                               const std::wstring& condition) {
+    std::optional<std::vector<DetectionRow>> rows;
+    if (db_.ReadDBSet(table, kRowFields, condition)) {
+        rows.emplace();
+        for (db_.ReadDBMoveFirst(); !db_.IsEndOfSet(); db_.ReadDBMoveNext()) {
+            const auto action = db_.ReadDBSingleRecord(L"AVACTION");
+            rows->push_back({db_.ReadDBSingleRecord(L"MALNAME").value_or(L""),
+                             db_.ReadDBSingleRecord(L"MALARCH").value_or(L""),
+                             db_.ReadDBSingleRecord(L"MALPATH").value_or(L""),
+                             action ? std::optional<int32_t>(ActionCodeValue(*action)) : std::nullopt});
+        }
+    }
+    db_.ReadDBFlush();
+    return rows;
+}
+
 void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
     list.Clear();
     // The rows are read first and the set closed before any message runs, so
     // a handler that uses the database meanwhile cannot move this cursor.
-    std::vector<DetectionRow> rows;
     const bool queue = source == ThreatSource::Queue;
-    if (db_.ReadDBSet(queue ? kQueueTable : kScanTable, kRowFields, queue ? L"AVACTION='0'" : L"") &&
-        db_.ReadDBCount() > 0) {
-        db_.ReadDBMoveFirst();
-        while (!db_.IsEndOfSet()) {
-            const auto action = db_.ReadDBSingleRecord(L"AVACTION");
-            if (action) {
-                rows.push_back({db_.ReadDBSingleRecord(L"MALNAME").value_or(L""),
-                                db_.ReadDBSingleRecord(L"MALARCH").value_or(L""),
-                                db_.ReadDBSingleRecord(L"MALPATH").value_or(L""), ActionCodeValue(*action)});
-            }
-            db_.ReadDBMoveNext();
-        }
-    }
-    db_.ReadDBFlush();
+    const auto rows = ReadRows(queue ? kQueueTable : kScanTable, queue ? L"AVACTION='0'" : L"");
+    if (!rows) return;
 
-    for (const DetectionRow& row : rows) {
-        const bool pending = row.action == kNoAction;
+    for (const DetectionRow& row : *rows) {
+        if (!row.action) continue;
+        const bool pending = *row.action == kNoAction;
         const bool inArchive = StoredInArchive(row.archive);
         const int32_t index = list.AddItem(L"  " + row.name, pending ? 0 : 1);
         if (index == 0) continue;
@@ -84,7 +84,7 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
         if (pending)
             list.SetTag(index, PendingTag(row.path, false, inArchive));
         else
-            list.SetTag(index, row.action == kRemoved ? kTagRemoved : kTagHandled);
+            list.SetTag(index, *row.action == kRemoved ? kTagRemoved : kTagHandled);
         Pump();
     }
 }
@@ -114,7 +114,7 @@ ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& 
             } else if (!queue) {
                 // Left for later, not acted on, failed or not resolvable now:
                 // the detection waits in the queue under its stored path.
-                AddToActionQueue(TrimThreatText(fields.name), inArchive ? 1 : 0, stored, kNoAction);
+                QueueForLater(fields.name, inArchive, stored);
             }
             // From the queue, a row that was not acted on simply stays queued.
         }
@@ -185,7 +185,7 @@ bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive
     const std::wstring archive = std::to_wstring(inArchive), code = std::to_wstring(action);
     // Other rows of the path stay: a real-time engine may have queued the same
     // file under another name. Only the very same row is not written twice.
-    auto transaction = db_.BeginTransaction();
+    auto transaction = db_.InTransaction() ? std::nullopt : db_.BeginTransaction();
     const auto same = db_.ReadRecordInDirect(
         kQueueTable, L"MALPATH",
         RowCondition(path, inArchive == 1) + L" AND " + db::SqlEquals(L"MALNAME", name) + L" AND " +
@@ -195,6 +195,24 @@ bool ThreatActions::AddToActionQueue(const std::wstring& name, int32_t inArchive
     const bool added = db_.AddRecord(kQueueTable, kRowFields, db::SqlValueList({name, archive, path, code}));
     if (transaction && added) return transaction->Commit();
     return added;
+}
+
+bool ThreatActions::QueueForLater(const std::wstring& name, bool inArchive, const std::wstring& storedPath) {
+    return AddToActionQueue(TrimThreatText(name), inArchive ? 1 : 0, storedPath, kNoAction);
+}
+
+bool ThreatActions::LeaveEarlierScanResultsForLater() {
+    auto transaction = db_.BeginTransaction();
+    if (!transaction) return false;
+    const auto rows = ReadRows(kScanTable, L"");
+    if (!rows) return false;
+    for (const DetectionRow& row : *rows) {
+        // A result acted on is done with, as leaving the results finds it;
+        // one with no action achieved (or no code at all) waits in the queue.
+        if (row.action.value_or(kNoAction) != kNoAction) continue;
+        if (!QueueForLater(row.name, StoredInArchive(row.archive), row.path)) return false;
+    }
+    return db_.DeleteRecord(kScanTable, L"1=1") && transaction->Commit();
 }
 
 StoredObject ThreatActions::TargetOf(const std::wstring& storedPath, bool inArchive,

@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace veltrane::app {
 
@@ -77,13 +79,34 @@ public:
     bool RemoveFile(const std::wstring& path);
 
     // ModScan.AddToActionQueue: one queue row. Rows already queued for the
-    // path stay (they may carry another name); an identical row is not added twice.
+    // path stay (they may carry another name); an identical row is not added
+    // twice. Inside a transaction the caller holds, the row is part of it.
     bool AddToActionQueue(const std::wstring& name, int32_t inArchive, const std::wstring& path, int32_t action);
+
+    // Before a scan from the main window: the results an earlier scan left
+    // in AVSCAN (its window ended before they were acted on or left for
+    // later) are left for later now, each pending one queued as leaving the
+    // results would have queued it, and AVSCAN is emptied, so the new scan's
+    // list and report hold only its own detections. One transaction: it
+    // takes the write lock before it reads, so no engine's row falls between
+    // the read and the delete, and a failure or a kill changes nothing.
+    [[nodiscard]] bool LeaveEarlierScanResultsForLater();
 
     // The threat section of the next scan report (built by TakeActionOnThreats).
     const std::wstring& ThreatListText() const { return threatListText_; }
 
 private:
+    struct DetectionRow {
+        std::wstring name, archive, path;
+        std::optional<int32_t> action;  // none when the row holds no code
+    };
+    // Every row of the table that meets the condition (blank: every row);
+    // nothing when the table cannot be read. The set is closed before it returns.
+    std::optional<std::vector<DetectionRow>> ReadRows(const wchar_t* table, const std::wstring& condition);
+    // The queue row of a pending detection left for later: its listed name
+    // without the blanks around it, its stored path and kind, no action yet.
+    bool QueueForLater(const std::wstring& name, bool inArchive, const std::wstring& storedPath);
+
     // Files acted on in one pass, with the code achieved, and which of them
     // were taken as the archive of a member.
     struct ActedTargets {
