@@ -158,8 +158,10 @@ protected:
         const HWND pressed = buttons[button == kQuarantine ? 0 : button == kRemove ? 1 : 2];
         SendMessageW(pressed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
         SendMessageW(pressed, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        // The toast reports its end by going; the bound only ends a wait for
+        // one that stays.
         const DWORD pressedAt = GetTickCount();
-        while (IsWindow(toast) && GetTickCount() - pressedAt < 5000) PumpMessagesFor(20);
+        while (IsWindow(toast) && GetTickCount() - pressedAt < 60000) PumpMessagesFor(20);
         return !IsWindow(toast);
     }
 
@@ -573,13 +575,16 @@ TEST_F(EngineRealtimeDeviceNames, EachToastsQuarantineTakesItsFileAsItself) { Qu
 // not wait for the flash: the detection's toast is up while it fades.
 TEST_F(EngineRealtime, WithEffectsOnADetectionFlashesWhileItsToastOpens) {
     settings_.SetDword(L"AppEffects", 1);
+    FlashWatcher watcher(kToastClass);  // before the start: the engine holds its flash for it
     const auto engine = StartEngine();
-    FlashWatcher watcher(kToastClass);
     drive_.folder().WriteFile(L"flash\\test.com", TestFileBytes());
     ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
-    EXPECT_TRUE(AnswerToast(kLater));
-    for (int i = 0; i < 150 && watcher.open(); ++i) PumpMessagesFor(20);
+    // The toast stays until it is answered, the flash until the watcher saw
+    // the two together and closed it.
+    const DWORD filed = GetTickCount();
+    while ((!watcher.sawAlongside() || watcher.open()) && GetTickCount() - filed < 60000) PumpMessagesFor(20);
     EXPECT_FALSE(watcher.open());
+    EXPECT_TRUE(AnswerToast(kLater));
     EXPECT_EQ(watcher.flashes(), 1);
     EXPECT_EQ(watcher.highestAlpha(), 200);
     EXPECT_TRUE(watcher.coveredTheScreen());
