@@ -244,27 +244,30 @@ TEST_F(EngineRealtime, QuarantineModeActsOnTheFileAndFilesTheOutcome) {
 }
 
 // The size limits hold in real-time mode too: a program above 512 MiB is not
-// scanned, the same program of ordinary size is.
+// scanned, the same program of ordinary size is. The large one is made off
+// the drive (so the engine never sees it at its first, ordinary size) and
+// moved in whole before the small one is written beside it: a pass scans
+// files in the order they arrived, so once the small one is filed the large
+// one has had its turn.
 TEST_F(EngineRealtime, FilesAboveTheSizeLimitAreLeftOut) {
     const std::string section = "real-time size limit " + std::string(700, 's');
     ASSERT_NO_FATAL_FAILURE(AddSectionSignature(section, L"Win32.Size.Test"));
-    const auto engine = StartEngine();
-    const auto big = drive_.folder().WriteFile(L"big\\large.exe", BuildPeFile(section));
+    const auto big = data_.WriteFile(L"large.exe", BuildPeFile(section));
     {
         // Grown with a hole: no disk space is used for the zeros.
-        HANDLE file = CreateFileW(big.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const win32::ScopedHandle file(
+            CreateFileW(big.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
         LARGE_INTEGER size;
         size.QuadPart = 536870912LL + 4096;
-        EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-        CloseHandle(file);
+        ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
     }
-    drive_.folder().WriteFile(L"big\\small.exe", BuildPeFile(section));
-    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
-    PumpMessagesFor(2500);  // two more ticks for the large one
-    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    const auto engine = StartEngine();
+    ASSERT_TRUE(MoveFileExW(big.wstring().c_str(), (drive_.root() + L"large.exe").c_str(), 0)) << GetLastError();
+    drive_.folder().WriteFile(L"small.exe", BuildPeFile(section));
+    const auto rows = WaitForRows(1, 20000);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].path, drive_.root() + L"big\\small.exe");
+    EXPECT_EQ(rows[0].path, drive_.root() + L"small.exe");
 }
 
 // A file its writer still holds without read sharing cannot be scanned at
