@@ -302,10 +302,10 @@ TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
     std::filesystem::path mark;
     ASSERT_TRUE(WaitWhilePumping([&] {
         for (const auto& entry : std::filesystem::directory_iterator(program_.path()))
-            if (entry.path().filename().wstring().rfind(L"Update-", 0) == 0) mark = entry.path();
+            if (entry.path().filename().wstring().rfind(L"Update-", 0) == 0 && entry.path().extension() == L".started")
+                mark = entry.path();
         return !mark.empty();
     }));
-    PumpMessagesFor(300);
     const std::string bytes = ReadWholeFile(mark);
     const std::wstring commandLine(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     EXPECT_EQ(commandLine, app::QuotedProgram((program_.path() / "Update.exe").wstring()) + L" 0/0/0/0");
