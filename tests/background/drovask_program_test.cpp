@@ -214,12 +214,16 @@ protected:
     }
     // The icon's click opens the panel; its switches once it is fully shown
     // (it takes input only then).
+    // Opens the panel and waits for the end of its fade-in, as the panel
+    // tells it: shown and enabled. (Enabled alone is also the moment between
+    // the window's creation and its disabling for the fade, before any
+    // switch is on it.)
     std::vector<HWND> OpenPanel(ChildProcess& drovask) {
         EXPECT_TRUE(PostMessageW(TrayOf(drovask.id()), 0x200, 100, WM_LBUTTONDOWN));
         HWND panel = nullptr;
         EXPECT_TRUE(WaitWhilePumping([&] {
             panel = WindowOfProcess(drovask.id(), L"Veltrane.Drovask.FrmPop");
-            return panel && IsWindowEnabled(panel);
+            return panel && IsWindowVisible(panel) && IsWindowEnabled(panel);
         }));
         return panel ? PanelSwitches(panel) : std::vector<HWND>();
     }
