@@ -345,25 +345,34 @@ TEST(RTProtectStartTest, AFolderThatCannotBeWatchedFailsAtOnce) {
 }
 
 // The caller's idle work goes in slices while the watch has nothing to do,
-// until a slice says none is left; it waits then until it is resumed.
+// until a slice says none is left; it waits then until it is resumed. (The
+// pause is timed from the slice that says so: a start slowed down by a busy
+// machine cannot let the timer come first.)
 TEST(RTProtectStartTest, IdleWorkGoesOnInSlicesUntilItIsDone) {
     TempFolder temp;
     RTProtect watcher;
     int slices = 0;
-    watcher.OnIdle([&] { return ++slices < 3; });
-    comkit::ThreadTimer resume, stop;
-    resume.Start(50, [&] {
-        resume.Stop();
-        EXPECT_EQ(slices, 3);
-        watcher.ResumeIdleWork();
-        stop.Start(50, [&] {
-            stop.Stop();
+    bool resumed = false;
+    comkit::ThreadTimer resume;
+    watcher.OnIdle([&] {
+        ++slices;
+        if (slices == 3) {
+            resume.Start(50, [&] {
+                resume.Stop();
+                resumed = true;
+                watcher.ResumeIdleWork();
+            });
+        }
+        if (slices == 4) {
+            EXPECT_TRUE(resumed) << "a slice ran after the work said it was done, before it was resumed";
             watcher.StopWatch();
-        });
+        }
+        return slices < 3;
     });
     watcher.ResumeIdleWork();
     EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
     EXPECT_EQ(slices, 4);
+    EXPECT_TRUE(resumed);
 }
 
 // A program that writes nonstop never holds the caller's idle work off: the
