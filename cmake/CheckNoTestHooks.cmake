@@ -3,7 +3,7 @@
 # in UTF-16. A program built without test hooks must not read one.
 cmake_minimum_required(VERSION 3.25)
 set(names VELTRANE_CRASH_POINT VELTRANE_TEST_FAULT VELTRANE_UPDATE_STATUS_LOG VELTRANE_UPDATE_WAIT_SCALE
-          VELTRANE_TEST_WINDOWS_FOLDER)
+          VELTRANE_TEST_WINDOWS_FOLDER VELTRANE_WATCH_ARMED_EVENT VELTRANE_FLASH_HELD)
 file(READ "${IMAGE}" bytes HEX)
 foreach(name ${names})
   string(HEX "${name}" ansi)

@@ -15,7 +15,6 @@
 namespace veltrane::background {
 namespace {
 
-constexpr UINT kFadeTimer = 1;
 // Fade-in ends at 240 (then the panel is shown at full 255), fade-out at 5.
 constexpr forms::FadeLimits kFade{30, 240, 5};
 constexpr int kCornerEllipse = 6;  // pixels

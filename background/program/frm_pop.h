@@ -48,6 +48,7 @@ public:
     bool closing() const { return closing_; }
     bool fading() const { return fading_; }
 
+    static constexpr UINT kFadeTimer = 1;  // the window's timer that steps the fade
     static constexpr UINT kFadeIntervalMs = 16;
     static constexpr int kWidthTwips = 4305;
     static constexpr int kHeightTwips = 3000;

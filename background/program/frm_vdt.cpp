@@ -13,7 +13,6 @@
 namespace veltrane::background {
 namespace {
 
-constexpr UINT kFadeTimer = 1;
 constexpr forms::FadeLimits kFade{20, 255, 5};
 
 constexpr wchar_t kButtonProgId[] = L"MultiBtnCtrl.BtnCob";

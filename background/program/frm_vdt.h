@@ -45,6 +45,7 @@ public:
     // The painter's result: S_OK, or the first canvas or picture failure.
     HRESULT paintResult() const { return paintResult_; }
 
+    static constexpr UINT kFadeTimer = 1;  // the window's timer that steps the fade
     static constexpr UINT kFadeIntervalMs = 20;
     static constexpr int kWidthTwips = 6915;
     static constexpr int kHeightTwips = 3525;

@@ -10,6 +10,8 @@
 #include "engine/reports/report_clock.h"
 #include "engine/realtime/realtime_protection.h"
 #include "engine/reports/report_writer.h"
+#include "libs/win32/scoped_handles.h"
+#include "libs/win32/test_hooks.h"
 #include "suite/files/engine_work_folders.h"
 #include "suite/text/literal_path.h"
 
@@ -46,6 +48,15 @@ void RunOnDemandScan(Engine& engine) {
         WriteExplorerReport(engine);
         engine.Resources.Language.ReleaseLanguageObject();
     }
+}
+
+// A test that writes onto the drive waits for the watch to be armed; in a
+// build without test hooks the hook names no event and nothing is told.
+void TellTestsTheWatchIsArmed() {
+    const std::wstring name = win32::TestHookValue(win32::TestHook::WatchArmedEvent);
+    if (name.empty()) return;
+    const win32::ScopedHandle armed(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+    if (armed) SetEvent(armed.get());
 }
 
 void RunRealtimeProtection(Engine& engine) {
@@ -93,6 +104,7 @@ void RunRealtimeProtection(Engine& engine) {
     state.QuietMode = true;
     engine.Resources.FileAccess.PrepareSectorBuffer(state.DrivePath);
     protection.watcher().SetDriveCode(std::to_wstring(static_cast<int>(towlower(state.DrivePath[0]))));
+    protection.watcher().OnArmed(TellTestsTheWatchIsArmed);
     protection.StartRTP(state.DrivePath);
     engine.Queue.ShowThreatToast = nullptr;
     language.ReleaseLanguageObject();

@@ -11,7 +11,8 @@ namespace {
 // In the order of TestHook. A shipping build must hold none of these names:
 // cmake/CheckNoTestHooks.cmake looks for them in every staged program.
 constexpr const wchar_t* kNames[] = {L"VELTRANE_CRASH_POINT", L"VELTRANE_TEST_FAULT", L"VELTRANE_UPDATE_STATUS_LOG",
-                                     L"VELTRANE_UPDATE_WAIT_SCALE", L"VELTRANE_TEST_WINDOWS_FOLDER"};
+                                     L"VELTRANE_UPDATE_WAIT_SCALE", L"VELTRANE_TEST_WINDOWS_FOLDER",
+                                     L"VELTRANE_WATCH_ARMED_EVENT", L"VELTRANE_FLASH_HELD"};
 
 }  // namespace
 

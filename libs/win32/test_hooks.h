@@ -17,6 +17,8 @@ enum class TestHook {
     UpdateStatusLog,  // the updater appends each status it writes to the file named
     UpdateWaitScale,  // the updater's pauses are scaled by the decimal factor
     WindowsFolder,    // the folder taken for the Windows folder
+    WatchArmedEvent,  // real-time protection sets the named event once the drive's watch is armed
+    FlashHeld,        // the detection flash stops at its peak until its window is closed
 };
 
 // True when this build reads its test hooks.

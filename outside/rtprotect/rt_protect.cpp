@@ -150,6 +150,7 @@ bool RTProtect::StartWatch(const wchar_t* folder) {
     bool intact = true;
     // Changes after this moment reach the next completed read.
     FILETIME coveredSince = Now();
+    if (ArmedHandler armed = armed_) armed();
     std::vector<std::uint8_t> records;
     ULONGLONG lastIdleWork = GetTickCount64();
     for (;;) {

@@ -60,6 +60,12 @@ public:
     void OnIdle(IdleHandler handler) { idle_ = std::move(handler); }
     void ResumeIdleWork() { idleWork_ = true; }
 
+    // Called on the watching thread once StartWatch has armed the watch,
+    // before it reports anything: every change from then on is reported.
+    // Not called when the watch cannot start.
+    using ArmedHandler = std::function<void()>;
+    void OnArmed(ArmedHandler handler) { armed_ = std::move(handler); }
+
     // Watches until StopWatch is called or the thread receives WM_QUIT (which
     // is posted again for the caller's own loop). False when the folder
     // cannot be watched or the watch broke (the drive went away).
@@ -87,6 +93,7 @@ private:
     std::wstring driveCode_;
     ActionHandler handler_;
     IdleHandler idle_;
+    ArmedHandler armed_;
     bool idleWork_ = false;
     HANDLE stopEvent_ = nullptr;
     bool watching_ = false;

@@ -214,12 +214,16 @@ protected:
     }
     // The icon's click opens the panel; its switches once it is fully shown
     // (it takes input only then).
+    // Opens the panel and waits for the end of its fade-in, as the panel
+    // tells it: shown and enabled. (Enabled alone is also the moment between
+    // the window's creation and its disabling for the fade, before any
+    // switch is on it.)
     std::vector<HWND> OpenPanel(ChildProcess& drovask) {
         EXPECT_TRUE(PostMessageW(TrayOf(drovask.id()), 0x200, 100, WM_LBUTTONDOWN));
         HWND panel = nullptr;
         EXPECT_TRUE(WaitWhilePumping([&] {
             panel = WindowOfProcess(drovask.id(), L"Veltrane.Drovask.FrmPop");
-            return panel && IsWindowEnabled(panel);
+            return panel && IsWindowVisible(panel) && IsWindowEnabled(panel);
         }));
         return panel ? PanelSwitches(panel) : std::vector<HWND>();
     }
@@ -302,10 +306,10 @@ TEST_F(DrovaskProgramTest, ItShowsItsIconAndRunsOneVersionCheckAtStart) {
     std::filesystem::path mark;
     ASSERT_TRUE(WaitWhilePumping([&] {
         for (const auto& entry : std::filesystem::directory_iterator(program_.path()))
-            if (entry.path().filename().wstring().rfind(L"Update-", 0) == 0) mark = entry.path();
+            if (entry.path().filename().wstring().rfind(L"Update-", 0) == 0 && entry.path().extension() == L".started")
+                mark = entry.path();
         return !mark.empty();
     }));
-    PumpMessagesFor(300);
     const std::string bytes = ReadWholeFile(mark);
     const std::wstring commandLine(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     EXPECT_EQ(commandLine, app::QuotedProgram((program_.path() / "Update.exe").wstring()) + L" 0/0/0/0");

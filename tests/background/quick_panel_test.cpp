@@ -1,5 +1,6 @@
 // The quick-settings panel the icon opens, in this process: opened once by
-// a click, disabled while it fades in and slides up, placed just clear of
+// a click, disabled while it fades in and slides up (the fade stepped by the
+// test, or run by its own timer and waited for to its reported end), placed just clear of
 // the taskbar at each edge, its band and texts read back, its switches
 // writing the settings and the hosts block at once and showing the stored
 // settings while open, its close button fading it out.
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace veltrane::testing {
 namespace {
@@ -43,14 +45,34 @@ BYTE Alpha(HWND window) {
 
 class QuickPanelTest : public DrovaskFaceTest {
 protected:
-    void ClickIcon() {
-        ASSERT_TRUE(PostMessageW(form_->tray()->window(), 0x200, 100, WM_LBUTTONDOWN));
-        ASSERT_TRUE(WaitWhilePumping([&] { return form_->panel() != nullptr; }, 5000));
+    // A click on the icon, handled at once (the shell's message sent rather
+    // than posted): the panel is open, and no tick of its fade has run, for
+    // no message ran since.
+    void ClickIcon(LPARAM button = WM_LBUTTONDOWN) {
+        SendMessageW(form_->tray()->window(), 0x200, 100, button);
+        ASSERT_NE(form_->panel(), nullptr);
     }
+    // Stops the panel's own fade timer: the fade moves only when the test
+    // steps it, however slow the machine. Each fade the panel starts sets
+    // the timer again.
+    void HoldFade() { ::KillTimer(form_->panel()->Window(), FrmPop::kFadeTimer); }
+    static void StepFade(FrmPop& panel) { SendMessageW(panel.Window(), WM_TIMER, FrmPop::kFadeTimer, 0); }
+    // Steps the held fade-in until the panel reports its end; the ticks it took.
+    static int StepFadeInToItsEnd(FrmPop& panel) {
+        int ticks = 0;
+        for (; panel.fading() && ticks < 100; ++ticks) {
+            EXPECT_FALSE(IsWindowEnabled(panel.Window())) << "input during the fade, tick " << ticks;
+            StepFade(panel);
+        }
+        return ticks;
+    }
+    // The panel opened by a click and fully shown, its fade stepped through.
     FrmPop& OpenShown() {
         ClickIcon();
-        EXPECT_TRUE(WaitWhilePumping([&] { return !form_->panel()->fading(); }, 5000));
-        return *form_->panel();
+        HoldFade();
+        FrmPop& panel = *form_->panel();
+        EXPECT_EQ(StepFadeInToItsEnd(panel), 8);
+        return panel;
     }
     void Press(const wchar_t* name) {
         HWND control = form_->panel()->Control(name)->Window();
@@ -73,15 +95,17 @@ protected:
 TEST_F(QuickPanelTest, AClickOpensThePanelOnceDisabledUntilFullyShown) {
     LoadForm();
     ClickIcon();
+    HoldFade();
     FrmPop& panel = *form_->panel();
     EXPECT_FALSE(IsWindowEnabled(panel.Window())) << "no input while it fades in";
-    EXPECT_LT(Alpha(panel.Window()), 240);
+    EXPECT_EQ(Alpha(panel.Window()), 0);
     // A right press opens it too; a panel already open is only brought forward.
-    ASSERT_TRUE(PostMessageW(form_->tray()->window(), 0x200, 100, WM_RBUTTONDOWN));
-    PumpMessagesFor(100);
+    ClickIcon(WM_RBUTTONDOWN);
     EXPECT_EQ(PanelWindows(), 1);
+    EXPECT_EQ(form_->panel(), &panel);
 
-    ASSERT_TRUE(WaitWhilePumping([&] { return !panel.fading(); }, 5000));
+    // Disabled at every tick of the fade-in (30 a tick up to 240).
+    EXPECT_EQ(StepFadeInToItsEnd(panel), 8);
     EXPECT_TRUE(IsWindowEnabled(panel.Window()));
     EXPECT_EQ(Alpha(panel.Window()), 255);
     EXPECT_TRUE(panel.closing()) << "the next fade goes out";
@@ -113,19 +137,20 @@ TEST_F(QuickPanelTest, ThePanelSlidesUpToItsCornerClearOfTheTaskbarAtEachEdge) {
         FrmPop& panel = *form_->panel();
         RECT start{};
         GetWindowRect(panel.Window(), &start);
-        ASSERT_TRUE(WaitWhilePumping([&] { return !panel.fading(); }, 5000));
+        // The panel's own timer runs the fade here; the panel reports its end.
+        // The bound only ends the wait for a fade that never ends.
+        ASSERT_TRUE(WaitWhilePumping([&] { return !panel.fading(); }, 60000)) << c.edge;
         RECT shown{};
         GetWindowRect(panel.Window(), &shown);
         EXPECT_EQ(shown.right - shown.left, forms::TwipsToPixelsX(FrmPop::kWidthTwips)) << c.edge;
         EXPECT_EQ(screen.cx - shown.right, c.rightGap) << c.edge;
         EXPECT_EQ(screen.cy - shown.bottom, c.bottomGap) << c.edge;
-        // It started 100 twips below the corner (7 pixels) and rose 8 x 15 twips;
-        // a tick or two may have run before this look.
-        EXPECT_GE(start.top - shown.top, 6) << c.edge;
-        EXPECT_LE(start.top - shown.top, 8) << c.edge;
+        // It started 100 twips below the corner (7 pixels) and rose 8 x 15
+        // twips to 20 twips above it.
+        EXPECT_EQ(start.top - shown.top, 8) << c.edge;
 
         panel.CloseButtonClick();
-        ASSERT_TRUE(WaitWhilePumping([&] { return form_->panel() == nullptr; }, 5000)) << c.edge;
+        ASSERT_TRUE(WaitWhilePumping([&] { return form_->panel() == nullptr; }, 60000)) << c.edge;
         EXPECT_EQ(PanelWindows(), 0);
     }
 }
@@ -133,24 +158,25 @@ TEST_F(QuickPanelTest, ThePanelSlidesUpToItsCornerClearOfTheTaskbarAtEachEdge) {
 TEST_F(QuickPanelTest, TheCloseButtonFadesItOutAndTheNextOpeningFadesFromFive) {
     LoadForm();
     FrmPop& panel = OpenShown();
-    RECT shown{};
-    GetWindowRect(panel.Window(), &shown);
     Press(L"BtnCob2");
+    HoldFade();
     EXPECT_FALSE(IsWindowEnabled(panel.Window()));
     EXPECT_TRUE(panel.fading());
-    int lowest = 255;
-    ASSERT_TRUE(WaitWhilePumping([&] {
-        if (form_->panel()) lowest = std::min<int>(lowest, Alpha(panel.Window()));
-        return form_->panel() == nullptr;
-    }, 5000));
-    EXPECT_LT(lowest, 240);
+    std::vector<int> alphas;
+    for (int tick = 0; form_->panel() && tick < 100; ++tick) {
+        StepFade(panel);
+        if (form_->panel()) alphas.push_back(Alpha(panel.Window()));
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{210, 180, 150, 120, 90, 60, 30})) << "then it unloads at 5";
+    EXPECT_EQ(form_->panel(), nullptr);
     EXPECT_EQ(panel.opacity(), 5);
     EXPECT_FALSE(panel.closing());
 
     // The form's variables outlive the unload: the next fade starts at 5.
     ClickIcon();
-    EXPECT_LE(form_->panel()->opacity(), 35);
-    ASSERT_TRUE(WaitWhilePumping([&] { return !form_->panel()->fading(); }, 5000));
+    HoldFade();
+    EXPECT_EQ(form_->panel()->opacity(), 5);
+    EXPECT_EQ(StepFadeInToItsEnd(*form_->panel()), 8);
     EXPECT_EQ(form_->panel()->opacity(), 240);
 }
 
@@ -166,7 +192,7 @@ TEST_F(QuickPanelTest, TheFadeAndTheSlideStepByStep) {
     FrmPop panel(std::move(host));
     ASSERT_TRUE(panel.Open());
     const HWND window = panel.Window();
-    ::KillTimer(window, 1);
+    ::KillTimer(window, FrmPop::kFadeTimer);
     const auto top = [&] {
         RECT r{};
         GetWindowRect(window, &r);
@@ -177,7 +203,7 @@ TEST_F(QuickPanelTest, TheFadeAndTheSlideStepByStep) {
     EXPECT_EQ(Alpha(window), 0);
     for (int tick = 1; tick <= 8; ++tick) {
         EXPECT_FALSE(IsWindowEnabled(window)) << tick;
-        SendMessageW(window, WM_TIMER, 1, 0);
+        SendMessageW(window, WM_TIMER, FrmPop::kFadeTimer, 0);
         EXPECT_EQ(panel.opacity(), 30 * tick) << tick;
         EXPECT_EQ(Alpha(window), tick < 8 ? 30 * tick : 255) << tick;
     }
@@ -186,14 +212,14 @@ TEST_F(QuickPanelTest, TheFadeAndTheSlideStepByStep) {
     EXPECT_TRUE(panel.closing());
 
     panel.CloseButtonClick();
-    ::KillTimer(window, 1);
+    ::KillTimer(window, FrmPop::kFadeTimer);
     EXPECT_FALSE(IsWindowEnabled(window));
     for (int tick = 1; tick <= 7; ++tick) {
-        SendMessageW(window, WM_TIMER, 1, 0);
+        SendMessageW(window, WM_TIMER, FrmPop::kFadeTimer, 0);
         EXPECT_EQ(panel.opacity(), 240 - 30 * tick) << tick;
         EXPECT_TRUE(panel.Loaded()) << tick;
     }
-    SendMessageW(window, WM_TIMER, 1, 0);
+    SendMessageW(window, WM_TIMER, FrmPop::kFadeTimer, 0);
     EXPECT_EQ(panel.opacity(), 5);
     EXPECT_FALSE(panel.Loaded());
 }

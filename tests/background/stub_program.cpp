@@ -1,8 +1,9 @@
 // A stand-in for the updater and the main program where only the start
 // matters. Copied as "Update.exe" or "Veltrane.exe", it leaves a mark
 // "<name>-<pid>.started" holding its whole command line (UTF-16) in its own
-// folder; while a file "<name>.hold" lies there it keeps running (at most a
-// minute), so a test can keep "the updater" busy.
+// folder, complete once it has that name; while a file "<name>.hold" lies
+// there it keeps running (at most a minute), so a test can keep "the
+// updater" busy.
 #include <windows.h>
 
 #include <string>
@@ -26,11 +27,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     const std::wstring commandLine = GetCommandLineW();
     const std::wstring mark = folder + L"\\" + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L".started";
-    HANDLE file = CreateFileW(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Written under another name and then given its own: a test that finds
+    // the mark reads it whole.
+    const std::wstring part = mark + L".part";
+    HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
         WriteFile(file, commandLine.data(), static_cast<DWORD>(commandLine.size() * sizeof(wchar_t)), &written, nullptr);
         CloseHandle(file);
+        MoveFileExW(part.c_str(), mark.c_str(), MOVEFILE_REPLACE_EXISTING);
     }
     const std::wstring hold = folder + L"\\" + name + L".hold";
     for (int i = 0; i < 1200 && GetFileAttributesW(hold.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);

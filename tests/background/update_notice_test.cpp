@@ -208,37 +208,40 @@ TEST_F(UpdateNoticeTest, TheFadeStepByStepAndTurnedBack) {
     FrmVDT notice(std::move(host));
     ASSERT_TRUE(notice.Open());
     const HWND window = notice.Window();
-    ::KillTimer(window, 1);
+    ::KillTimer(window, FrmVDT::kFadeTimer);
     EXPECT_EQ(Alpha(window), 0);
     for (int tick = 1; tick <= 13; ++tick) {
-        SendMessageW(window, WM_TIMER, 1, 0);
+        SendMessageW(window, WM_TIMER, FrmVDT::kFadeTimer, 0);
         EXPECT_EQ(notice.opacity(), std::min(20 * tick, 255)) << tick;
         EXPECT_EQ(Alpha(window), std::min(20 * tick, 255)) << tick;
     }
 
     FrmVDT again({});
     ASSERT_TRUE(again.Open());
-    ::KillTimer(again.Window(), 1);
-    for (int tick = 1; tick <= 5; ++tick) SendMessageW(again.Window(), WM_TIMER, 1, 0);
+    ::KillTimer(again.Window(), FrmVDT::kFadeTimer);
+    for (int tick = 1; tick <= 5; ++tick) SendMessageW(again.Window(), WM_TIMER, FrmVDT::kFadeTimer, 0);
     ASSERT_EQ(again.opacity(), 100);
     again.CloseBoxClick();
-    ::KillTimer(again.Window(), 1);
+    ::KillTimer(again.Window(), FrmVDT::kFadeTimer);
     for (const int expected : {80, 60, 40, 20}) {
-        SendMessageW(again.Window(), WM_TIMER, 1, 0);
+        SendMessageW(again.Window(), WM_TIMER, FrmVDT::kFadeTimer, 0);
         EXPECT_EQ(again.opacity(), expected);
     }
-    SendMessageW(again.Window(), WM_TIMER, 1, 0);
+    SendMessageW(again.Window(), WM_TIMER, FrmVDT::kFadeTimer, 0);
     EXPECT_EQ(again.opacity(), 5);
     EXPECT_FALSE(again.Loaded());
 }
 
 // Closed half way through the fade-in, the fade turns back from the level
-// it had reached and the notice unloads without ever being fully shown.
+// it had reached and the notice unloads without ever being fully shown. The
+// test steps the fade-in to half way (the notice's own timer stopped); the
+// fade-out runs on that timer, which the close sets again.
 TEST_F(UpdateNoticeTest, ACloseDuringTheFadeInTurnsTheFadeBack) {
     FrmVDT& notice = OpenNotice();
-    ASSERT_TRUE(WaitWhilePumping([&] { return notice.opacity() >= 100; }, 5000));
+    ::KillTimer(notice.Window(), FrmVDT::kFadeTimer);
+    for (int tick = 1; tick <= 5; ++tick) SendMessageW(notice.Window(), WM_TIMER, FrmVDT::kFadeTimer, 0);
     const int reached = notice.opacity();
-    ASSERT_LT(reached, 255);
+    ASSERT_EQ(reached, 100);
     notice.CloseBoxClick();
     int highest = reached;
     int previous = reached;
@@ -250,7 +253,7 @@ TEST_F(UpdateNoticeTest, ACloseDuringTheFadeInTurnsTheFadeBack) {
         falling = falling && now <= previous;
         previous = now;
         return false;
-    }, 5000));
+    }, 60000));
     EXPECT_EQ(highest, reached);
     EXPECT_TRUE(falling);
     EXPECT_EQ(notice.opacity(), 5);

@@ -20,14 +20,25 @@
 
 namespace veltrane::testing {
 
-// Names the engine's fault point (the test hook of libs/win32/test_fault.h)
-// for the engines started while it lives.
-class FaultPoint {
+// Sets a test hook (libs/win32/test_hooks.h, by its environment name) for
+// the engines started while it lives.
+class ScopedTestHook {
 public:
-    explicit FaultPoint(const wchar_t* point) { SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", point); }
-    ~FaultPoint() { SetEnvironmentVariableW(L"VELTRANE_TEST_FAULT", nullptr); }
-    FaultPoint(const FaultPoint&) = delete;
-    FaultPoint& operator=(const FaultPoint&) = delete;
+    ScopedTestHook(const wchar_t* variable, const std::wstring& value) : variable_(variable) {
+        SetEnvironmentVariableW(variable_, value.c_str());
+    }
+    ~ScopedTestHook() { SetEnvironmentVariableW(variable_, nullptr); }
+    ScopedTestHook(const ScopedTestHook&) = delete;
+    ScopedTestHook& operator=(const ScopedTestHook&) = delete;
+
+private:
+    const wchar_t* variable_;
+};
+
+// Names the engine's fault point (the test hook of libs/win32/test_fault.h).
+class FaultPoint : public ScopedTestHook {
+public:
+    explicit FaultPoint(const wchar_t* point) : ScopedTestHook(L"VELTRANE_TEST_FAULT", point) {}
 };
 
 class EngineProcessTest : public ::testing::Test {

@@ -158,8 +158,10 @@ protected:
         const HWND pressed = buttons[button == kQuarantine ? 0 : button == kRemove ? 1 : 2];
         SendMessageW(pressed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
         SendMessageW(pressed, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        // The toast reports its end by going; the bound only ends a wait for
+        // one that stays.
         const DWORD pressedAt = GetTickCount();
-        while (IsWindow(toast) && GetTickCount() - pressedAt < 5000) PumpMessagesFor(20);
+        while (IsWindow(toast) && GetTickCount() - pressedAt < 60000) PumpMessagesFor(20);
         return !IsWindow(toast);
     }
 
@@ -242,27 +244,30 @@ TEST_F(EngineRealtime, QuarantineModeActsOnTheFileAndFilesTheOutcome) {
 }
 
 // The size limits hold in real-time mode too: a program above 512 MiB is not
-// scanned, the same program of ordinary size is.
+// scanned, the same program of ordinary size is. The large one is made off
+// the drive (so the engine never sees it at its first, ordinary size) and
+// moved in whole before the small one is written beside it: a pass scans
+// files in the order they arrived, so once the small one is filed the large
+// one has had its turn.
 TEST_F(EngineRealtime, FilesAboveTheSizeLimitAreLeftOut) {
     const std::string section = "real-time size limit " + std::string(700, 's');
     ASSERT_NO_FATAL_FAILURE(AddSectionSignature(section, L"Win32.Size.Test"));
-    const auto engine = StartEngine();
-    const auto big = drive_.folder().WriteFile(L"big\\large.exe", BuildPeFile(section));
+    const auto big = data_.WriteFile(L"large.exe", BuildPeFile(section));
     {
         // Grown with a hole: no disk space is used for the zeros.
-        HANDLE file = CreateFileW(big.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const win32::ScopedHandle file(
+            CreateFileW(big.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
         LARGE_INTEGER size;
         size.QuadPart = 536870912LL + 4096;
-        EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file));
-        CloseHandle(file);
+        ASSERT_TRUE(SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN) && SetEndOfFile(file.get()));
     }
-    drive_.folder().WriteFile(L"big\\small.exe", BuildPeFile(section));
-    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
-    PumpMessagesFor(2500);  // two more ticks for the large one
-    const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+    const auto engine = StartEngine();
+    ASSERT_TRUE(MoveFileExW(big.wstring().c_str(), (drive_.root() + L"large.exe").c_str(), 0)) << GetLastError();
+    drive_.folder().WriteFile(L"small.exe", BuildPeFile(section));
+    const auto rows = WaitForRows(1, 20000);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].path, drive_.root() + L"big\\small.exe");
+    EXPECT_EQ(rows[0].path, drive_.root() + L"small.exe");
 }
 
 // A file its writer still holds without read sharing cannot be scanned at
@@ -575,13 +580,16 @@ TEST_F(EngineRealtimeDeviceNames, EachToastsQuarantineTakesItsFileAsItself) { Qu
 // not wait for the flash: the detection's toast is up while it fades.
 TEST_F(EngineRealtime, WithEffectsOnADetectionFlashesWhileItsToastOpens) {
     settings_.SetDword(L"AppEffects", 1);
+    FlashWatcher watcher(kToastClass);  // before the start: the engine holds its flash for it
     const auto engine = StartEngine();
-    FlashWatcher watcher(kToastClass);
     drive_.folder().WriteFile(L"flash\\test.com", TestFileBytes());
     ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
-    EXPECT_TRUE(AnswerToast(kLater));
-    for (int i = 0; i < 150 && watcher.open(); ++i) PumpMessagesFor(20);
+    // The toast stays until it is answered, the flash until the watcher saw
+    // the two together and closed it.
+    const DWORD filed = GetTickCount();
+    while ((!watcher.sawAlongside() || watcher.open()) && GetTickCount() - filed < 60000) PumpMessagesFor(20);
     EXPECT_FALSE(watcher.open());
+    EXPECT_TRUE(AnswerToast(kLater));
     EXPECT_EQ(watcher.flashes(), 1);
     EXPECT_EQ(watcher.highestAlpha(), 200);
     EXPECT_TRUE(watcher.coveredTheScreen());

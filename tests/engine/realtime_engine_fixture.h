@@ -8,6 +8,7 @@
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtprotect/spare_drive.h"
 #include "tests/support/child_process.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <cwctype>
 #include <filesystem>
@@ -44,13 +45,23 @@ protected:
         return windowsFolder() / L"Temp" / (L"___avtemparch017" + std::to_wstring(int(towupper(drive_.letter()))));
     }
 
+    // Starts the drive's engine and returns once the engine tells that its
+    // watch of the drive is armed (the test hook's event): whatever the test
+    // puts on the drive from then on is seen, however long the start took.
     std::unique_ptr<ChildProcess> StartEngine() {
-        const int code = towlower(drive_.letter());
-        auto engine = std::make_unique<ChildProcess>(this->engine(), L"-Embedding " + std::to_wstring(code));
-        // The work folder appears just before the watch starts.
-        const auto workFolder = WorkFolder();
-        for (int i = 0; i < 200 && !std::filesystem::exists(workFolder); ++i) PumpMessagesFor(25);
-        PumpMessagesFor(300);
+        static int starts = 0;
+        const std::wstring name =
+            L"VeltraneTestWatchArmed-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++starts);
+        const win32::ScopedHandle armed(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+        EXPECT_TRUE(armed);
+        std::unique_ptr<ChildProcess> engine;
+        {
+            const ScopedTestHook hook(L"VELTRANE_WATCH_ARMED_EVENT", name);
+            engine = std::make_unique<ChildProcess>(
+                this->engine(), L"-Embedding " + std::to_wstring(int(towlower(drive_.letter()))));
+        }
+        EXPECT_TRUE(engine->started()) << "error " << engine->startError();
+        if (armed && engine->started()) EXPECT_EQ(WaitForArmedWatch(armed.get(), *engine), "");
         return engine;
     }
 
@@ -64,6 +75,24 @@ protected:
             PumpMessagesFor(50);
         } while (GetTickCount() - start < boundMs);
         return rows;
+    }
+
+    // Lets messages run until the event is set; what went wrong otherwise.
+    // The bound only ends a wait for an engine that will never tell.
+    static std::string WaitForArmedWatch(HANDLE armed, const ChildProcess& engine) {
+        constexpr DWORD kBoundMs = 120000;
+        const HANDLE waits[] = {armed, engine.handle()};
+        const ULONGLONG end = GetTickCount64() + kBoundMs;
+        for (;;) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= end) return "the engine did not arm its watch within the bound";
+            switch (MsgWaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT)) {
+            case WAIT_OBJECT_0: return "";
+            case WAIT_OBJECT_0 + 1: return "the engine ended before its watch was armed";
+            case WAIT_OBJECT_0 + 2: PumpMessagesFor(0); break;
+            default: return "the wait failed: error " + std::to_string(GetLastError());
+            }
+        }
     }
 
     static inline std::unique_ptr<ComApartment> apartment_;

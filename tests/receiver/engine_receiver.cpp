@@ -5,6 +5,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace veltrane::testing {
 
@@ -13,6 +14,17 @@ namespace {
 using namespace veltrane::protocol;
 
 constexpr wchar_t kClassName[] = L"VeltraneTestReceiver";
+
+// Receivers are made one at a time, also when tests make them in several
+// threads at once. Wine opens an X input method for a thread's first window,
+// and libX11 keeps the open methods in one list that it grows without a
+// lock: threads making their first windows at the same moment corrupt the
+// process's heap (glibc then aborts the test with "realloc(): invalid next
+// size" in _XimOpenIM).
+std::mutex& ReceiverCreation() {
+    static std::mutex creation;
+    return creation;
+}
 
 void RegisterReceiverClass() {
     static bool registered = false;
@@ -34,6 +46,7 @@ std::wstring WindowsTempFile() {
 }  // namespace
 
 EngineReceiver::EngineReceiver() {
+    const std::lock_guard<std::mutex> oneAtATime(ReceiverCreation());
     RegisterReceiverClass();
     window_ = CreateWindowExW(0, kClassName, L"Veltrane receiver", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);

@@ -39,8 +39,8 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     out << bytes;
 }
 
-// Runs one watch: the writer starts on a worker thread once the watch is
-// running; the watch ends when `complete` holds or after the time-out.
+// Runs one watch: the writer starts on a worker thread once the watch tells
+// it is armed; the watch ends when `complete` holds or after the time-out.
 struct WatchRun {
     bool started = false;
     bool result = false;
@@ -60,10 +60,8 @@ WatchRun Watch(RTProtect& watcher, const std::wstring& root, std::function<void(
         if (complete(run.seen)) watcher.StopWatch();
     });
     std::thread writing;
-    comkit::ThreadTimer startWriter;
     comkit::ThreadTimer deadline;
-    startWriter.Start(30, [&] {
-        startWriter.Stop();
+    watcher.OnArmed([&] {
         run.started = true;
         writing = std::thread(std::move(writer));
     });
@@ -112,6 +110,34 @@ TEST_F(RTProtectTest, ReportsWrittenFilesWithTheirFullPathsOnTheWatchingThread) 
     EXPECT_TRUE(run.seen[root + L"new.exe"].count(kAdded));
     EXPECT_EQ(run.reportingThreads, std::set<DWORD>{GetCurrentThreadId()});
     EXPECT_EQ(watcher.DriveCode(), std::to_wstring(static_cast<int>(towlower(drive.letter()))));
+}
+
+// The watch tells once when it is armed, before any report: a file written
+// at that very moment is reported.
+TEST_F(RTProtectTest, TheWatchTellsWhenItIsArmedAndSeesAFileWrittenThen) {
+    const std::wstring root = drive.root();
+    const std::wstring written = root + L"at-arming.exe";
+    RTProtect watcher;
+    int armed = 0;
+    int reportsBeforeArmed = 0;
+    watcher.OnArmed([&] {
+        ++armed;
+        WriteBytes(written, "MZ");
+    });
+    watcher.OnActionTaken([&](const std::wstring& path, std::uint32_t action, std::int32_t) {
+        if (armed == 0) ++reportsBeforeArmed;
+        if (path == written && action == kModified) watcher.StopWatch();
+    });
+    bool timedOut = false;
+    comkit::ThreadTimer deadline;
+    deadline.Start(60000, [&] {
+        timedOut = true;
+        watcher.StopWatch();
+    });
+    EXPECT_TRUE(watcher.StartWatch(root.c_str())) << watcher.LastError();
+    EXPECT_FALSE(timedOut) << "the file written as the watch was armed was not reported";
+    EXPECT_EQ(armed, 1);
+    EXPECT_EQ(reportsBeforeArmed, 0);
 }
 
 TEST_F(RTProtectTest, ARenamedFileIsReportedUnderItsNewName) {
@@ -309,32 +335,44 @@ TEST_F(RTProtectTest, WindowMessagesKeepFlowingAndQuitEndsTheWatch) {
 TEST(RTProtectStartTest, AFolderThatCannotBeWatchedFailsAtOnce) {
     RTProtect watcher;
     TempFolder temp;
+    bool armed = false;
+    watcher.OnArmed([&] { armed = true; });
     EXPECT_FALSE(watcher.StartWatch((temp.wpath() + L"\\missing").c_str()));
+    EXPECT_FALSE(armed) << "a watch that never started told it was armed";
     EXPECT_FALSE(watcher.Watching());
     EXPECT_TRUE(watcher.LastError() == ERROR_FILE_NOT_FOUND || watcher.LastError() == ERROR_PATH_NOT_FOUND)
         << watcher.LastError();
 }
 
 // The caller's idle work goes in slices while the watch has nothing to do,
-// until a slice says none is left; it waits then until it is resumed.
+// until a slice says none is left; it waits then until it is resumed. (The
+// pause is timed from the slice that says so: a start slowed down by a busy
+// machine cannot let the timer come first.)
 TEST(RTProtectStartTest, IdleWorkGoesOnInSlicesUntilItIsDone) {
     TempFolder temp;
     RTProtect watcher;
     int slices = 0;
-    watcher.OnIdle([&] { return ++slices < 3; });
-    comkit::ThreadTimer resume, stop;
-    resume.Start(50, [&] {
-        resume.Stop();
-        EXPECT_EQ(slices, 3);
-        watcher.ResumeIdleWork();
-        stop.Start(50, [&] {
-            stop.Stop();
+    bool resumed = false;
+    comkit::ThreadTimer resume;
+    watcher.OnIdle([&] {
+        ++slices;
+        if (slices == 3) {
+            resume.Start(50, [&] {
+                resume.Stop();
+                resumed = true;
+                watcher.ResumeIdleWork();
+            });
+        }
+        if (slices == 4) {
+            EXPECT_TRUE(resumed) << "a slice ran after the work said it was done, before it was resumed";
             watcher.StopWatch();
-        });
+        }
+        return slices < 3;
     });
     watcher.ResumeIdleWork();
     EXPECT_TRUE(watcher.StartWatch(temp.wpath().c_str()));
     EXPECT_EQ(slices, 4);
+    EXPECT_TRUE(resumed);
 }
 
 // A program that writes nonstop never holds the caller's idle work off: the

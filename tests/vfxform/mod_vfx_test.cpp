@@ -96,13 +96,15 @@ TEST_F(ModVfxTest, XWindowOfTheBackdropShowsTheComposedLayer) {
     LONG alpha = 255;
     DrawLayeredWindow(&backdrop, canvas.Get(), kShadow, alpha, layer, blend);
     ShowWindow(backdrop.Window(), SW_SHOWNOACTIVATE);
-    win32::WaitWithMessages(300);
+    const std::vector<uint32_t> reference = Reference(110, 60);
     std::string why;
-    auto captured = vt::CaptureXWindow(vt::XWindowOf(backdrop.Window()), &why);
+    auto captured = vt::CaptureXWindowWhen(
+        backdrop.Window(),
+        [&](const vt::XImage& image) { return image.width == 110 && image.height == 60 && image.pixels == reference; },
+        &why);
     ASSERT_TRUE(captured) << why;
     ASSERT_EQ(captured->width, 110);
     ASSERT_EQ(captured->height, 60);
-    const std::vector<uint32_t> reference = Reference(110, 60);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 110; ++x)
             ASSERT_EQ(captured->At(x, y), reference[static_cast<size_t>(y) * 110 + x]) << x << "," << y;

@@ -16,12 +16,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-using veltrane::testing::CaptureXWindow;
+using veltrane::testing::CaptureXWindowWhen;
+using veltrane::testing::XImage;
 using veltrane::testing::XWindowOf;
 
 // A plain popup that records the messages it is told about.
@@ -113,10 +115,15 @@ TEST(WineLayeredSpike, PerPixelAlphaReachesTheXWindow) {
     LayerImage image = MakeLayerImage(60, 40);
     ASSERT_TRUE(Push(popup.get(), image, 60, 40, 255));
     ShowWindow(popup.get(), SW_SHOWNOACTIVATE);
-    veltrane::win32::WaitWithMessages(300);
 
     std::string why;
-    auto captured = CaptureXWindow(XWindowOf(popup.get()), &why);
+    auto captured = CaptureXWindowWhen(
+        popup.get(),
+        [](const XImage& image) {
+            return image.width == 60 && image.height == 40 && image.At(0, 0) == 0xFFFF0000u &&
+                   image.At(2, 20) == 0x80404040u && image.At(30, 20) == 0u;
+        },
+        &why);
     ASSERT_TRUE(captured) << why;
     ASSERT_EQ(captured->width, 60);
     ASSERT_EQ(captured->height, 40);
@@ -128,8 +135,12 @@ TEST(WineLayeredSpike, PerPixelAlphaReachesTheXWindow) {
 
     // A constant alpha on top scales every pixel (premultiplied).
     ASSERT_TRUE(Push(popup.get(), image, 60, 40, 128));
-    veltrane::win32::WaitWithMessages(200);
-    captured = CaptureXWindow(XWindowOf(popup.get()), &why);
+    captured = CaptureXWindowWhen(
+        popup.get(),
+        [](const XImage& image) {
+            return image.width == 60 && std::abs(static_cast<int>(image.At(0, 0) >> 24) - 128) <= 1;
+        },
+        &why);
     ASSERT_TRUE(captured) << why;
     EXPECT_NEAR(static_cast<int>(captured->At(0, 0) >> 24), 128, 1);
 }

@@ -1,5 +1,6 @@
 #include "tests/vfxform/x_capture.h"
 
+#include "libs/win32/message_pump.h"
 #include "libs/win32/scoped_handles.h"
 
 #include <filesystem>
@@ -113,6 +114,17 @@ std::optional<XImage> CaptureXWindow(unsigned long xWindow, std::string* why) {
     DeleteFileW(dumpWindows.c_str());
     if (why && why->empty()) *why = "xwd wrote no complete dump";
     return std::nullopt;
+}
+
+std::optional<XImage> CaptureXWindowWhen(HWND window, const std::function<bool(const XImage&)>& shows,
+                                         std::string* why, DWORD boundMs) {
+    const ULONGLONG end = GetTickCount64() + boundMs;
+    for (;;) {
+        win32::DoEvents();
+        std::optional<XImage> image = CaptureXWindow(XWindowOf(window), why);
+        if ((image && shows(*image)) || GetTickCount64() >= end) return image;
+        win32::WaitWithMessages(50);
+    }
 }
 
 }  // namespace veltrane::testing

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ unsigned long XWindowOf(HWND window);
 // Captures the X window; nothing when xwd cannot run or its output does not
 // parse (the reason goes to `why`).
 std::optional<XImage> CaptureXWindow(unsigned long xWindow, std::string* why = nullptr);
+
+// Captures the top-level window's X window until the image shows what
+// `shows` looks for: the X server shows what Wine sent it a moment later,
+// later still on a busy machine. This thread's messages run between tries.
+// The last capture (or nothing) when the bound passes first; the bound only
+// ends the wait for an image that never comes.
+std::optional<XImage> CaptureXWindowWhen(HWND window, const std::function<bool(const XImage&)>& shows,
+                                         std::string* why = nullptr, DWORD boundMs = 30000);
 
 // Parses an XWD dump (ZPixmap, 24 or 32 bits per pixel).
 std::optional<XImage> ParseXwd(const std::vector<uint8_t>& bytes, std::string* why = nullptr);
