@@ -23,9 +23,13 @@ class EngineDeepFolders : public EngineProcessTest {
 protected:
     void SetUp() override { ClearDetectionRows(program_.path(), L"AVSCAN"); }
 
-    // The scan of the data folder, to its end.
-    void Scan(EngineReceiver& receiver) {
-        ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
+    // The scan of the data folder, to its end. A single-path scan (as the
+    // Explorer entry asks) also writes its report.
+    enum class Kind { Folder, SinglePath };
+    void Scan(EngineReceiver& receiver, Kind kind = Kind::Folder) {
+        ScanRequest request = FolderRequest(data_.path());
+        if (kind == Kind::SinglePath) request.Extensions = "RTP";
+        ASSERT_TRUE(receiver.WriteRequest(request));
         ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
         EXPECT_TRUE(receiver.finished());
     }
@@ -42,7 +46,7 @@ TEST_F(EngineDeepFolders, TheTestFile300FoldersDownIsFound) {
     data_.WriteFile(L"clean.txt", "nothing here");
 
     EngineReceiver receiver;
-    Scan(receiver);
+    ASSERT_NO_FATAL_FAILURE(Scan(receiver));
     EXPECT_EQ(FiledPaths(), std::set<std::wstring>{bottom});
     EXPECT_EQ(receiver.LastCounters(), std::make_pair(2, 1));
     EXPECT_TRUE(NotScanned(receiver).empty());
@@ -70,7 +74,7 @@ TEST_F(EngineDeepFolders, AFolderDeeperThanTheSystemOpensIsNamed) {
     data_.WriteFile(L"clean.txt", "nothing here");
 
     EngineReceiver receiver;
-    Scan(receiver);
+    ASSERT_NO_FATAL_FAILURE(Scan(receiver));
     EXPECT_TRUE(FiledPaths().empty());
     const std::set<std::wstring> named = NotScanned(receiver);
     ASSERT_EQ(named.size(), 1u);
@@ -92,12 +96,8 @@ TEST_F(EngineDeepFolders, APathLongerThanTheSystemOpensIsNamed) {
     ASSERT_TRUE(WriteExactFile(*deepest + L"\\run.com", TestFileBytes()));
     data_.WriteFile(L"clean.txt", "nothing here");
 
-    ScanRequest request = FolderRequest(data_.path());
-    request.Extensions = "RTP";  // a single-path scan, which writes its report
     EngineReceiver receiver;
-    ASSERT_TRUE(receiver.WriteRequest(request));
-    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
-    EXPECT_TRUE(receiver.finished());
+    ASSERT_NO_FATAL_FAILURE(Scan(receiver, Kind::SinglePath));
     EXPECT_TRUE(FiledPaths(L"MALQUEUE").empty());
     const std::set<std::wstring> named = NotScanned(receiver);
     ASSERT_EQ(named.size(), 1u);
@@ -127,12 +127,8 @@ TEST_F(EngineDeepFolders, AFolderWhoseListingIsRefusedIsNamed) {
     const std::wstring refused = data_.wpath() + L"\\refused\\";
     const FaultPoint fault((L"walk-refuse-listing:" + refused).c_str());
 
-    ScanRequest request = FolderRequest(data_.path());
-    request.Extensions = "RTP";  // a single-path scan, which writes its report
     EngineReceiver receiver;
-    ASSERT_TRUE(receiver.WriteRequest(request));
-    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
-    EXPECT_TRUE(receiver.finished());
+    ASSERT_NO_FATAL_FAILURE(Scan(receiver, Kind::SinglePath));
     EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{refused});
     EXPECT_EQ(FiledPaths(L"MALQUEUE"), std::set<std::wstring>{found.wstring()});
     EXPECT_EQ(receiver.LastCounters(), std::make_pair(3, 1));
