@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -69,13 +70,16 @@ std::wstring ImageName(HANDLE process) {
     return std::filesystem::path(image).filename().wstring();
 }
 
-// A process told as new has no image yet: its name comes as it starts.
-std::wstring ImageNameOnceKnown(HANDLE process) {
-    for (int tries = 0; tries < 2000; ++tries) {
-        const std::wstring name = ImageName(process);
+// A process told as new has no image yet: its name comes as it starts, which
+// on a busy machine may take most of the time a start is given. Empty when
+// the process ends first or the time runs out.
+std::wstring ImageNameOnceKnown(HANDLE process, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        std::wstring name = ImageName(process);
         if (!name.empty() || WaitForSingleObject(process, 2) == WAIT_OBJECT_0) return name;
+        if (GetTickCount() - start >= timeoutMs) return {};
     }
-    return {};
 }
 
 // A job that every process the first start makes belongs to; its notices
@@ -122,7 +126,9 @@ public:
             if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
             const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(data));
             win32::ScopedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-            if (process && _wcsicmp(ImageNameOnceKnown(process.get()).c_str(), imageName) == 0) return process;
+            if (!process) continue;
+            const DWORD left = timeoutMs - std::min<DWORD>(GetTickCount() - start, timeoutMs);
+            if (_wcsicmp(ImageNameOnceKnown(process.get(), left).c_str(), imageName) == 0) return process;
         }
     }
 
