@@ -346,7 +346,9 @@ void MainNavigation::SetControlWord(int32_t word) { CurrentScan().receiver.scanC
 double MainNavigation::Now() { return app::Now(); }
 bool MainNavigation::EngineRunning() { return EngineProc().Running(); }
 void MainNavigation::RequestEngineStop() { app::RequestEngineStop(); }
-void MainNavigation::FinishEngineStop() { (void)FinishOrTerminateEngineStop(EngineProc()); }
+bool MainNavigation::FinishEngineStop() {
+    return FinishOrTerminateEngineStop(EngineProc()) == EngineStopProgress::StillRunning || EngineRunning();
+}
 bool MainNavigation::StartEngineScan() {
     if (seams_.startEngine) return seams_.startEngine();
     // Every scan of this window (quick, full, custom, the first run's) starts

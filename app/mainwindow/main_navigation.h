@@ -114,7 +114,7 @@ public:
     int32_t ActiveSubFrame() override { return form_.pages.activeSubFrame; }
     bool EngineRunning() override;
     void RequestEngineStop() override;
-    void FinishEngineStop() override;
+    bool FinishEngineStop() override;
     bool StartEngineScan() override;
     void RecordLastScan() override;
     void SetBarValue(int32_t value) override;

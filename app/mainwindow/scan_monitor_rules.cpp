@@ -59,8 +59,11 @@ void ScanMonitor::ProgressTick() {
     // While paused the clock stands at the running time so far.
     p.ScanElapsedTime = p.ScanState == kScanPaused ? p.ScanRunTime : (host_.Now() - p.ScanResumeTime) + p.ScanRunTime;
     host_.SetElapsed(p.ScanElapsedTime);
-    if (p.ScanState == kScanStopped) host_.FinishEngineStop();
-    if (host_.EngineRunning()) return;
+    // A stopped scan's engine is read once, by the step that settles the
+    // stop: read twice, an engine that ended between the two readings left
+    // its stop pending, as if it had yet to be ended.
+    const bool running = p.ScanState == kScanStopped ? host_.FinishEngineStop() : host_.EngineRunning();
+    if (running) return;
 
     host_.SetProgressTimer(false);
     p.ScanEndTime = host_.Now();

@@ -42,10 +42,11 @@ public:
     virtual std::wstring Text(const std::wstring& key) = 0;
 
     // The engine: its runner, the stop request (state 3, word 3000, the
-    // bound's clock) and the finish step (terminates past the bound).
+    // bound's clock) and the finish step (terminates past the bound, settles
+    // the stop once the engine has ended; true while the engine still runs).
     virtual bool EngineRunning() = 0;
     virtual void RequestEngineStop() = 0;
-    virtual void FinishEngineStop() = 0;
+    [[nodiscard]] virtual bool FinishEngineStop() = 0;
     // StartEngineScan; true when the engine runs.
     virtual bool StartEngineScan() = 0;
     virtual void RecordLastScan() = 0;  // "LAST_SCAN" := now

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     double now = 45000.0;
     int32_t frame = screen::kScanning, subFrame = subscreen::kInitScan;
     bool running = true, startSucceeds = true, timer = true;
+    bool stopPending = false, endsRightAfterFinishLooks = false;
+    std::function<void()> onSettle;
     int stopRequests = 0, finishCalls = 0, settles = 0, lastScanRecords = 0;
     int32_t barValue = -1, barType = 0, taskbarState = 0;
     std::wstring status, pauseCaption, scanningCaption;
@@ -43,7 +46,14 @@ public:
         params.ScanState = kScanStopped;
         controlWord = 3000;
     }
-    void FinishEngineStop() override { ++finishCalls; }
+    // The engine may end just after the finish step has looked at it.
+    bool FinishEngineStop() override {
+        ++finishCalls;
+        stopPending = running;
+        const bool seenRunning = running;
+        if (endsRightAfterFinishLooks) running = false;
+        return seenRunning;
+    }
     bool StartEngineScan() override {
         log.push_back(L"start engine");
         return startSucceeds;
@@ -70,6 +80,7 @@ public:
     }
     void SettleAndShowResults() override {
         ++settles;
+        if (onSettle) onSettle();
         frame = screen::kScanDone;
     }
 };
@@ -204,6 +215,23 @@ TEST(ScanMonitor, StopAsksAndTheTickSeesTheEnd) {
     EXPECT_EQ(host.settles, 1);
     EXPECT_EQ(host.params.ScanState, kScanStopped);
     EXPECT_EQ(host.barValue, 300);
+}
+
+// An engine that ends just after the finish step looked at it is settled by
+// that step on the next tick: the results never come with the stop still
+// pending, as a second reading of the engine in one tick would leave it.
+TEST(ScanMonitor, AnEngineEndingJustAfterItsStopIsLookedAtIsSettledByTheStop) {
+    FakeMonitorHost host = Running();
+    ScanMonitor monitor(host);
+    monitor.Stop();
+    host.endsRightAfterFinishLooks = true;
+    bool pendingAtResults = true;
+    host.onSettle = [&] { pendingAtResults = host.stopPending; };
+    monitor.ProgressTick();
+    EXPECT_EQ(host.settles, 0) << "the tick read the engine as running";
+    monitor.ProgressTick();
+    EXPECT_EQ(host.settles, 1);
+    EXPECT_FALSE(pendingAtResults);
 }
 
 TEST(ScanMonitor, StopWhilePausedCountsTheRunningTimeOnce) {

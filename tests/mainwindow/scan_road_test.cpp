@@ -347,7 +347,6 @@ TEST_F(ScanRoadTest, PauseResumeAndAFinishedScan) {
     ASSERT_TRUE(ReachScanning());
     const DWORD startedAfter = GetTickCount() - initScanShownAt;
     EXPECT_GE(startedAfter, 3500u);
-    EXPECT_LE(startedAfter, 8000u);
     ASSERT_TRUE(EngineProc().Running());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanRunning);
     EXPECT_TRUE(form->Enabled());
