@@ -5,7 +5,7 @@
 // bring the open window to the front and end; a path on the command line
 // still scans beside the open window. Every process the first start makes
 // is followed through a job, whose notices tell when each begins and ends.
-#include "suite/window/quoted_program.h"
+#include "tests/appcore/process_job.h"
 #include "tests/appcore/program_fixture.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtp/rtp_screen.h"
@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,80 +61,6 @@ HWND WaitForMainWindow(DWORD processId) {
     return nullptr;
 }
 
-std::wstring ImageName(HANDLE process) {
-    wchar_t image[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (!QueryFullProcessImageNameW(process, 0, image, &size)) return {};
-    return std::filesystem::path(image).filename().wstring();
-}
-
-// A process told as new has no image yet: its name comes as it starts, which
-// on a busy machine may take most of the time a start is given. Empty when
-// the process ends first or the time runs out.
-std::wstring ImageNameOnceKnown(HANDLE process, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        std::wstring name = ImageName(process);
-        if (!name.empty() || WaitForSingleObject(process, 2) == WAIT_OBJECT_0) return name;
-        if (GetTickCount() - start >= timeoutMs) return {};
-    }
-}
-
-// A job that every process the first start makes belongs to; its notices
-// come through a completion port. Closing it ends what still runs.
-class ProcessJob {
-public:
-    ProcessJob() : job_(CreateJobObjectW(nullptr, nullptr)) {
-        port_.Reset(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
-        JOBOBJECT_ASSOCIATE_COMPLETION_PORT link{};
-        link.CompletionKey = job_.get();
-        link.CompletionPort = port_.get();
-        SetInformationJobObject(job_.get(), JobObjectAssociateCompletionPortInformation, &link, sizeof link);
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(job_.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    }
-
-    // Starts the program in the job; its handle, or none.
-    win32::ScopedHandle Start(const std::filesystem::path& program) {
-        std::wstring commandLine = app::QuotedProgram(program.wstring());
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessTwice(nullptr, commandLine, FALSE, CREATE_SUSPENDED, program.parent_path().c_str(), startup,
-                                info))
-            return {};
-        win32::ScopedHandle thread(info.hThread);
-        AssignProcessToJobObject(job_.get(), info.hProcess);
-        ResumeThread(thread.get());
-        return win32::ScopedHandle(info.hProcess);
-    }
-
-    // The next process of the job whose image has the name, opened as it
-    // starts; none when none starts in the time.
-    win32::ScopedHandle NextStarted(const wchar_t* imageName, DWORD timeoutMs) {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            const DWORD spent = GetTickCount() - start;
-            if (spent >= timeoutMs) return {};
-            DWORD message = 0;
-            ULONG_PTR key = 0;
-            LPOVERLAPPED data = nullptr;
-            if (!GetQueuedCompletionStatus(port_.get(), &message, &key, &data, timeoutMs - spent)) return {};
-            if (message != JOB_OBJECT_MSG_NEW_PROCESS) continue;
-            const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(data));
-            win32::ScopedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-            if (!process) continue;
-            const DWORD left = timeoutMs - std::min<DWORD>(GetTickCount() - start, timeoutMs);
-            if (_wcsicmp(ImageNameOnceKnown(process.get(), left).c_str(), imageName) == 0) return process;
-        }
-    }
-
-private:
-    win32::ScopedHandle job_;
-    win32::ScopedHandle port_;
-};
-
 std::optional<DWORD> ExitCodeWithin(HANDLE process, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     while (MsgWaitForMultipleObjects(1, &process, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0) {
@@ -177,7 +101,7 @@ TEST_F(OneMainWindowTest, LaterStartsShowTheOpenWindowAndAPathStillScansBesideIt
     ASSERT_TRUE(first);
     // The first start finds no background process and starts the real one.
     win32::ScopedHandle background = job_.NextStarted(L"Drovask.exe", kStartMs);
-    ASSERT_TRUE(background) << "the background process started";
+    ASSERT_TRUE(background) << "the background process started; the job told:" << job_.Notices();
     const HWND window = WaitForMainWindow(GetProcessId(first.get()));
     ASSERT_NE(window, nullptr) << "the main window shows";
 
@@ -195,7 +119,7 @@ TEST_F(OneMainWindowTest, LaterStartsShowTheOpenWindowAndAPathStillScansBesideIt
     // The background process starts the main program by itself: that start
     // ends too, and the one window stays.
     win32::ScopedHandle launched = job_.NextStarted(L"Veltrane.exe", kAutoLaunchMs);
-    ASSERT_TRUE(launched) << "the background process started the main program";
+    ASSERT_TRUE(launched) << "the background process started the main program; the job told:" << job_.Notices();
     EXPECT_EQ(ExitCodeWithin(launched.get(), kStartMs), std::optional<DWORD>(0));
     EXPECT_EQ(MainWindows(), std::vector<HWND>{window});
 
