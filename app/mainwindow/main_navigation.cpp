@@ -347,7 +347,9 @@ double MainNavigation::Now() { return app::Now(); }
 bool MainNavigation::EngineRunning() { return EngineProc().Running(); }
 void MainNavigation::RequestEngineStop() { app::RequestEngineStop(); }
 bool MainNavigation::FinishEngineStop() {
-    return FinishOrTerminateEngineStop(EngineProc()) == EngineStopProgress::StillRunning || EngineRunning();
+    // An engine ended past the bound is released with it: only a stop still
+    // waiting leaves it running.
+    return FinishOrTerminateEngineStop(EngineProc()) == EngineStopProgress::StillRunning;
 }
 bool MainNavigation::StartEngineScan() {
     if (seams_.startEngine) return seams_.startEngine();

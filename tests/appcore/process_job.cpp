@@ -74,7 +74,7 @@ void ProcessJob::TakeNotices() {
                 else Note(id, L"began and ended before it was opened");
             } else if (message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) {
                 for (Member& member : members_)
-                    if (member.id == id && !member.ended) member.ended = true;
+                    if (member.id == id) member.ended = true;
                 Note(id, L"ended");
             }
         } else if (!unnamed) {
