@@ -217,15 +217,23 @@ protected:
         ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeSubFrame == subscreen::kInitScan && !form->Sliding(); }, 5000));
         initScanShownAt = GetTickCount();
     }
-    bool ReachScanning() {
-        return win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanning && !form->Sliding(); }, 15000);
+    // The engine is held as it opens, so the scanning screen stays once
+    // reached: the wait may be as long as a start on a busy machine takes.
+    // A miss says where the window stands (the scan failed screen, or still
+    // the initial scan page).
+    ::testing::AssertionResult ReachScanning() {
+        if (win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanning && !form->Sliding(); },
+                             60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the window stands at frame " << form->pages.activeFrame << ", sub frame "
+                                             << form->pages.activeSubFrame;
     }
     // The scanning screen with the engine held (as opened), then the engine
     // let go: a short scan would otherwise pass that screen between two looks.
-    bool ReachScanningThenRelease() {
-        if (!ReachScanning()) return false;
-        CurrentScan().receiver.scanControlWord = protocol::ScanCmdResume;
-        return true;
+    ::testing::AssertionResult ReachScanningThenRelease() {
+        ::testing::AssertionResult reached = ReachScanning();
+        if (reached) CurrentScan().receiver.scanControlWord = protocol::ScanCmdResume;
+        return reached;
     }
     bool ReachResults() {
         return win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanDone && !form->Sliding(); }, 30000);
