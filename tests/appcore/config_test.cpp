@@ -1,5 +1,7 @@
 #include "app/core/config/mod_config.h"
 
+#include "app/core/config/background_start.h"
+
 #include "app/core/shared/fatal_error_text.h"
 #include "outside/dbaccess/connection.h"
 #include "outside/dbaccess/schema.h"
@@ -29,7 +31,7 @@ protected:
     std::vector<int32_t> Load(const ProgramFixture& folder, bool expectOk = true) {
         config.emplace(folder.wpath(), [this](int32_t code) { codes.push_back(code); });
         const bool ok = config->LoadConfig();
-        EXPECT_EQ(ok, expectOk);
+        EXPECT_EQ(ok, expectOk) << "codes shown: " << ::testing::PrintToString(codes);
         return codes;
     }
     std::optional<std::wstring> Text(const wchar_t* name) const {
@@ -218,6 +220,30 @@ TEST_F(ConfigTest, DatabaseWithAnotherPasswordIsRefused) {
     ASSERT_TRUE(db->ExecuteScript(db::schema::kConfigTables));
     db.reset();
     EXPECT_EQ(Load(folder, false), std::vector<int32_t>{kFatalConfiguration});
+}
+
+// A start of the background process that fails is tried again, so a start
+// that fails for a moment does not end start-up; one that always fails does.
+TEST(BackgroundStartTest, AFailedStartIsTriedAgain) {
+    const struct {
+        int failures;  // starts that fail before one succeeds
+        bool started;
+        int tries;
+    } cases[] = {{0, true, 1}, {1, true, 2}, {kBackgroundStartTries - 1, true, kBackgroundStartTries},
+                 {1000, false, kBackgroundStartTries}};
+    for (const auto& c : cases) {
+        int tries = 0;
+        std::vector<std::wstring> commandLines;
+        const bool started = StartBackgroundProcess(L"C:\\Program Files\\Veltrane", [&](std::wstring& commandLine) {
+            commandLines.push_back(commandLine);
+            commandLine.assign(L"written over by the system");
+            return ++tries > c.failures;
+        });
+        EXPECT_EQ(started, c.started) << c.failures;
+        EXPECT_EQ(tries, c.tries) << c.failures;
+        for (const auto& commandLine : commandLines)
+            EXPECT_EQ(commandLine, L"\"C:\\Program Files\\Veltrane\\Drovask.exe\" -Embedding") << c.failures;
+    }
 }
 
 TEST_F(ConfigTest, ConfigRowsReadAndRewritten) {

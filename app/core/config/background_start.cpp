@@ -3,12 +3,9 @@
 #include "libs/win32/scoped_handles.h"
 #include "suite/window/quoted_program.h"
 
-#include <windows.h>
-
 namespace veltrane::app {
 
-bool StartBackgroundProcess(const std::wstring& programFolder) {
-    std::wstring commandLine = QuotedProgram(programFolder + L"\\Drovask.exe") + L" -Embedding";
+bool StartHidden(std::wstring& commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -20,6 +17,21 @@ bool StartBackgroundProcess(const std::wstring& programFolder) {
     // Not watched: the handles go at once, the process lives on.
     win32::ScopedHandle process(info.hProcess), thread(info.hThread);
     return true;
+}
+
+// A start can fail for a moment and not the next: the program file held by a
+// scanner or being replaced, the system short of resources, or (under Wine)
+// a new process that dies before its first thread runs. Such a failure must
+// not end the main program's start-up, so a failed start is tried again a
+// moment later; a program that is missing fails every try.
+bool StartBackgroundProcess(const std::wstring& programFolder, const ProgramStarter& start) {
+    const std::wstring commandLine = QuotedProgram(programFolder + L"\\Drovask.exe") + L" -Embedding";
+    for (int tried = 1;; ++tried) {
+        std::wstring writable = commandLine;  // the system may write into it
+        if (start(writable)) return true;
+        if (tried == kBackgroundStartTries) return false;
+        Sleep(kBackgroundStartPauseMs);
+    }
 }
 
 }  // namespace veltrane::app
