@@ -1,7 +1,6 @@
 #include "app/core/config/mod_config.h"
 
 #include "app/core/config/background_start.h"
-
 #include "app/core/shared/fatal_error_text.h"
 #include "outside/dbaccess/connection.h"
 #include "outside/dbaccess/schema.h"

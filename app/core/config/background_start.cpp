@@ -3,7 +3,13 @@
 #include "libs/win32/scoped_handles.h"
 #include "suite/window/quoted_program.h"
 
+#include <windows.h>
+
 namespace veltrane::app {
+
+namespace {
+constexpr DWORD kPauseBetweenTriesMs = 100;
+}
 
 bool StartHidden(std::wstring& commandLine) {
     STARTUPINFOW startup{};
@@ -30,7 +36,7 @@ bool StartBackgroundProcess(const std::wstring& programFolder, const ProgramStar
         std::wstring writable = commandLine;  // the system may write into it
         if (start(writable)) return true;
         if (tried == kBackgroundStartTries) return false;
-        Sleep(kBackgroundStartPauseMs);
+        Sleep(kPauseBetweenTriesMs);
     }
 }
 
