@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PeSectionWalker walker(source);
     if (!walker.IsPortableExecutable(size)) return 0;
     const uint32_t count = walker.GetSectionCount();
-    if (count > 0xFFFF) abort();
+    // Only entries the input holds whole are walked.
+    if (count > 0xFFFF || uint64_t{count} * kSectionHeaderSize > size) abort();
     uint64_t accepted = 0;
     uint32_t hashed = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -46,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!FeedSection(source, walker.SectionDataPos(), walker.SectionDataSize(), sink)) abort();
         if (sink.total != walker.SectionDataSize()) abort();
     }
+    // Memory never comes short of the size it was given.
+    if (walker.ReadCameShort()) abort();
     return 0;
 }

@@ -27,11 +27,14 @@ public:
     explicit PeSectionWalker(ByteSource& source) : source_(source) {}
 
     // "MZ", a PE header position of at least 2 below the file size, and the
-    // "PE\0\0" signature with a whole file header after it.
+    // "PE\0\0" signature with a whole file header after it. fileSize is the
+    // size of the file as opened: the walk reads nothing past it.
     bool IsPortableExecutable(uint64_t fileSize);
-    // Every entry the file header lists (1..65535), else 0. Moves to the
-    // first section header, which follows the optional header of the size
-    // the file header gives (PE32 and PE32+ alike).
+    // The entries the file header lists (1..65535) that the file holds whole,
+    // else 0: the walk ends at the first entry the file does not hold, as no
+    // loader takes such a program, and entries listed past the end cost
+    // nothing. Moves to the first section header, which follows the optional
+    // header of the size the file header gives (PE32 and PE32+ alike).
     uint32_t GetSectionCount();
     // Reads the next section header. True when it is executable, has raw
     // data (size and position each at least 1) that lies wholly inside the
@@ -48,13 +51,21 @@ public:
     // section table that runs past the end is no such case: the system loads
     // no program whose headers it cannot read.)
     bool SectionPastEnd() const { return sectionPastEnd_; }
+    // Some header the file's size says is there came back short or not at
+    // all: the read failed or the file shrank while it was open. What the
+    // walk passed over then was not looked at: the file is not scanned.
+    bool ReadCameShort() const { return readCameShort_; }
 
     uint64_t SectionDataPos() const { return sectionDataPos_; }
     uint32_t SectionDataSize() const { return sectionDataSize_; }
 
 private:
     ByteSource& source_;
+    // The bytes the file holds from position on, at most count, came whole.
+    bool CameWhole(uint64_t position, size_t count, size_t got);
+
     bool valid_ = false;
+    uint64_t fileSize_ = 0;
     uint64_t peHeaderPos_ = 0;
     uint16_t sectionCount_ = 0;
     uint16_t optionalHeaderSize_ = 0;
@@ -65,6 +76,7 @@ private:
     uint32_t hashesLeft_ = 0;     // sections that may still be hashed
     bool sectionsCut_ = false;
     bool sectionPastEnd_ = false;
+    bool readCameShort_ = false;
 };
 
 }  // namespace veltrane::engine

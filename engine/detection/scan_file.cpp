@@ -1,6 +1,7 @@
 #include "engine/detection/scan_file.h"
 
 #include "engine/detection/file_position.h"
+#include "libs/win32/test_fault.h"
 #include "suite/text/literal_path.h"
 
 namespace veltrane::engine {
@@ -50,12 +51,15 @@ bool ScanFileAccess::OpenScanFile(const std::wstring& path) {
                         nullptr);
     openError_ = IsOpen() ? ERROR_SUCCESS : GetLastError();
     heldByAnother_ = openError_ == ERROR_SHARING_VIOLATION || openError_ == ERROR_LOCK_VIOLATION;
+    readFailed_ = false;
+    failReadsPastFirstSector_ = IsOpen() && win32::AtTestFault(L"scan-read-past-first-sector", path);
     return IsOpen();
 }
 
 bool ScanFileAccess::CloseScanFile() {
     bufferBytes_ = 0;
     bufferAtEnd_ = false;
+    fileEnd_ = UINT64_MAX;
     if (!IsOpen()) return false;
     CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
@@ -79,6 +83,7 @@ std::span<const uint8_t> ScanFileAccess::View(uint64_t position, size_t maxCount
             return {buffer_.get() + offset, maxCount < available ? maxCount : available};
         }
     }
+    if (position >= fileEnd_) return {};
     const uint64_t alignedPos = position - position % sectorSize_;
     const size_t skip = static_cast<size_t>(position - alignedPos);
     uint64_t want = skip + static_cast<uint64_t>(maxCount);
@@ -89,14 +94,22 @@ std::span<const uint8_t> ScanFileAccess::View(uint64_t position, size_t maxCount
     LARGE_INTEGER move;
     move.QuadPart = static_cast<LONGLONG>(alignedPos);
     DWORD got = 0;
-    if (!SetFilePointerEx(file_, move, nullptr, FILE_BEGIN)) return {};
-    if (!ReadFile(file_, buffer_.get(), static_cast<DWORD>(want), &got, nullptr)) {
+    systemReads_ += 1;
+    bool read = false;
+    if (failReadsPastFirstSector_ && alignedPos > 0)
+        SetLastError(ERROR_NOT_READY);
+    else
+        read = SetFilePointerEx(file_, move, nullptr, FILE_BEGIN) &&
+               ReadFile(file_, buffer_.get(), static_cast<DWORD>(want), &got, nullptr);
+    if (!read) {
         if (GetLastError() == ERROR_LOCK_VIOLATION) heldByAnother_ = true;
+        readFailed_ = true;
         return {};
     }
     bufferPos_ = alignedPos;
     bufferBytes_ = got;
     bufferAtEnd_ = got < want;
+    if (bufferAtEnd_) fileEnd_ = alignedPos + got;
     if (got <= skip) return {};
     const size_t available = got - skip;
     return {buffer_.get() + skip, maxCount < available ? maxCount : available};

@@ -48,6 +48,11 @@ public:
     // could not be opened (no sharing) or a read was refused (a locked
     // range). A later try may succeed.
     bool HeldByAnother() const { return heldByAnother_; }
+    // Since the last OpenScanFile: a read of the file failed, for whatever
+    // cause (a locked range, a drive or share that stopped answering).
+    bool ReadFailed() const { return readFailed_; }
+    // Reads asked of the system since start-up: what a scan costs in reads.
+    uint64_t SystemReads() const { return systemReads_; }
     // Closes the scan file when one is open; true when one was.
     bool CloseScanFile();
     bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
@@ -75,6 +80,11 @@ private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     DWORD openError_ = ERROR_SUCCESS;
     bool heldByAnother_ = false;
+    bool readFailed_ = false;
+    // A test build can have every read but the first sector's fail, as a
+    // drive that stops answering once a file is open.
+    bool failReadsPastFirstSector_ = false;
+    uint64_t systemReads_ = 0;
     std::unique_ptr<uint8_t, VirtualFreer> buffer_;
     uint32_t sectorSize_ = 4096;
     // What the buffer holds: bytes from the aligned position bufferPos_ on;
@@ -82,6 +92,9 @@ private:
     uint64_t bufferPos_ = 0;
     size_t bufferBytes_ = 0;
     bool bufferAtEnd_ = false;
+    // Where a read found the open file's end; nothing from there on is
+    // asked of the system again.
+    uint64_t fileEnd_ = UINT64_MAX;
 };
 
 }  // namespace veltrane::engine

@@ -75,7 +75,9 @@ void RunRealtimeProtection(Engine& engine) {
     // tried again at the next ticks instead of being passed by; one locked
     // for good is given up after a while. Whatever else was not fully
     // scanned (an encrypted or damaged archive, one holding an archive)
-    // would come out the same every time: it is scanned and named once.
+    // would come out the same every time: it is scanned once and not tried
+    // again. Real time has no report or window to name it in, so it is
+    // passed by without a word.
     constexpr int kLockedFileTicks = 60;
     std::map<std::wstring, int> lockedFiles;
     realtime::RealtimeProtection* self = nullptr;

@@ -173,8 +173,11 @@ ArchiveStep ArchiveStepFor(const FilterDecision& decision, ScanFileAccess& file,
 // Program: a valid executable, all of whose executable sections were
 // hashed; ProgramCut: one whose section table asked for more hashing than
 // the bounds allow (the sections within them were hashed); ProgramPastEnd:
-// one with an executable section whose data runs past the end of the file.
-enum class ContentResult { Detected, Program, ProgramCut, ProgramPastEnd, NestedArchive, Other };
+// one with an executable section whose data runs past the end of the file;
+// Unread: a read the size of the object says must give bytes failed or came
+// short (a drive that stopped answering, a file cut while it was open), so
+// what it held was not tested.
+enum class ContentResult { Detected, Program, ProgramCut, ProgramPastEnd, NestedArchive, Unread, Other };
 
 // The content tests in their order: byte patterns, then the hashes of the
 // executable sections. The scan file is closed before a detection is
@@ -186,21 +189,27 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
     if (res.Patterns && res.Patterns->count() >= 1 && size >= kPatternTestMinSize && size <= kPatternTestMaxSize) {
         // Only the object's own bytes are searched, and only when all were read.
         const auto bytes = source.View(0, kPatternTestMaxSize);
-        if (bytes.size() == size) {
-            if (const auto hit = res.Patterns->FindFirst(bytes)) {
-                state.ThreatsFound += 1;
-                res.FileAccess.CloseScanFile();
-                ReportDetection(engine, path, win32::FromAnsi(res.Patterns->pattern(*hit).name), inArchive);
-                return ContentResult::Detected;
-            }
+        if (bytes.size() != size) return ContentResult::Unread;
+        if (const auto hit = res.Patterns->FindFirst(bytes)) {
+            state.ThreatsFound += 1;
+            res.FileAccess.CloseScanFile();
+            ReportDetection(engine, path, win32::FromAnsi(res.Patterns->pattern(*hit).name), inArchive);
+            return ContentResult::Detected;
         }
     }
     PeSectionWalker pe(source);
+    bool sectionUnread = false;
     if (pe.IsPortableExecutable(size)) {
         const uint32_t sections = pe.GetSectionCount();
         for (uint32_t index = 1; index <= sections; ++index) {
             if (!pe.ReadExecutableSection(size)) continue;
-            if (!res.Hasher.HashSection(source, pe.SectionDataPos(), pe.SectionDataSize())) continue;
+            // The walk found the section's data inside the file: a hash that
+            // fails means its read failed or came short. Later sections are
+            // still tested; the file is named unless one of them is known.
+            if (!res.Hasher.HashSection(source, pe.SectionDataPos(), pe.SectionDataSize())) {
+                sectionUnread = true;
+                continue;
+            }
             const std::string& digest = res.Hasher.DigestText();
             if (!res.SignatureDb.IsSignatureExists2(digest, pe.SectionDataSize())) continue;
             state.ThreatsFound += 1;
@@ -212,9 +221,11 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
                 ReportThreatToWindow(state);
             return ContentResult::Detected;
         }
+        if (sectionUnread || pe.ReadCameShort()) return ContentResult::Unread;
         if (pe.SectionPastEnd()) return ContentResult::ProgramPastEnd;
         return pe.SectionsCut() ? ContentResult::ProgramCut : ContentResult::Program;
     }
+    if (pe.ReadCameShort()) return ContentResult::Unread;
     // Archives inside archives stay unopened, and say so.
     if (inArchive && state.Filter.scanArchives && MarksAtStart(source) != archive::ArchiveMarks::None)
         return ContentResult::NestedArchive;
@@ -223,21 +234,25 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
 
 // A file that is there but could not be read: named, never passed as clean,
 // and counted apart when another program held it.
-void ReportUnreadable(Engine& engine, const std::wstring& path, bool inArchive) {
+void ReportUnreadable(Engine& engine, const std::wstring& path, bool inArchive,
+                      std::wstring_view label = kNotScannedUnreadable) {
     EngineState& state = engine.State;
-    if (engine.Resources.FileAccess.HeldByAnother()) state.HeldByAnotherCount += 1;
+    if (engine.Resources.FileAccess.HeldByAnother()) {
+        state.HeldByAnotherCount += 1;
+        label = kNotScannedUnreadable;
+    }
     ReportNotScanned(engine,
                      inArchive ? ArchiveMemberProgressText(state.CurrentArchivePath, state.CurrentMemberName) : path,
-                     kNotScannedUnreadable);
+                     label);
 }
 
 // What the content tests left unscanned: a member's archive is named once
-// its scan ends; a file on disk now.
+// its scan ends; a file on disk now (one whose read failed, by the caller).
 void NoteContentCut(Engine& engine, ContentResult content, const std::wstring& path, bool inArchive) {
     const wchar_t* label = content == ContentResult::ProgramCut       ? kNotScannedSections
                            : content == ContentResult::ProgramPastEnd ? kNotScannedSectionPastEnd
                                                                       : nullptr;
-    if (!label && content != ContentResult::NestedArchive) return;
+    if (!label && content != ContentResult::NestedArchive && content != ContentResult::Unread) return;
     if (inArchive) engine.State.ArchiveMemberNotFullyScanned = true;
     else if (label) ReportNotScanned(engine, path, label);
 }
@@ -265,13 +280,18 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
         return;
     }
 
-    uint64_t fileSize = static_cast<uint64_t>(size);
-    if (state.QuietMode || inArchive) {
-        if (inArchive && !state.QuietMode) state.ArchiveMemberCount += 1;
-        fileSize = res.FileAccess.GetOpenFileSize().value_or(0);
-    } else {
-        state.ArchiveMemberCount = 0;
+    if (inArchive && !state.QuietMode) state.ArchiveMemberCount += 1;
+    else if (!inArchive && !state.QuietMode) state.ArchiveMemberCount = 0;
+    // The content is tested at the size of the file as opened: the walk's
+    // listing may be older (a file replaced by a shorter one since), and a
+    // test at that size would pass what it could not read.
+    const std::optional<uint64_t> openSize = res.FileAccess.GetOpenFileSize();
+    if (!openSize) {
+        res.FileAccess.CloseScanFile();
+        ReportUnreadable(engine, path, inArchive, kNotScannedReadFailed);
+        return;
     }
+    const uint64_t fileSize = *openSize;
 
     const bool scanned = PassedAsWhatItIs(decision, res.FileAccess);
     const ContentResult content =
@@ -281,10 +301,12 @@ void ScanFile(Engine& engine, const std::wstring& path, double size, bool inArch
     const ArchiveStep archiveStep = scanned && content == ContentResult::Other && !inArchive
                                         ? ArchiveStepFor(decision, res.FileAccess, fileSize)
                                         : ArchiveStep{};
-    if (content != ContentResult::Detected && res.FileAccess.HeldByAnother()) {
-        // A range another program locked could not be read: not scanned.
+    if (content != ContentResult::Detected &&
+        (content == ContentResult::Unread || res.FileAccess.ReadFailed())) {
+        // A read failed (a range another program locked, a drive that
+        // stopped answering) or came short: not scanned.
         res.FileAccess.CloseScanFile();
-        ReportUnreadable(engine, path, inArchive);
+        ReportUnreadable(engine, path, inArchive, kNotScannedReadFailed);
         return;
     }
     res.FileAccess.CloseScanFile();

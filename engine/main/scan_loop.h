@@ -38,6 +38,9 @@ inline constexpr wchar_t kNotScannedNoReader[] = L"TEXT_NOT_SCANNED_ARCHIVE_NO_R
 inline constexpr wchar_t kNotScannedSections[] = L"TEXT_NOT_SCANNED_SECTIONS";
 // A program with an executable section whose data runs past the end of the file.
 inline constexpr wchar_t kNotScannedSectionPastEnd[] = L"TEXT_NOT_SCANNED_SECTION_PAST_END";
+// A file whose read failed (not for another program's lock) or came short
+// of its size: a drive that stopped answering, a file cut while it was read.
+inline constexpr wchar_t kNotScannedReadFailed[] = L"TEXT_NOT_SCANNED_READ_FAILED";
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned

@@ -165,18 +165,99 @@ TEST(PeSections, OverlappingSectionsAreHashedUpToFourReadsOfTheFile) {
     }
 }
 
-// A table that runs past the end of the file is read as far as it goes; the
-// system loads no program whose headers it cannot read, so nothing is marked.
+// A table that runs past the end of the file is read as far as the file
+// holds whole entries; the system loads no program whose headers it cannot
+// read, so nothing is marked.
 TEST(PeSections, SectionTableCutShortEndsTheWalk) {
     PeImageLayout layout;
     layout.sections = {Section(".text", kCodeSection, std::vector<uint8_t>(700, 0))};
     layout.sectionCount = 40;  // more headers recorded than the file holds (zeros, then its end)
     auto image = BuildPeImage(layout);
     const auto walk = WalkImage(image);
-    EXPECT_EQ(walk.count, 40u);
+    const uint32_t tableAt = layout.peHeaderPos + 24 + 224;
+    EXPECT_EQ(walk.count, (image.size() - tableAt) / kSectionHeaderSize);
     EXPECT_EQ(walk.executable.size(), 1u);
     EXPECT_FALSE(walk.cut);
     EXPECT_FALSE(walk.pastEnd);
+}
+
+// Counts what the walker asks of its source.
+class CountingSource final : public ByteSource {
+public:
+    explicit CountingSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    std::span<const uint8_t> View(uint64_t position, size_t maxCount) override {
+        ++views;
+        return bytes_.View(position, maxCount);
+    }
+    int views = 0;
+
+private:
+    MemoryByteSource bytes_;
+};
+
+// The entries a table lists past the end of the file are never asked for: a
+// small file listing 65,535 entries costs what one listing a single entry
+// costs, whatever the size the walk is given (a file's listed size may be
+// older than the file).
+TEST(PeSections, EntriesListedPastTheEndCostNothing) {
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, SampleBytes(200, 5))};
+    const auto one = BuildPeImage(layout);
+    layout.sectionCount = 65535;
+    const auto listed = BuildPeImage(layout);
+    ASSERT_EQ(listed.size(), one.size());
+
+    const auto viewsOfWalk = [](const std::vector<uint8_t>& image) {
+        CountingSource source(image);
+        PeSectionWalker walker(source);
+        EXPECT_TRUE(walker.IsPortableExecutable(image.size()));
+        const uint32_t count = walker.GetSectionCount();
+        for (uint32_t i = 0; i < count; ++i) (void)walker.ReadExecutableSection(image.size());
+        EXPECT_FALSE(walker.ReadCameShort());
+        return source.views;
+    };
+    const int walkOfOne = viewsOfWalk(one);
+    // The entries the file does hold are read: at most one view each.
+    EXPECT_LE(viewsOfWalk(listed), walkOfOne + static_cast<int>(listed.size() / kSectionHeaderSize));
+}
+
+// A header that the size of the file says is there but that cannot be read
+// (the file was cut while it was open, a read failed) leaves the walk
+// unfinished, and it says so: nothing it passed over counts as looked at.
+TEST(PeSections, AHeaderThatComesShortIsNoticed) {
+    PeImageLayout layout;
+    layout.sections = {Section(".data", kDataSection, SampleBytes(300, 2)),
+                       Section(".text", kCodeSection, SampleBytes(700, 1))};
+    const auto image = BuildPeImage(layout);
+    const uint32_t tableAt = layout.peHeaderPos + 24 + 224;
+    struct Case {
+        const char* what;
+        size_t bytesLeft;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"cut inside the DOS header", 30, false},
+        {"cut inside the file header", layout.peHeaderPos + 10, false},
+        {"cut inside the first section header", tableAt + 20, true},
+        {"cut inside the second section header", tableAt + kSectionHeaderSize + 8, true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> left(image.begin(), image.begin() + static_cast<long>(c.bytesLeft));
+        MemoryByteSource source(left);
+        PeSectionWalker walker(source);
+        EXPECT_EQ(walker.IsPortableExecutable(image.size()), c.valid) << c.what;
+        if (c.valid) {
+            const uint32_t count = walker.GetSectionCount();
+            for (uint32_t i = 0; i < count; ++i) EXPECT_FALSE(walker.ReadExecutableSection(image.size())) << c.what;
+        }
+        EXPECT_TRUE(walker.ReadCameShort()) << c.what;
+    }
+    // The whole file read whole says nothing of the kind.
+    MemoryByteSource whole(image);
+    PeSectionWalker walker(whole);
+    ASSERT_TRUE(walker.IsPortableExecutable(image.size()));
+    EXPECT_EQ(walker.GetSectionCount(), 2u);
+    EXPECT_FALSE(walker.ReadCameShort());
 }
 
 struct RawCase {

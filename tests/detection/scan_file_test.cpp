@@ -111,6 +111,32 @@ TEST_F(ScanFileTest, SectionRunningPastTheFileEndIsNeverHashed) {
     EXPECT_TRUE(hasher_.HashSection(files_, sectionPos, 4900));
 }
 
+// A small file whose table lists 65,535 entries costs the system reads of a
+// file listing one: the walk stops where the file ends, and a view past the
+// end, once a read found it, is answered without a read.
+TEST_F(ScanFileTest, EntriesListedPastTheEndCostNoReads) {
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, SampleBytes(200, 5))};
+    const auto one = Write(L"one.exe", BuildPeImage(layout));
+    layout.sectionCount = 65535;
+    const auto listed = Write(L"listed.exe", BuildPeImage(layout));
+
+    const auto readsOfScan = [&](const std::wstring& path) {
+        const uint64_t before = files_.SystemReads();
+        EXPECT_EQ(HashExecutableSections(path).size(), 1u);
+        return files_.SystemReads() - before;
+    };
+    EXPECT_EQ(readsOfScan(listed), readsOfScan(one));
+
+    ASSERT_TRUE(files_.OpenScanFile(listed));
+    EXPECT_FALSE(files_.View(0, 64).empty());  // one read, which reaches the end
+    const uint64_t atEnd = files_.SystemReads();
+    for (uint64_t position = 0x1000; position < 0x1000 + 1000 * 40; position += 40)
+        EXPECT_TRUE(files_.View(position, 40).empty());
+    EXPECT_EQ(files_.SystemReads(), atEnd);
+    EXPECT_FALSE(files_.ReadFailed());
+}
+
 TEST_F(ScanFileTest, HashOfAnEmptySectionIsNeverComputed) {
     const auto path = Write(L"some.bin", SampleBytes(100, 7));
     ASSERT_TRUE(files_.OpenScanFile(path));

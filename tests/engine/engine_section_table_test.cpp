@@ -95,4 +95,59 @@ TEST_F(EngineSectionTable, NoTableHidesAKnownSectionAndWhatIsNotHashedIsNamed) {
     EXPECT_TRUE(ReportNames(report, pastEnd, cut)) << report;
 }
 
+// A file's content is tested at the size of the file as the engine opens
+// it, not at the size the count took: a known program replaced by a copy cut
+// inside its section after the count is named, never passed as clean.
+TEST_F(EngineSectionTable, AProgramCutAfterTheCountIsNamed) {
+    const auto replaced = data_.WriteFile(L"replaced.exe", LongTable(1, 0));
+    const auto kept = data_.WriteFile(L"kept.exe", LongTable(1, 0));
+    for (int i = 0; i < 20; ++i) data_.WriteFile(L"clean" + std::to_wstring(i) + L".txt", std::string(300, 'a'));
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.Extensions = "RTP";  // a single-path scan: detections to the queue, and a report
+    EngineReceiver receiver;
+    // The count took every size before the first object is shown; the
+    // engine waits for this reply before it opens that object.
+    bool cut = false;
+    receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
+        if (cut || e.kind != EngineEvent::Text || e.code != protocol::kTextCurrentObject) return;
+        cut = true;
+        data_.WriteFile(L"replaced.exe", KnownCutShort());
+    };
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(receiver.finished());
+
+    EXPECT_EQ(FiledPaths(L"MALQUEUE"), std::set<std::wstring>{kept.wstring()});
+    EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{replaced.wstring()});
+    const std::string report = SinglePathReportText();
+    EXPECT_TRUE(ReportNames(report, "Program not fully scanned (a section runs past the end of the file)", replaced))
+        << report;
+}
+
+// A section whose read fails (a drive that stops answering once the file is
+// open) leaves the file named, never passed as clean.
+TEST_F(EngineSectionTable, ASectionReadThatFailsNamesTheFile) {
+    PeImageLayout layout;
+    // Too large for the byte patterns' whole read: the headers' read does not hold the section.
+    layout.sections = {Section(".text", kCodeSection, kKnownSection, 0x9000)};
+    const auto program = data_.WriteFile(L"program.exe", AsText(BuildPeImage(layout)));
+    const auto other = data_.WriteFile(L"other.exe", AsText(BuildPeImage(layout)));
+    const FaultPoint fault((L"scan-read-past-first-sector:" + program.wstring()).c_str());
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.Extensions = "RTP";
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+    EXPECT_TRUE(receiver.finished());
+
+    EXPECT_EQ(FiledPaths(L"MALQUEUE"), std::set<std::wstring>{other.wstring()});
+    EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{program.wstring()});
+    const std::string report = SinglePathReportText();
+    EXPECT_TRUE(ReportNames(report, "Not scanned (a read failed or the file changed while it was read)", program))
+        << report;
+}
+
 }  // namespace
