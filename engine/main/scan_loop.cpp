@@ -187,10 +187,11 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
     EngineState& state = engine.State;
     EngineResources& res = engine.Resources;
     if (res.Patterns && res.Patterns->count() >= 1 && size >= kPatternTestMinSize && size <= kPatternTestMaxSize) {
-        // Only the object's own bytes are searched, and only when all were read.
-        const auto bytes = source.View(0, kPatternTestMaxSize);
-        if (bytes.size() != size) return ContentResult::Unread;
-        if (const auto hit = res.Patterns->FindFirst(bytes)) {
+        // Only the object's own bytes are searched, and only when all were
+        // read: a file that grew since it was opened is searched as it was.
+        const auto read = source.View(0, kPatternTestMaxSize);
+        if (read.size() < size) return ContentResult::Unread;
+        if (const auto hit = res.Patterns->FindFirst(read.first(static_cast<size_t>(size)))) {
             state.ThreatsFound += 1;
             res.FileAccess.CloseScanFile();
             ReportDetection(engine, path, win32::FromAnsi(res.Patterns->pattern(*hit).name), inArchive);
