@@ -220,6 +220,15 @@ void PaintScanningScreen(PageSurface& s, int32_t offset) {
     PlaceBar(s, f, std::pair{lines.progressTop, lines.progressBottom});
 }
 
+const wchar_t* ScanFailedReasonKey(const ScanParams& scan) {
+    // A location that is not there, or earlier results that could not be
+    // moved, never reached the engine: blaming the engine would send the
+    // user to reinstall for a folder that was moved or a file held open.
+    if (scan.EarlierResultsNotWritten) return L"TDESC_SCAN_RESULTS_NOT_WRITTEN";
+    if (scan.TargetsNotFound) return L"TDESC_SCAN_LOC_NOT_FOUND";
+    return L"TDESC_SCAN_LOAD_FAILED";
+}
+
 void PaintScanFailedScreen(PageSurface& s, int32_t offset) {
     const ScreenFrame f = ScreenFrameOf(s, offset);
     const int32_t y0 = OutcomeTop(f);
@@ -235,9 +244,7 @@ void PaintScanFailedScreen(PageSurface& s, int32_t offset) {
         PlaceButtonRowAt(s, {kMain0}, f.W - 8 - f.S, f.H - 50);
         s.Move(kPicBox, picLeft, y0);
     }
-    // A location that is not there never reached the engine: blaming the
-    // engine would send the user to reinstall for a folder that was moved.
-    const wchar_t* reason = s.Scan().TargetsNotFound ? L"TDESC_SCAN_LOC_NOT_FOUND" : L"TDESC_SCAN_LOAD_FAILED";
+    const wchar_t* reason = ScanFailedReasonKey(s.Scan());
     const int32_t bottom = s.PaintFormText({s.TextPart(reason, 0), L"Segoe UI", 22, kBad, f.S, y0 + 150, 10,
                                             kFormCentredLine});
     (void)s.PaintFormText({s.TextPart(reason, 1), L"Segoe UI Light", 14, 0, f.S, bottom, 10, kFormCentredWrapped});

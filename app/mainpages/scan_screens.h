@@ -16,6 +16,10 @@ void PaintScanningScreen(PageSurface& surface, int32_t offset);
 void PaintScanFailedScreen(PageSurface& surface, int32_t offset);
 void PaintScanDoneScreen(PageSurface& surface, int32_t offset);
 
+// The description key of the scan failed screen: why the last start
+// failed (earlier results not written, location not found, or the engine).
+const wchar_t* ScanFailedReasonKey(const ScanParams& scan);
+
 // The scanning screen's scan type caption key; nullptr leaves the caption.
 const wchar_t* ScanTypeCaptionKey(int32_t scanType, int32_t locationKind);
 

@@ -357,8 +357,11 @@ bool MainNavigation::StartEngineScan() {
     // here. Results an earlier scan left, its window ended before they were
     // acted on, go to the queue first, so this scan's list and report are its
     // own. A database that takes no write would not take the engine's rows
-    // either: the scan then fails rather than mix two scans' results.
-    return ProgramThreatActions().LeaveEarlierScanResultsForLater() && app::StartEngineScan();
+    // either: the scan then fails rather than mix two scans' results, and
+    // its failed screen says so instead of blaming the engine.
+    ScanParams& scan = Params();
+    scan.EarlierResultsNotWritten = !ProgramThreatActions().LeaveEarlierScanResultsForLater();
+    return !scan.EarlierResultsNotWritten && app::StartEngineScan();
 }
 void MainNavigation::RecordLastScan() { (void)Config().SetConfig(L"LAST_SCAN", NowText()); }
 

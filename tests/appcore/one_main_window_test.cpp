@@ -3,8 +3,12 @@
 // the user's way starts the real background process; a second start, and the
 // background process's own start of the main program ("AppAutoLaunch"),
 // bring the open window to the front and end; a path on the command line
-// still scans beside the open window. Every process the first start makes
-// is followed through a job, whose notices tell when each begins and ends.
+// still scans beside the open window. A start after a window was ended with
+// a scan's results open finds those results waiting in the queue, counted as
+// its home page counts them. Every process the first start makes is followed
+// through a job, whose notices tell when each begins and ends.
+#include "app/core/config/mod_config.h"
+#include "outside/dbaccess/schema.h"
 #include "tests/appcore/process_job.h"
 #include "tests/appcore/program_fixture.h"
 #include "tests/receiver/detection_rows.h"
@@ -20,7 +24,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace veltrane;
@@ -153,6 +159,48 @@ TEST_F(OneMainWindowTest, LaterStartsShowTheOpenWindowAndAPathStillScansBesideIt
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCodeWithin(first.get(), kStartMs), std::optional<DWORD>(0));
     EXPECT_TRUE(MainWindows().empty());
+}
+
+// A window was ended while a scan's results were open: they are still in
+// AVSCAN, beside a detection real time queued. The next start of the main
+// program, by the time its window shows, has them waiting in the queue with
+// no action (a result acted on is done with), AVSCAN is empty, and the count
+// the home page, the tray and the queue's list read holds every one of them.
+TEST_F(OneMainWindowTest, ResultsAnEndedWindowLeftWaitInTheQueueOnceItStartsAgain) {
+    settings_.SetDword(L"AppAutoLaunch", 0);
+    const std::wstring at = data_.wpath() + L"\\";
+    const std::wstring name = L"EICAR.Test.File";
+    AddDetectionRows(install_, L"MALQUEUE", {{name, L"0", at + L"realtime.com", L"0"}});
+    ClearDetectionRows(install_, L"AVSCAN");
+    AddDetectionRows(install_, L"AVSCAN",
+                     {{name, L"0", at + L"a.com", L"0"},
+                      {name, L"1", at + L"b.zip^^^c.com", L"0"},
+                      {name, L"0", at + L"d.com", L"0"},
+                      {name, L"0", at + L"done.com", L"2"}});
+
+    win32::ScopedHandle first = job_.Start(install_ / L"Veltrane.exe");
+    ASSERT_TRUE(first);
+    const HWND window = WaitForMainWindow(GetProcessId(first.get()));
+    ASSERT_NE(window, nullptr) << "the main window shows; the job told:" << job_.Notices();
+
+    EXPECT_TRUE(ReadDetectionRows(install_, L"AVSCAN").empty());
+    using Rows = std::multiset<std::tuple<std::wstring, std::wstring, std::wstring>>;
+    Rows queue;
+    for (const DetectionRow& row : ReadDetectionRows(install_, L"MALQUEUE"))
+        queue.insert({row.archive, row.path, row.action});
+    EXPECT_EQ(queue, (Rows{{L"0", at + L"realtime.com", L"0"},
+                           {L"0", at + L"a.com", L"0"},
+                           {L"1", at + L"b.zip^^^c.com", L"0"},
+                           {L"0", at + L"d.com", L"0"}}));
+    {
+        app::ModConfig config(install_.wstring());
+        ASSERT_TRUE(config.malwareDb().OpenDatabase2((install_ / L"trtexp.sys").wstring(), L"",
+                                                     db::schema::kThreatPassword, L""));
+        EXPECT_EQ(config.PendingThreatCount(), std::optional<int32_t>(4));
+    }
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeWithin(first.get(), kStartMs), std::optional<DWORD>(0));
 }
 
 }  // namespace

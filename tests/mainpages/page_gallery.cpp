@@ -9,7 +9,9 @@
 // States: home-protected, home-infected, home-at-risk, scan-type,
 // quick-scope, full-scope-folder, before-scan, initial-scan,
 // scanning-running, scanning-paused, scan-failed (the engine did not
-// answer), scan-failed-location (none of the targets was found), done-clean,
+// answer), scan-failed-location (none of the targets was found),
+// scan-failed-results (an earlier scan's results could not be written to the
+// queue), done-clean,
 // done-threats-left, done-quarantined, done-not-fully-scanned (no threat
 // found, two objects not fully scanned); the list screens: queue (the action
 // queue with queued threats), detected (the detected list after a scan),
@@ -240,8 +242,10 @@ Canned CannedFor(const std::wstring& state, double now) {
         c.scan.ScanType = 1;
         c.scan.LocationKind = 2;
     }
-    if (state == L"scan-failed" || state == L"scan-failed-location") c.pages.activeFrame = app::screen::kScanFailed;
+    if (state == L"scan-failed" || state == L"scan-failed-location" || state == L"scan-failed-results")
+        c.pages.activeFrame = app::screen::kScanFailed;
     if (state == L"scan-failed-location") c.scan.TargetsNotFound = true;
+    if (state == L"scan-failed-results") c.scan.EarlierResultsNotWritten = true;
     WizardState(state, c);
     if (state == L"queue") {
         c.pages.activeFrame = app::screen::kActionQueue;

@@ -288,6 +288,35 @@ TEST(ScanFailedScreen, AStartThatFoundNoTargetSaysTheLocationWasNotFound) {
     EXPECT_EQ(s.drawn[1].text.text, L"Choose it again");
 }
 
+// Each start that failed says why: earlier results that could not be
+// written and a location not found never reached the engine, so only the
+// remaining case blames it.
+TEST(ScanFailedScreen, SaysWhyTheStartFailed) {
+    const struct {
+        const char* name;
+        bool resultsNotWritten, targetsNotFound;
+        const wchar_t* title;
+    } cases[] = {
+        {"the engine did not answer", false, false, L"The engine did not answer"},
+        {"the location was not found", false, true, L"Location not found"},
+        {"earlier results not written", true, false, L"Results not written"},
+        {"earlier results not written, an earlier start's location flag left", true, true, L"Results not written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface s;
+        s.texts[L"TDESC_SCAN_LOAD_FAILED"] = L"The engine did not answer<#>Reinstall";
+        s.texts[L"TDESC_SCAN_LOC_NOT_FOUND"] = L"Location not found<#>Choose it again";
+        s.texts[L"TDESC_SCAN_RESULTS_NOT_WRITTEN"] = L"Results not written<#>Close other programs";
+        s.scan.EarlierResultsNotWritten = c.resultsNotWritten;
+        s.scan.TargetsNotFound = c.targetsNotFound;
+        ScanScreens screens(s);
+        screens.Paint(17, 0);
+        ASSERT_EQ(s.drawn.size(), 2u);
+        EXPECT_EQ(s.drawn[0].text.text, c.title);
+    }
+}
+
 TEST(ScanFailedScreen, PictureOnEntryTextsOnEveryPaint) {
     RecordingSurface s;
     s.texts[L"TDESC_SCAN_LOAD_FAILED"] = L"The scan could not start<#>Try again later";

@@ -10,8 +10,8 @@
 // the threat queue, or removed by the engine ("ScanAutoClean" 1), and the
 // scan report that says so; results an earlier scan left queued before the
 // next scan, whose list and report are its own, and a scan that fails when
-// they cannot be queued. The request is a custom scan of a folder with clean
-// files and the standard test file.
+// they cannot be queued, its failed screen saying so. The request is a
+// custom scan of a folder with clean files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
 #include "app/core/config/mod_config.h"
@@ -26,6 +26,8 @@
 #include "app/core/shared/mod_shared.h"
 #include "app/core/threats/program_threats.h"
 #include "app/core/threats/threat_entry.h"
+#include "app/core/reports/mod_reports.h"
+#include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/main_list_part.h"
 #include "libs/win32/ansi_text.h"
 #include "libs/win32/message_pump.h"
@@ -152,6 +154,7 @@ protected:
     void TearDown() override {
         EngineProc().Terminate();
         if (form && form->Loaded()) form->Unload();
+        pages.reset();
         navigation.reset();
         form.reset();
         display.reset();
@@ -187,6 +190,18 @@ protected:
             seams.startEngine = [programFolder] { return StartEngineScan(programFolder, EngineProc(), HookedWnd()); };
         navigation = std::make_unique<MainNavigation>(*form, seams);
         navigation->Attach();
+        if (programPages) {
+            // The program's painters and texts; each description piece drawn is noted.
+            pages::PageSources sources = pages::ProgramPageSources();
+            sources.textPart = [this](const std::wstring& key, int32_t piece) {
+                paintedParts.push_back({key, piece, Lang().GetTextPart(key, piece)});
+                return paintedParts.back().text;
+            };
+            sources.showScanStatus = [this] { navigation->Monitor().ShowScanStatus(); };
+            sources.scanReport = [this] { return BuildProgramScanReport(navigation->ThreatListText()).text; };
+            pages = std::make_unique<pages::MainWindowPages>(*form, sources);
+            pages->Install();
+        }
         forms::FormOptions options;
         options.style = WS_POPUP | WS_CLIPCHILDREN;
         options.position = POINT{40, 40};
@@ -331,6 +346,15 @@ protected:
     std::unique_ptr<FrmMain> form;
     std::unique_ptr<ScanningLineDisplay> display;
     std::unique_ptr<MainNavigation> navigation;
+    // With the program's page painters (set before the window opens).
+    bool programPages = false;
+    std::unique_ptr<pages::MainWindowPages> pages;
+    struct PaintedPart {
+        std::wstring key;
+        int32_t piece;
+        std::wstring text;
+    };
+    std::vector<PaintedPart> paintedParts;
     DWORD initScanShownAt = 0;
     std::vector<std::wstring> messages;  // the texts of the message boxes shown
     int32_t messageAnswer = 4;
@@ -535,7 +559,9 @@ TEST_F(ScanRoadTest, ResultsAnEarlierScanLeftWaitInTheQueueAndTheListIsThisScans
 }
 
 // A database that takes no write would take no detection of the scan either:
-// the earlier results stay where they were and no engine starts.
+// the earlier results stay where they were and no engine starts. The failed
+// screen says the results could not be written: no engine was started, and
+// reinstalling would not help.
 TEST_F(ScanRoadTest, EarlierResultsThatCannotBeQueuedGiveTheScanFailedScreen) {
     if (!RunsInProgramFolder()) return;
     const std::wstring eicar = (data.path() / L"old" / L"eicar.com").wstring();
@@ -545,6 +571,7 @@ TEST_F(ScanRoadTest, EarlierResultsThatCannotBeQueuedGiveTheScanFailedScreen) {
                              db::SqlValueList({L"EICAR.Test.File", L"0", eicar, L"0"})));
     ASSERT_TRUE(db.connection()->Execute(
         "CREATE TRIGGER REFUSE_QUEUE BEFORE INSERT ON MALQUEUE BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    programPages = true;
     OpenOnBeforeScan(win32::ProgramFolder());
     GoAhead();
     ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanFailed && !form->Sliding(); }, 15000));
@@ -552,6 +579,19 @@ TEST_F(ScanRoadTest, EarlierResultsThatCannotBeQueuedGiveTheScanFailedScreen) {
     using Rows = std::multiset<std::tuple<std::wstring, std::wstring, std::wstring>>;
     EXPECT_EQ(RowsOf(L"AVSCAN"), (Rows{{L"0", eicar, L"0"}}));
     EXPECT_TRUE(RowsOf(L"MALQUEUE").empty());
+
+    paintedParts.clear();
+    form->ObjectPaintEx(0);
+    EXPECT_EQ(pages->Screens().LastFailure(), "");
+    std::vector<std::wstring> said;
+    for (const PaintedPart& part : paintedParts) {
+        EXPECT_NE(part.key, L"TDESC_SCAN_LOAD_FAILED") << "the engine was blamed";
+        if (part.key == L"TDESC_SCAN_RESULTS_NOT_WRITTEN") said.push_back(part.text);
+    }
+    EXPECT_EQ(said, (std::vector<std::wstring>{
+                        L"The scan could not be started",
+                        L"The results of the last scan could not be written. Close other programs that use "
+                        L"Veltrane's files and try again."}));
     EXPECT_TRUE(db.connection()->Execute("DROP TRIGGER REFUSE_QUEUE;"));
 }
 

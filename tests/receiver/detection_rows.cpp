@@ -4,6 +4,7 @@
 #include <string>
 
 #include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/sql_text.h"
 
 namespace veltrane::testing {
 
@@ -46,6 +47,17 @@ void ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_
     db::DbAccess db;
     if (!db.OpenDatabase2(file.wstring(), L"", kThreatDbPassword)) Fail("cannot open the threat database", file);
     if (!db.DeleteRecord(table, L"1=1")) Fail("cannot empty table " + Narrow(table) + " of the threat database", file);
+}
+
+void AddDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table,
+                      const std::vector<DetectionRow>& rows) {
+    const auto file = ThreatDatabase(programFolder);
+    db::DbAccess db;
+    if (!db.OpenDatabase2(file.wstring(), L"", kThreatDbPassword)) Fail("cannot open the threat database", file);
+    for (const DetectionRow& row : rows)
+        if (!db.AddRecord(table, L"MALNAME,MALARCH,MALPATH,AVACTION",
+                          db::SqlValueList({row.name, row.archive, row.path, row.action})))
+            Fail("cannot add a row to table " + Narrow(table) + " of the threat database", file);
 }
 
 }  // namespace veltrane::testing

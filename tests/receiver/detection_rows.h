@@ -25,5 +25,7 @@ public:
 // The rows of MALQUEUE or AVSCAN of the program folder's "trtexp.sys".
 std::vector<DetectionRow> ReadDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table);
 void ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table);
+void AddDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table,
+                      const std::vector<DetectionRow>& rows);
 
 }  // namespace veltrane::testing

@@ -5,7 +5,8 @@
 // from the window's pixels on the screen (another process's window): status
 // colour, bar colour and outcome picture; the threat queue, the file and the
 // "(CM).log" report follow the settings; closing the window ends the program
-// with 0 and leaves no engine.
+// with 0 and leaves no engine. A main window's open results (its rows in
+// AVSCAN) are left as they are: this window may run beside that one.
 #include "suite/processes/process_control.h"
 #include "outside/dbaccess/db_access.h"
 #include "tests/appcore/program_fixture.h"
@@ -150,6 +151,11 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
         // Settings that are not the first run's, so start-up keeps them.
         settings_.SetString(L"", L"Veltrane_Configs");
         ClearDetectionRows(install_, L"MALQUEUE");
+        ClearDetectionRows(install_, L"AVSCAN");
+        const std::vector<DetectionRow> openResults = {
+            {L"EICAR.Test.File", L"0", data_.wpath() + L"\\open.com", L"0"},
+            {L"EICAR.Test.File", L"0", data_.wpath() + L"\\handled.com", L"2"}};
+        AddDetectionRows(install_, L"AVSCAN", openResults);
         const auto before = Reports(reports);
 
         const Run run = Invoke(c.shellClass, target.wstring(), c.threat);
@@ -181,6 +187,10 @@ TEST_F(ExplorerRoad, TheRealEngineScansAndTheWindowTellsTheOutcome) {
             EXPECT_TRUE(rows.empty());
         }
         EXPECT_TRUE(std::filesystem::exists(folder / L"clean.txt"));
+        std::vector<std::wstring> results;
+        for (const auto& row : ReadDetectionRows(install_, L"AVSCAN")) results.push_back(row.path + L"|" + row.action);
+        EXPECT_EQ(results, (std::vector<std::wstring>{openResults[0].path + L"|0", openResults[1].path + L"|2"}))
+            << "the main window's open results stay";
         // One new "(CM).log" report of this scan, naming the detection.
         std::vector<std::filesystem::path> added;
         for (const auto& file : Reports(reports))

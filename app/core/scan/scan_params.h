@@ -54,6 +54,10 @@ struct ScanParams {
     // The last start found none of the targets, so no engine was started:
     // the scan failed screen says the location was not found.
     bool TargetsNotFound = false;
+    // The last start could not move the results an earlier scan left to the
+    // queue, so no engine was started: the scan failed screen says the
+    // results could not be written.
+    bool EarlierResultsNotWritten = false;
     // Date values (days since 30 December 1899), kept by the scan monitor.
     double ScanBeginTime = 0;
     double ScanEndTime = 0;

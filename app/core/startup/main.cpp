@@ -44,6 +44,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     seams.runContextMenuScan = [] { (void)Hosts().ShowContextMenuScan(); };
     MainWindowInstance mainWindowInstance;  // held until the program ends
     seams.claimMainWindow = [&mainWindowInstance] { return mainWindowInstance.Claim(); };
+    seams.leaveEarlierScanResults = [] {
+        // A database that refuses the move keeps the rows where they are:
+        // nothing is lost, the window still opens, and the next scan's
+        // start moves them before its engine starts (or says why it cannot).
+        (void)ProgramThreatActions().LeaveEarlierScanResultsForLater();
+    };
     seams.runMainWindow = [] {
         MainWindow().SetListPart(MakeMainListPart(MainWindow()));
         MainNavigation& navigation = AttachMainNavigation(MainWindow());

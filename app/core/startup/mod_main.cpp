@@ -66,6 +66,7 @@ int RunApplication(const std::wstring& commandLine, const StartupSeams& seams) {
                 if (!mainWindowRoad) {
                     if (seams.runContextMenuScan) seams.runContextMenuScan();
                 } else {
+                    if (seams.leaveEarlierScanResults) seams.leaveEarlierScanResults();
                     if (seams.runMainWindow) seams.runMainWindow();
                     EndChildren();
                 }

@@ -23,6 +23,11 @@ struct StartupSeams {
     std::function<void(const std::wstring& location)> setupPathScan;
     std::function<void()> runContextMenuScan;  // modal; returns when it closes
     std::function<void()> runMainWindow;       // modal; returns when it closes
+    // The main-window road only, once initialised and before its window:
+    // results an earlier main window's scan left go to the queue, so the
+    // window counts them from its first page. Never on the path road: that
+    // window may run beside a main window whose results are open.
+    std::function<void()> leaveEarlierScanResults;
     // The main-window road's claim on the session's one main window; false
     // ends the start (the open window was brought to the front).
     std::function<bool()> claimMainWindow;
