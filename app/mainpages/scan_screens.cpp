@@ -280,7 +280,7 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
         const bool terminated = static_cast<uint32_t>(s.GetNumber(kStatus, L"ForeColor")) == kBad;
         const wchar_t* heading = L"TEXT_SCANNING_COMPLETED";
         if (terminated) heading = L"TEXT_SCANNING_TERMINATED";
-        else if (notFullyScanned && scan.ScanState == kScanFinished) heading = L"TEXT_SCAN_NOT_FULLY_SCANNED";
+        else if (NotFullyScanned(scan) && scan.ScanState == kScanFinished) heading = L"TEXT_SCAN_NOT_FULLY_SCANNED";
         s.SetText(kStatus, L"Caption", s.Text(heading));
         ShowButton(s, kLink0, L"BUTTON_WHAT_MEAN");
         PlaceWhatMean(s, f);
@@ -300,7 +300,7 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
     y = s.PaintFormText({s.Text(L"TEXT_SCAN_RESULTS"), L"Segoe UI", 14, kCaption, 1, y + 20, x0, kFormLine});
 
     const KeyedText action = ScanActionValue(threats, settings.scanAutoClean, settings.scanQuarantine, notFullyScanned);
-    const KeyedText status = ScanStatusValue(scan.ScanState, notFullyScanned);
+    const KeyedText status = ScanStatusValue(scan.ScanState, NotFullyScanned(scan));
     struct Row {
         const wchar_t* label;
         std::wstring value;

@@ -69,9 +69,9 @@ void ScanMonitor::ProgressTick() {
     p.ScanEndTime = host_.Now();
     if (p.ScanState == kScanFinished) {
         host_.SetBarValue(1000);
-        // Nothing found but not everything read: the warning look (the
-        // paused scan's yellow), never the clean one.
-        if (NoThreatButNotFullyScanned(p)) {
+        // Nothing found but not everything read, or a detection missing
+        // from the list: the warning look (the paused scan's yellow).
+        if (NotFullyScanned(p)) {
             host_.SetBarType(bar::kYellow);
             host_.SetTaskbarState(taskbar::kPaused);
         }
@@ -90,7 +90,7 @@ void ScanMonitor::ShowScanStatus() {
 }
 
 std::optional<ScanStatusLine> StatusLineOf(const ScanParams& scan) {
-    if (scan.ScanState == kScanFinished && NoThreatButNotFullyScanned(scan)) return kNotFullyScannedLine;
+    if (scan.ScanState == kScanFinished && NotFullyScanned(scan)) return kNotFullyScannedLine;
     for (const StatusRow& row : kStatusRows)
         if (row.state == scan.ScanState) return ScanStatusLine{row.key, row.colour};
     return std::nullopt;

@@ -43,6 +43,7 @@ void RunOnDemandScan(Engine& engine) {
     }
     ScanTargets(engine, powerScan);
     engine.Resources.SignatureDb.ReleaseHeldRead();
+    NameUnfiledDetections(engine);
     SendFinalMessage(state);
     if (state.SinglePathRequest) {
         WriteExplorerReport(engine);

@@ -103,6 +103,12 @@ void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText) 
     SendText(state.GuiWindow, kTextNotScanned, std::wstring(objectText), kSendTimeoutMs, state.ScanCommand);
 }
 
+void ReportNotStoredToWindow(EngineState& state, std::wstring_view text) {
+    if (!state.Connected) return;
+    state.LetGoBeforeWaiting();
+    SendText(state.GuiWindow, kTextNotStored, std::wstring(text), kSendTimeoutMs, state.ScanCommand);
+}
+
 void WaitWhilePaused(EngineState& state) {
     if (state.ScanCommand == ScanCmdPause) state.LetGoBeforeWaiting();
     while (state.ScanCommand == ScanCmdPause) {

@@ -28,6 +28,8 @@ std::wstring ArchiveMemberProgressText(std::wstring_view archivePath, std::wstri
 void ReportThreatToWindow(EngineState& state);
 // Names an object that could not be scanned; the window shows it and counts it.
 void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText);
+// Names a detection that could not be written to the threat database.
+void ReportNotStoredToWindow(EngineState& state, std::wstring_view text);
 
 // Runs while the window answers "pause"; a "stop" then sets StopRequested.
 void WaitWhilePaused(EngineState& state);

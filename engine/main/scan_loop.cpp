@@ -363,4 +363,29 @@ void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int3
         FileDetection(engine, detection.Name, true, detection.Path, archivePath, achieved);
 }
 
+void NameUnfiledDetections(Engine& engine) {
+    if (engine.Queue.WriteUnfiledRows()) return;
+    EngineState& state = engine.State;
+    EngineLanguage& language = engine.Resources.Language;
+    // A scan for the main window loads no language: the label is loaded for
+    // these texts alone, since the window's report lists them as they come.
+    const bool ownLanguage = !state.SinglePathRequest;
+    if (ownLanguage) {
+        language.CreateLanguageObject();
+        language.LoadEngineLanguage(state.InstallFolder, state.Settings.Language);
+    }
+    const std::wstring label = language.GetText(kNotStoredDetection);
+    for (const ThreatQueue::UnfiledRow& row : engine.Queue.UnfiledRows()) {
+        const bool inArchive = row.ArchiveFlag == 1;
+        const std::wstring object =
+            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(row.Path) + L" (" + row.Name +
+            L")";
+        state.NotScannedCount += 1;
+        if (state.SinglePathRequest)
+            engine.Resources.ReportBlocks.AppendNotScannedLine(language.Lookup(), kNotStoredDetection, object);
+        ReportNotStoredToWindow(state, label.empty() ? object : label + L" " + object);
+    }
+    if (ownLanguage) language.ReleaseLanguageObject();
+}
+
 }  // namespace veltrane::engine

@@ -41,12 +41,20 @@ inline constexpr wchar_t kNotScannedSectionPastEnd[] = L"TEXT_NOT_SCANNED_SECTIO
 // A file whose read failed (not for another program's lock) or came short
 // of its size: a drive that stopped answering, a file cut while it was read.
 inline constexpr wchar_t kNotScannedReadFailed[] = L"TEXT_NOT_SCANNED_READ_FAILED";
+// A detection whose row could not be written to the threat database.
+inline constexpr wchar_t kNotStoredDetection[] = L"TEXT_NOT_STORED_DETECTION";
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned
 // ones, named to the window (which shows it as the progress text and counts
 // it) and in a single-path scan's report.
 void ReportNotScanned(Engine& engine, const std::wstring& objectText, std::wstring_view reportLabelKey);
+
+// The scan's end: the detections whose rows could not be written are tried
+// once more, and those still not written are named (object and threat) to
+// the window and in a single-path scan's report, counted as not fully
+// scanned objects.
+void NameUnfiledDetections(Engine& engine);
 
 // Carries out the configured action on exactly this file on disk; returns
 // the action actually achieved (MalActionNone when it failed or none was

@@ -2,42 +2,65 @@
 
 #include "engine/database/detection_rows.h"
 #include "engine/main/detection_notice.h"
+#include "libs/win32/test_fault.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace veltrane::engine {
 
+bool ThreatQueue::RefusedForTest(const std::wstring& path) {
+    if (win32::AtTestFault(L"threat-row-refuse", path)) return true;
+    // Refused once, written when tried again.
+    return win32::AtTestFault(L"threat-row-refuse-once", path) && !std::exchange(refusedOnce_, true);
+}
+
 bool ThreatQueue::ReplaceRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag,
                              const std::wstring& path, int32_t action) {
+    if (RefusedForTest(path)) return false;
     return FileDetectionRow(db_, table, name, archiveFlag, path, action);
 }
 
-bool ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
+const wchar_t* ThreatQueue::DetectionTable() const {
+    return state_.Mode == EngineMode::OnDemand && !state_.SinglePathRequest ? kScanResultTable : kQueueTable;
+}
+
+bool ThreatQueue::WriteUnfiledRows() {
+    while (!unfiled_.empty()) {
+        const UnfiledRow& row = unfiled_.front();
+        if (!ReplaceRow(DetectionTable(), row.Name, row.ArchiveFlag, row.Path, row.Action)) return false;
+        unfiled_.erase(unfiled_.begin());
+    }
+    return true;
+}
+
+void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                  int32_t action, const std::wstring& file) {
     // The flash a scan waits for, the toast, the row's own database.
     state_.LetGoBeforeWaiting();
-    bool filed = false;
+    static_cast<void>(WriteUnfiledRows());
+    if (!ReplaceRow(DetectionTable(), name, archiveFlag, path, action))
+        unfiled_.push_back({name, archiveFlag, path, action});
     switch (state_.Mode) {
     case EngineMode::RealTime:
-        filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
         ToastThreatName = name;
         ToastThreatPath = path;
         ShowDetectionFlash(state_, flash_);
         if (ShowThreatToast) ShowThreatToast({name, path, action, file, archiveFlag});
         break;
     case EngineMode::SinglePath:
-        filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
-        ShowDetectionFlash(state_, flash_);
-        break;
     case EngineMode::OnDemand:
-        filed = ReplaceRow(state_.SinglePathRequest ? kQueueTable : kScanResultTable, name, archiveFlag, path, action);
         ShowDetectionFlash(state_, flash_);
         break;
     }
-    return filed;
 }
 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
     const bool filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
+    if (filed)
+        std::erase_if(unfiled_,
+                      [&](const UnfiledRow& row) { return row.Path == path && row.ArchiveFlag == archiveFlag; });
     ToastThreatName.clear();
     ToastThreatPath.clear();
     return filed;

@@ -2,6 +2,9 @@
 // MALQUEUE for real-time, single-path and toast actions, AVSCAN for scans
 // from the main window. A path has at most one MALQUEUE row: every write
 // deletes that path's rows first, in the same transaction as the insert.
+// A row that cannot be written (the database held by another program, a
+// full disk) is kept and written again later; the scan names what is still
+// not written when it ends.
 #pragma once
 
 #include "engine/main/engine_state.h"
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace veltrane::engine {
 
@@ -20,12 +24,25 @@ class ThreatQueue {
 public:
     ThreatQueue(EngineState& state, DBase& threatDb) : state_(state), db_(threatDb) {}
 
-    // A new detection, filed by the engine's run mode. file: the file on disk
-    // it was found in (the archive of a member). False when the row could
-    // not be written.
-    bool QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
+    // A detection whose row could not be written yet.
+    struct UnfiledRow {
+        std::wstring Name;
+        int32_t ArchiveFlag = 0;
+        std::wstring Path;  // as the row holds it
+        int32_t Action = 0;
+    };
+
+    // A new detection, filed by the engine's run mode, after the rows not
+    // written before. file: the file on disk it was found in (the archive of
+    // a member). A row that cannot be written is kept for WriteUnfiledRows.
+    void QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
                         const std::wstring& file);
-    // The action taken from the threat toast; always into MALQUEUE.
+    // Tries the kept rows again, oldest first, until one is refused (the
+    // database is then still held). True when none is left.
+    bool WriteUnfiledRows();
+    const std::vector<UnfiledRow>& UnfiledRows() const { return unfiled_; }
+    // The action taken from the threat toast; always into MALQUEUE. Once
+    // written, a kept row of the same detection is dropped: it would undo it.
     bool RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action);
 
     std::wstring ToastThreatName;
@@ -37,10 +54,16 @@ public:
 private:
     bool ReplaceRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                     int32_t action);
+    // The table a detection of this run goes to.
+    const wchar_t* DetectionTable() const;
+    // Test builds: a fault point refuses the rows of one path.
+    bool RefusedForTest(const std::wstring& path);
 
     EngineState& state_;
     DBase& db_;
     windows::FrmVDX flash_;
+    std::vector<UnfiledRow> unfiled_;
+    bool refusedOnce_ = false;
 };
 
 }  // namespace veltrane::engine

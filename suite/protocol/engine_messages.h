@@ -20,6 +20,10 @@ constexpr int32_t kTextThreatDetected = 1;
 // An object whose content could not be scanned (the text names it): counted
 // apart, never passed as clean.
 constexpr int32_t kTextNotScanned = 2;
+// A detection the engine could not write to the threat database (the text
+// names the object and the threat): missing from the list, so the scan's
+// result is not complete.
+constexpr int32_t kTextNotStored = 3;
 constexpr int32_t kTextScanFinished = 10;
 constexpr int32_t kTextHandshake = -1;
 

@@ -86,6 +86,20 @@ TEST_F(Receiver, ObjectsNotScannedAreShownAndKept) {
     EXPECT_EQ(display_.objects, std::vector<std::wstring>{L"C:\\locked.exe"});
     EXPECT_EQ(params_.NotScannedObjects, std::vector<std::wstring>{L"C:\\locked.exe"});
     EXPECT_EQ(display_.threats, 0);
+    EXPECT_EQ(params_.DetectionsNotStored, 0);
+}
+
+// A detection the engine could not write to the threat database is kept for
+// the report as well, and counted: the list lacks it.
+TEST_F(Receiver, DetectionsNotStoredAreKeptAndCounted) {
+    Use(EngineMessageReceiver::Window::Main);
+    state_.scanControlWord = ScanCmdPause;
+    const std::wstring named = L"Threat found, but not added to the list: C:\\a.exe (Trojan.X)";
+    EXPECT_EQ(Text(kTextNotStored, named).reply, ScanCmdPause);
+    EXPECT_EQ(params_.NotScannedObjects, std::vector<std::wstring>{named});
+    EXPECT_EQ(params_.DetectionsNotStored, 1);
+    EXPECT_TRUE(NotFullyScanned(params_));
+    EXPECT_EQ(display_.threats, 0);
 }
 
 TEST_F(Receiver, FinalMessageRecordsTheScanAsFinishedOnEveryScreen) {

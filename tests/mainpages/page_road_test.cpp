@@ -229,6 +229,32 @@ TEST_F(PageRoadTest, FromTheHomePageToTheResultsWithTheDetection) {
     EXPECT_EQ(pages->Lists().LastFailure(), "");
 }
 
+// A detection the engine could not write to the threat database (a test
+// fault refuses its row) is missing from the list: the scan done screen
+// never says the scan completed, and the scan's report names the detection.
+TEST_F(PageRoadTest, ADetectionMissingFromTheListNeverEndsACompletedScan) {
+    const std::wstring threat = data.wpath() + L"\\threat.com";
+    const vt::ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + threat);
+    Open();
+    ASSERT_NO_FATAL_FAILURE(WalkToTheResults());
+    form->ObjectPaintEx(0);  // the screen draws its texts from the second paint on
+    EXPECT_EQ(pages->Screens().LastFailure(), "");
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    ASSERT_EQ(CurrentScan().params.NotScannedObjects.size(), 1u);
+    const std::wstring named = CurrentScan().params.NotScannedObjects[0];
+    EXPECT_NE(named.find(threat + L" ("), std::wstring::npos) << std::string(named.begin(), named.end());
+    EXPECT_EQ(form->LabelCaption(L"LabScanStatus"), L"TEXT_SCAN_NOT_FULLY_SCANNED");
+
+    // The detailed information, then its raw data: the report names it.
+    Click(L"CmdMain", 1);
+    ASSERT_TRUE(On(screen::kActionQueue, 0));
+    Click(L"CmdMain", 1);
+    ASSERT_TRUE(On(screen::kRawData, 0));
+    const std::wstring report = form->TxtProcesses().Text();
+    EXPECT_NE(report.find(named), std::wstring::npos) << std::string(report.begin(), report.end());
+}
+
 // The custom scan: the folder the custom scan dialog chose, written where
 // the dialog writes it, is the folder the request names and the engine
 // scans.

@@ -134,8 +134,9 @@ public:
             case 3:
             case 5: status.texts[L"Caption"] = L"TEXT_SCAN_TERMINATED", status.numbers[L"ForeColor"] = 0x2010FF; break;
             case 4:
-                // As the scan monitor's line: the warning colour when nothing was found but not all was read.
-                if (NoThreatButNotFullyScanned(scan))
+                // As the scan monitor's line: the warning colour when nothing was found but not all was
+                // read, or a detection is missing from the list.
+                if (NotFullyScanned(scan))
                     status.texts[L"Caption"] = L"TEXT_SCAN_NOT_FULLY_SCANNED", status.numbers[L"ForeColor"] = 0x80FF;
                 else
                     status.texts[L"Caption"] = L"TEXT_SCAN_COMPLETE", status.numbers[L"ForeColor"] = 0x1CA323;

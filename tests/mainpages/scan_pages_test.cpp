@@ -393,6 +393,7 @@ struct DoneCase {
     uint32_t statusColour;
     const wchar_t* action;
     uint32_t actionColour;
+    int notStored = 0;  // of those, detections the engine could not write to the threat database
 };
 
 const DoneCase kDoneCases[] = {
@@ -414,6 +415,10 @@ const DoneCase kDoneCases[] = {
     {"threats quarantined, one object not fully scanned", 1, 4, 0, 1, 1, 83, L"TEXT_SCANNING_COMPLETED", 0x1CA323,
      L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_COMPLETE_THREATS_AUTOC", L"TEXT_SCAN_COMPLETE",
      0x1CA323, L"TEXT_SCAN_QUARANTINED", 0x1CA323},
+    // A detection missing from the list: not fully scanned, never completed.
+    {"threats left to the user, one not stored", 2, 4, 0, 0, 1, 83, L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF,
+     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC",
+     L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF, 1},
     {"engine died", 0, 5, 1, 1, 0, 82, L"TEXT_SCANNING_TERMINATED", 0x2010FF, L"BUTTON_RAW_DATA",
      L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_TERMINATED_NO_THREATS", L"TEXT_SCAN_TERMINATED", 0x2010FF,
      L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323},
@@ -429,6 +434,7 @@ TEST(ScanDoneScreen, SetUpThenTexts) {
         s.texts[L"TEXT_SCAN_COMPLETE_NOT_FULLY"] = L"not fully scanned: /RPL1/, see the report";
         s.scan.ThreatsDetected = c.threats;
         for (int i = 0; i < c.notScanned; ++i) s.scan.NotScannedObjects.push_back(L"C:\\data\\nested.zip");
+        s.scan.DetectionsNotStored = c.notStored;
         s.scan.ObjectsScanned = 1234;
         s.scan.ScanState = c.state;
         s.scan.ScanBeginTime = ToDateValue({2026, 3, 7, 14, 5, 9});

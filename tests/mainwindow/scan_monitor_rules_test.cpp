@@ -123,6 +123,7 @@ TEST(ScanMonitor, EndStates) {
         int32_t endState, bar, barType, taskbar;
         const wchar_t* status;
         uint32_t colour;
+        bool notStored = false;  // of those, a detection the engine could not write
     } cases[] = {
         {"finished", kScanFinished, 0, false, kScanFinished, 1000, 0, 0, L"TEXT_SCAN_COMPLETE", kGreen},
         // Nothing found but not everything read: the warning look, never the clean one.
@@ -131,6 +132,9 @@ TEST(ScanMonitor, EndStates) {
         // Threats found keep their state.
         {"finished with threats, not fully scanned", kScanFinished, 2, true, kScanFinished, 1000, 0, 0,
          L"TEXT_SCAN_COMPLETE", kGreen},
+        // A detection missing from the list: never "completed".
+        {"finished with threats, one not stored", kScanFinished, 2, true, kScanFinished, 1000, bar::kYellow,
+         taskbar::kPaused, L"TEXT_SCAN_NOT_FULLY_SCANNED", kOrange, true},
         {"stopped", kScanStopped, 0, false, kScanStopped, 400, 0, 0, L"TEXT_SCAN_TERMINATED", kRed},
         {"stopped, not fully scanned", kScanStopped, 0, true, kScanStopped, 400, 0, 0, L"TEXT_SCAN_TERMINATED", kRed},
         {"killed running", kScanRunning, 0, false, kScanEndedUnfinished, 400, bar::kRed, taskbar::kError,
@@ -143,6 +147,7 @@ TEST(ScanMonitor, EndStates) {
         host.params.ScanState = c.state;
         host.params.ThreatsDetected = c.threats;
         if (c.leftUnread) host.params.NotScannedObjects = {L"C:\\data\\nested.zip"};
+        host.params.DetectionsNotStored = c.notStored ? 1 : 0;
         host.permille = 400;
         host.running = false;
         host.now += 30 * kSecond;

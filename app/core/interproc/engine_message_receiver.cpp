@@ -48,9 +48,11 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
                 if (display_->ActiveFrame() == kScanningScreen) display_->SetScanDone();
             }
             return {true, kEngineAck};
-        case kTextNotScanned: {
+        case kTextNotScanned:
+        case kTextNotStored: {
             // Named in the report; shown like the current object meanwhile.
             params_.NotScannedObjects.push_back(state_.msgText);
+            if (code == kTextNotStored) params_.DetectionsNotStored += 1;
             const int32_t reply = state_.scanControlWord;
             if (early) early(reply);
             if (mainWindow && display_) display_->SetScanningObject(state_.msgText);

@@ -53,6 +53,10 @@ bool NoThreatButNotFullyScanned(const ScanParams& params) {
     return params.ThreatsDetected == 0 && !params.NotScannedObjects.empty();
 }
 
+bool NotFullyScanned(const ScanParams& params) {
+    return NoThreatButNotFullyScanned(params) || params.DetectionsNotStored > 0;
+}
+
 void ResetScanParams(ScanParams& params) {
     params = ScanParams{};
     params.LocationKind = kEssentialLocations;

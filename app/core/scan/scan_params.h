@@ -51,6 +51,9 @@ struct ScanParams {
     int32_t ThreatsDetected = 0;
     // Objects the engine could not scan, as it named them (for the report).
     std::vector<std::wstring> NotScannedObjects;
+    // Of those, detections the engine could not write to the threat
+    // database: the list lacks them.
+    int32_t DetectionsNotStored = 0;
     // The last start found none of the targets, so no engine was started:
     // the scan failed screen says the location was not found.
     bool TargetsNotFound = false;
@@ -72,6 +75,9 @@ struct ScanParams {
 // file in use, an archive inside an archive, a damaged archive): it is not
 // known to be clean, so no view of its result may look clean.
 bool NoThreatButNotFullyScanned(const ScanParams& params);
+// The scan's result is not complete: that case, or a detection missing from
+// the list. Its status is never "completed".
+bool NotFullyScanned(const ScanParams& params);
 
 // A folder list of the settings ("folder|folder|") and whether settings
 // loading found at least one entry in it.
