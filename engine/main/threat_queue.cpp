@@ -25,6 +25,10 @@ const wchar_t* ThreatQueue::DetectionTable() const {
     return state_.Mode == EngineMode::OnDemand && !state_.SinglePathRequest ? kScanResultTable : kQueueTable;
 }
 
+void ThreatQueue::DropUnfiled(int32_t archiveFlag, const std::wstring& path) {
+    std::erase_if(unfiled_, [&](const UnfiledRow& row) { return row.Path == path && row.ArchiveFlag == archiveFlag; });
+}
+
 bool ThreatQueue::WriteUnfiledRows() {
     while (!unfiled_.empty()) {
         const UnfiledRow& row = unfiled_.front();
@@ -38,8 +42,13 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
                                  int32_t action, const std::wstring& file) {
     // The flash a scan waits for, the toast, the row's own database.
     state_.LetGoBeforeWaiting();
-    static_cast<void>(WriteUnfiledRows());
-    if (!ReplaceRow(DetectionTable(), name, archiveFlag, path, action))
+    // An older kept row of this detection is superseded by this one. The
+    // kept rows are tried only once the database takes this row: while it
+    // is held, each try waits out its busy time.
+    DropUnfiled(archiveFlag, path);
+    if (ReplaceRow(DetectionTable(), name, archiveFlag, path, action))
+        static_cast<void>(WriteUnfiledRows());
+    else
         unfiled_.push_back({name, archiveFlag, path, action});
     switch (state_.Mode) {
     case EngineMode::RealTime:
@@ -58,9 +67,7 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
     const bool filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
-    if (filed)
-        std::erase_if(unfiled_,
-                      [&](const UnfiledRow& row) { return row.Path == path && row.ArchiveFlag == archiveFlag; });
+    if (filed) DropUnfiled(archiveFlag, path);
     ToastThreatName.clear();
     ToastThreatPath.clear();
     return filed;

@@ -32,9 +32,10 @@ public:
         int32_t Action = 0;
     };
 
-    // A new detection, filed by the engine's run mode, after the rows not
-    // written before. file: the file on disk it was found in (the archive of
-    // a member). A row that cannot be written is kept for WriteUnfiledRows.
+    // A new detection, filed by the engine's run mode; once it is written,
+    // the rows not written before are tried again. file: the file on disk it
+    // was found in (the archive of a member). A row that cannot be written
+    // is kept for WriteUnfiledRows.
     void QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
                         const std::wstring& file);
     // Tries the kept rows again, oldest first, until one is refused (the
@@ -56,6 +57,8 @@ private:
                     int32_t action);
     // The table a detection of this run goes to.
     const wchar_t* DetectionTable() const;
+    // Forgets a kept row of this detection: a newer row supersedes it.
+    void DropUnfiled(int32_t archiveFlag, const std::wstring& path);
     // Test builds: a fault point refuses the rows of one path.
     bool RefusedForTest(const std::wstring& path);
 
