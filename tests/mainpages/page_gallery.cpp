@@ -13,7 +13,8 @@
 // scan-failed-results (an earlier scan's results could not be written to the
 // queue), done-clean,
 // done-threats-left, done-quarantined, done-not-fully-scanned (no threat
-// found, two objects not fully scanned); the list screens: queue (the action
+// found, two objects not fully scanned), done-not-stored (two threats found,
+// one of which could not be written to the list); the list screens: queue (the action
 // queue with queued threats), detected (the detected list after a scan),
 // processes (this session's processes), reports-home and reports-settings
 // (as the slide's end leaves them: the last scan's report, or the stored
@@ -289,6 +290,14 @@ Canned CannedFor(const std::wstring& state, double now) {
         if (state == L"done-not-fully-scanned")
             c.scan.NotScannedObjects = {L"C:\\Users\\Public\\Downloads\\backup.zip",
                                         L"C:\\Users\\Public\\Documents\\mail.pst"};
+        if (state == L"done-not-stored") {
+            c.scan.ThreatsDetected = 2;
+            c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+            c.scan.DetectionsNotStored = 1;
+            c.scan.NotScannedObjects = {
+                L"Threat found, but not added to the list (its result could not be written): "
+                L"C:\\Users\\Public\\Downloads\\setup.com (EICAR-Test-File)"};
+        }
     }
     return c;
 }
