@@ -99,20 +99,33 @@ TEST_F(EngineSectionTable, NoTableHidesAKnownSectionAndWhatIsNotHashedIsNamed) {
 // it, not at the size the count took: a known program replaced by a copy cut
 // inside its section after the count is named, never passed as clean.
 TEST_F(EngineSectionTable, AProgramCutAfterTheCountIsNamed) {
-    const auto replaced = data_.WriteFile(L"replaced.exe", LongTable(1, 0));
-    const auto kept = data_.WriteFile(L"kept.exe", LongTable(1, 0));
-    for (int i = 0; i < 20; ++i) data_.WriteFile(L"clean" + std::to_wstring(i) + L".txt", std::string(300, 'a'));
+    // The engine scans the targets in their order: the first folder's files,
+    // then the second's, which is where the cut copy is put.
+    const TempFolder first, second;
+    for (int i = 0; i < 20; ++i) first.WriteFile(L"clean" + std::to_wstring(i) + L".txt", std::string(300, 'a'));
+    const auto replaced = second.WriteFile(L"replaced.exe", LongTable(1, 0));
+    const auto kept = second.WriteFile(L"kept.exe", LongTable(1, 0));
 
-    ScanRequest request = FolderRequest(data_.path());
+    ScanRequest request;
+    request.header.ScanType = 2;
+    request.header.LocationKind = 0;
+    request.header.ScanAllExtensions = kRecordTrue;
+    request.Targets = first.path().string() + "\\*.*|" + second.path().string() + "\\*.*|";
     request.Extensions = "RTP";  // a single-path scan: detections to the queue, and a report
     EngineReceiver receiver;
-    // The count took every size before the first object is shown; the
-    // engine waits for this reply before it opens that object.
+    // Paused at its first file, after the count took every size; the
+    // program is cut while the engine waits in its pause loop.
     bool cut = false;
-    receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
-        if (cut || e.kind != EngineEvent::Text || e.code != protocol::kTextCurrentObject) return;
-        cut = true;
-        data_.WriteFile(L"replaced.exe", KnownCutShort());
+    receiver.onEvent = [&](EngineReceiver& r, const EngineEvent& e) {
+        if (cut) return;
+        if (r.controlWord == protocol::ScanCmdNone && e.kind == EngineEvent::Counters && e.code >= 1) {
+            r.controlWord = protocol::ScanCmdPause;
+        } else if (r.controlWord == protocol::ScanCmdPause && e.kind == EngineEvent::Text &&
+                   e.text == protocol::kIdleText) {
+            second.WriteFile(L"replaced.exe", KnownCutShort());
+            cut = true;
+            r.controlWord = protocol::ScanCmdResume;
+        }
     };
     ASSERT_TRUE(receiver.WriteRequest(request));
     ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
