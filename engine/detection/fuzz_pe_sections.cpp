@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t accepted = 0;
     uint32_t hashed = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!walker.ReadExecutableSection(size)) continue;
+        if (!walker.ReadExecutableSection()) continue;
         if (walker.SectionDataSize() < 1 || walker.SectionDataSize() >= size || walker.SectionDataPos() < 1 ||
             walker.SectionDataPos() >= size)
             abort();

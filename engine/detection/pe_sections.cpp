@@ -51,7 +51,7 @@ uint32_t PeSectionWalker::GetSectionCount() {
     return held < sectionCount_ ? static_cast<uint32_t>(held) : sectionCount_;
 }
 
-bool PeSectionWalker::ReadExecutableSection(uint64_t fileSize) {
+bool PeSectionWalker::ReadExecutableSection() {
     if (!valid_) return false;
     const auto header = source_.View(headerPos_, kSectionHeaderSize);
     headerPos_ += kSectionHeaderSize;
@@ -68,7 +68,7 @@ bool PeSectionWalker::ReadExecutableSection(uint64_t fileSize) {
     // No raw data (a size or position of 0, as for uninitialised data):
     // nothing of the file to hash.
     if (rawSize < 1 || rawPos < 1) return false;
-    if (rawPos >= fileSize || rawSize > fileSize - rawPos) {
+    if (rawPos >= fileSize_ || rawSize > fileSize_ - rawPos) {
         sectionPastEnd_ = true;
         return false;
     }

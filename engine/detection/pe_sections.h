@@ -41,7 +41,7 @@ public:
     // file, and still fits the hashing bounds (which it then spends). An
     // executable section whose data runs past the end of the file, or that no
     // longer fits the bounds, is passed over and marks the walk as such.
-    bool ReadExecutableSection(uint64_t fileSize);
+    bool ReadExecutableSection();
     // Some executable section was passed over for the bounds: the file is
     // not fully scanned.
     bool SectionsCut() const { return sectionsCut_; }

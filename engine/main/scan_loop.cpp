@@ -203,7 +203,7 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
     if (pe.IsPortableExecutable(size)) {
         const uint32_t sections = pe.GetSectionCount();
         for (uint32_t index = 1; index <= sections; ++index) {
-            if (!pe.ReadExecutableSection(size)) continue;
+            if (!pe.ReadExecutableSection()) continue;
             // The walk found the section's data inside the file: a hash that
             // fails means its read failed or came short. Later sections are
             // still tested; the file is named unless one of them is known.

@@ -26,7 +26,7 @@ Walk WalkImage(const std::vector<uint8_t>& image, uint64_t fileSize) {
     if (!walk.valid) return walk;
     walk.count = walker.GetSectionCount();
     for (uint32_t i = 0; i < walk.count; ++i)
-        if (walker.ReadExecutableSection(fileSize))
+        if (walker.ReadExecutableSection())
             walk.executable.emplace_back(walker.SectionDataPos(), walker.SectionDataSize());
     walk.cut = walker.SectionsCut();
     walk.pastEnd = walker.SectionPastEnd();
@@ -212,7 +212,7 @@ TEST(PeSections, EntriesListedPastTheEndCostNothing) {
         PeSectionWalker walker(source);
         EXPECT_TRUE(walker.IsPortableExecutable(image.size()));
         const uint32_t count = walker.GetSectionCount();
-        for (uint32_t i = 0; i < count; ++i) (void)walker.ReadExecutableSection(image.size());
+        for (uint32_t i = 0; i < count; ++i) (void)walker.ReadExecutableSection();
         EXPECT_FALSE(walker.ReadCameShort());
         return source.views;
     };
@@ -248,7 +248,7 @@ TEST(PeSections, AHeaderThatComesShortIsNoticed) {
         EXPECT_EQ(walker.IsPortableExecutable(image.size()), c.valid) << c.what;
         if (c.valid) {
             const uint32_t count = walker.GetSectionCount();
-            for (uint32_t i = 0; i < count; ++i) EXPECT_FALSE(walker.ReadExecutableSection(image.size())) << c.what;
+            for (uint32_t i = 0; i < count; ++i) EXPECT_FALSE(walker.ReadExecutableSection()) << c.what;
         }
         EXPECT_TRUE(walker.ReadCameShort()) << c.what;
     }

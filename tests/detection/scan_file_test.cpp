@@ -44,7 +44,7 @@ protected:
         if (!walker.IsPortableExecutable(size)) return {"no executable"};
         const uint32_t count = walker.GetSectionCount();
         for (uint32_t i = 0; i < count; ++i) {
-            if (!walker.ReadExecutableSection(size)) continue;
+            if (!walker.ReadExecutableSection()) continue;
             digests.push_back(hasher_.HashSection(files_, walker.SectionDataPos(), walker.SectionDataSize())
                                   ? hasher_.DigestText()
                                   : "failed");
