@@ -6,13 +6,32 @@
 #include "engine/database/dbase.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace veltrane::engine {
 
 inline constexpr const wchar_t* kQueueTable = L"MALQUEUE";
 inline constexpr const wchar_t* kScanResultTable = L"AVSCAN";
 inline constexpr const wchar_t* kDetectionFields = L"MALNAME,MALARCH,MALPATH,AVACTION";
+
+// How the write of a detection row came out.
+enum class RowOutcome {
+    Written,
+    // The write lock could not be had: another program holds the database.
+    Held,
+    // The database took the lock but not this row (a full disk, a row the
+    // database itself rejects).
+    Refused,
+    // A row written late found a newer row of its detection in MALQUEUE: that
+    // one stands, and the late one is not needed there.
+    Superseded,
+};
+
+// The MALQUEUE rows of one detection as they stand, one stamp (row id, name
+// and action) a row: what a row written later may replace.
+using DetectionRowStamps = std::vector<std::wstring>;
 
 // Files one detection: deletes the MALQUEUE rows of the path and kind (a
 // plain file and a member may share the path text) and inserts the row into
@@ -21,5 +40,22 @@ inline constexpr const wchar_t* kDetectionFields = L"MALNAME,MALARCH,MALPATH,AVA
 // values are quoted, so any name or path is stored as it is.
 bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
                       const std::wstring& path, int32_t actionCode);
+RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
+                             int32_t archiveFlag, const std::wstring& path, int32_t actionCode);
+
+// The stamps of the path's MALQUEUE rows of this kind; nothing when they
+// cannot be read.
+std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const std::wstring& path,
+                                                         int32_t archiveFlag);
+
+// Files a detection whose first write was refused, later. A MALQUEUE row of
+// the path that was not there when it was refused (atRefusal; any row when
+// those could not be read) was written since, by a newer detection or an
+// action taken on the file, and is never replaced: the late row then goes
+// into AVSCAN beside it (a scan's list holds all its detections) and into
+// MALQUEUE not at all (Superseded).
+RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
+                                 int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
+                                 const std::optional<DetectionRowStamps>& atRefusal);
 
 }  // namespace veltrane::engine

@@ -63,6 +63,8 @@ void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, con
                                                            static_cast<ReportActionMode>(achieved));
     if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path, inArchive))
         engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved, file);
+    else  // a member without a name, say, which a hostile archive can hold
+        engine.Queue.KeepUnwritableDetection(name, inArchive ? 1 : 0, path);
 }
 
 // Files one detection. A file on disk is acted on first, so its row carries
@@ -78,12 +80,23 @@ void ReportDetection(Engine& engine, const std::wstring& path, const std::wstrin
     ReportThreatToWindow(state);
 }
 
-std::optional<std::wstring> SignatureName(Engine& engine, const std::string& digest) {
+// A signature whose name cannot be read (an empty NAME, a read failing while
+// an update replaces the database) still names a detection: after its hash.
+std::wstring SignatureName(Engine& engine, const std::string& digest) {
     const std::wstring key(digest.begin(), digest.end());
     auto name = engine.Resources.SignatureDb.ReadRecordInDirect(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
                                                                db::SqlEquals(L"SIGNATURE", key), L"NAME");
-    if (!name || name->empty()) return std::nullopt;
-    return name;
+    if (!name || name->empty()) return L"Signature." + key;
+    return *name;
+}
+
+// A path CheckDetectionPath refused, as the window and report can show it:
+// up to a NUL, each member after " - ".
+std::wstring UncheckedDisplayPath(const std::wstring& path) {
+    std::wstring display = path.substr(0, path.find(L'\0'));
+    for (size_t at = display.find(L"^^^"); at != std::wstring::npos; at = display.find(L"^^^", at + 3))
+        display.replace(at, 3, L" - ");
+    return display;
 }
 
 }  // namespace
@@ -215,11 +228,7 @@ ContentResult TestContent(Engine& engine, ByteSource& source, uint64_t size, con
             if (!res.SignatureDb.IsSignatureExists2(digest, pe.SectionDataSize())) continue;
             state.ThreatsFound += 1;
             res.FileAccess.CloseScanFile();
-            // A name that cannot be read files nothing; the window still hears of it.
-            if (const auto name = SignatureName(engine, digest))
-                ReportDetection(engine, path, *name, inArchive);
-            else
-                ReportThreatToWindow(state);
+            ReportDetection(engine, path, SignatureName(engine, digest), inArchive);
             return ContentResult::Detected;
         }
         if (sectionUnread || pe.ReadCameShort()) return ContentResult::Unread;
@@ -364,8 +373,18 @@ void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int3
 }
 
 void NameUnfiledDetections(Engine& engine) {
-    if (engine.Queue.WriteUnfiledRows()) return;
     EngineState& state = engine.State;
+    if (engine.Queue.UnfiledRows().empty()) return;
+    // The window ends the engine a few seconds after a stop, and a try while
+    // the database is held waits out its busy time: a scan that stops names
+    // them at once, and the last try of one that ends waits only a short
+    // busy time, so that a stop or a close that comes meanwhile still finds
+    // them named.
+    if (!MustStop(state)) {
+        static_cast<void>(engine.Resources.ThreatDb.SetBusyTime(ThreatQueue::kShortBusyTime));
+        static_cast<void>(engine.Queue.WriteUnfiledRows());
+        if (engine.Queue.UnfiledRows().empty()) return;
+    }
     EngineLanguage& language = engine.Resources.Language;
     // A scan for the main window loads no language: the label is loaded for
     // these texts alone, since the window's report lists them as they come.
@@ -377,9 +396,9 @@ void NameUnfiledDetections(Engine& engine) {
     const std::wstring label = language.GetText(kNotStoredDetection);
     for (const ThreatQueue::UnfiledRow& row : engine.Queue.UnfiledRows()) {
         const bool inArchive = row.ArchiveFlag == 1;
-        const std::wstring object =
-            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(row.Path) + L" (" + row.Name +
-            L")";
+        const std::wstring shown =
+            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(UncheckedDisplayPath(row.Path));
+        const std::wstring object = shown + L" (" + row.Name + L")";
         state.NotScannedCount += 1;
         if (state.SinglePathRequest)
             engine.Resources.ReportBlocks.AppendNotScannedLine(language.Lookup(), kNotStoredDetection, object);

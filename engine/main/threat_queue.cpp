@@ -1,13 +1,21 @@
 #include "engine/main/threat_queue.h"
 
-#include "engine/database/detection_rows.h"
 #include "engine/main/detection_notice.h"
 #include "libs/win32/test_fault.h"
+#include "suite/protocol/engine_messages.h"
 
-#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace veltrane::engine {
+
+namespace {
+
+std::wstring DetectionKey(int32_t archiveFlag, const std::wstring& path) {
+    return std::to_wstring(archiveFlag) + L'|' + path;
+}
+
+}  // namespace
 
 bool ThreatQueue::RefusedForTest(const std::wstring& path) {
     if (win32::AtTestFault(L"threat-row-refuse", path)) return true;
@@ -15,27 +23,72 @@ bool ThreatQueue::RefusedForTest(const std::wstring& path) {
     return win32::AtTestFault(L"threat-row-refuse-once", path) && !std::exchange(refusedOnce_, true);
 }
 
-bool ThreatQueue::ReplaceRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag,
-                             const std::wstring& path, int32_t action) {
-    if (RefusedForTest(path)) return false;
-    return FileDetectionRow(db_, table, name, archiveFlag, path, action);
+RowOutcome ThreatQueue::WriteRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag,
+                                 const std::wstring& path, int32_t action) {
+    const RowOutcome outcome =
+        RefusedForTest(path) ? RowOutcome::Held : WriteDetectionRow(db_, table, name, archiveFlag, path, action);
+    heldAtLastWrite_ = outcome == RowOutcome::Held;
+    return outcome;
+}
+
+RowOutcome ThreatQueue::WriteLate(const UnfiledRow& row) {
+    const RowOutcome outcome =
+        RefusedForTest(row.Path) ? RowOutcome::Held
+                                 : WriteLateDetectionRow(db_, DetectionTable(), row.Name, row.ArchiveFlag, row.Path,
+                                                         row.Action, row.RowsAtRefusal);
+    heldAtLastWrite_ = outcome == RowOutcome::Held;
+    return outcome;
 }
 
 const wchar_t* ThreatQueue::DetectionTable() const {
     return state_.Mode == EngineMode::OnDemand && !state_.SinglePathRequest ? kScanResultTable : kQueueTable;
 }
 
+bool ThreatQueue::HeldWhileStopping() {
+    const bool stopping = state_.Mode != EngineMode::RealTime &&
+                          (state_.ScanCommand == protocol::ScanCmdStop || state_.StopRequested == 1);
+    if (!stopping) return false;
+    // A short busy time from the stop on; should the database refuse it, a
+    // held database still costs one full busy time, no more (below).
+    if (!std::exchange(stoppingBusyTimeSet_, true)) static_cast<void>(db_.SetBusyTime(kShortBusyTime));
+    return heldAtLastWrite_;
+}
+
+void ThreatQueue::Keep(UnfiledRow row) {
+    const std::wstring key = DetectionKey(row.ArchiveFlag, row.Path);
+    DropUnfiled(row.ArchiveFlag, row.Path);
+    unfiled_.push_back(std::move(row));
+    unfiledByDetection_.emplace(key, std::prev(unfiled_.end()));
+}
+
 void ThreatQueue::DropUnfiled(int32_t archiveFlag, const std::wstring& path) {
-    std::erase_if(unfiled_, [&](const UnfiledRow& row) { return row.Path == path && row.ArchiveFlag == archiveFlag; });
+    const auto kept = unfiledByDetection_.find(DetectionKey(archiveFlag, path));
+    if (kept != unfiledByDetection_.end()) static_cast<void>(Forget(kept->second));
+}
+
+std::list<ThreatQueue::UnfiledRow>::iterator ThreatQueue::Forget(std::list<UnfiledRow>::iterator row) {
+    unfiledByDetection_.erase(DetectionKey(row->ArchiveFlag, row->Path));
+    return unfiled_.erase(row);
 }
 
 bool ThreatQueue::WriteUnfiledRows() {
-    while (!unfiled_.empty()) {
-        const UnfiledRow& row = unfiled_.front();
-        if (!ReplaceRow(DetectionTable(), row.Name, row.ArchiveFlag, row.Path, row.Action)) return false;
-        unfiled_.erase(unfiled_.begin());
+    for (auto row = unfiled_.begin(); row != unfiled_.end();) {
+        if (!row->Writable) {
+            ++row;
+            continue;
+        }
+        switch (WriteLate(*row)) {
+        // The lock could not be had: the rows behind would each wait out the
+        // same busy time for the same lock. They wait for the next round.
+        case RowOutcome::Held: return false;
+        // The database took the lock but not this row: the rows behind are
+        // still tried.
+        case RowOutcome::Refused: ++row; break;
+        case RowOutcome::Written:
+        case RowOutcome::Superseded: row = Forget(row); break;
+        }
     }
-    return true;
+    return unfiled_.empty();
 }
 
 void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
@@ -46,10 +99,12 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
     // kept rows are tried only once the database takes this row: while it
     // is held, each try waits out its busy time.
     DropUnfiled(archiveFlag, path);
-    if (ReplaceRow(DetectionTable(), name, archiveFlag, path, action))
+    const RowOutcome outcome =
+        HeldWhileStopping() ? RowOutcome::Held : WriteRow(DetectionTable(), name, archiveFlag, path, action);
+    if (outcome == RowOutcome::Written)
         static_cast<void>(WriteUnfiledRows());
     else
-        unfiled_.push_back({name, archiveFlag, path, action});
+        Keep({name, archiveFlag, path, action, true, ReadDetectionRowStamps(db_, path, archiveFlag)});
     switch (state_.Mode) {
     case EngineMode::RealTime:
         ToastThreatName = name;
@@ -64,9 +119,13 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
     }
 }
 
+void ThreatQueue::KeepUnwritableDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path) {
+    Keep({name, archiveFlag, path, 0, false, std::nullopt});
+}
+
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
-    const bool filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
+    const bool filed = WriteRow(kQueueTable, name, archiveFlag, path, action) == RowOutcome::Written;
     if (filed) DropUnfiled(archiveFlag, path);
     ToastThreatName.clear();
     ToastThreatPath.clear();

@@ -3,22 +3,26 @@
 // from the main window. A path has at most one MALQUEUE row: every write
 // deletes that path's rows first, in the same transaction as the insert.
 // A row that cannot be written (the database held by another program, a
-// full disk) is kept and written again later; the scan names what is still
-// not written when it ends.
+// full disk) is kept: it is tried again after the next row the database
+// takes, and whenever the run mode calls WriteUnfiledRows; a scan names what
+// is still not written when it ends. A detection whose path no row may hold
+// (a member without a name) is kept the same way, never tried, and named.
 #pragma once
 
+#include "engine/database/detection_rows.h"
 #include "engine/main/engine_state.h"
 #include "engine/windows/frm_vdt.h"
 #include "engine/windows/frm_vdx.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <optional>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace veltrane::engine {
-
-class DBase;
 
 class ThreatQueue {
 public:
@@ -30,6 +34,11 @@ public:
         int32_t ArchiveFlag = 0;
         std::wstring Path;  // as the row holds it
         int32_t Action = 0;
+        // False for a path no row may hold: the detection is only named.
+        bool Writable = true;
+        // The path's MALQUEUE rows when the row was refused: a row there
+        // later and not then is newer, and the late write leaves it.
+        std::optional<DetectionRowStamps> RowsAtRefusal;
     };
 
     // A new detection, filed by the engine's run mode; once it is written,
@@ -38,10 +47,12 @@ public:
     // is kept for WriteUnfiledRows.
     void QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
                         const std::wstring& file);
-    // Tries the kept rows again, oldest first, until one is refused (the
-    // database is then still held). True when none is left.
+    // A detection whose path CheckDetectionPath refused: kept, to be named.
+    void KeepUnwritableDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path);
+    // Tries the kept rows again, oldest first. True when none is left.
     bool WriteUnfiledRows();
-    const std::vector<UnfiledRow>& UnfiledRows() const { return unfiled_; }
+    // The kept rows, oldest first.
+    const std::list<UnfiledRow>& UnfiledRows() const { return unfiled_; }
     // The action taken from the threat toast; always into MALQUEUE. Once
     // written, a kept row of the same detection is dropped: it would undo it.
     bool RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action);
@@ -52,20 +63,37 @@ public:
     // none is open.
     std::function<void(windows::ToastDetection)> ShowThreatToast;
 
+    // How long a write that comes after a scan's stop, or the last try of
+    // the kept rows, waits for a held database: the window ends the engine
+    // ten seconds after a stop (app kEngineStopBoundMs), and what is not
+    // written must be named before.
+    static constexpr std::chrono::milliseconds kShortBusyTime{2000};
+
 private:
-    bool ReplaceRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
-                    int32_t action);
+    RowOutcome WriteRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag,
+                        const std::wstring& path, int32_t action);
+    RowOutcome WriteLate(const UnfiledRow& row);
     // The table a detection of this run goes to.
     const wchar_t* DetectionTable() const;
+    void Keep(UnfiledRow row);
     // Forgets a kept row of this detection: a newer row supersedes it.
     void DropUnfiled(int32_t archiveFlag, const std::wstring& path);
-    // Test builds: a fault point refuses the rows of one path.
+    std::list<UnfiledRow>::iterator Forget(std::list<UnfiledRow>::iterator row);
+    // True when a scan is stopping and the database was held at the last
+    // write: a row is then kept without a try.
+    bool HeldWhileStopping();
+    // Test builds: a fault point refuses the rows of one path, as a held
+    // database would.
     bool RefusedForTest(const std::wstring& path);
 
     EngineState& state_;
     DBase& db_;
     windows::FrmVDX flash_;
-    std::vector<UnfiledRow> unfiled_;
+    // Kept rows oldest first, and found by detection (archive flag and path).
+    std::list<UnfiledRow> unfiled_;
+    std::unordered_map<std::wstring, std::list<UnfiledRow>::iterator> unfiledByDetection_;
+    bool heldAtLastWrite_ = false;
+    bool stoppingBusyTimeSet_ = false;
     bool refusedOnce_ = false;
 };
 

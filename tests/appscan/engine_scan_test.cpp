@@ -12,6 +12,7 @@
 #include "app/core/shared/timed_wait.h"
 #include "app/core/threats/threat_actions.h"
 #include "app/dialogs/adv_scan_options.h"
+#include "outside/dbaccess/db_access.h"
 #include "tests/appscan/hidden_button.h"
 #include "tests/appscan/recording_display.h"
 #include "tests/receiver/detection_rows.h"
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
+#include <utility>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -280,6 +283,45 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
     EXPECT_FALSE(StopEngineScan(engine_, kBoundMs));
     EXPECT_FALSE(engine_.Running());
+}
+
+// A stop while another program holds the threat database: the engine names
+// the detection it could not write before the window's bound ends it. A test
+// fault refuses the detection's first write; on its threat message, which
+// the engine waits on, this test takes the database's write lock, held to
+// the end, and asks for the stop.
+TEST_F(EngineScanThroughTheHook, AStopWhileTheDatabaseIsHeldStillNamesTheDetection) {
+    MakeFiles(20, 1);
+    const std::wstring threat = (data_.path() / L"sub" / L"threat0.com").wstring();
+    const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse-once:" + threat);
+    PrepareCustomScan();
+    db::DbAccess holder;
+    ASSERT_TRUE(holder.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+    std::optional<db::Transaction> held;
+    bool threatSeen = false;
+    display_.onThreat = [&] {
+        if (std::exchange(threatSeen, true)) return;
+        if (auto lock = holder.BeginTransaction()) held.emplace(std::move(*lock));
+        RequestEngineStop();
+    };
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    EngineStopProgress progress = EngineStopProgress::StillRunning;
+    const DWORD start = GetTickCount();
+    while ((progress = FinishOrTerminateEngineStop(engine_)) == EngineStopProgress::StillRunning &&
+           GetTickCount() - start < 60000) {
+        PumpPendingMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    ASSERT_TRUE(threatSeen) << "no threat message";
+    ASSERT_TRUE(held.has_value()) << "the lock could not be taken";
+    EXPECT_EQ(progress, EngineStopProgress::EndedByItself) << "the engine was ended before it named the detection";
+    EXPECT_EQ(CurrentScan().params.DetectionsNotStored, 1);
+    const auto& named = CurrentScan().params.NotScannedObjects;
+    EXPECT_EQ(std::count_if(named.begin(), named.end(),
+                            [&](const std::wstring& text) { return text.find(threat + L" (") != std::wstring::npos; }),
+              1);
+    held.reset();
+    EXPECT_TRUE(ReadDetectionRows(program_.path(), L"AVSCAN").empty());
 }
 
 // The context-menu road: a single-path scan on the scan window's hook files

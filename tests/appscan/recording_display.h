@@ -16,7 +16,10 @@ public:
         if (onObject) onObject(text);
     }
     void SetScanDone() override { ++scanDone; }
-    void SetThreatDetected() override { ++threats; }
+    void SetThreatDetected() override {
+        ++threats;
+        if (onThreat) onThreat();
+    }
     void SetScanCountCaptions(const std::wstring& scanned, const std::wstring& detected) override {
         scannedCaption = scanned;
         detectedCaption = detected;
@@ -32,6 +35,8 @@ public:
 
     std::vector<std::wstring> objects;
     std::function<void(const std::wstring&)> onObject;
+    // Called on each threat message, before the engine gets its reply.
+    std::function<void()> onThreat;
     int scanDone = 0, threats = 0;
     std::wstring scannedCaption, detectedCaption;
     int32_t activeFrame = app::kScanningScreen;

@@ -3,9 +3,14 @@
 // real engine: its row is written when a later try succeeds; one still
 // refused when the scan ends is named to the window, with its threat, and in
 // a single-path scan's report. The threat count the window gets stays the
-// number of detections.
+// number of detections. A row written late never replaces one written since
+// its detection, and a detection no row can hold is named as well.
+#include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/sql_text.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include <set>
 #include <string>
@@ -34,6 +39,32 @@ protected:
             if (e.kind == EngineEvent::Text && e.code == code) texts.push_back(e.text);
         return texts;
     }
+
+    // A request that scans the folders one after the other, in this order.
+    static ScanRequest FoldersInTurn(const std::vector<std::filesystem::path>& folders) {
+        ScanRequest request = FolderRequest(folders.front());
+        request.header.LocationKind = 2;
+        request.Targets.clear();
+        for (const auto& folder : folders) request.Targets += folder.string() + "\\*.*|";
+        return request;
+    }
+
+    std::vector<DetectionRow> RowsOf(const wchar_t* table, const std::filesystem::path& file) const {
+        std::vector<DetectionRow> rows;
+        for (const auto& row : ReadDetectionRows(program_.path(), table))
+            if (row.path == file.wstring()) rows.push_back(row);
+        return rows;
+    }
+
+    // Runs the request to its end with the receiver given.
+    void Run(EngineReceiver& receiver, const ScanRequest& request) {
+        ASSERT_TRUE(receiver.WriteRequest(request));
+        ASSERT_TRUE(receiver.RunEngine(engine(), 60000));
+        EXPECT_TRUE(receiver.finished());
+    }
+
+    static constexpr const wchar_t* kNotStoredLabel =
+        L"Threat found, but not added to the list (its result could not be written): ";
 };
 
 struct RefusalCase {
@@ -97,6 +128,114 @@ TEST_F(EngineUnstoredDetection, EveryDetectionIsFiledOrNamed) {
             EXPECT_NE(report.find(line), std::string::npos) << report;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A row refused at the detection of the first file, tried again once the
+// second file's row is written. Meanwhile an action on the first file (say,
+// from another engine) wrote its MALQUEUE row: that newer row stands. A
+// scan from the main window still lists the detection among its results.
+TEST_F(EngineUnstoredDetection, ALateRowNeverReplacesARowWrittenSinceItsDetection) {
+    for (const bool singlePath : {false, true}) {
+        SCOPED_TRACE(singlePath ? "a single path" : "a scan from the main window");
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        TempFolder data;
+        const auto late = data.WriteFile(L"1\\late.com", TestFileBytes());
+        const auto second = data.WriteFile(L"2\\second.com", TestFileBytes());
+        const FaultPoint fault((L"threat-row-refuse-once:" + late.wstring()).c_str());
+        const DetectionRow newer{L"Newer.Row", L"0", late.wstring(), L"2"};
+
+        ScanRequest request = FoldersInTurn({data.path() / L"1", data.path() / L"2"});
+        if (singlePath) request.Extensions = "RTP";
+        EngineReceiver receiver;
+        receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
+            // The engine waits for the reply to the first file's threat message.
+            if (e.kind == EngineEvent::Text && e.code == protocol::kTextThreatDetected &&
+                receiver.CountTexts(protocol::kTextThreatDetected) == 1)
+                AddDetectionRows(program_.path(), L"MALQUEUE", {newer});
+        };
+        ASSERT_NO_FATAL_FAILURE(Run(receiver, request));
+
+        const auto queued = RowsOf(L"MALQUEUE", late);
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].name, newer.name);
+        EXPECT_EQ(queued[0].action, newer.action);
+        EXPECT_EQ(FiledPaths(singlePath ? L"MALQUEUE" : L"AVSCAN"),
+                  (std::set<std::wstring>{late.wstring(), second.wstring()}));
+        EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
+    }
+}
+
+// Rows are kept one per detection: a newer detection of a file whose row was
+// refused replaces the kept row, which is never written after it.
+TEST_F(EngineUnstoredDetection, ANewerDetectionOfTheSameFileReplacesItsKeptRow) {
+    const auto file = data_.WriteFile(L"twice\\found.com", TestFileBytes());
+    const FaultPoint fault((L"threat-row-refuse-once:" + file.wstring()).c_str());
+    EngineReceiver receiver;
+    ASSERT_NO_FATAL_FAILURE(Run(receiver, FoldersInTurn({file.parent_path(), file.parent_path()})));
+    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 2);
+    EXPECT_EQ(RowsOf(L"AVSCAN", file).size(), 1u);
+    EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
+}
+
+// A row the database refuses for itself (here a trigger of the database)
+// stays kept and is named, and does not keep the rows behind it from being
+// written: the second file's row, refused once, is written after the third's.
+TEST_F(EngineUnstoredDetection, ARowRefusedForItselfDoesNotHoldBackTheOthers) {
+    const auto own = data_.WriteFile(L"1\\own.com", TestFileBytes());
+    const auto held = data_.WriteFile(L"2\\held.com", TestFileBytes());
+    const auto third = data_.WriteFile(L"3\\third.com", TestFileBytes());
+    {
+        db::DbAccess db;
+        ASSERT_TRUE(db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+        ASSERT_TRUE(db.connection()->ExecuteScript(
+            "CREATE TRIGGER REFUSE_OWN BEFORE INSERT ON AVSCAN WHEN NEW.MALPATH=" +
+            db::ToUtf8(db::SqlQuote(own.wstring())) + " BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    }
+    const FaultPoint fault((L"threat-row-refuse-once:" + held.wstring()).c_str());
+    EngineReceiver receiver;
+    ASSERT_NO_FATAL_FAILURE(
+        Run(receiver, FoldersInTurn({data_.path() / L"1", data_.path() / L"2", data_.path() / L"3"})));
+    EXPECT_EQ(FiledPaths(), (std::set<std::wstring>{held.wstring(), third.wstring()}));
+    const auto notStored = Texts(receiver, protocol::kTextNotStored);
+    ASSERT_EQ(notStored.size(), 1u);
+    EXPECT_TRUE(notStored[0].starts_with(kNotStoredLabel + own.wstring() + L" (")) << notStored[0];
+}
+
+// Every detection the window counts is written or named: one found by a
+// signature without a name is written under its hash; one whose path no row
+// may hold (a member without a name, which a hostile archive can hold) is
+// named.
+TEST_F(EngineUnstoredDetection, EveryCountedDetectionIsWrittenOrNamed) {
+    const std::string section = "section of a nameless threat " + std::string(600, 'n');
+    const std::string hash = Md5Hex(PaddedSection(section));
+    {
+        db::DbAccess db;
+        ASSERT_TRUE(db.OpenDatabase2((program_ / L"System" / L"sigexf.db").wstring(), L"", L"KWDlutbar"));
+        ASSERT_TRUE(db.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME",
+                                 db::SqlValueList({std::wstring(hash.begin(), hash.end()),
+                                                   std::to_wstring(PaddedSection(section).size()), L""})));
+    }
+    const auto program = data_.WriteFile(L"nameless.exe", BuildPeFile(section));
+    const auto zip = data_.WriteFile(
+        L"no name.zip", ZipWriter().AddStored("", TestFileBytes()).AddStored("pad", std::string(40000, 'p')).Build());
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.header.ScanArchives = kRecordTrue;
+    EngineReceiver receiver;
+    ASSERT_NO_FATAL_FAILURE(Run(receiver, request));
+    EXPECT_EQ(receiver.LastCounters().second, 2);
+    const auto rows = ReadDetectionRows(program_.path(), L"AVSCAN");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, program.wstring());
+    EXPECT_EQ(rows[0].name, L"Signature." + std::wstring(hash.begin(), hash.end()));
+    const auto notStored = Texts(receiver, protocol::kTextNotStored);
+    ASSERT_EQ(notStored.size(), 1u);
+    EXPECT_TRUE(notStored[0].starts_with(kNotStoredLabel + zip.wstring() + L" - ")) << notStored[0];
 }
 
 }  // namespace
