@@ -176,6 +176,52 @@ TEST_F(ThreatRows, FailedInsertKeepsTheOldRow) {
     EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Kept|0|C:\\k.exe|0"});
 }
 
+// A row written late (its first write was refused) never replaces a
+// MALQUEUE row of its detection that was written since the refusal, also one
+// that took the row id of the row it replaced; an older row it replaces.
+TEST_F(ThreatRows, ALateRowNeverReplacesARowWrittenSinceItsRefusal) {
+    const std::wstring path = L"C:\\late.exe";
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Older", 0, path, 0));
+    const auto atRefusal = ReadDetectionRowStamps(db_, path, 0);
+    ASSERT_TRUE(atRefusal);
+    EXPECT_EQ(atRefusal->size(), 1u);
+    EXPECT_EQ(ReadDetectionRowStamps(db_, path, 1), DetectionRowStamps{});  // a member's rows are its own
+
+    // Nothing written since: the late row replaces the older one.
+    EXPECT_EQ(WriteLateDetectionRow(db_, kQueueTable, L"Worm.Late", 0, path, 0, atRefusal), RowOutcome::Written);
+    EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Late|0|" + path + L"|0"});
+
+    // An action since (the same name, quarantined) took the last row's id.
+    const auto beforeAction = ReadDetectionRowStamps(db_, path, 0);
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Late", 0, path, 2));
+    for (const auto& stamps : {beforeAction, std::optional<DetectionRowStamps>()}) {  // also when unknown
+        EXPECT_EQ(WriteLateDetectionRow(db_, kQueueTable, L"Worm.Late", 0, path, 0, stamps), RowOutcome::Superseded);
+        EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Late|0|" + path + L"|2"});
+    }
+    // A scan's late row joins its results and leaves the newer queue row.
+    EXPECT_EQ(WriteLateDetectionRow(db_, kScanResultTable, L"Worm.Late", 0, path, 0, beforeAction),
+              RowOutcome::Written);
+    EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Late|0|" + path + L"|2"});
+    EXPECT_EQ(Rows(kScanResultTable), std::vector<std::wstring>{L"Worm.Late|0|" + path + L"|0"});
+}
+
+// What a refusal says: a held database (another writer keeps the lock past
+// the busy time) apart from a row the database takes the lock for and
+// refuses.
+TEST_F(ThreatRows, ARefusalTellsAHeldDatabaseFromARefusedRow) {
+    EXPECT_EQ(WriteDetectionRow(db_, L"NOSUCHTABLE", L"Worm.Lost", 0, L"C:\\k.exe", 1), RowOutcome::Refused);
+    DBase other;
+    ASSERT_TRUE(other.OpenDatabase2((folder_.path() / L"trtexp.sys").wstring(), L"", db::schema::kThreatPassword));
+    auto held = other.BeginTransaction();
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(db_.SetBusyTime(std::chrono::milliseconds(0)));
+    EXPECT_EQ(WriteDetectionRow(db_, kQueueTable, L"Worm.Held", 0, L"C:\\k.exe", 0), RowOutcome::Held);
+    EXPECT_EQ(WriteLateDetectionRow(db_, kQueueTable, L"Worm.Held", 0, L"C:\\k.exe", 0, DetectionRowStamps{}),
+              RowOutcome::Held);
+    held.reset();
+    EXPECT_EQ(WriteDetectionRow(db_, kQueueTable, L"Worm.Held", 0, L"C:\\k.exe", 0), RowOutcome::Written);
+}
+
 TEST(StagedSignatures, VersionRowProvesTheTableAndLookupsRun) {
     veltrane::testing::ProgramFolder program({db::schema::kSignatureFile});
     DBase db;
