@@ -63,8 +63,6 @@ void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, con
                                                            static_cast<ReportActionMode>(achieved));
     if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path, inArchive))
         engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved, file);
-    else  // a member without a name, say, which a hostile archive can hold
-        engine.Queue.KeepUnwritableDetection(name, inArchive ? 1 : 0, path);
 }
 
 // Files one detection. A file on disk is acted on first, so its row carries
@@ -88,15 +86,6 @@ std::wstring SignatureName(Engine& engine, const std::string& digest) {
                                                                db::SqlEquals(L"SIGNATURE", key), L"NAME");
     if (!name || name->empty()) return L"Signature." + key;
     return *name;
-}
-
-// A path CheckDetectionPath refused, as the window and report can show it:
-// up to a NUL, each member after " - ".
-std::wstring UncheckedDisplayPath(const std::wstring& path) {
-    std::wstring display = path.substr(0, path.find(L'\0'));
-    for (size_t at = display.find(L"^^^"); at != std::wstring::npos; at = display.find(L"^^^", at + 3))
-        display.replace(at, 3, L" - ");
-    return display;
 }
 
 }  // namespace
@@ -396,9 +385,9 @@ void NameUnfiledDetections(Engine& engine) {
     const std::wstring label = language.GetText(kNotStoredDetection);
     for (const ThreatQueue::UnfiledRow& row : engine.Queue.UnfiledRows()) {
         const bool inArchive = row.ArchiveFlag == 1;
-        const std::wstring shown =
-            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(UncheckedDisplayPath(row.Path));
-        const std::wstring object = shown + L" (" + row.Name + L")";
+        const std::wstring object =
+            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(row.Path) + L" (" + row.Name +
+            L")";
         state.NotScannedCount += 1;
         if (state.SinglePathRequest)
             engine.Resources.ReportBlocks.AppendNotScannedLine(language.Lookup(), kNotStoredDetection, object);

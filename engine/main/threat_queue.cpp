@@ -73,10 +73,6 @@ std::list<ThreatQueue::UnfiledRow>::iterator ThreatQueue::Forget(std::list<Unfil
 
 bool ThreatQueue::WriteUnfiledRows() {
     for (auto row = unfiled_.begin(); row != unfiled_.end();) {
-        if (!row->Writable) {
-            ++row;
-            continue;
-        }
         switch (WriteLate(*row)) {
         // The lock could not be had: the rows behind would each wait out the
         // same busy time for the same lock. They wait for the next round.
@@ -104,7 +100,7 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
     if (outcome == RowOutcome::Written)
         static_cast<void>(WriteUnfiledRows());
     else
-        Keep({name, archiveFlag, path, action, true, ReadDetectionRowStamps(db_, path, archiveFlag)});
+        Keep({name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)});
     switch (state_.Mode) {
     case EngineMode::RealTime:
         ToastThreatName = name;
@@ -117,10 +113,6 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
         ShowDetectionFlash(state_, flash_);
         break;
     }
-}
-
-void ThreatQueue::KeepUnwritableDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path) {
-    Keep({name, archiveFlag, path, 0, false, std::nullopt});
 }
 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,

@@ -5,8 +5,7 @@
 // A row that cannot be written (the database held by another program, a
 // full disk) is kept: it is tried again after the next row the database
 // takes, and whenever the run mode calls WriteUnfiledRows; a scan names what
-// is still not written when it ends. A detection whose path no row may hold
-// (a member without a name) is kept the same way, never tried, and named.
+// is still not written when it ends.
 #pragma once
 
 #include "engine/database/detection_rows.h"
@@ -34,8 +33,6 @@ public:
         int32_t ArchiveFlag = 0;
         std::wstring Path;  // as the row holds it
         int32_t Action = 0;
-        // False for a path no row may hold: the detection is only named.
-        bool Writable = true;
         // The path's MALQUEUE rows when the row was refused: a row there
         // later and not then is newer, and the late write leaves it.
         std::optional<DetectionRowStamps> RowsAtRefusal;
@@ -47,8 +44,6 @@ public:
     // is kept for WriteUnfiledRows.
     void QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
                         const std::wstring& file);
-    // A detection whose path CheckDetectionPath refused: kept, to be named.
-    void KeepUnwritableDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path);
     // Tries the kept rows again, oldest first. True when none is left.
     bool WriteUnfiledRows();
     // The kept rows, oldest first.

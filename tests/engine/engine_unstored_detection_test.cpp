@@ -4,7 +4,7 @@
 // refused when the scan ends is named to the window, with its threat, and in
 // a single-path scan's report. The threat count the window gets stays the
 // number of detections. A row written late never replaces one written since
-// its detection, and a detection no row can hold is named as well.
+// its detection.
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
 #include "tests/engine/engine_fixture.h"
@@ -206,11 +206,11 @@ TEST_F(EngineUnstoredDetection, ARowRefusedForItselfDoesNotHoldBackTheOthers) {
     EXPECT_TRUE(notStored[0].starts_with(kNotStoredLabel + own.wstring() + L" (")) << notStored[0];
 }
 
-// Every detection the window counts is written or named: one found by a
-// signature without a name is written under its hash; one whose path no row
-// may hold (a member without a name, which a hostile archive can hold) is
-// named.
-TEST_F(EngineUnstoredDetection, EveryCountedDetectionIsWrittenOrNamed) {
+// Every detection the window counts is written: one found by a signature
+// whose name is empty is filed under the signature's hash. Members a hostile
+// archive gives no usable name (none at all, or one that begins with a NUL)
+// are filed under the names the reader makes for them.
+TEST_F(EngineUnstoredDetection, EveryCountedDetectionIsWritten) {
     const std::string section = "section of a nameless threat " + std::string(600, 'n');
     const std::string hash = Md5Hex(PaddedSection(section));
     {
@@ -221,21 +221,24 @@ TEST_F(EngineUnstoredDetection, EveryCountedDetectionIsWrittenOrNamed) {
                                                    std::to_wstring(PaddedSection(section).size()), L""})));
     }
     const auto program = data_.WriteFile(L"nameless.exe", BuildPeFile(section));
-    const auto zip = data_.WriteFile(
-        L"no name.zip", ZipWriter().AddStored("", TestFileBytes()).AddStored("pad", std::string(40000, 'p')).Build());
+    const auto zip = data_.WriteFile(L"no names.zip", ZipWriter()
+                                                          .AddStored("", TestFileBytes())
+                                                          .AddStored(std::string("\0evil.com", 9), TestFileBytes())
+                                                          .AddStored("pad", std::string(40000, 'p'))
+                                                          .Build());
 
     ScanRequest request = FolderRequest(data_.path());
     request.header.ScanArchives = kRecordTrue;
     EngineReceiver receiver;
     ASSERT_NO_FATAL_FAILURE(Run(receiver, request));
-    EXPECT_EQ(receiver.LastCounters().second, 2);
-    const auto rows = ReadDetectionRows(program_.path(), L"AVSCAN");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].path, program.wstring());
-    EXPECT_EQ(rows[0].name, L"Signature." + std::wstring(hash.begin(), hash.end()));
-    const auto notStored = Texts(receiver, protocol::kTextNotStored);
-    ASSERT_EQ(notStored.size(), 1u);
-    EXPECT_TRUE(notStored[0].starts_with(kNotStoredLabel + zip.wstring() + L" - ")) << notStored[0];
+    EXPECT_EQ(receiver.LastCounters().second, 3);
+    std::set<std::pair<std::wstring, std::wstring>> rows;
+    for (const auto& row : ReadDetectionRows(program_.path(), L"AVSCAN")) rows.insert({row.path, row.name});
+    EXPECT_EQ(rows, (std::set<std::pair<std::wstring, std::wstring>>{
+                        {program.wstring(), L"Signature." + std::wstring(hash.begin(), hash.end())},
+                        {zip.wstring() + L"^^^NO NAME", L"EICAR.Test.File"},
+                        {zip.wstring() + L"^^^_evil.com", L"EICAR.Test.File"}}));
+    EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
 }
 
 }  // namespace
