@@ -48,8 +48,9 @@ bool ThreatQueue::HeldWhileStopping() {
     const bool stopping = state_.Mode != EngineMode::RealTime &&
                           (state_.ScanCommand == protocol::ScanCmdStop || state_.StopRequested == 1);
     if (!stopping) return false;
-    // A short busy time from the stop on; should the database refuse it, a
-    // held database still costs one full busy time, no more (below).
+    // From the stop on a write waits a short busy time only, and once one
+    // found the database held the rest are kept without a try: a held
+    // database costs a stopping scan one short wait at most.
     if (!std::exchange(stoppingBusyTimeSet_, true)) static_cast<void>(db_.SetBusyTime(kShortBusyTime));
     return heldAtLastWrite_;
 }
@@ -99,7 +100,7 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
         HeldWhileStopping() ? RowOutcome::Held : WriteRow(DetectionTable(), name, archiveFlag, path, action);
     if (outcome == RowOutcome::Written)
         static_cast<void>(WriteUnfiledRows());
-    else
+    else  // the path's rows as they stand, read only for a row that is kept
         Keep({name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)});
     switch (state_.Mode) {
     case EngineMode::RealTime:

@@ -5,7 +5,8 @@
 // A row that cannot be written (the database held by another program, a
 // full disk) is kept: it is tried again after the next row the database
 // takes, and whenever the run mode calls WriteUnfiledRows; a scan names what
-// is still not written when it ends.
+// is still not written when it ends. Written late, it never replaces a row of
+// its detection written since (WriteLateDetectionRow).
 #pragma once
 
 #include "engine/database/detection_rows.h"
@@ -41,10 +42,14 @@ public:
     // A new detection, filed by the engine's run mode; once it is written,
     // the rows not written before are tried again. file: the file on disk it
     // was found in (the archive of a member). A row that cannot be written
-    // is kept for WriteUnfiledRows.
+    // is kept for WriteUnfiledRows; so is one that comes while a scan stops
+    // and the database was held at the last write, without a try.
     void QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
                         const std::wstring& file);
-    // Tries the kept rows again, oldest first. True when none is left.
+    // Tries the kept rows again, oldest first. A row the database refuses
+    // for itself stays kept and the next is tried; a held database ends the
+    // round (each row behind would wait out the same busy time for the same
+    // lock). True when none is left.
     bool WriteUnfiledRows();
     // The kept rows, oldest first.
     const std::list<UnfiledRow>& UnfiledRows() const { return unfiled_; }
