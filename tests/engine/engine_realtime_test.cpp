@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -615,6 +616,25 @@ TEST_F(EngineRealtime, AFailedToastActionIsFiledAndReportedAsNotTaken) {
     const auto reports = RealtimeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("Action: none yet"), std::string::npos) << reports[0];
+}
+
+// The action taken from the toast of a detection whose row was refused
+// stands: the kept row, tried again after a later detection's row, never
+// undoes it.
+TEST_F(EngineRealtime, AToastActionOnARefusedRowIsNeverUndone) {
+    const std::wstring first = drive_.root() + L"toast\\first.com";
+    const FaultPoint fault((L"threat-row-refuse-once:" + first).c_str());
+    const auto engine = StartEngine();
+    drive_.folder().WriteFile(L"toast\\first.com", TestFileBytes());
+    ASSERT_TRUE(AnswerToast(kQuarantine));
+    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    drive_.folder().WriteFile(L"toast\\second.com", TestFileBytes());
+    ASSERT_EQ(WaitForRows(2, 20000).size(), 2u);
+    // Its toast comes once the kept rows were tried.
+    EXPECT_TRUE(AnswerToast(kLater));
+    std::map<std::wstring, std::wstring> actions;
+    for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE")) actions[row.path] = row.action;
+    EXPECT_EQ(actions, (std::map<std::wstring, std::wstring>{{first, L"2"}, {drive_.root() + L"toast\\second.com", L"0"}}));
 }
 
 }  // namespace
