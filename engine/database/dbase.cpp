@@ -46,6 +46,11 @@ std::optional<std::wstring> DBase::ReadRecordInDirect(const std::wstring& table,
     return access_.ReadRecordInDirect(table, fieldList, condition, field);
 }
 
+bool DBase::SetBusyTime(std::chrono::milliseconds time) {
+    db::Connection* connection = access_.connection();
+    return connection && connection->Execute("PRAGMA busy_timeout=" + std::to_string(time.count()) + ";");
+}
+
 bool DBase::ReadDBSet(const std::wstring& table, const std::wstring& fieldList, const std::wstring& condition) {
     return access_.ReadDBSet(table, fieldList, condition);
 }

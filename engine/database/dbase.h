@@ -101,6 +101,10 @@ public:
     // Closes the signature set and drops the lookup. Always true.
     bool TerminateSignatureProcessing();
 
+    // How long a write waits for another writer to let go of the database
+    // before it fails (db::kBusyTimeoutMs from the open on).
+    bool SetBusyTime(std::chrono::milliseconds time);
+
     // Groups a delete with its insert on the threat database.
     std::optional<db::Transaction> BeginTransaction() { return access_.BeginTransaction(); }
 

@@ -29,6 +29,11 @@ void ThreatQueue::DropUnfiled(int32_t archiveFlag, const std::wstring& path) {
     std::erase_if(unfiled_, [&](const UnfiledRow& row) { return row.Path == path && row.ArchiveFlag == archiveFlag; });
 }
 
+bool ThreatQueue::IsUnfiled(int32_t archiveFlag, const std::wstring& path) const {
+    return std::ranges::any_of(
+        unfiled_, [&](const UnfiledRow& row) { return row.Path == path && row.ArchiveFlag == archiveFlag; });
+}
+
 bool ThreatQueue::WriteUnfiledRows() {
     while (!unfiled_.empty()) {
         const UnfiledRow& row = unfiled_.front();
@@ -67,7 +72,8 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
     const bool filed = ReplaceRow(kQueueTable, name, archiveFlag, path, action);
-    if (filed) DropUnfiled(archiveFlag, path);
+    DropUnfiled(archiveFlag, path);
+    if (!filed) unfiled_.push_back({name, archiveFlag, path, action});
     ToastThreatName.clear();
     ToastThreatPath.clear();
     return filed;
