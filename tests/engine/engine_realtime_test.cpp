@@ -657,7 +657,8 @@ TEST_F(EngineRealtime, ARowStillRefusedIsNamedNotClaimedQueued) {
         for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
             std::filesystem::remove(entry.path());
         settings_.SetDword(L"Language", static_cast<DWORD>(c.language));
-        const std::wstring file = drive_.root() + L"held\\test" + std::to_wstring(c.language) + L".com";
+        // A folder of its own: the next engine watches only what comes after its start.
+        const std::wstring file = drive_.root() + L"held" + std::to_wstring(c.language) + L"\\test.com";
         const FaultPoint fault((L"threat-row-refuse:" + file).c_str());
         const auto engine = StartEngine();
         drive_.folder().WriteFile(std::filesystem::path(file).relative_path().wstring(), TestFileBytes());
