@@ -637,6 +637,35 @@ TEST_F(EngineRealtime, ARowRefusedOnceIsWrittenWithoutAnotherDetection) {
     EXPECT_TRUE(engine->Running());
 }
 
+// Another program holds the database while the toast's quarantine is filed:
+// the action's row is kept and written once the lock is gone, without a
+// further detection, and the older row, which would undo it, is not.
+TEST_F(EngineRealtime, AToastsActionFiledWhileTheDatabaseIsHeldIsWrittenOnceItIsFree) {
+    const auto engine = StartEngine();
+    const auto file = drive_.folder().WriteFile(L"toasted\\test.com", TestFileBytes());
+    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    {
+        const ThreatDatabaseLock held(program_.path());
+        // The toast's write waits out the database's busy time, then is refused.
+        ASSERT_TRUE(AnswerToast(kQuarantine));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Action: moved to quarantine"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("Threat found, but not added to the list"), std::string::npos) << reports[0];
+    std::vector<DetectionRow> rows;
+    const DWORD start = GetTickCount();
+    do {
+        rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+        if (rows.size() == 1 && rows[0].action == L"2") break;
+        PumpMessagesFor(50);
+    } while (GetTickCount() - start < 60000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, L"2");
+    EXPECT_TRUE(engine->Running());
+}
+
 // A row the database still refuses is never claimed to wait in the action
 // queue: Later's report names the detection as not in the list, and so does
 // a report of its own when real time ends (told to quit, as when the session
