@@ -18,8 +18,8 @@ struct Engine;
 // so that a held database costs real-time scanning at most this much per
 // tick (a second), not the database's busy time of 15 s each tick; and a
 // real time that ends names its rows before whoever ends it gives up on it.
-// A lock the main program or another engine holds for a write is let go
-// within this; one held longer is tried again at the next tick.
+// A single write of the main program or of another engine takes far less;
+// a lock held longer is tried again at the next tick.
 inline constexpr std::chrono::milliseconds kUnfiledRetryBusyTime{50};
 
 // Tries the kept rows again with the short busy time; true when none is left.
