@@ -3,6 +3,7 @@
 // ("-Embedding" and the drive letter's character code).
 #include "engine/main/engine_resources.h"
 #include "engine/main/protocol_sender.h"
+#include "engine/main/realtime_unfiled_rows.h"
 #include "engine/main/scan_loop.h"
 #include "engine/main/startup.h"
 #include "engine/main/threat_toast.h"
@@ -77,8 +78,10 @@ void RunRealtimeProtection(Engine& engine) {
     // for good is given up after a while. Whatever else was not fully
     // scanned (an encrypted or damaged archive, one holding an archive)
     // would come out the same every time: it is scanned once and not tried
-    // again. Real time has no report or window to name it in, so it is
-    // passed by without a word.
+    // again. Real time reports only on detections (one report per action
+    // taken from a toast, one per detection whose row could not be written
+    // by the time it ends) and has no window to name other objects in, so
+    // it is passed by without a word.
     constexpr int kLockedFileTicks = 60;
     std::map<std::wstring, int> lockedFiles;
     realtime::RealtimeProtection* self = nullptr;
@@ -104,11 +107,16 @@ void RunRealtimeProtection(Engine& engine) {
         return state.ThreatsFound > 0;
     });
     self = &protection;
+    // A detection's row the database refused is tried again when a later
+    // row is written and, so that none waits for a later detection, at each
+    // idle tick; one still refused stays kept for the next tick.
+    protection.OnIdleTick([&engine] { static_cast<void>(RetryUnfiledRows(engine)); });
     state.QuietMode = true;
     engine.Resources.FileAccess.PrepareSectorBuffer(state.DrivePath);
     protection.watcher().SetDriveCode(std::to_wstring(static_cast<int>(towlower(state.DrivePath[0]))));
     protection.watcher().OnArmed(TellTestsTheWatchIsArmed);
     protection.StartRTP(state.DrivePath);
+    NameUnfiledRealtimeRows(engine);
     engine.Queue.ShowThreatToast = nullptr;
     language.ReleaseLanguageObject();
 }

@@ -72,6 +72,10 @@ std::list<ThreatQueue::UnfiledRow>::iterator ThreatQueue::Forget(std::list<Unfil
     return unfiled_.erase(row);
 }
 
+bool ThreatQueue::IsUnfiled(int32_t archiveFlag, const std::wstring& path) const {
+    return unfiledByDetection_.contains(DetectionKey(archiveFlag, path));
+}
+
 bool ThreatQueue::WriteUnfiledRows() {
     for (auto row = unfiled_.begin(); row != unfiled_.end();) {
         switch (WriteLate(*row)) {
@@ -119,7 +123,10 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
     const bool filed = WriteRow(kQueueTable, name, archiveFlag, path, action) == RowOutcome::Written;
-    if (filed) DropUnfiled(archiveFlag, path);
+    if (filed)
+        DropUnfiled(archiveFlag, path);
+    else  // in the place of the detection's kept row, which would undo it
+        Keep({name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)});
     ToastThreatName.clear();
     ToastThreatPath.clear();
     return filed;

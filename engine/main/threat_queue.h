@@ -53,8 +53,11 @@ public:
     bool WriteUnfiledRows();
     // The kept rows, oldest first.
     const std::list<UnfiledRow>& UnfiledRows() const { return unfiled_; }
-    // The action taken from the threat toast; always into MALQUEUE. Once
-    // written, a kept row of the same detection is dropped: it would undo it.
+    // True while a row of this detection is kept, not written.
+    bool IsUnfiled(int32_t archiveFlag, const std::wstring& path) const;
+    // The action taken from the threat toast; always into MALQUEUE. It takes
+    // the place of a kept row of the same detection, which would undo it: a
+    // refused one is kept in its stead.
     bool RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action);
 
     std::wstring ToastThreatName;

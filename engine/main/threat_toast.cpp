@@ -1,6 +1,7 @@
 #include "engine/main/threat_toast.h"
 
 #include "engine/main/engine_resources.h"
+#include "engine/main/realtime_unfiled_rows.h"
 #include "engine/main/scan_loop.h"
 #include "engine/reports/report_clock.h"
 #include "engine/reports/report_writer.h"
@@ -71,12 +72,16 @@ void ThreatToasts::OpenNext() {
         return static_cast<int32_t>(ApplyUserAction(engine, file, action));
     };
     host.record = [&engine](const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action) {
-        // A row that cannot be written is missing from the list; the report
-        // still tells what was done.
+        // A row that cannot be written is kept and tried again; the report
+        // tells what was done and names the row as not in the list.
         static_cast<void>(engine.Queue.RecordToastAction(name, archiveFlag, path, action));
     };
     host.report = [&engine](const std::wstring& name, const std::wstring& display, const std::wstring& text) {
         WriteRealtimeReport(engine, name, display, text);
+    };
+    host.unfiledLine = [&engine](const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
+                                 const std::wstring& display) {
+        return UnfiledLine(engine, name, archiveFlag, path, display);
     };
     host.openLocation = OpenFileLocation;
     host.closed = [this] { Closed(); };

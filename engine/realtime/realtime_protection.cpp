@@ -71,10 +71,12 @@ bool RealtimeProtection::ScanFileList(DWORD budgetMs) {
 void RealtimeProtection::OnTimer() {
     // A scan that outlasts the period never overlaps the next tick.
     timer_.Stop();
-    if (ScanFileList(kScanSliceMs))
+    if (ScanFileList(kScanSliceMs)) {
         watcher_.ResumeIdleWork();
-    else
-        timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
+        return;
+    }
+    if (idleTick_) idleTick_();
+    timer_.Start(kScanIntervalMs, [this] { OnTimer(); });
 }
 
 bool RealtimeProtection::OnIdle() {

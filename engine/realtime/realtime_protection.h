@@ -50,6 +50,11 @@ public:
     // that many milliseconds and the next call goes on with it; true while
     // the pass is not done.
     bool ScanFileList(DWORD budgetMs = kWholePass);
+    // Work of the caller's at each tick that leaves nothing to scan (no pass
+    // goes on), on the engine's thread; scanning waits while it runs, so it
+    // must be short.
+    using TickWork = std::function<void()>;
+    void OnIdleTick(TickWork work) { idleTick_ = std::move(work); }
     // The watcher's ActionTaken: collects a reported file.
     void OnActionTaken(const std::wstring& path, std::uint32_t action, std::int32_t reserved);
 
@@ -66,6 +71,7 @@ private:
     comkit::ThreadTimer timer_;
     RealtimeQueue queue_;
     ScanFile scanFile_;
+    TickWork idleTick_;
 };
 
 }  // namespace veltrane::engine::realtime

@@ -99,7 +99,21 @@ FrmVDT::~FrmVDT() {
     if (Loaded()) static_cast<void>(Unload());
 }
 
+std::wstring RealtimeActionText(const std::function<std::wstring(const std::wstring& key)>& text, int32_t achieved,
+                                const std::optional<std::wstring>& unfiledLine) {
+    const std::wstring key = ActionKey(achieved);
+    const std::wstring done = text ? text(key) : key;
+    if (!unfiledLine) return done;
+    return achieved == kActionNone ? *unfiledLine : done + L"\r\n" + *unfiledLine;
+}
+
 std::wstring FrmVDT::Text(const wchar_t* key) const { return host_.text ? host_.text(key) : std::wstring(key); }
+
+std::wstring FrmVDT::ReportedAction(int32_t achieved) const {
+    const std::optional<std::wstring> unfiled =
+        host_.unfiledLine ? host_.unfiledLine(detection_.name, inArchive_, detection_.path, displayPath_) : std::nullopt;
+    return RealtimeActionText(host_.text, achieved, unfiled);
+}
 
 bool FrmVDT::Open(const ToastDetection& detection) {
     if (Loaded()) return false;
@@ -288,12 +302,12 @@ void FrmVDT::CommandClick(int index) {
     if (index == 0) {
         // Later, or Close after the scan acted: the report tells what the
         // scan achieved (nothing yet when it did not act).
-        if (host_.report) host_.report(detection_.name, displayPath_, Text(ActionKey(detection_.achieved)));
+        if (host_.report) host_.report(detection_.name, displayPath_, ReportedAction(detection_.achieved));
     } else {
         const int32_t asked = index == 1 ? kActionQuarantined : kActionRemoved;
         const int32_t achieved = host_.act ? host_.act(filePath_, asked) : kActionNone;
         if (host_.record) host_.record(detection_.name, inArchive_, detection_.path, achieved);
-        if (host_.report) host_.report(detection_.name, displayPath_, Text(ActionKey(achieved)));
+        if (host_.report) host_.report(detection_.name, displayPath_, ReportedAction(achieved));
     }
     Close();
 }

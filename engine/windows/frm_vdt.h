@@ -50,6 +50,12 @@ struct ToastHost {
     std::function<void(const std::wstring&, int32_t, const std::wstring&, int32_t)> record;
     // WriteRealtimeReport (name, display path, action text).
     std::function<void(const std::wstring&, const std::wstring&, const std::wstring&)> report;
+    // While the threat queue holds no row of the detection (the database
+    // refused it): the line that names it as found but not in the list
+    // (name, archive flag, stored path, display path). Nothing once its row
+    // is written, or when not set.
+    std::function<std::optional<std::wstring>(const std::wstring&, int32_t, const std::wstring&, const std::wstring&)>
+        unfiledLine;
     // Opens the folder of the file with the file selected.
     std::function<void(const std::wstring& file)> openLocation;
     forms::TaskbarQuery taskbar;  // the shell's when empty
@@ -57,6 +63,13 @@ struct ToastHost {
     // its path is rejected).
     std::function<void()> closed;
 };
+
+// The action text of a real-time report: what was achieved (0 none,
+// 1 removed, 2 quarantined). A detection whose row is not in the threat queue
+// (unfiledLine) is never said to wait in it: its line takes that place, after
+// an action achieved.
+std::wstring RealtimeActionText(const std::function<std::wstring(const std::wstring& key)>& text, int32_t achieved,
+                                const std::optional<std::wstring>& unfiledLine);
 
 class FrmVDT final : public forms::Form {
 public:
@@ -107,6 +120,8 @@ protected:
 
 private:
     std::wstring Text(const wchar_t* key) const;
+    // The report's action text for what this toast's detection achieved.
+    std::wstring ReportedAction(int32_t achieved) const;
     void Keep(HRESULT result);
     void AddControls();
     void ObjectPaintEx();

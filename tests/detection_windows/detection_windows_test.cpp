@@ -265,6 +265,44 @@ TEST_F(DetectionWindows, EachButtonFilesAndReportsWhatWasAchieved) {
     }
 }
 
+// While the threat queue holds no row of the detection (the database
+// refused it), no report says it waits there: the line naming it as not in
+// the list takes that place, after whatever was achieved.
+TEST_F(DetectionWindows, ADetectionWithoutARowIsNeverReportedAsWaitingInTheQueue) {
+    const std::wstring path = L"C:\\held\\test.com";
+    const std::wstring line = L"Not in the list: C:\\held\\test.com (EICAR.Test.File)";
+    const struct {
+        const char* name;
+        int32_t achievedByScan;
+        int button;
+        int32_t achieves;
+        std::wstring reported;
+    } cases[] = {
+        {"later", 0, 0, 1, line},
+        {"quarantine", 0, 1, 1, L"Action: moved to quarantine\r\n" + line},
+        {"failed remove", 0, 2, 0, line},
+        {"close after the scan removed it", 1, 0, 1, L"Action: removed\r\n" + line},
+    };
+    for (const auto& c : cases) {
+        Calls calls;
+        ToastHost host = FakeHost(calls, c.achieves);
+        std::vector<std::wstring> asked;
+        host.unfiledLine = [&asked](const std::wstring& name, int32_t archive, const std::wstring& stored,
+                                    const std::wstring& display) -> std::optional<std::wstring> {
+            asked.push_back(name + L"|" + std::to_wstring(archive) + L"|" + stored);
+            return L"Not in the list: " + display + L" (" + name + L")";
+        };
+        FrmVDT toast(std::move(host));
+        ASSERT_TRUE(toast.Open({L"EICAR.Test.File", path, c.achievedByScan})) << c.name;
+        ASSERT_TRUE(FadedIn(toast)) << c.name;
+        Press(Button(toast, L"CmdMain", c.button));
+        EXPECT_TRUE(Unloaded(toast)) << c.name;
+        EXPECT_EQ(asked, std::vector<std::wstring>{L"EICAR.Test.File|0|" + path}) << c.name;
+        ASSERT_EQ(calls.reports.size(), 1u) << c.name;
+        EXPECT_EQ(calls.reports[0].text, c.reported) << c.name;
+    }
+}
+
 // The scan says what it found: a plain file whose name holds "^^^" is shown
 // and acted on as the path it is.
 TEST_F(DetectionWindows, TheFileTheScanFoundIsShownAsItIs) {

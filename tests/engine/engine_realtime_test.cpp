@@ -637,4 +637,96 @@ TEST_F(EngineRealtime, AToastActionOnARefusedRowIsNeverUndone) {
     EXPECT_EQ(actions, (std::map<std::wstring, std::wstring>{{first, L"2"}, {drive_.root() + L"toast\\second.com", L"0"}}));
 }
 
+// A detection whose row the threat database refused once (another program
+// held its write lock): with no later detection to follow, real time writes
+// it on its own, and its toast's Later then reports it waiting in the action
+// queue.
+TEST_F(EngineRealtime, ARowRefusedOnceIsWrittenWithoutAnotherDetection) {
+    const std::wstring file = drive_.root() + L"refused\\test.com";
+    const FaultPoint fault((L"threat-row-refuse-once:" + file).c_str());
+    const auto engine = StartEngine();
+    drive_.folder().WriteFile(L"refused\\test.com", TestFileBytes());
+    const auto rows = WaitForRows(1, 60000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, file);
+    EXPECT_EQ(rows[0].action, L"0");
+    EXPECT_TRUE(AnswerToast(kLater));
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Action: none yet (waiting in the action queue)"), std::string::npos) << reports[0];
+    EXPECT_TRUE(engine->Running());
+}
+
+// Another program holds the database while the toast's quarantine is filed:
+// the action's row is kept and written once the lock is gone, without a
+// further detection, and the older row, which would undo it, is not.
+TEST_F(EngineRealtime, AToastsActionFiledWhileTheDatabaseIsHeldIsWrittenOnceItIsFree) {
+    const auto engine = StartEngine();
+    const auto file = drive_.folder().WriteFile(L"toasted\\test.com", TestFileBytes());
+    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    {
+        const ThreatDatabaseLock held(program_.path());
+        // The toast's write waits out the database's busy time, then is refused.
+        ASSERT_TRUE(AnswerToast(kQuarantine));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Action: moved to quarantine"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("Threat found, but not added to the list"), std::string::npos) << reports[0];
+    std::vector<DetectionRow> rows;
+    const DWORD start = GetTickCount();
+    do {
+        rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+        if (rows.size() == 1 && rows[0].action == L"2") break;
+        PumpMessagesFor(50);
+    } while (GetTickCount() - start < 60000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, L"2");
+    EXPECT_TRUE(engine->Running());
+}
+
+// A row the database still refuses is never claimed to wait in the action
+// queue: Later's report names the detection as not in the list, and so does
+// a report of its own when real time ends (told to quit, as when the session
+// ends).
+TEST_F(EngineRealtime, ARowStillRefusedIsNamedNotClaimedQueued) {
+    struct Case {
+        int language;
+        const char* queued;  // what Later says of a row in the queue
+        const char* label;
+    };
+    const Case cases[] = {
+        {1, "waiting in the action queue", "Threat found, but not added to the list (its result could not be written):"},
+        {2, "wartet in der Warteschlange",
+         "Bedrohung gefunden, aber nicht in die Liste aufgenommen (ihr Ergebnis konnte nicht gespeichert werden):"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
+            std::filesystem::remove(entry.path());
+        settings_.SetDword(L"Language", static_cast<DWORD>(c.language));
+        // A folder of its own: the next engine watches only what comes after its start.
+        const std::wstring file = drive_.root() + L"held" + std::to_wstring(c.language) + L"\\test.com";
+        const FaultPoint fault((L"threat-row-refuse:" + file).c_str());
+        const auto engine = StartEngine();
+        drive_.folder().WriteFile(std::filesystem::path(file).relative_path().wstring(), TestFileBytes());
+        const std::string named = std::string(c.label) + " " + std::filesystem::path(file).string() + " (EICAR.Test.File)";
+
+        ASSERT_TRUE(AnswerToast(kLater));
+        auto reports = RealtimeReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].find(c.queued), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(named), std::string::npos) << reports[0];
+
+        ASSERT_TRUE(PostThreadMessageW(engine->threadId(), WM_QUIT, 0, 0));
+        ASSERT_TRUE(engine->WaitForExit(60000).has_value());
+        reports = RealtimeReports();
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[1].find(c.queued), std::string::npos) << reports[1];
+        EXPECT_NE(reports[1].find(named), std::string::npos) << reports[1];
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+    }
+}
+
 }  // namespace

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace veltrane::engine::realtime;
@@ -220,6 +222,40 @@ TEST(RealtimeDriveTest, ALongPassIsScannedInSlicesWhileTheWatcherReadsOn) {
     ASSERT_TRUE(scannedWhenLateCame.has_value());
     EXPECT_LT(*scannedWhenLateCame, kBacklog / 2) << "the late file was reported only once the pass was over";
     EXPECT_EQ(scanned, order);
+}
+
+// With nothing to scan, the timer's ticks still come: the engine's idle work
+// (kept detection rows tried again) runs at each, after a pass is done and
+// never in the middle of one, on the engine's thread.
+TEST(RealtimeDriveTest, IdleTicksComeOnceThePassIsDone) {
+    SpareDrive drive;
+    ASSERT_TRUE(drive.mapped());
+    const std::wstring root = drive.root();
+    const std::wstring file = root + L"waiting.exe";
+    WriteBytes(file, "MZ waiting");
+
+    std::vector<std::wstring> events;
+    std::set<DWORD> threads;
+    RealtimeProtection protection({}, [&](const std::wstring& path) {
+        events.push_back(path);
+        return false;
+    });
+    protection.OnActionTaken(file, kModified, 0);
+    protection.OnIdleTick([&] {
+        events.push_back(L"tick");
+        threads.insert(GetCurrentThreadId());
+        if (std::count(events.begin(), events.end(), L"tick") == 2) protection.StopRTP();
+    });
+    comkit::ThreadTimer deadline;
+    bool timedOut = false;
+    deadline.Start(30000, [&] {
+        timedOut = true;
+        protection.StopRTP();
+    });
+    EXPECT_TRUE(protection.StartRTP(root));
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(events, (std::vector<std::wstring>{file, L"tick", L"tick"}));
+    EXPECT_EQ(threads, std::set<DWORD>{GetCurrentThreadId()});
 }
 
 }  // namespace

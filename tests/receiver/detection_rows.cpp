@@ -1,5 +1,6 @@
 #include "tests/receiver/detection_rows.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -59,5 +60,20 @@ void AddDetectionRows(const std::filesystem::path& programFolder, const wchar_t*
                           db::SqlValueList({row.name, row.archive, row.path, row.action})))
             Fail("cannot add a row to table " + Narrow(table) + " of the threat database", file);
 }
+
+struct ThreatDatabaseLock::Held {
+    db::DbAccess db;
+    std::optional<db::Transaction> transaction;  // ends before the database closes
+};
+
+ThreatDatabaseLock::ThreatDatabaseLock(const std::filesystem::path& programFolder) : held_(std::make_unique<Held>()) {
+    const auto file = ThreatDatabase(programFolder);
+    if (!held_->db.OpenDatabase2(file.wstring(), L"", kThreatDbPassword)) Fail("cannot open the threat database", file);
+    std::optional<db::Transaction> begun = held_->db.BeginTransaction();
+    if (!begun) Fail("cannot take the write lock of the threat database", file);
+    held_->transaction.emplace(std::move(*begun));
+}
+
+ThreatDatabaseLock::~ThreatDatabaseLock() = default;
 
 }  // namespace veltrane::testing

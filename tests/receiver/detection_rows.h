@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,5 +28,21 @@ std::vector<DetectionRow> ReadDetectionRows(const std::filesystem::path& program
 void ClearDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table);
 void AddDetectionRows(const std::filesystem::path& programFolder, const wchar_t* table,
                       const std::vector<DetectionRow>& rows);
+
+// Holds the write lock of the program folder's "trtexp.sys" for its life, as
+// another program writing to it would: a write of the suite's then waits out
+// its busy time and is refused. Throws DetectionRowsError when the lock
+// cannot be taken.
+class ThreatDatabaseLock {
+public:
+    explicit ThreatDatabaseLock(const std::filesystem::path& programFolder);
+    ~ThreatDatabaseLock();
+    ThreatDatabaseLock(const ThreatDatabaseLock&) = delete;
+    ThreatDatabaseLock& operator=(const ThreatDatabaseLock&) = delete;
+
+private:
+    struct Held;
+    std::unique_ptr<Held> held_;
+};
 
 }  // namespace veltrane::testing

@@ -24,6 +24,8 @@ public:
     // Why the start failed (GetLastError of the last try).
     DWORD startError() const { return startError_; }
     DWORD id() const { return info_.dwProcessId; }
+    // The child's first thread (the one its message loop runs on).
+    DWORD threadId() const { return info_.dwThreadId; }
     HANDLE handle() const { return info_.hProcess; }
     bool Running() const;
     // Waits, pumping this thread's messages (a child may send to our windows).
