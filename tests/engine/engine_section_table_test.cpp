@@ -199,6 +199,8 @@ struct CutReadCase {
     const char* name;
     const wchar_t* file;
     std::string (*bytes)();
+
+    friend void PrintTo(const CutReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EngineCutRead : public EngineSectionTable, public ::testing::WithParamInterface<CutReadCase> {};
