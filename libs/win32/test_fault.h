@@ -38,9 +38,18 @@ inline void ThrowAtTestFault(std::wstring_view point) {
 
 #else
 
-constexpr bool AtTestFault(std::wstring_view) { return false; }
-constexpr bool AtTestFault(std::wstring_view, std::wstring_view) { return false; }
-constexpr void ThrowAtTestFault(std::wstring_view) {}
+// The point is taken as it is given, a literal: made into a string_view it
+// would cost a wcslen call that the optimiser keeps, and the name with it.
+template <typename Point>
+constexpr bool AtTestFault(const Point&) {
+    return false;
+}
+template <typename Point, typename Object>
+constexpr bool AtTestFault(const Point&, const Object&) {
+    return false;
+}
+template <typename Point>
+constexpr void ThrowAtTestFault(const Point&) {}
 
 #endif
 
