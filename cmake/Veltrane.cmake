@@ -44,13 +44,42 @@ endfunction()
 # build, not in the image (see SplitDebugInfo.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/SplitDebugInfo.cmake)
 
+# veltrane_collect_fault_points(areas...): in a Windows build without test
+# hooks, the target veltrane_fault_points lists the names of the fault points
+# (libs/win32/test_fault.h) that the sources of these folders call, in
+# fault_points.txt of the build folder. It is collected again whenever a
+# source changes, so a point added anywhere is looked for without a list to
+# keep.
+function(veltrane_collect_fault_points)
+  if(VELTRANE_TEST_HOOKS OR NOT VELTRANE_WIN32)
+    return()
+  endif()
+  set(patterns)
+  foreach(area ${ARGN})
+    list(APPEND patterns ${PROJECT_SOURCE_DIR}/${area}/*.cpp ${PROJECT_SOURCE_DIR}/${area}/*.h)
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
+  list(SORT sources)
+  set(source_list ${CMAKE_BINARY_DIR}/fault_point_sources.txt)
+  string(REPLACE ";" "\n" source_lines "${sources}")
+  file(CONFIGURE OUTPUT ${source_list} CONTENT "${source_lines}\n" @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/fault_points.txt
+    COMMAND ${CMAKE_COMMAND} -DSOURCES=${source_list} -DOUTPUT=${CMAKE_BINARY_DIR}/fault_points.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/CollectFaultPoints.cmake
+    DEPENDS ${sources} ${source_list} ${PROJECT_SOURCE_DIR}/cmake/CollectFaultPoints.cmake
+    COMMENT "Collecting the fault points' names" VERBATIM)
+  add_custom_target(veltrane_fault_points DEPENDS ${CMAKE_BINARY_DIR}/fault_points.txt)
+endfunction()
+
 # veltrane_check_no_test_hooks(target): in a build without test hooks, each
 # link of a staged program or library is followed by a look for the hooks'
-# names in its bytes; the build fails when one is there.
+# and the fault points' names in its bytes; the build fails when one is there.
 function(veltrane_check_no_test_hooks target)
   if(NOT VELTRANE_TEST_HOOKS)
+    add_dependencies(${target} veltrane_fault_points)
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${target}> -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoTestHooks.cmake
+      COMMAND ${CMAKE_COMMAND} -DIMAGE=$<TARGET_FILE:${target}> -DFAULT_POINTS=${CMAKE_BINARY_DIR}/fault_points.txt
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoTestHooks.cmake
       VERBATIM)
   endif()
 endfunction()

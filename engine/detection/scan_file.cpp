@@ -53,6 +53,8 @@ bool ScanFileAccess::OpenScanFile(const std::wstring& path) {
     heldByAnother_ = openError_ == ERROR_SHARING_VIOLATION || openError_ == ERROR_LOCK_VIOLATION;
     readFailed_ = false;
     failReadsPastFirstSector_ = IsOpen() && win32::AtTestFault(L"scan-read-past-first-sector", path);
+    readsCutAt_ = IsOpen() && win32::AtTestFault(L"scan-read-cut-at-half", path) ? GetOpenFileSize().value_or(0) / 2
+                                                                                  : UINT64_MAX;
     return IsOpen();
 }
 
@@ -106,6 +108,8 @@ std::span<const uint8_t> ScanFileAccess::View(uint64_t position, size_t maxCount
         readFailed_ = true;
         return {};
     }
+    if (alignedPos + got > readsCutAt_)
+        got = alignedPos < readsCutAt_ ? static_cast<DWORD>(readsCutAt_ - alignedPos) : 0;
     bufferPos_ = alignedPos;
     bufferBytes_ = got;
     bufferAtEnd_ = got < want;

@@ -82,8 +82,11 @@ private:
     bool heldByAnother_ = false;
     bool readFailed_ = false;
     // A test build can have every read but the first sector's fail, as a
-    // drive that stops answering once a file is open.
+    // drive that stops answering once a file is open, or have the reads
+    // give nothing from half the size the file had when opened, with no
+    // error, as a file cut while it is read.
     bool failReadsPastFirstSector_ = false;
+    uint64_t readsCutAt_ = UINT64_MAX;
     uint64_t systemReads_ = 0;
     std::unique_ptr<uint8_t, VirtualFreer> buffer_;
     uint32_t sectorSize_ = 4096;

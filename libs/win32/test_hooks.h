@@ -3,8 +3,9 @@
 // while the databases load, shortened pauses, a private Windows folder).
 // Any user can set an environment value, so they exist only in test builds:
 // the CMake option VELTRANE_TEST_HOOKS (off by default, never on in the
-// 32-bit shipping build) compiles them into test_hooks.cpp alone. Without it
-// every hook reads as unset and no hook's name is in any program.
+// 32-bit shipping build) builds them in, and only test_hooks.cpp knows their
+// names. Without it every hook reads as unset and no hook's name is in any
+// program.
 #pragma once
 
 #include <string>

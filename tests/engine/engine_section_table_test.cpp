@@ -2,7 +2,7 @@
 // known section, and a program whose executable sections were not all hashed
 // (too many of them, or one whose data runs past the end of the file) is
 // named as not fully scanned, as a file and as an archive member, never
-// passed as clean.
+// passed as clean. A read that fails or comes short names the file too.
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
 #include "tests/detection/md5_reference.h"
@@ -49,8 +49,44 @@ std::string KnownCutShort() {
     return program;
 }
 
+// The known program with its section past the first sector (and, at 0x9000,
+// too large for the byte patterns' whole read): the headers' read does not
+// hold the section.
+std::string KnownPastFirstSector() {
+    PeImageLayout layout;
+    layout.sections = {Section(".text", kCodeSection, kKnownSection, 0x9000)};
+    return AsText(BuildPeImage(layout));
+}
+
+// The industry's standard test file, assembled so this source is not one.
+std::string TestFileBytes() {
+    return std::string("X5O!P%@AP[4\\PZX54(P^)7CC)7}$") + "EICAR-STANDARD-ANTIVIRUS-TEST-FILE!$H+H*";
+}
+
+// Not a program: it begins as one, but the place its DOS header names for the
+// PE header lies far in, where no PE header is.
+std::string NotAProgramWithAFarHeader() {
+    std::string bytes(40000, 'd');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    constexpr uint32_t kHeaderAt = 30000;
+    for (int i = 0; i < 4; ++i) bytes[60 + i] = static_cast<char>(kHeaderAt >> (8 * i));
+    return bytes;
+}
+
 class EngineSectionTable : public EngineProcessTest {
 protected:
+    // A scan of the files of the folders, one folder after the other.
+    static ScanRequest FoldersInOrder(const std::filesystem::path& first, const std::filesystem::path& second) {
+        ScanRequest request;
+        request.header.ScanType = 2;
+        request.header.LocationKind = 0;
+        request.header.ScanAllExtensions = kRecordTrue;
+        request.Targets = first.string() + "\\*.*|" + second.string() + "\\*.*|";
+        request.Extensions = "RTP";  // a single-path scan: detections to the queue, and a report
+        return request;
+    }
+
     void SetUp() override {
         ClearDetectionRows(program_.path(), L"MALQUEUE");
         db::DbAccess db;
@@ -106,12 +142,7 @@ TEST_F(EngineSectionTable, AProgramCutAfterTheCountIsNamed) {
     const auto replaced = second.WriteFile(L"replaced.exe", LongTable(1, 0));
     const auto kept = second.WriteFile(L"kept.exe", LongTable(1, 0));
 
-    ScanRequest request;
-    request.header.ScanType = 2;
-    request.header.LocationKind = 0;
-    request.header.ScanAllExtensions = kRecordTrue;
-    request.Targets = first.path().string() + "\\*.*|" + second.path().string() + "\\*.*|";
-    request.Extensions = "RTP";  // a single-path scan: detections to the queue, and a report
+    const ScanRequest request = FoldersInOrder(first.path(), second.path());
     EngineReceiver receiver;
     // Paused at its first file, after the count took every size; the
     // program is cut while the engine waits in its pause loop.
@@ -140,19 +171,17 @@ TEST_F(EngineSectionTable, AProgramCutAfterTheCountIsNamed) {
 }
 
 // A section whose read fails (a drive that stops answering once the file is
-// open) leaves the file named, never passed as clean.
+// open) leaves the file named, never passed as clean; the files opened after
+// it are read afresh, so a clean one is not named.
 TEST_F(EngineSectionTable, ASectionReadThatFailsNamesTheFile) {
-    PeImageLayout layout;
-    // Too large for the byte patterns' whole read: the headers' read does not hold the section.
-    layout.sections = {Section(".text", kCodeSection, kKnownSection, 0x9000)};
-    const auto program = data_.WriteFile(L"program.exe", AsText(BuildPeImage(layout)));
-    const auto other = data_.WriteFile(L"other.exe", AsText(BuildPeImage(layout)));
+    const TempFolder first, second;
+    const auto program = first.WriteFile(L"program.exe", KnownPastFirstSector());
+    const auto other = first.WriteFile(L"other.exe", KnownPastFirstSector());
+    second.WriteFile(L"clean.txt", "nothing to see");
     const FaultPoint fault((L"scan-read-past-first-sector:" + program.wstring()).c_str());
 
-    ScanRequest request = FolderRequest(data_.path());
-    request.Extensions = "RTP";
     EngineReceiver receiver;
-    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.WriteRequest(FoldersInOrder(first.path(), second.path())));
     ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
     EXPECT_TRUE(receiver.finished());
 
@@ -162,5 +191,47 @@ TEST_F(EngineSectionTable, ASectionReadThatFailsNamesTheFile) {
     EXPECT_TRUE(ReportNames(report, "Not scanned (a read failed or the file changed while it was read)", program))
         << report;
 }
+
+// A read that comes back short with no error (a file cut while it is read)
+// leaves the file named, never passed as clean. The fault point has every
+// read of the file give nothing from half its size on.
+struct CutReadCase {
+    const char* name;
+    const wchar_t* file;
+    std::string (*bytes)();
+
+    friend void PrintTo(const CutReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EngineCutRead : public EngineSectionTable, public ::testing::WithParamInterface<CutReadCase> {};
+
+TEST_P(EngineCutRead, NamesTheFile) {
+    const auto file = data_.WriteFile(GetParam().file, GetParam().bytes());
+    const FaultPoint fault((L"scan-read-cut-at-half:" + file.wstring()).c_str());
+
+    ScanRequest request = FolderRequest(data_.path());
+    request.Extensions = "RTP";
+    EngineReceiver receiver;
+    ASSERT_TRUE(receiver.WriteRequest(request));
+    ASSERT_TRUE(receiver.RunEngine(engine(), 120000));
+    EXPECT_TRUE(receiver.finished());
+
+    EXPECT_EQ(FiledPaths(L"MALQUEUE"), std::set<std::wstring>{});
+    EXPECT_EQ(NotScanned(receiver), std::set<std::wstring>{file.wstring()});
+    const std::string report = SinglePathReportText();
+    EXPECT_TRUE(ReportNames(report, "Not scanned (a read failed or the file changed while it was read)", file))
+        << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, EngineCutRead,
+    ::testing::Values(
+        // The byte patterns' whole read of a small file.
+        CutReadCase{"TestFile", L"test.com", TestFileBytes},
+        // The hash of a section past the headers' read.
+        CutReadCase{"SectionPastFirstSector", L"program.exe", KnownPastFirstSector},
+        // The header read of a file that is no program.
+        CutReadCase{"NotAProgram", L"data.bin", NotAProgramWithAFarHeader}),
+    [](const ::testing::TestParamInfo<CutReadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
