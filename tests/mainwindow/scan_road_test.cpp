@@ -34,6 +34,7 @@
 #include "libs/win32/ansi_text.h"
 #include "libs/win32/message_pump.h"
 #include "libs/win32/program_paths.h"
+#include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/common/com_test_support.h"
@@ -502,37 +503,50 @@ TEST_F(ScanRoadTest, LeavingTheResultsKeepsTheDetectionInTheQueue) {
     ExpectReportedAction(kNoAction);
 }
 
-// The database refuses the move to the queue (a test fault stands in for a
-// write lock another program holds): the detection stays in the results,
-// the results stay open, and the box says they could not be saved, never
-// that they were kept. Once the database takes writes again, leaving them
-// moves the detection to the queue: nothing was lost.
+// The database refuses the move to the queue: the queue refuses the row, or
+// no write can begin (a test fault stands in for a write lock another
+// program holds). Each time the detection stays in the results, the results
+// stay open, and the box says they could not be saved, never that they were
+// kept. Once the database takes writes again, leaving them moves the
+// detection to the queue: nothing was lost.
 TEST_F(ScanRoadTest, LeavingTheResultsTheDatabaseRefusesKeepsThemAndSaysSo) {
     if (!RunsInProgramFolder()) return;
     ScanToTheResults(false);
     ASSERT_EQ(Rows(L"AVSCAN"), 1);
+    db::Connection& connection = *Config().malwareDb().connection();
     messageAnswer = 1;
+    const auto expectKeptOpen = [&] {
+        ASSERT_EQ(messages.size() % 2, 0u);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[messages.size() - 2], Lang().GetTextPart(L"TDESC_SKIP_THREATS2", 1));
+        EXPECT_EQ(messages.back(), L"The threats found could not be added to the action queue, because the results "
+                                   L"database could not be written. They stay here; close other programs that use "
+                                   L"Veltrane's files and try again.");
+        win32::WaitWithMessages(300);
+        EXPECT_EQ(form->pages.activeFrame, screen::kScanDone) << "the results stay open";
+        EXPECT_EQ(Rows(L"AVSCAN"), 1);
+        EXPECT_EQ(Rows(L"MALQUEUE"), 0);
+        EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(0));
+        EXPECT_FALSE(std::filesystem::exists(Reports() / L"LastScan.log")) << "no report of a move not made";
+        EXPECT_TRUE(std::filesystem::exists(data.path() / L"sub" / L"threat.com"));
+    };
+    ASSERT_TRUE(connection.Execute(
+        "CREATE TRIGGER REFUSE_QUEUE BEFORE INSERT ON MALQUEUE BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Click(0);
+    ASSERT_TRUE(connection.Execute("DROP TRIGGER REFUSE_QUEUE;"));
+    ASSERT_EQ(messages.size(), 2u);
+    expectKeptOpen();
     {
         const vt::ScopedEnvironmentValue refused(L"VELTRANE_TEST_FAULT", L"scan-results-refuse");
         Click(0);
     }
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], Lang().GetTextPart(L"TDESC_SKIP_THREATS2", 1));
-    EXPECT_EQ(messages[1], L"The threats found could not be added to the action queue, because the results database "
-                           L"could not be written. They stay here; close other programs that use Veltrane's files and "
-                           L"try again.");
-    win32::WaitWithMessages(300);
-    EXPECT_EQ(form->pages.activeFrame, screen::kScanDone) << "the results stay open";
-    EXPECT_EQ(Rows(L"AVSCAN"), 1);
-    EXPECT_EQ(Rows(L"MALQUEUE"), 0);
-    EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(0));
-    EXPECT_FALSE(std::filesystem::exists(Reports() / L"LastScan.log")) << "no report of an action not taken";
-    EXPECT_TRUE(std::filesystem::exists(data.path() / L"sub" / L"threat.com"));
+    ASSERT_EQ(messages.size(), 4u);
+    expectKeptOpen();
 
     // The database takes writes again: leaving the results keeps the detection for later.
     Click(0);
-    ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[3], Lang().GetTextPart(L"TDESC_SKIP_THREATS", 1));
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_EQ(messages[5], Lang().GetTextPart(L"TDESC_SKIP_THREATS", 1));
     ASSERT_TRUE(OnTheHomePage());
     EXPECT_EQ(Rows(L"AVSCAN"), 0);
     EXPECT_EQ(Rows(L"MALQUEUE", L"AVACTION='0'"), 1);
@@ -635,19 +649,24 @@ TEST_F(ScanRoadTest, EarlierResultsThatCannotBeQueuedGiveTheScanFailedScreen) {
     EXPECT_TRUE(db.connection()->Execute("DROP TRIGGER REFUSE_QUEUE;"));
 }
 
-// With no earlier results, a database that takes no write fails the scan
-// too (a test fault stands in for a write lock another program holds); its
-// failed screen says the database could not be written, not that earlier
-// results could not be.
+// With no earlier results, a database whose write lock another program
+// holds (here another connection of this test) fails the scan too, once its
+// busy time has passed; its failed screen says the database could not be
+// written, not that earlier results could not be.
 TEST_F(ScanRoadTest, ADatabaseThatTakesNoWriteAtTheStartFailsTheScanAndSaysSo) {
     if (!RunsInProgramFolder()) return;
     LoadProgramConfiguration(false);
     ASSERT_EQ(Rows(L"AVSCAN"), 0);
-    const vt::ScopedEnvironmentValue refused(L"VELTRANE_TEST_FAULT", L"scan-results-refuse");
+    db::DbAccess holder;
+    ASSERT_TRUE(holder.OpenDatabase2(win32::ProgramFolder() + L"\\" + db::schema::kThreatFile, L"",
+                                     db::schema::kThreatPassword, L""));
+    std::optional<db::Transaction> held = holder.BeginTransaction();
+    ASSERT_TRUE(held);
     programPages = true;
     OpenOnBeforeScan(win32::ProgramFolder());
     GoAhead();
-    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanFailed && !form->Sliding(); }, 15000));
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanFailed && !form->Sliding(); }, 90000));
+    held.reset();
     EXPECT_FALSE(EngineProc().Running());
 
     paintedParts.clear();
