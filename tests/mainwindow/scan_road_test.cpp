@@ -519,9 +519,9 @@ TEST_F(ScanRoadTest, LeavingTheResultsTheDatabaseRefusesKeepsThemAndSaysSo) {
         ASSERT_EQ(messages.size() % 2, 0u);
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages[messages.size() - 2], Lang().GetTextPart(L"TDESC_SKIP_THREATS2", 1));
-        EXPECT_EQ(messages.back(), L"The threats found could not be added to the action queue, because the results "
-                                   L"database could not be written. They stay here; close other programs that use "
-                                   L"Veltrane's files and try again.");
+        EXPECT_EQ(messages.back(), L"The results database could not be written, so the threats stay here and were not "
+                                   L"added to the action queue. Close other programs that use Veltrane's files and "
+                                   L"try again.");
         win32::WaitWithMessages(300);
         EXPECT_EQ(form->pages.activeFrame, screen::kScanDone) << "the results stay open";
         EXPECT_EQ(Rows(L"AVSCAN"), 1);
