@@ -54,6 +54,14 @@ DialogFrameLook ActionPopFrame() {
 
 }  // namespace
 
+const wchar_t* ActionOutcomeKey(int option, const ThreatActions::ActionCounts& counts, bool queue,
+                                int32_t detectionsNotListed) {
+    if (counts.failed > 0) return L"TDESC_ACTION_NOT_TAKEN";
+    if (!counts.saved) return L"TDESC_ACTION_NOT_SAVED";
+    if (!queue && detectionsNotListed > 0) return L"TDESC_THREATS_NOT_LISTED";
+    return option >= 0 && option < FrmActionPop::kOptionCount ? kOptions[option].resultKey : L"TDESC_ACTION_NOT_TAKEN";
+}
+
 FrmActionPop::FrmActionPop() : DialogForm(ActionPopFrame()) {}
 
 FrmActionPop& ActionPopForm() {
@@ -147,11 +155,11 @@ void FrmActionPop::TakeAction() {
         if (binding_.forceStopRefreshClean) binding_.forceStopRefreshClean();
         (void)win32::DoEvents();
         ThreatActions::ActionCounts counts;
+        const bool queue = binding_.prevFrame && binding_.prevFrame() == 10;
         if (binding_.list && binding_.takeAction)
-            counts = binding_.takeAction(*binding_.list, option.all, option.remove,
-                                         binding_.prevFrame && binding_.prevFrame() == 10);
-        // An empty list is no failure: it still gets the option's message.
-        (void)Message(counts.failed == 0 ? option.resultKey : L"TDESC_ACTION_NOT_TAKEN");
+            counts = binding_.takeAction(*binding_.list, option.all, option.remove, queue);
+        const int32_t notListed = binding_.detectionsNotListed ? binding_.detectionsNotListed() : 0;
+        (void)Message(ActionOutcomeKey(actionChoice_, counts, queue, notListed));
         if (binding_.actionPopDone) *binding_.actionPopDone = true;
     }
     CloseDialog();  // as the close box does: the caller reads ActionPopDone

@@ -4,8 +4,9 @@
 // through the threat actions, tells the outcome and closes. Shown by the
 // dimming overlay for PendingDialog 10 through its host VfxActionPop.
 //
-// The outcome is told as it was: the option's result message only when no
-// entry failed (an empty list included), else "TDESC_ACTION_NOT_TAKEN".
+// The outcome is told as it was (ActionOutcomeKey): the option's result
+// message only when every entry was dealt with and recorded, and the list
+// held every detection of the scan (an empty list included).
 #pragma once
 
 #include "app/core/listview/list_view_control.h"
@@ -28,6 +29,9 @@ struct ActionPopBinding {
     std::function<void()> forceStopRefreshClean;
     // ModScan.TakeActionOnThreats(list, leave for later False, all, remove, from queue).
     std::function<ThreatActions::ActionCounts(ListViewControl& list, bool all, bool remove, bool queue)> takeAction;
+    // Detections of the scan that are not in its list (their rows were
+    // refused): no action of the dialog reaches them. None when empty.
+    std::function<int32_t()> detectionsNotListed;
     // ActionPopDone (the navigation's ActionsTaken) and ActionAllOnly.
     bool* actionPopDone = nullptr;
     bool* actionAllOnly = nullptr;
@@ -38,6 +42,14 @@ struct ActionPopBinding {
     // The program's box through its host by default.
     std::function<int32_t(HWND owner)> showMessage;
 };
+
+// The message that tells how option `option` (0 to 3) came out over a list
+// of the queue (`queue`) or of a scan's results. A file still in place
+// comes first ("TDESC_ACTION_NOT_TAKEN"), then rows the database refused
+// ("TDESC_ACTION_NOT_SAVED"), then detections of the scan the list lacks
+// ("TDESC_THREATS_NOT_LISTED"); else the option's own message.
+const wchar_t* ActionOutcomeKey(int option, const ThreatActions::ActionCounts& counts, bool queue,
+                                int32_t detectionsNotListed);
 
 class FrmActionPop final : public DialogForm {
 public:

@@ -221,10 +221,12 @@ void PaintScanningScreen(PageSurface& s, int32_t offset) {
 }
 
 const wchar_t* ScanFailedReasonKey(const ScanParams& scan) {
-    // A location that is not there, or earlier results that could not be
-    // moved, never reached the engine: blaming the engine would send the
-    // user to reinstall for a folder that was moved or a file held open.
+    // A location that is not there, or a database that took no write (with
+    // earlier results to move, or none), never reached the engine: blaming
+    // the engine would send the user to reinstall for a folder that was
+    // moved or a file held open.
     if (scan.EarlierResultsNotWritten) return L"TDESC_SCAN_RESULTS_NOT_WRITTEN";
+    if (scan.ResultsDatabaseNotWritten) return L"TDESC_SCAN_DB_NOT_WRITTEN";
     if (scan.TargetsNotFound) return L"TDESC_SCAN_LOC_NOT_FOUND";
     return L"TDESC_SCAN_LOAD_FAILED";
 }

@@ -47,8 +47,10 @@ FrmMain::Services FrmMain::ProgramServices(FrmMain& form) {
     };
     s.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
     s.fillScanResults = [](ListViewControl& list) { ProgramThreatActions().FillThreatList(list, ThreatSource::ScanResults); };
+    // The window is going: results the database refuses now stay in AVSCAN,
+    // and the next scan's start moves them to the queue.
     s.actOnThreats = [](ListViewControl& list, bool queue) {
-        ProgramThreatActions().TakeActionOnThreats(list, true, true, false, queue);
+        (void)ProgramThreatActions().TakeActionOnThreats(list, true, true, false, queue);
     };
     s.playSound = [](const std::wstring& name) { PlayAppSound(name); };
     s.text = [](const std::wstring& key) { return Lang().GetText(key); };

@@ -4,6 +4,7 @@
 // lists, program folder and shell.
 #include "app/core/config/mod_config.h"
 #include "app/core/lang/mod_lang.h"
+#include "app/core/interproc/scan_session.h"
 #include "app/core/shared/app_common_object.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
@@ -149,6 +150,7 @@ private:
         binding.takeAction = [](ListViewControl& list, bool all, bool remove, bool queue) {
             return ProgramThreatActions().TakeActionOnThreats(list, false, all, remove, queue);
         };
+        binding.detectionsNotListed = [] { return CurrentScan().params.DetectionsNotStored; };
         dialogs::ActionPopForm().Bind(std::move(binding));
     }
     void SetForeColor(const wchar_t* name, int index, COLORREF colour) {

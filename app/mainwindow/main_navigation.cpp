@@ -209,8 +209,8 @@ void MainNavigation::LoadResults() {
     ProgramThreatActions().FillThreatList(form_.ListModel(), ThreatSource::ScanResults);
 }
 
-void MainNavigation::LeaveThreatsForLater() {
-    ProgramThreatActions().TakeActionOnThreats(form_.ListModel(), true, true, false, false);
+bool MainNavigation::LeaveThreatsForLater() {
+    return ProgramThreatActions().TakeActionOnThreats(form_.ListModel(), true, true, false, false).saved;
 }
 
 void MainNavigation::BuildThreatListText() {
@@ -360,8 +360,11 @@ bool MainNavigation::StartEngineScan() {
     // either: the scan then fails rather than mix two scans' results, and
     // its failed screen says so instead of blaming the engine.
     ScanParams& scan = Params();
-    scan.EarlierResultsNotWritten = !ProgramThreatActions().LeaveEarlierScanResultsForLater();
-    return !scan.EarlierResultsNotWritten && app::StartEngineScan();
+    using Move = ThreatActions::ResultsMove;
+    const Move move = ProgramThreatActions().LeaveEarlierScanResultsForLater();
+    scan.EarlierResultsNotWritten = move == Move::Kept;
+    scan.ResultsDatabaseNotWritten = move == Move::NothingToMove;
+    return move == Move::Moved && app::StartEngineScan();
 }
 void MainNavigation::RecordLastScan() { (void)Config().SetConfig(L"LAST_SCAN", NowText()); }
 

@@ -74,7 +74,7 @@ public:
     void ResumeScan() override { monitor_.Resume(); }
     int32_t ThreatsDetected() override;
     void LoadResults() override;
-    void LeaveThreatsForLater() override;
+    [[nodiscard]] bool LeaveThreatsForLater() override;
     void BuildThreatListText() override;
     void ClearThreatListText() override { threatListText_.clear(); }
     void ReloadThreatList(int32_t source) override;

@@ -320,7 +320,11 @@ Outcome LeaveResults(NavigationHost& host) {
             return Outcome::Stay();
     }
     host.LoadResults();
-    host.LeaveThreatsForLater();
+    if (!host.LeaveThreatsForLater()) {
+        // Nothing moved: the results stay open, to be left or acted on again.
+        (void)host.ShowMessage(L"TDESC_RESULTS_NOT_SAVED", kQuestionColour, L"BUTTON_OK");
+        return Outcome::Stay();
+    }
     if (!settled) (void)host.ShowMessage(L"TDESC_SKIP_THREATS", kQuestionColour, L"BUTTON_OK");
     return Outcome::ToMain(subscreen::kHomeEntry);
 }

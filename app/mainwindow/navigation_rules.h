@@ -98,8 +98,10 @@ public:
 
     // The detection list: LoadListIcons 2, SetListColumns 2, FillThreatList(..., 1).
     virtual void LoadResults() = 0;
-    // TakeActionOnThreats(list, leaveForLater True, all True, remove False, queue False).
-    virtual void LeaveThreatsForLater() = 0;
+    // TakeActionOnThreats(list, leaveForLater True, all True, remove False,
+    // queue False): false when the database refused the move (the results
+    // and their rows stay as they were).
+    [[nodiscard]] virtual bool LeaveThreatsForLater() = 0;
     virtual void BuildThreatListText() = 0;  // ThreatListText := BuildThreatListText
     virtual void ClearThreatListText() = 0;
     // Reload of the action queue's list from the queue (0) or the results (1), busy meanwhile.

@@ -143,14 +143,17 @@ void PopCommands::ActOnDetection(bool remove) {
     if (row < 1) return;
     const bool marked = list_.Model().Tag(row).starts_with(L"2");
     const int32_t prevFrame = form_.CurrentPage().prevFrame;
-    bool acted = false;
+    using Result = ThreatActions::SelectedAction;
+    Result acted = Result::NotTaken;
     if (threats_ && (prevFrame == screen::kMain || prevFrame == screen::kScanDone || prevFrame == screen::kRawData))
         acted = threats_->ApplySelectedAction(list_.Model(), row, prevFrame == screen::kMain, remove);
-    if (!acted) {
+    if (acted == Result::NotTaken) {
         // The file is still where it was: the row stays pending and counted.
         (void)Message(L"TDESC_ACTION_NOT_TAKEN", L"BUTTON_OK", nullptr, kQuestionColour);
         return;
     }
+    // The file is dealt with, its row not: the user is told rather than shown it done.
+    if (acted == Result::NotSaved) (void)Message(L"TDESC_ACTION_NOT_SAVED", L"BUTTON_OK", nullptr, kQuestionColour);
     if (marked) list_.RefreshSelList();
     list_.DoneActionEx();
 }

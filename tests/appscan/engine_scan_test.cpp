@@ -348,7 +348,7 @@ TEST_F(EngineScanThroughTheHook, SinglePathScanFillsTheQueueThroughTheScanWindow
     ListViewControl list(window.list());
     actions.FillThreatList(list, ThreatSource::Queue);
     ASSERT_EQ(list.Count(), 2);
-    actions.TakeActionOnThreats(list, false, true, true, true);
+    (void)actions.TakeActionOnThreats(list, false, true, true, true);
     EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
     EXPECT_FALSE(std::filesystem::exists(data_.path() / L"sub" / L"threat0.com"));
     EXPECT_FALSE(std::filesystem::exists(data_.path() / L"sub" / L"threat1.com"));

@@ -24,6 +24,9 @@ using namespace veltrane::testing;
 
 namespace {
 
+using Selected = ThreatActions::SelectedAction;
+using Move = ThreatActions::ResultsMove;
+
 std::wstring KeyText(const std::wstring& key) { return L"<" + key + L">"; }
 
 // A real ZIP archive of the named members, as the suite's ZIP reader opens it.
@@ -136,7 +139,7 @@ TEST_F(ThreatList, SkipQueuesEveryPendingResultAndWritesTheReport) {
     AddRow(L"AVSCAN", L"O'Brien.Test", quoted);
     AddRow(L"AVSCAN", L"Lost.Thing", lost);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
-    actions_.TakeActionOnThreats(list_, true, true, false, false);
+    (void)actions_.TakeActionOnThreats(list_, true, true, false, false);
 
     EXPECT_EQ(list_.Count(), 0);
     EXPECT_TRUE(Rows(L"AVSCAN").empty());
@@ -154,7 +157,7 @@ TEST_F(ThreatList, SkipQueuesEveryPendingResultAndWritesTheReport) {
     // Leaving the same detection for later again does not list it twice.
     AddRow(L"AVSCAN", L"Worm.A", a);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
-    actions_.TakeActionOnThreats(list_, true, true, false, false);
+    (void)actions_.TakeActionOnThreats(list_, true, true, false, false);
     EXPECT_EQ(ReadDetectionRows(program_.path(), L"MALQUEUE").size(), 3u);
 }
 
@@ -185,13 +188,13 @@ TEST_F(ThreatList, EarlierScanResultsAreQueuedAsLeavingThemWould) {
 
     leftovers();
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
-    actions_.TakeActionOnThreats(list_, true, true, false, false);
+    (void)actions_.TakeActionOnThreats(list_, true, true, false, false);
     const QueueRows skipped = queue();
     ClearDetectionRows(program_.path(), L"MALQUEUE");
     ClearDetectionRows(program_.path(), L"AVSCAN");
 
     leftovers();
-    ASSERT_TRUE(actions_.LeaveEarlierScanResultsForLater());
+    ASSERT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::Moved);
     EXPECT_TRUE(Rows(L"AVSCAN").empty());
     EXPECT_EQ(queue(), skipped);
     EXPECT_EQ(queue(), (QueueRows{{L"EICAR-Test-File", L"0", a, L"0"},
@@ -204,7 +207,7 @@ TEST_F(ThreatList, EarlierScanResultsAreQueuedAsLeavingThemWould) {
 
     // A result already waiting in the queue is not queued twice.
     AddMemberRow(L"AVSCAN", L"EICAR-Test-File", member);
-    ASSERT_TRUE(actions_.LeaveEarlierScanResultsForLater());
+    ASSERT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::Moved);
     EXPECT_TRUE(Rows(L"AVSCAN").empty());
     EXPECT_EQ(queue(), skipped);
 }
@@ -219,13 +222,13 @@ TEST_F(ThreatList, EarlierScanResultsMoveWhollyOrNotAtAll) {
     ASSERT_TRUE(connection.Execute(
         "CREATE TRIGGER REFUSE_ONE BEFORE INSERT ON MALQUEUE WHEN NEW.MALNAME='Worm.Refused' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
-    EXPECT_FALSE(actions_.LeaveEarlierScanResultsForLater());
+    EXPECT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::Kept);
     EXPECT_FALSE(db_.InTransaction());
     EXPECT_EQ(Rows(L"AVSCAN").size(), 2u);
     EXPECT_TRUE(Rows(L"MALQUEUE").empty()) << "the first row went back with the failure";
 
     ASSERT_TRUE(connection.Execute("DROP TRIGGER REFUSE_ONE;"));
-    ASSERT_TRUE(actions_.LeaveEarlierScanResultsForLater());
+    ASSERT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::Moved);
     EXPECT_TRUE(Rows(L"AVSCAN").empty());
     const auto queued = Rows(L"MALQUEUE");
     ASSERT_EQ(queued.size(), 2u);
@@ -274,7 +277,7 @@ TEST_F(ThreatList, ATargetThatIsAlreadyGoneCountsAsDone) {
     AddRow(L"MALQUEUE", L"Worm", gone);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
     std::filesystem::remove(gone);
-    EXPECT_TRUE(actions_.ApplySelectedAction(list_, 1, true, false));
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, 1, true, false), Selected::Done);
     EXPECT_EQ(list_.Tag(1), L"X");
     EXPECT_EQ(Rows(L"AVSCAN").at(gone).action, L"1");
     EXPECT_EQ(Rows(L"MALQUEUE").count(gone), 0u);
@@ -307,7 +310,7 @@ TEST_F(ThreatList, RemovalOfAllQueueEntriesDeletesFilesAndRowsWithoutAReport) {
     AddRow(L"MALQUEUE", L"Old", L"C:\\old.exe", L"1");
     actions_.FillThreatList(list_, ThreatSource::Queue);
     ASSERT_EQ(list_.Count(), 2);
-    actions_.TakeActionOnThreats(list_, false, true, true, true);
+    (void)actions_.TakeActionOnThreats(list_, false, true, true, true);
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_FALSE(std::filesystem::exists(zip));  // a member is acted on through its archive
     EXPECT_TRUE(Rows(L"MALQUEUE").empty());
@@ -321,12 +324,12 @@ TEST_F(ThreatList, AFailedQuarantineKeepsTheFileAndTheEntryPending) {
     AddRow(L"AVSCAN", L"Worm", a);
     AddRow(L"MALQUEUE", L"Worm", a);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
-    EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, true, false));
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, 1, true, false), Selected::NotTaken);
     EXPECT_EQ(list_.Tag(1), L"0" + a);
     EXPECT_EQ(Rows(L"AVSCAN").at(a).action, L"0");
     EXPECT_EQ(Rows(L"MALQUEUE").count(a), 1u);
 
-    actions_.TakeActionOnThreats(list_, false, true, false, false);
+    (void)actions_.TakeActionOnThreats(list_, false, true, false, false);
     EXPECT_TRUE(std::filesystem::exists(a));
     EXPECT_EQ(CountText(L"<TEXT_REPORT_NO_ACTION>"), 1);
     EXPECT_EQ(Rows(L"MALQUEUE").at(a).action, L"0");
@@ -340,8 +343,8 @@ TEST_F(ThreatList, AFileThatCannotBeRemovedIsNeverFiledAsRemoved) {
     // a quarantine copy can succeed.
     HANDLE held = CreateFileW(a.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, false, true));
-    EXPECT_FALSE(actions_.ApplySelectedAction(list_, 1, false, false));
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, 1, false, true), Selected::NotTaken);
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, 1, false, false), Selected::NotTaken);
     EXPECT_EQ(QuarantineCount(), 0u);  // no stray copy of a file still in place
     const auto counts = actions_.TakeActionOnThreats(list_, false, true, true, false);
     CloseHandle(held);
@@ -359,8 +362,8 @@ TEST_F(ThreatList, SingleEntryActionsRecordTheirResult) {
     AddRow(L"MALQUEUE", L"Worm", a);
     AddRow(L"MALQUEUE", L"Worm", b);
     actions_.FillThreatList(list_, ThreatSource::ScanResults);
-    EXPECT_TRUE(actions_.ApplySelectedAction(list_, IndexOf(a), true, false));
-    EXPECT_TRUE(actions_.ApplySelectedAction(list_, IndexOf(b), false, true));
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, IndexOf(a), true, false), Selected::Done);
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, IndexOf(b), false, true), Selected::Done);
     EXPECT_EQ(list_.Tag(IndexOf(a)), L"Y");
     EXPECT_EQ(list_.Tag(IndexOf(b)), L"X");
     EXPECT_EQ(list_.Icon(IndexOf(a)), 1);
@@ -373,7 +376,99 @@ TEST_F(ThreatList, SingleEntryActionsRecordTheirResult) {
     const auto queue = Rows(L"MALQUEUE");
     EXPECT_EQ(queue.count(a), 0u);
     EXPECT_EQ(queue.count(b), 1u);
-    EXPECT_FALSE(actions_.ApplySelectedAction(list_, IndexOf(a), true, false));  // already handled
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, IndexOf(a), true, false), Selected::NotTaken);  // already handled
+}
+
+// A refused move leaves every row where it was, and nothing is lost: left
+// for later, the list and the results stay as they were and no report is
+// written; acted on, the files are dealt with, the results stay in AVSCAN
+// (the next start moves them) and the pass says they were not saved.
+TEST_F(ThreatList, ResultsTheQueueRefusesStayWhereTheyWere) {
+    for (const bool leaveForLater : {true, false}) {
+        SCOPED_TRACE(leaveForLater ? "left for later" : "quarantined");
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        reportsWritten_ = 0;
+        const std::wstring a = File(L"a.exe"), lost = L"not\\a full path.exe";
+        AddRow(L"AVSCAN", L"Worm.A", a);
+        AddRow(L"AVSCAN", L"Lost.Thing", lost);  // never found on the disk: it waits in the queue
+        actions_.FillThreatList(list_, ThreatSource::ScanResults);
+        ASSERT_TRUE(db_.connection()->Execute(
+            "CREATE TRIGGER REFUSE_QUEUE BEFORE INSERT ON MALQUEUE BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        const auto counts = actions_.TakeActionOnThreats(list_, leaveForLater, true, false, false);
+        ASSERT_TRUE(db_.connection()->Execute("DROP TRIGGER REFUSE_QUEUE;"));
+        EXPECT_FALSE(counts.saved);
+        EXPECT_FALSE(db_.InTransaction());
+        const auto scan = Rows(L"AVSCAN");
+        ASSERT_EQ(scan.size(), 2u);
+        EXPECT_EQ(scan.at(a).action, L"0");
+        EXPECT_EQ(scan.at(lost).action, L"0");
+        EXPECT_TRUE(Rows(L"MALQUEUE").empty());
+        EXPECT_EQ(std::filesystem::exists(a), leaveForLater);
+        EXPECT_EQ(list_.Count(), leaveForLater ? 2 : 0) << "left for later, the results stay open";
+        EXPECT_EQ(reportsWritten_, leaveForLater ? 0 : 1) << "the report tells what was done to the files";
+        // Taking writes again, the next move queues both: one quarantined
+        // meanwhile waits until a clean-up pass of the queue finds it gone.
+        list_.Clear();
+        ASSERT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::Moved);
+        const auto queued = Rows(L"MALQUEUE");
+        EXPECT_EQ(queued.count(lost), 1u);
+        EXPECT_EQ(queued.count(a), 1u);
+    }
+}
+
+// Every other write of an action: a refused one never shows its row done.
+TEST_F(ThreatList, ARowTheDatabaseRefusesIsNeverShownDone) {
+    db::Connection& connection = *db_.connection();
+    const auto refuse = [&](const char* operation, const char* table) {
+        return connection.Execute(std::string("CREATE TRIGGER REFUSE BEFORE ") + operation + " ON " + table +
+                                  " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    };
+    // From the queue: the file is removed, its row stays pending, and the pass says so.
+    const std::wstring queued = File(L"queued.exe");
+    AddRow(L"MALQUEUE", L"Worm.Queued", queued);
+    actions_.FillThreatList(list_, ThreatSource::Queue);
+    ASSERT_TRUE(refuse("DELETE", "MALQUEUE"));
+    const auto counts = actions_.TakeActionOnThreats(list_, false, true, true, true);
+    EXPECT_EQ(counts.acted, 1);
+    EXPECT_FALSE(counts.saved);
+    EXPECT_FALSE(std::filesystem::exists(queued));
+    ASSERT_EQ(Rows(L"MALQUEUE").size(), 1u);
+    EXPECT_EQ(Rows(L"MALQUEUE").at(queued).action, L"0");
+    ASSERT_TRUE(connection.Execute("DROP TRIGGER REFUSE;"));
+
+    // One result: the file is dealt with and shown so, the row refused is told.
+    const std::wstring result = File(L"result.exe");
+    AddRow(L"AVSCAN", L"Worm.Result", result);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    ASSERT_TRUE(refuse("UPDATE", "AVSCAN"));
+    EXPECT_EQ(actions_.ApplySelectedAction(list_, 1, false, true), Selected::NotSaved);
+    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_EQ(list_.Tag(1), L"X");
+    EXPECT_EQ(Rows(L"AVSCAN").at(result).action, L"0");
+
+    // The clean-up pass: a gone file whose row is refused stays pending until a pass can write it.
+    const std::wstring gone = File(L"gone.exe");
+    AddRow(L"AVSCAN", L"Worm.Gone", gone);
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    std::filesystem::remove(gone);
+    actions_.MarkThreatsHandled(list_, false);
+    EXPECT_EQ(list_.Tag(IndexOf(gone)), L"0" + gone);
+    ASSERT_TRUE(connection.Execute("DROP TRIGGER REFUSE;"));
+    actions_.MarkThreatsHandled(list_, false);
+    EXPECT_EQ(list_.Tag(IndexOf(gone)), L"X");
+    EXPECT_EQ(Rows(L"AVSCAN").at(gone).action, L"1");
+}
+
+// A database that takes no write: the start tells whether results were left unmoved.
+TEST_F(ThreatList, ARefusedStartTellsWhetherResultsWereLeft) {
+    const ScopedEnvironmentValue refused(L"VELTRANE_TEST_FAULT", L"scan-results-refuse");
+    EXPECT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::NothingToMove);
+    const std::wstring a = File(L"a.exe");
+    AddRow(L"AVSCAN", L"Worm.A", a);
+    EXPECT_EQ(actions_.LeaveEarlierScanResultsForLater(), Move::Kept);
+    EXPECT_EQ(Rows(L"AVSCAN").size(), 1u);
+    EXPECT_TRUE(Rows(L"MALQUEUE").empty());
 }
 
 TEST_F(ThreatList, CleanUpMarksOnlyFilesThatAreReallyGone) {
@@ -486,7 +581,7 @@ TEST_F(ThreatList, AQueuedFileThatIsGoneTakesNoFileOfACutName) {
             ASSERT_EQ(list_.Count(), 1);
             std::filesystem::remove(detected);
             if (single) {
-                EXPECT_TRUE(actions_.ApplySelectedAction(list_, 1, true, remove));
+                EXPECT_EQ(actions_.ApplySelectedAction(list_, 1, true, remove), Selected::Done);
                 EXPECT_EQ(list_.Tag(1), L"X");
                 EXPECT_EQ(Rows(L"AVSCAN").at(detected).action, L"1");
             } else {
@@ -521,7 +616,7 @@ protected:
         actions_.FillThreatList(list_, road == Road::Queue ? ThreatSource::Queue : ThreatSource::ScanResults);
         if (road == Road::Single) {
             for (int32_t index = 1; index <= list_.Count(); ++index)
-                EXPECT_TRUE(actions_.ApplySelectedAction(list_, index, true, remove)) << index;
+                EXPECT_EQ(actions_.ApplySelectedAction(list_, index, true, remove), Selected::Done) << index;
             list_.Clear();
         } else {
             const auto counts = actions_.TakeActionOnThreats(list_, false, true, remove, road == Road::Queue);
@@ -706,13 +801,13 @@ TEST_F(ThreatRoads, APlainFileAndAMemberOfOnePathAreTwoEntries) {
         actions_.FillThreatList(list_, ThreatSource::ScanResults);
         ASSERT_EQ(list_.Count(), 2);
         const int32_t member = list_.Text(1) == L"  Worm.Member" ? 1 : 2, own = 3 - member;
-        EXPECT_TRUE(actions_.ApplySelectedAction(list_, memberFirst ? member : own, true, true));
+        EXPECT_EQ(actions_.ApplySelectedAction(list_, memberFirst ? member : own, true, true), Selected::Done);
         EXPECT_EQ(std::filesystem::exists(archive), !memberFirst);
         EXPECT_EQ(std::filesystem::exists(plain), memberFirst);
         auto queue = ReadDetectionRows(program_.path(), L"MALQUEUE");
         ASSERT_EQ(queue.size(), 1u) << "the other row stays queued";
         EXPECT_EQ(queue[0].name, memberFirst ? L"Worm.Plain" : L"Worm.Member");
-        EXPECT_TRUE(actions_.ApplySelectedAction(list_, memberFirst ? own : member, true, true));
+        EXPECT_EQ(actions_.ApplySelectedAction(list_, memberFirst ? own : member, true, true), Selected::Done);
         EXPECT_FALSE(std::filesystem::exists(archive));
         EXPECT_FALSE(std::filesystem::exists(plain));
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());

@@ -78,6 +78,7 @@ protected:
             if (whileActing_) whileActing_();
             return actions_.TakeActionOnThreats(list, false, all, remove, queue);
         };
+        binding.detectionsNotListed = [this] { return notListed_; };
         binding.actionPopDone = &done_;
         binding.actionAllOnly = &allOnly_;
         binding.showMessage = [this](HWND) {
@@ -138,6 +139,7 @@ protected:
     int32_t selectedCount_ = 0;
     int32_t prevFrame_ = 19;
     int cleanStops_ = 0;
+    int32_t notListed_ = 0;  // detections of the scan its list lacks
     bool done_ = true;  // the load clears it
     bool allOnly_ = false;
     std::vector<Call> calls_;
@@ -348,6 +350,58 @@ TEST_F(ActionPopTest, AnEmptyListStillGetsTheResultMessage) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].title, L"TDESC_REMOVED_THREATS:0");
     EXPECT_TRUE(done_);
+}
+
+// The scan's only detection could not be written, so its list is empty:
+// quarantining "all" reaches nothing, and the box never says all threats
+// were quarantined. The queue's list is not the scan's: its box is the option's.
+TEST_F(ActionPopTest, AScanWhoseDetectionIsNotListedIsNeverCalledHandled) {
+    notListed_ = 1;
+    for (const int32_t prevFrame : {19, 10}) {
+        SCOPED_TRACE(prevFrame);
+        prevFrame_ = prevFrame;
+        messages_.clear();
+        Fill(prevFrame == 10 ? ThreatSource::Queue : ThreatSource::ScanResults);
+        ASSERT_TRUE(ShowWith({[&] {
+            dialog.ChooseOption(0);
+            dialog.PressButton(0);
+            return true;
+        }}));
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].title, prevFrame == 10 ? L"TDESC_QUA_THREATS:0" : L"TDESC_THREATS_NOT_LISTED:0");
+        EXPECT_TRUE(done_);
+    }
+}
+
+// The box after an option: what went wrong comes first, the option's own
+// message only when every entry was dealt with, recorded, and listed.
+TEST(ActionOutcome, TheBoxSaysDoneOnlyWhenEverythingWasDoneAndRecorded) {
+    using Counts = ThreatActions::ActionCounts;
+    const struct {
+        const char* name;
+        int option;
+        Counts counts;
+        bool queue;
+        int32_t notListed;
+        const wchar_t* key;
+    } cases[] = {
+        {"all quarantined", 0, {2, 0, true}, false, 0, L"TDESC_QUA_THREATS"},
+        {"the marked quarantined", 1, {1, 0, true}, false, 0, L"TDESC_QUA_THREATS_SEL"},
+        {"all removed", 2, {2, 0, true}, true, 0, L"TDESC_REMOVED_THREATS"},
+        {"the marked removed", 3, {1, 0, true}, true, 0, L"TDESC_REMOVED_THREATS_SEL"},
+        {"an empty list", 0, {0, 0, true}, false, 0, L"TDESC_QUA_THREATS"},
+        {"a file still in place", 0, {1, 1, true}, false, 0, L"TDESC_ACTION_NOT_TAKEN"},
+        {"a file in place and rows refused", 2, {1, 1, false}, false, 1, L"TDESC_ACTION_NOT_TAKEN"},
+        {"rows refused", 0, {2, 0, false}, false, 0, L"TDESC_ACTION_NOT_SAVED"},
+        {"queue rows refused", 2, {1, 0, false}, true, 0, L"TDESC_ACTION_NOT_SAVED"},
+        {"rows refused, one not listed", 0, {1, 0, false}, false, 1, L"TDESC_ACTION_NOT_SAVED"},
+        {"one not listed", 0, {1, 0, true}, false, 1, L"TDESC_THREATS_NOT_LISTED"},
+        {"the only one not listed", 2, {0, 0, true}, false, 1, L"TDESC_THREATS_NOT_LISTED"},
+        {"the queue is not the scan's list", 0, {1, 0, true}, true, 1, L"TDESC_QUA_THREATS"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(app::dialogs::ActionOutcomeKey(c.option, c.counts, c.queue, c.notListed)), c.key)
+            << c.name;
 }
 
 TEST_F(ActionPopTest, LayoutIsReadBackFromTheFormsSurface) {

@@ -6,8 +6,11 @@
 // main window (its shipped English texts and the program's pictures);
 // update-done, update-up-to-date, update-download-error, update-timed-out,
 // update-no-internet: the update's outcome messages as the update monitor
-// shows them over the updating page. Once the state is reached the
-// program tells the script its windows (layered_info.h) and holds it.
+// shows them over the updating page; results-not-saved: the message that
+// the results left for later could not be saved, over the results of a
+// finished scan. A second argument "de" takes the shipped German texts for
+// the boxes over the main window. Once the state is reached the program
+// tells the script its windows (layered_info.h) and holds it.
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/app_resource_bag.h"
 #include "app/core/shared/message_box_params.h"
@@ -17,6 +20,7 @@
 #include "app/dialogs/frm_cg.h"
 #include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/frm_main.h"
+#include "app/mainwindow/scan_monitor_rules.h"
 #include "libs/win32/message_pump.h"
 #include "tests/common/com_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -46,14 +50,15 @@ void CALLBACK OpenOverlay(HWND, UINT, UINT_PTR id, DWORD) {
     dialogs::ShowDialogOverlay(g_cover);
 }
 
-// The update monitor's messages: the key of the box's title and text, its
-// accent, its buttons, and the updating page's line behind it.
-struct UpdateMessage {
+// The messages over a page: the key of the box's title and text, its
+// accent, its buttons, and the updating page's line behind it (none: the
+// results of a finished scan behind it).
+struct PageMessage {
     const wchar_t *state, *key;
     COLORREF colour;
     const wchar_t *button1, *button2, *line;
 };
-constexpr UpdateMessage kUpdateMessages[] = {
+constexpr PageMessage kPageMessages[] = {
     {L"update-done", L"TDESC_DONE_UPDATING", RGB(0, 255, 0), L"BUTTON_OK", nullptr, L"TEXT_DB_UPDATE_DONE"},
     {L"update-up-to-date", L"TDESC_UP_TO_DATE_DB", RGB(0, 255, 0), L"BUTTON_OK", nullptr, L"TEXT_UP_TO_DATE_DB"},
     {L"update-download-error", L"TDESC_DOWNLOAD_ERROR", RGB(255, 0, 0), L"BUTTON_OK", nullptr, L"TEXT_DOWNLOAD_ERROR"},
@@ -61,7 +66,21 @@ constexpr UpdateMessage kUpdateMessages[] = {
      L"TEXT_PROCESS_TIMED_OUT"},
     {L"update-no-internet", L"TDESC_NO_INTERNET", RGB(255, 255, 128), L"BUTTON_UPDATE_TRY_AGAIN", L"BUTTON_CANCEL",
      L"TEXT_NOT_CONNECTED_TO_INTERNET"},
+    // As the navigation shows it when "Leave for later" finds the database refusing the move.
+    {L"results-not-saved", L"TDESC_RESULTS_NOT_SAVED", 0x80FFFF, L"BUTTON_OK", nullptr, nullptr},
 };
+
+// A finished scan of the threat the results could not leave for later.
+ScanParams FinishedScanWithAThreat() {
+    ScanParams scan;
+    scan.ScanState = 4;
+    scan.ScanType = 1;
+    scan.LocationKind = 2;
+    scan.ObjectsScanned = 48213;
+    scan.ThreatsDetected = 1;
+    scan.ScanElapsedText = L"0h 28m 48s";
+    return scan;
+}
 
 BYTE AlphaOf(HWND window) {
     BYTE alpha = 255;
@@ -76,6 +95,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::wstring state = argc > 1 ? argv[1] : L"msg2";
+    const bool german = argc > 2 && std::wstring(argv[2]) == L"de";
     vt::WindowLibraries libraries;
     if (FAILED(libraries.registration())) return 2;
 
@@ -98,9 +118,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         SetMsgBoxParams(L"Threat found", text, 0, L"Remove", L"Cancel", L"");
     }
 
-    const UpdateMessage* update = nullptr;
-    for (const UpdateMessage& message : kUpdateMessages)
+    const PageMessage* update = nullptr;
+    for (const PageMessage& message : kPageMessages)
         if (state == message.state) update = &message;
+    const bool overResults = update && !update->line;
+    const ScanParams scan = FinishedScanWithAThreat();
 
     HWND content = nullptr;
     const auto boxShown = [&] { return box.Loaded() && !host.TimerRunning() && host.Alpha() >= 255; };
@@ -108,7 +130,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         // The real main window, with the shipped English texts and the
         // program's pictures, shown through its own host.
         app::ModLang lang(vt::StagedProgramFolder().wstring());
-        int32_t language = 1;
+        int32_t language = german ? 2 : 1;
         const bool texts = lang.LoadLanguages(language);
         FrmMain::Services services;
         services.text = [&](const std::wstring& key) { return texts ? lang.GetText(key) : std::wstring(); };
@@ -118,10 +140,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             return picture;
         };
         if (update) {
-            services.startPages = [] {
+            services.startPages = [overResults] {
                 PageState pages;
-                pages.activeFrame = screen::kUpdating;
-                pages.prevFrame = screen::kUpdateOffer;
+                pages.activeFrame = overResults ? screen::kScanDone : screen::kUpdating;
+                pages.prevFrame = overResults ? screen::kScanning : screen::kUpdateOffer;
                 return pages;
             };
             const auto caption = [&](const wchar_t* key) { return key ? services.text(key) : std::wstring(); };
@@ -129,11 +151,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                             caption(update->button1), caption(update->button2), L"");
         }
         FrmMain form(services);
-        // The updating page's painter, for the messages of an update.
+        // The page's painter: the updating page, or the results of the scan.
         pages::PageSources sources;
         sources.text = services.text;
         sources.textPart = [&](const std::wstring& key, int32_t piece) { return lang.GetTextPart(key, piece); };
         sources.picture = services.picture;
+        sources.scan = [&scan]() -> const ScanParams& { return scan; };
+        sources.settings = [german] {
+            pages::PageSettings settings;
+            settings.language = german ? 2 : 1;
+            return settings;
+        };
+        sources.showScanStatus = [&] {
+            if (const auto line = StatusLineOf(scan)) {
+                if (forms::Label* label = form.Lab(L"LabScanStatus")) {
+                    label->SetCaption(services.text(line->key));
+                    label->SetForeColor(line->colour);
+                }
+            }
+        };
         pages::MainWindowPages painters(form, sources);
         if (update) painters.Install();
         Hosts().SetContentForm(FormHost::Main, &form);
@@ -143,7 +179,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                content = form.Window();
                                if (!form.Loaded() || form.Sliding() || mainHost.TimerRunning() || !mainHost.Closing())
                                    return false;
-                               if (update) {
+                               if (update && !overResults) {
                                    // The page as the update left it: its line, one frame of the turning picture.
                                    if (forms::Label* line = form.Lab(L"LabDesc")) line->SetCaption(services.text(update->line));
                                    form.EffectObj()->StopRotation();
@@ -156,6 +192,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                    box.Refresh();
                                    form.ObjectPaintEx(0);
                                }
+                               // The results draw their texts from the second paint on.
+                               if (overResults) form.ObjectPaintEx(0);
                                win32::WaitWithMessages(400);
                                // The main window as it is before the overlay lies over it.
                                under.push_back(vt::UnderOfBackdrop(mainHost));

@@ -298,6 +298,24 @@ TEST_F(PopDetectionsTest, QuarantineAndRemoveCountARowDoneOnlyWhenTheFileWent) {
     }
 }
 
+// The file is removed, but the database refuses its row: the entry shows
+// what happened to the file, and the user is told the action was not recorded.
+TEST_F(PopDetectionsTest, AFileDealtWithWhoseRowIsRefusedIsTold) {
+    const std::wstring file = File(L"threat.exe");
+    AddRow(L"AVSCAN", L"Trojan.Result", file);
+    Show(screen::kScanDone);
+    ASSERT_EQ(bed_.model().Count(), 1);
+    ChooseRow(1);
+    ASSERT_TRUE(db_.connection()->Execute(
+        "CREATE TRIGGER REFUSE BEFORE UPDATE ON AVSCAN BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    bed_.messages.clear();
+    bed_.pops().Choose(PopItem::mnuDelete);
+    ASSERT_TRUE(db_.connection()->Execute("DROP TRIGGER REFUSE;"));
+    EXPECT_EQ(MessageKeys(), std::vector<std::wstring>{L"<TDESC_ACTION_NOT_SAVED:0>"});
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(bed_.model().Tag(1), L"X");
+}
+
 TEST_F(PopDetectionsTest, GoToLocationAndTheFalsePositivePageGoThroughTheShell) {
     const std::wstring archive = File(L"pack.zip");
     AddRow(L"AVSCAN", L"Worm.Inside", archive + L"^^^inner\\worm.exe", L"1");

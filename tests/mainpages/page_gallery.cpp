@@ -11,7 +11,8 @@
 // scanning-running, scanning-paused, scan-failed (the engine did not
 // answer), scan-failed-location (none of the targets was found),
 // scan-failed-results (an earlier scan's results could not be written to the
-// queue), done-clean,
+// queue), scan-failed-database (the results database took no write, with no
+// earlier results), done-clean,
 // done-threats-left, done-quarantined, done-not-fully-scanned (no threat
 // found, two objects not fully scanned), done-not-stored (two threats found,
 // one of which could not be written to the list); the list screens: queue (the action
@@ -243,10 +244,12 @@ Canned CannedFor(const std::wstring& state, double now) {
         c.scan.ScanType = 1;
         c.scan.LocationKind = 2;
     }
-    if (state == L"scan-failed" || state == L"scan-failed-location" || state == L"scan-failed-results")
+    if (state == L"scan-failed" || state == L"scan-failed-location" || state == L"scan-failed-results" ||
+        state == L"scan-failed-database")
         c.pages.activeFrame = app::screen::kScanFailed;
     if (state == L"scan-failed-location") c.scan.TargetsNotFound = true;
     if (state == L"scan-failed-results") c.scan.EarlierResultsNotWritten = true;
+    if (state == L"scan-failed-database") c.scan.ResultsDatabaseNotWritten = true;
     WizardState(state, c);
     if (state == L"queue") {
         c.pages.activeFrame = app::screen::kActionQueue;

@@ -289,18 +289,23 @@ TEST(ScanFailedScreen, AStartThatFoundNoTargetSaysTheLocationWasNotFound) {
 }
 
 // Each start that failed says why: earlier results that could not be
-// written and a location not found never reached the engine, so only the
-// remaining case blames it.
+// written, a database that took no write with no earlier results, and a
+// location not found never reached the engine, so only the remaining case
+// blames it.
 TEST(ScanFailedScreen, SaysWhyTheStartFailed) {
     const struct {
         const char* name;
         bool resultsNotWritten, targetsNotFound;
         const wchar_t* title;
+        bool databaseNotWritten = false;
     } cases[] = {
         {"the engine did not answer", false, false, L"The engine did not answer"},
         {"the location was not found", false, true, L"Location not found"},
         {"earlier results not written", true, false, L"Results not written"},
         {"earlier results not written, an earlier start's location flag left", true, true, L"Results not written"},
+        {"no earlier results, the database took no write", false, false, L"Database not written", true},
+        {"no earlier results, the database took no write, a location flag left", false, true, L"Database not written",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +313,9 @@ TEST(ScanFailedScreen, SaysWhyTheStartFailed) {
         s.texts[L"TDESC_SCAN_LOAD_FAILED"] = L"The engine did not answer<#>Reinstall";
         s.texts[L"TDESC_SCAN_LOC_NOT_FOUND"] = L"Location not found<#>Choose it again";
         s.texts[L"TDESC_SCAN_RESULTS_NOT_WRITTEN"] = L"Results not written<#>Close other programs";
+        s.texts[L"TDESC_SCAN_DB_NOT_WRITTEN"] = L"Database not written<#>Close other programs";
         s.scan.EarlierResultsNotWritten = c.resultsNotWritten;
+        s.scan.ResultsDatabaseNotWritten = c.databaseNotWritten;
         s.scan.TargetsNotFound = c.targetsNotFound;
         ScanScreens screens(s);
         screens.Paint(17, 0);

@@ -27,7 +27,7 @@ public:
     std::vector<int32_t> dialogs;
     std::deque<int32_t> answers;       // next dialog answers (4 when none left)
     std::function<void(int32_t)> onDialog;  // what the dialog changes while open
-    bool actionsTaken = false, hasLastUpdate = true, updateFromMain = false;
+    bool actionsTaken = false, hasLastUpdate = true, updateFromMain = false, resultsSaved = true;
     int32_t scanState = 1, threats = 0;
     std::wstring scanLocation;
     std::deque<std::wstring> browseResults;
@@ -86,7 +86,10 @@ public:
     void ResumeScan() override { log.push_back(L"resume"); }
     int32_t ThreatsDetected() override { return threats; }
     void LoadResults() override { log.push_back(L"load results"); }
-    void LeaveThreatsForLater() override { log.push_back(L"leave for later"); }
+    bool LeaveThreatsForLater() override {
+        log.push_back(L"leave for later");
+        return resultsSaved;
+    }
     void BuildThreatListText() override { log.push_back(L"build text"); }
     void ClearThreatListText() override { log.push_back(L"clear text"); }
     void ReloadThreatList(int32_t source) override { log.push_back(L"reload " + std::to_wstring(source)); }
@@ -467,6 +470,7 @@ TEST(Navigation, LeavingTheResults) {
         std::deque<int32_t> answers;
         bool leaves;
         std::vector<std::wstring> messages;
+        bool saved = true;  // the database takes the move
     } cases[] = {
         {"no threats", 0, 0, 0, {}, true, {}},
         {"auto clean", 2, 1, 0, {}, true, {}},
@@ -474,6 +478,10 @@ TEST(Navigation, LeavingTheResults) {
         {"asked yes", 2, 0, 0, {1, 1}, true, {L"message TDESC_SKIP_THREATS2", L"message TDESC_SKIP_THREATS"}},
         {"asked no", 2, 0, 0, {2}, false, {L"message TDESC_SKIP_THREATS2"}},
         {"asked closed", 2, 0, 0, {}, false, {L"message TDESC_SKIP_THREATS2"}},
+        // A refused move is told, never called kept, and the results stay open.
+        {"asked yes, refused", 2, 0, 0, {1, 1}, false,
+         {L"message TDESC_SKIP_THREATS2", L"message TDESC_RESULTS_NOT_SAVED"}, false},
+        {"auto clean, refused", 2, 1, 0, {1}, false, {L"message TDESC_RESULTS_NOT_SAVED"}, false},
     };
     for (const auto& c : cases) {
         FakeHost host;
@@ -482,12 +490,13 @@ TEST(Navigation, LeavingTheResults) {
         host.cfg.CfgScanAutoClean = c.autoClean;
         host.cfg.CfgScanQuarantine = c.quarantine;
         host.answers = c.answers;
+        host.resultsSaved = c.saved;
         Navigation(host).CmdMainClick(0);
         std::vector<std::wstring> messages;
         for (const auto& e : host.log)
             if (e.rfind(L"message", 0) == 0) messages.push_back(e);
         EXPECT_EQ(messages, c.messages) << c.name;
-        EXPECT_EQ(host.Did(L"leave for later"), c.leaves) << c.name;
+        EXPECT_EQ(host.Did(L"leave for later"), c.leaves || !c.saved) << c.name;
         EXPECT_EQ(host.pages.activeFrame, c.leaves ? kMain : kScanDone) << c.name;
         if (c.leaves) {
             EXPECT_EQ(host.pages.activeSubFrame, sub::kHomeEntry);

@@ -10,7 +10,9 @@
 // the threat queue, or removed by the engine ("ScanAutoClean" 1), and the
 // scan report that says so; results an earlier scan left queued before the
 // next scan, whose list and report are its own, and a scan that fails when
-// they cannot be queued, its failed screen saying so. The request is a
+// they cannot be queued, its failed screen saying so; results the database
+// refuses to move stay open, and a database that takes no write at the
+// start fails the scan with its own text. The request is a
 // custom scan of a folder with clean files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
@@ -32,6 +34,7 @@
 #include "libs/win32/ansi_text.h"
 #include "libs/win32/message_pump.h"
 #include "libs/win32/program_paths.h"
+#include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
 #include "suite/protocol/engine_messages.h"
 #include "tests/common/com_test_support.h"
@@ -500,6 +503,57 @@ TEST_F(ScanRoadTest, LeavingTheResultsKeepsTheDetectionInTheQueue) {
     ExpectReportedAction(kNoAction);
 }
 
+// The database refuses the move to the queue: the queue refuses the row, or
+// no write can begin (a test fault stands in for a write lock another
+// program holds). Each time the detection stays in the results, the results
+// stay open, and the box says they could not be saved, never that they were
+// kept. Once the database takes writes again, leaving them moves the
+// detection to the queue: nothing was lost.
+TEST_F(ScanRoadTest, LeavingTheResultsTheDatabaseRefusesKeepsThemAndSaysSo) {
+    if (!RunsInProgramFolder()) return;
+    ScanToTheResults(false);
+    ASSERT_EQ(Rows(L"AVSCAN"), 1);
+    db::Connection& connection = *Config().malwareDb().connection();
+    messageAnswer = 1;
+    const auto expectKeptOpen = [&] {
+        ASSERT_EQ(messages.size() % 2, 0u);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[messages.size() - 2], Lang().GetTextPart(L"TDESC_SKIP_THREATS2", 1));
+        EXPECT_EQ(messages.back(), L"The results database could not be written, so the threats stay here and were not "
+                                   L"added to the action queue. Close other programs that use Veltrane's files and "
+                                   L"try again.");
+        win32::WaitWithMessages(300);
+        EXPECT_EQ(form->pages.activeFrame, screen::kScanDone) << "the results stay open";
+        EXPECT_EQ(Rows(L"AVSCAN"), 1);
+        EXPECT_EQ(Rows(L"MALQUEUE"), 0);
+        EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(0));
+        EXPECT_FALSE(std::filesystem::exists(Reports() / L"LastScan.log")) << "no report of a move not made";
+        EXPECT_TRUE(std::filesystem::exists(data.path() / L"sub" / L"threat.com"));
+    };
+    ASSERT_TRUE(connection.Execute(
+        "CREATE TRIGGER REFUSE_QUEUE BEFORE INSERT ON MALQUEUE BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    Click(0);
+    ASSERT_TRUE(connection.Execute("DROP TRIGGER REFUSE_QUEUE;"));
+    ASSERT_EQ(messages.size(), 2u);
+    expectKeptOpen();
+    {
+        const vt::ScopedEnvironmentValue refused(L"VELTRANE_TEST_FAULT", L"scan-results-refuse");
+        Click(0);
+    }
+    ASSERT_EQ(messages.size(), 4u);
+    expectKeptOpen();
+
+    // The database takes writes again: leaving the results keeps the detection for later.
+    Click(0);
+    ASSERT_EQ(messages.size(), 6u);
+    EXPECT_EQ(messages[5], Lang().GetTextPart(L"TDESC_SKIP_THREATS", 1));
+    ASSERT_TRUE(OnTheHomePage());
+    EXPECT_EQ(Rows(L"AVSCAN"), 0);
+    EXPECT_EQ(Rows(L"MALQUEUE", L"AVACTION='0'"), 1);
+    EXPECT_EQ(Config().PendingThreatCount(), std::optional<int32_t>(1));
+    ExpectReportedAction(kNoAction);
+}
+
 TEST_F(ScanRoadTest, WithAutomaticCleanUpTheFileIsGoneAndTheReportSaysSo) {
     if (!RunsInProgramFolder()) return;
     ScanToTheResults(true);
@@ -593,6 +647,41 @@ TEST_F(ScanRoadTest, EarlierResultsThatCannotBeQueuedGiveTheScanFailedScreen) {
                         L"The results of the last scan could not be written. Close other programs that use "
                         L"Veltrane's files and try again."}));
     EXPECT_TRUE(db.connection()->Execute("DROP TRIGGER REFUSE_QUEUE;"));
+}
+
+// With no earlier results, a database whose write lock another program
+// holds (here another connection of this test) fails the scan too, once its
+// busy time has passed; its failed screen says the database could not be
+// written, not that earlier results could not be.
+TEST_F(ScanRoadTest, ADatabaseThatTakesNoWriteAtTheStartFailsTheScanAndSaysSo) {
+    if (!RunsInProgramFolder()) return;
+    LoadProgramConfiguration(false);
+    ASSERT_EQ(Rows(L"AVSCAN"), 0);
+    db::DbAccess holder;
+    ASSERT_TRUE(holder.OpenDatabase2(win32::ProgramFolder() + L"\\" + db::schema::kThreatFile, L"",
+                                     db::schema::kThreatPassword, L""));
+    std::optional<db::Transaction> held = holder.BeginTransaction();
+    ASSERT_TRUE(held);
+    programPages = true;
+    OpenOnBeforeScan(win32::ProgramFolder());
+    GoAhead();
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kScanFailed && !form->Sliding(); }, 90000));
+    held.reset();
+    EXPECT_FALSE(EngineProc().Running());
+
+    paintedParts.clear();
+    form->ObjectPaintEx(0);
+    EXPECT_EQ(pages->Screens().LastFailure(), "");
+    std::vector<std::wstring> said;
+    for (const PaintedPart& part : paintedParts) {
+        EXPECT_NE(part.key, L"TDESC_SCAN_LOAD_FAILED") << "the engine was blamed";
+        EXPECT_NE(part.key, L"TDESC_SCAN_RESULTS_NOT_WRITTEN") << "there were no earlier results";
+        if (part.key == L"TDESC_SCAN_DB_NOT_WRITTEN") said.push_back(part.text);
+    }
+    EXPECT_EQ(said, (std::vector<std::wstring>{
+                        L"The scan could not be started",
+                        L"Veltrane's results database could not be written, so the threats a scan finds could not "
+                        L"be recorded. Close other programs that use Veltrane's files and try again."}));
 }
 
 // The folder browser the third scope box opens, answered from inside the

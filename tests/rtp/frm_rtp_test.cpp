@@ -389,7 +389,7 @@ TEST_F(FrmRtpTest, APlainFileAndAMemberOfOnePathAreTwoQueuedThreats) {
         for (int32_t i = 1; i <= list.Count(); ++i)
             if (TagInArchive(list.Tag(i)) == (kind[0] == L'1')) index = i;
         ASSERT_NE(index, 0);
-        EXPECT_TRUE(actions.ApplySelectedAction(list, index, true, true));
+        EXPECT_EQ(actions.ApplySelectedAction(list, index, true, true), ThreatActions::SelectedAction::Done);
         EXPECT_EQ(std::filesystem::exists(archive), false);
         EXPECT_EQ(std::filesystem::exists(plain), kind[0] == L'1');
         const auto left = ReadDetectionRows(program_.path(), L"MALQUEUE");

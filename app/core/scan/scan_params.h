@@ -61,6 +61,10 @@ struct ScanParams {
     // queue, so no engine was started: the scan failed screen says the
     // results could not be written.
     bool EarlierResultsNotWritten = false;
+    // The last start found the results database taking no write, with no
+    // earlier results to move: no engine was started, and the scan failed
+    // screen says the database could not be written.
+    bool ResultsDatabaseNotWritten = false;
     // Date values (days since 30 December 1899), kept by the scan monitor.
     double ScanBeginTime = 0;
     double ScanEndTime = 0;

@@ -3,6 +3,7 @@
 #include "app/core/shared/timed_wait.h"
 #include "outside/dbaccess/detection_row_key.h"
 #include "outside/dbaccess/sql_text.h"
+#include "libs/win32/test_fault.h"
 
 #include <windows.h>
 
@@ -92,8 +93,15 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
 ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all,
                                                                bool remove, bool queue) {
     ActionCounts counts;
+    // Results left for later act on no file: they move first, and a refused
+    // move leaves the list, the rows and the report as they were.
+    if (leaveForLater && !queue && MoveScanResultsToQueue({}) == ResultsMove::Kept) {
+        counts.saved = false;
+        return counts;
+    }
     threatListText_.clear();
     ActedTargets actedOn;
+    std::vector<ActedRow> acted;
     while (list.Count() >= 1) {
         const std::wstring tag = list.Tag(1);
         const ThreatBlockFields fields{list.SubItem(1, 3), list.Text(1), list.SubItem(1, 1), list.SubItem(1, 2)};
@@ -109,46 +117,49 @@ ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& 
             const bool actOn = !leaveForLater && (all || TagMark(tag) == 2);
             if (resolved && actOn) code = ActOnTarget(TargetOf(*resolved, inArchive, actedOn), remove, actedOn);
             if (actOn) ++(code != kNoAction ? counts.acted : counts.failed);
-            if (code != kNoAction) {
-                db_.DeleteRecord(queue ? kQueueTable : kScanTable, RowCondition(stored, inArchive));
-            } else if (!queue) {
-                // Left for later, not acted on, failed or not resolvable now:
-                // the detection waits in the queue under its stored path.
-                QueueForLater(fields.name, inArchive, stored);
-            }
-            // From the queue, a row that was not acted on simply stays queued.
+            // Not acted on, failed or not resolvable now: a result waits in
+            // the queue under its stored path, a queue row simply stays.
+            if (code != kNoAction) acted.push_back({stored, inArchive, code});
         }
         threatListText_ += ThreatActionLine(code, kIndent, text_) + L"\r\n";
         list.Remove(1);
         Pump();
     }
 
-    const std::wstring table = queue ? kQueueTable : kScanTable;
-    for (int32_t code = queue ? 1 : 0; code <= 4; ++code) db_.DeleteRecord(table, ActionAssignment(code));
+    if (queue)
+        counts.saved = DropActedQueueRows(acted);
+    else if (!leaveForLater)
+        counts.saved = MoveScanResultsToQueue(acted) != ResultsMove::Kept;
     if (!queue && writeReport_) writeReport_();
     return counts;
 }
 
-bool ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index, bool dropFromQueue, bool remove) {
+ThreatActions::SelectedAction ThreatActions::ApplySelectedAction(ListViewControl& list, int32_t index,
+                                                                 bool dropFromQueue, bool remove) {
     const std::wstring tag = list.Tag(index);
-    if (!IsPendingTag(tag)) return false;
+    if (!IsPendingTag(tag)) return SelectedAction::NotTaken;
     const std::wstring stored = TagStoredPath(tag);
     const bool inArchive = TagInArchive(tag);
     const auto resolved = files_.ResolveObjectPath(stored, inArchive);
-    if (!resolved) return false;
+    if (!resolved) return SelectedAction::NotTaken;
     ActedTargets none;
     const int32_t code = ActOnTarget(TargetOnDisk(*resolved, inArchive, readers_), remove, none);
-    if (code == kNoAction) return false;
+    if (code == kNoAction) return SelectedAction::NotTaken;
+    // The file is dealt with whatever the database says: the entry shows it.
     list.SetTag(index, code == kRemoved ? kTagRemoved : kTagHandled);
     list.SetIcon(index, 1);
-    db_.UpdateRecord(kScanTable, ActionAssignment(code), RowCondition(stored, inArchive));
-    if (dropFromQueue) db_.DeleteRecord(kQueueTable, RowCondition(stored, inArchive));
-    return true;
+    auto transaction = db_.BeginTransaction();
+    const bool saved = transaction &&
+                       db_.UpdateRecord(kScanTable, ActionAssignment(code), RowCondition(stored, inArchive)) &&
+                       (!dropFromQueue || db_.DeleteRecord(kQueueTable, RowCondition(stored, inArchive))) &&
+                       transaction->Commit();
+    return saved ? SelectedAction::Done : SelectedAction::NotSaved;
 }
 
 void ThreatActions::MarkThreatsHandled(ListViewControl& list, bool queue) {
     const int32_t count = list.Count();
-    for (int32_t index = 1; index <= count && index <= list.Count(); ++index) MarkThreatHandled(list, index, queue);
+    for (int32_t index = 1; index <= count && index <= list.Count(); ++index)
+        (void)MarkThreatHandled(list, index, queue);  // a refused entry stays pending for the next pass
 }
 
 bool ThreatActions::MarkThreatHandled(ListViewControl& list, int32_t index, bool queue) {
@@ -159,11 +170,12 @@ bool ThreatActions::MarkThreatHandled(ListViewControl& list, int32_t index, bool
     const auto resolved = files_.ResolveObjectPath(stored, inArchive);
     if (!resolved) return false;
     if (TargetOnDisk(*resolved, inArchive, readers_).presence != FilePresence::Gone) return false;
+    // A refused write keeps the entry pending: the next pass tries it again.
+    const std::wstring row = RowCondition(stored, inArchive);
+    const bool written = queue ? db_.DeleteRecord(kQueueTable, row)
+                               : db_.UpdateRecord(kScanTable, ActionAssignment(kRemoved), row);
+    if (!written) return false;
     list.SetTag(index, kTagRemoved);
-    if (queue)
-        db_.DeleteRecord(kQueueTable, RowCondition(stored, inArchive));
-    else
-        db_.UpdateRecord(kScanTable, ActionAssignment(kRemoved), RowCondition(stored, inArchive));
     list.SetIcon(index, 1);
     return true;
 }
@@ -201,18 +213,42 @@ bool ThreatActions::QueueForLater(const std::wstring& name, bool inArchive, cons
     return AddToActionQueue(TrimThreatText(name), inArchive ? 1 : 0, storedPath, kNoAction);
 }
 
-bool ThreatActions::LeaveEarlierScanResultsForLater() {
+ThreatActions::ResultsMove ThreatActions::LeaveEarlierScanResultsForLater() { return MoveScanResultsToQueue({}); }
+
+ThreatActions::ResultsMove ThreatActions::MoveScanResultsToQueue(const std::vector<ActedRow>& acted) {
+    const auto moved = [&]() -> bool {
+        // The test build's stand-in for a database whose write lock another program holds.
+        auto transaction = win32::AtTestFault(L"scan-results-refuse") ? std::nullopt : db_.BeginTransaction();
+        if (!transaction) return false;
+        for (const ActedRow& row : acted)
+            if (!db_.UpdateRecord(kScanTable, ActionAssignment(row.code), RowCondition(row.storedPath, row.inArchive)))
+                return false;
+        const auto rows = ReadRows(kScanTable, L"");
+        if (!rows) return false;
+        for (const DetectionRow& row : *rows) {
+            // A result acted on is done with; one with no action achieved
+            // (or no code at all) waits in the queue.
+            if (row.action.value_or(kNoAction) != kNoAction) continue;
+            if (!QueueForLater(row.name, StoredInArchive(row.archive), row.path)) return false;
+        }
+        return db_.DeleteRecord(kScanTable, L"1=1") && transaction->Commit();
+    }();
+    if (moved) return ResultsMove::Moved;
+    // Refused, and rolled back: whether anything was left unmoved is read
+    // without the write lock. A table that cannot be read is taken as holding rows.
+    const auto left = ReadRows(kScanTable, L"");
+    return left && left->empty() && acted.empty() ? ResultsMove::NothingToMove : ResultsMove::Kept;
+}
+
+bool ThreatActions::DropActedQueueRows(const std::vector<ActedRow>& acted) {
     auto transaction = db_.BeginTransaction();
     if (!transaction) return false;
-    const auto rows = ReadRows(kScanTable, L"");
-    if (!rows) return false;
-    for (const DetectionRow& row : *rows) {
-        // A result acted on is done with, as leaving the results finds it;
-        // one with no action achieved (or no code at all) waits in the queue.
-        if (row.action.value_or(kNoAction) != kNoAction) continue;
-        if (!QueueForLater(row.name, StoredInArchive(row.archive), row.path)) return false;
-    }
-    return db_.DeleteRecord(kScanTable, L"1=1") && transaction->Commit();
+    for (const ActedRow& row : acted)
+        if (!db_.DeleteRecord(kQueueTable, RowCondition(row.storedPath, row.inArchive))) return false;
+    // Rows an engine filed as handled are done with as well.
+    for (int32_t code = 1; code <= 4; ++code)
+        if (!db_.DeleteRecord(kQueueTable, ActionAssignment(code))) return false;
+    return transaction->Commit();
 }
 
 StoredObject ThreatActions::TargetOf(const std::wstring& storedPath, bool inArchive,

@@ -54,23 +54,36 @@ public:
     // What one pass achieved on the entries it was asked to act on (pending
     // entries, all or the marked ones, unless left for later): how many were
     // quarantined or removed, and how many stayed where they were.
+    // saved: the rows were written as the pass left them; false when the
+    // database refused, the rows then stay as they were before the pass.
     struct ActionCounts {
         int32_t acted = 0;
         int32_t failed = 0;
+        bool saved = true;
     };
     // ModScan.TakeActionOnThreats: works through every entry and empties the
-    // list. queue: the entries came from MALQUEUE (else AVSCAN). Leaving
-    // entries for later acts on none, so its callers may ignore the counts.
-    ActionCounts TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove, bool queue);
+    // list. queue: the entries came from MALQUEUE (else AVSCAN). The rows are
+    // written in one transaction after the files were acted on: results go
+    // to the queue as a scan's start moves them. Leaving results for later
+    // acts on no file; when the database refuses the move, the list and the
+    // rows stay as they were and no report is written.
+    [[nodiscard]] ActionCounts TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all, bool remove,
+                                                   bool queue);
 
-    // ModScan.ApplySelectedAction on the 1-based item: true when the file was
-    // quarantined or removed; the entry then shows handled (tag and icon 1).
-    // On failure the entry and the rows stay as they were.
-    bool ApplySelectedAction(ListViewControl& list, int32_t index, bool dropFromQueue, bool remove);
+    // ModScan.ApplySelectedAction on the 1-based item. Done: the file was
+    // quarantined or removed and its rows record it; the entry then shows
+    // handled (tag and icon 1). NotSaved: the file was dealt with, but the
+    // database refused the rows (the entry shows handled, the rows stay
+    // pending until a clean-up pass finds the file gone). NotTaken: the
+    // entry and the rows stay as they were.
+    enum class SelectedAction { NotTaken, Done, NotSaved };
+    [[nodiscard]] SelectedAction ApplySelectedAction(ListViewControl& list, int32_t index, bool dropFromQueue,
+                                                     bool remove);
 
     // ModScan.MarkThreatsHandled and MarkThreatHandled: an entry whose file
-    // has gone turns handled ("X", icon 1); its queue row is deleted (queue)
-    // or its AVSCAN row gets action "1". True for an entry that changed.
+    // has gone turns handled ("X", icon 1) once its queue row is deleted
+    // (queue) or its AVSCAN row got action "1"; a refused write leaves the
+    // entry pending for the next pass. True for an entry that changed.
     void MarkThreatsHandled(ListViewControl& list, bool queue);
     bool MarkThreatHandled(ListViewControl& list, int32_t index, bool queue);
 
@@ -90,7 +103,10 @@ public:
     // list and report hold only its own detections. One transaction: it
     // takes the write lock before it reads, so no engine's row falls between
     // the read and the delete, and a failure or a kill changes nothing.
-    [[nodiscard]] bool LeaveEarlierScanResultsForLater();
+    // Moved: AVSCAN is empty now. NothingToMove: the database took no write,
+    // but AVSCAN held no row either. Kept: the rows stay in AVSCAN.
+    enum class ResultsMove { Moved, NothingToMove, Kept };
+    [[nodiscard]] ResultsMove LeaveEarlierScanResultsForLater();
 
     // The threat section of the next scan report (built by TakeActionOnThreats).
     const std::wstring& ThreatListText() const { return threatListText_; }
@@ -105,7 +121,19 @@ private:
     std::optional<std::vector<DetectionRow>> ReadRows(const wchar_t* table, const std::wstring& condition);
     // The queue row of a pending detection left for later: its listed name
     // without the blanks around it, its stored path and kind, no action yet.
-    bool QueueForLater(const std::wstring& name, bool inArchive, const std::wstring& storedPath);
+    [[nodiscard]] bool QueueForLater(const std::wstring& name, bool inArchive, const std::wstring& storedPath);
+
+    // A row as an action left it: its stored path and kind, the code achieved.
+    struct ActedRow {
+        std::wstring storedPath;
+        bool inArchive = false;
+        int32_t code = 0;
+    };
+    // LeaveEarlierScanResultsForLater, with the codes of the rows acted on
+    // written first, in the same transaction.
+    [[nodiscard]] ResultsMove MoveScanResultsToQueue(const std::vector<ActedRow>& acted);
+    // The queue rows acted on, and the handled rows of the queue, deleted in one transaction.
+    [[nodiscard]] bool DropActedQueueRows(const std::vector<ActedRow>& acted);
 
     // Files acted on in one pass, with the code achieved, and which of them
     // were taken as the archive of a member.
