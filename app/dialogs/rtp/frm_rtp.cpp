@@ -40,7 +40,8 @@ struct LabelRow {
 };
 constexpr LabelRow kObjectRow{24, 136, 393, 41, L"Calibri", 11.25, false};
 constexpr LabelRow kActionRow{24, 168, 361, 25, L"Calibri", 11.25, true};
-constexpr LabelRow kOutcomeRow{24, 200, 425, 25, L"Calibri", 11.25, false};
+// Two lines: a detection not added to the queue is named there.
+constexpr LabelRow kOutcomeRow{24, 200, 425, 31, L"Calibri", 11.25, false};
 
 constexpr UINT kTimer1Ms = 1000, kTimer2Ms = 500;
 constexpr BYTE kStatusOpacity = 100;
@@ -290,6 +291,7 @@ void FrmRtp::Timer2Tick() {
     end.finished = services_.scanFinished && services_.scanFinished();
     end.threats = services_.threatsDetected ? services_.threatsDetected() : 0;
     end.notFullyScanned = services_.notFullyScanned ? services_.notFullyScanned() : 0;
+    if (services_.notQueued) end.notQueued = services_.notQueued();
     if (end.finished && end.threats > 0 && services_.achievedAction && services_.scanLocation)
         end.achieved = services_.achievedAction(services_.scanLocation());
     ShowOutcome(end);
@@ -328,8 +330,9 @@ void FrmRtp::ShowOutcome(const ScanEnd& end) {
     picBox2_.SetVisible(false);
     StopPulse();
     const ActionSettings settings = services_.settings ? services_.settings() : ActionSettings{};
-    SetLabelCaption(label3_,
-                    OutcomeLine(services_.text(OutcomeKey(state, settings, end.achieved)), end.notFullyScanned));
+    const std::wstring outcome = services_.text(OutcomeKey(state, settings, end.achieved));
+    SetLabelCaption(label3_, state == RtpState::NotQueued ? NotQueuedLine(outcome, end.notQueued)
+                                                          : OutcomeLine(outcome, end.notFullyScanned));
     if (BarOf(state) != RtpBar::Green) PutBar(L"BarType", static_cast<LONG>(BarOf(state)));
     DrawStatusPicture(OutcomePicture(state), {0, 0, 80, 80}, kStatusOpacity, 0);
     SetStatus(state, StatusColourValue(StatusColourOf(state)));
