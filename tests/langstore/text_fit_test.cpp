@@ -229,6 +229,11 @@ TEST_F(TextFit, EveryTextOfTheContextMenuScanWindowFitsInBothLanguages) {
             ExpectFits(space, shown);
         }
     }
+    // The second line of the outcome that names a detection not added to the
+    // queue: the widest shown location with a long threat name.
+    const std::wstring named = rtp::NotQueuedLine(L"", {std::wstring(kWidestShownLocation) + L" (Trojan.Win32.Agent.GEN)"});
+    ExpectFits({"scan window outcome, detection not queued", L"", -1, L"Calibri", 11.25, false, 425},
+               named.substr(named.find(L'\n') + 1));
 }
 
 }  // namespace

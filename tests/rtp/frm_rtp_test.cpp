@@ -480,8 +480,7 @@ TEST_F(FrmRtpTest, ADetectionNotAddedToTheQueueIsNamed) {
         EXPECT_EQ(CurrentScan().params.ThreatsDetected, 2);
         EXPECT_EQ(look.status, texts.at(L"TEXT_DRR_DIR_INFECTED"));
         EXPECT_TRUE(look.statusRed);
-        EXPECT_EQ(look.outcome,
-                  ReplacePlaceholder(texts.at(L"CMENU_NOT_ADDED_TO_Q"), ShortenPath(refused) + L" (EICAR.Test.File)"));
+        EXPECT_EQ(look.outcome, texts.at(L"CMENU_NOT_ADDED_TO_Q") + L"\r\n" + ShortenPath(refused) + L" (EICAR.Test.File)");
         EXPECT_NE(look.outcome, texts.at(L"CMENU_ADDED_TO_Q"));
         const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
         ASSERT_EQ(rows.size(), 1u);

@@ -184,14 +184,14 @@ TEST(RtpOutcome, ADetectionNotInTheQueueIsNamedNotClaimedQueued) {
         if (c.state != RtpState::NotQueued) continue;
         for (const SettingsCase& s : kSettings)
             EXPECT_EQ(OutcomeKey(c.state, s.settings, c.end.achieved), L"CMENU_NOT_ADDED_TO_Q");
-        EXPECT_EQ(NotQueuedLine(L"not added: /RPL1/", c.end.notQueued), L"not added: " + one[0]);
+        EXPECT_EQ(NotQueuedLine(L"not added:", c.end.notQueued), L"not added:\r\n" + one[0]);
     }
     // A long path is shortened as the object line's is, its threat kept; a
     // second detection not written is marked, the report names them all.
     const std::wstring longPath = L"C:\\Users\\Public\\Downloads\\setup files\\setup (1).com";
-    EXPECT_EQ(NotQueuedLine(L"/RPL1/", {longPath + L" (EICAR-Test-File)"}),
-              L"C:\\Users\\Public...s\\setup (1).com (EICAR-Test-File)");
-    EXPECT_EQ(NotQueuedLine(L"/RPL1/", {one[0], L"C:\\c.com (X)"}), one[0] + L", ...");
+    EXPECT_EQ(NotQueuedLine(L"-", {longPath + L" (EICAR-Test-File)"}),
+              L"-\r\nC:\\Users\\Public...s\\setup (1).com (EICAR-Test-File)");
+    EXPECT_EQ(NotQueuedLine(L"-", {one[0], L"C:\\c.com (X)"}), L"-\r\n" + one[0] + L", ...");
     // The engine's message without its label.
     const std::wstring label = L"Threat found, but not added to the list (its result could not be written):";
     EXPECT_EQ(NotQueuedObject(label + L" " + one[0], label), one[0]);

@@ -40,8 +40,10 @@ struct LabelRow {
 };
 constexpr LabelRow kObjectRow{24, 136, 393, 41, L"Calibri", 11.25, false};
 constexpr LabelRow kActionRow{24, 168, 361, 25, L"Calibri", 11.25, true};
-// Two lines: a detection not added to the queue is named there.
-constexpr LabelRow kOutcomeRow{24, 200, 425, 31, L"Calibri", 11.25, false};
+constexpr LabelRow kOutcomeRow{24, 200, 425, 25, L"Calibri", 11.25, false};
+// The outcome line when it names a detection not added to the queue on a
+// second line: higher, so that line stays above the button strip.
+constexpr LabelRow kTwoLineOutcomeRow{24, 190, 425, 40, L"Calibri", 11.25, false};
 
 constexpr UINT kTimer1Ms = 1000, kTimer2Ms = 500;
 constexpr BYTE kStatusOpacity = 100;
@@ -331,6 +333,10 @@ void FrmRtp::ShowOutcome(const ScanEnd& end) {
     StopPulse();
     const ActionSettings settings = services_.settings ? services_.settings() : ActionSettings{};
     const std::wstring outcome = services_.text(OutcomeKey(state, settings, end.achieved));
+    if (state == RtpState::NotQueued && label3_) {
+        const LabelRow& row = kTwoLineOutcomeRow;
+        label3_->Move(RECT{row.left, row.top, row.left + row.width, row.top + row.height});
+    }
     SetLabelCaption(label3_, state == RtpState::NotQueued ? NotQueuedLine(outcome, end.notQueued)
                                                           : OutcomeLine(outcome, end.notFullyScanned));
     if (BarOf(state) != RtpBar::Green) PutBar(L"BarType", static_cast<LONG>(BarOf(state)));

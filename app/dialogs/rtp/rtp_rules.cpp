@@ -109,7 +109,7 @@ std::wstring OutcomeLine(const std::wstring& outcomeText, size_t notFullyScanned
 }
 
 std::wstring NotQueuedLine(const std::wstring& outcomeText, const std::vector<std::wstring>& notQueued) {
-    if (notQueued.empty()) return ReplacePlaceholder(outcomeText, L"");
+    if (notQueued.empty()) return outcomeText;
     // The threat is the last bracket: a path may hold " (" itself.
     const std::wstring& first = notQueued.front();
     const size_t threatAt = first.rfind(L" (");
@@ -117,7 +117,7 @@ std::wstring NotQueuedLine(const std::wstring& outcomeText, const std::vector<st
                              ? ShortenPath(first)
                              : ShortenPath(first.substr(0, threatAt)) + first.substr(threatAt);
     if (notQueued.size() > 1) named += L", ...";
-    return ReplacePlaceholder(outcomeText, named);
+    return outcomeText + L"\r\n" + named;
 }
 
 std::wstring NotQueuedObject(const std::wstring& message, const std::wstring& label) {

@@ -78,7 +78,7 @@ inline constexpr RtpTextKey kRtpTexts[] = {
     {RtpText::Removed, RtpLine::Outcome, L"CMENU_REMOVED"},
     // "/RPL1/" takes the number of objects not fully scanned (OutcomeLine).
     {RtpText::SeeReport, RtpLine::Outcome, L"CMENU_NOT_FULLY_SCANNED"},
-    // "/RPL1/" takes the detections not added to the queue (NotQueuedLine).
+    // A second line names the detection not added to the queue (NotQueuedLine).
     {RtpText::NotQueued, RtpLine::Outcome, L"CMENU_NOT_ADDED_TO_Q"},
     {RtpText::StopScan, RtpLine::Button, L"BUTTON_DRR_CANCEL"},
     {RtpText::Close, RtpLine::Button, L"BUTTON_CLOSE"},
@@ -123,7 +123,7 @@ struct ScanEnd {
     size_t notFullyScanned = 0;  // objects the engine named as not fully scanned
     // Detections the engine named as not written to the threat database,
     // each "path (threat)": the queue has no row of them.
-    std::vector<std::wstring> notQueued;
+    std::vector<std::wstring> notQueued{};
 };
 
 RtpState OutcomeOf(const ScanEnd& end);
@@ -143,9 +143,9 @@ std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, Achieved
 // Label3's text: the key's text with "/RPL1/" replaced by the number of
 // objects not fully scanned.
 std::wstring OutcomeLine(const std::wstring& outcomeText, size_t notFullyScanned);
-// Label3's text when a detection is not in the queue: "/RPL1/" replaced by
-// the first such detection, its path shortened and its threat kept, and
-// ", ..." when there are more (the report names them all).
+// Label3's text when a detection is not in the queue: the text, and on a
+// second line the first such detection, its path shortened and its threat
+// kept, and ", ..." when there are more (the report names them all).
 std::wstring NotQueuedLine(const std::wstring& outcomeText, const std::vector<std::wstring>& notQueued);
 // "path (threat)" of the engine's message naming a detection not written:
 // the message without its label (the text of "TEXT_NOT_STORED_DETECTION")
