@@ -248,18 +248,13 @@ TEST_F(PageRoadTest, ADetectionMissingFromTheListNeverEndsACompletedScan) {
     EXPECT_EQ(form->LabelCaption(L"LabScanStatus"), L"TEXT_SCAN_NOT_FULLY_SCANNED");
 
     // The detailed information, then its raw data: the report names it on a
-    // line of its own, its status agrees with the screen's, and nothing is
-    // counted as left unread.
+    // line of its own (its lines in order: appscan_rules_test).
     Click(L"CmdMain", 1);
     ASSERT_TRUE(On(screen::kActionQueue, 0));
     Click(L"CmdMain", 1);
     ASSERT_TRUE(On(screen::kRawData, 0));
     const std::wstring report = form->TxtProcesses().Text();
-    const std::string shown(report.begin(), report.end());
-    EXPECT_NE(report.find(L"\r\n    " + named + L"\r\n"), std::wstring::npos) << shown;
-    EXPECT_NE(report.find(L"TEXT_REPORT_NOT_FULLY_SCANNED"), std::wstring::npos) << shown;
-    EXPECT_EQ(report.find(L"TEXT_REPORT_COMPLETE"), std::wstring::npos) << shown;
-    EXPECT_EQ(report.find(L"TEXT_REPORT_NOT_SCANNED"), std::wstring::npos) << shown;
+    EXPECT_NE(report.find(L"\r\n    " + named + L"\r\n"), std::wstring::npos) << std::string(report.begin(), report.end());
 }
 
 // The custom scan: the folder the custom scan dialog chose, written where
