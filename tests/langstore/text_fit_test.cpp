@@ -114,7 +114,8 @@ constexpr int kResultRowWidth = 546;
 // line one row: the status line runs from x 110 to the window's edge; the
 // object, action and outcome labels are 393, 361 and 425 pixels wide, each a
 // single line (a second one would run into the label below or off the
-// window); the button is 100 pixels wide and its centred caption keeps 4
+// window; only the outcome that names a detection not added to the queue
+// takes a second line, and starts higher for it); the button is 100 pixels wide and its centred caption keeps 4
 // pixels from either edge.
 Space RtpSpace(const rtp::RtpTextKey& text) {
     switch (text.line) {
