@@ -389,8 +389,10 @@ void NameUnfiledDetections(Engine& engine) {
             engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(row.Path) + L" (" + row.Name +
             L")";
         state.NotScannedCount += 1;
-        if (state.SinglePathRequest)
+        if (state.SinglePathRequest) {
             engine.Resources.ReportBlocks.AppendNotScannedLine(language.Lookup(), kNotStoredDetection, object);
+            engine.Resources.ReportBlocks.MarkNotQueued(language.Lookup(), row.Name, row.Path);
+        }
         ReportNotStoredToWindow(state, label.empty() ? object : label + L" " + object);
     }
     if (ownLanguage) language.ReleaseLanguageObject();

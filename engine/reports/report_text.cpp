@@ -72,9 +72,23 @@ void DetectionList::AppendDetectionBlock(const classification::TextLookup& text,
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTED_OBJECT"), path)
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION"), threatName)
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
-        .Labelled(kIndent, text(L"TEXT_TACTION_RISK_LEVEL"), risk)
-        .Line(text(ActionKey(actionMode)));
-    text_ += lines.Take();
+        .Labelled(kIndent, text(L"TEXT_TACTION_RISK_LEVEL"), risk);
+    blocks_.push_back({std::wstring(threatName), std::wstring(path), actionMode, lines.Take(),
+                       ReportLines().Line(text(ActionKey(actionMode))).Take()});
+}
+
+void DetectionList::MarkNotQueued(const classification::TextLookup& text, std::wstring_view threatName,
+                                  std::wstring_view path) {
+    // A file removed or quarantined says so truly, with a row or without.
+    for (Block& block : blocks_)
+        if (block.actionMode == ReportActionMode::None && block.threatName == threatName && block.path == path)
+            block.actionLine = ReportLines().Line(text(L"REALTIME_ACTION_NOT_QUEUED")).Take();
+}
+
+std::wstring DetectionList::Text() const {
+    std::wstring text;
+    for (const Block& block : blocks_) text.append(block.lines).append(block.actionLine);
+    return text;
 }
 
 void DetectionList::AppendNotScannedLine(const classification::TextLookup& text, std::wstring_view labelKey,
@@ -108,7 +122,8 @@ std::wstring BuildExplorerReport(const classification::TextLookup& text, const D
                                  std::wstring_view dateText) {
     // The list begins with its own empty line; a list too short to hold a
     // block means no detection.
-    const std::wstring body = detections.Text().size() >= 3 ? detections.Text() : text(L"TEXT_REPORT_NO_THREATS");
+    const std::wstring list = detections.Text();
+    const std::wstring body = list.size() >= 3 ? list : text(L"TEXT_REPORT_NO_THREATS");
     ReportLines lines;
     lines.Line(kReportBanner, L" - ", text(L"TEXT_CUSTOM_LOC"))
         .Line()

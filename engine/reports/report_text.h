@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane::engine {
 
@@ -39,19 +40,28 @@ class DetectionList {
 public:
     void AppendDetectionBlock(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
                               std::wstring_view threatName, std::wstring_view path, ReportActionMode actionMode);
+    // The detection's row was never written: a block of it that says it
+    // waits in the action queue says instead that it was not added.
+    void MarkNotQueued(const classification::TextLookup& text, std::wstring_view threatName, std::wstring_view path);
     // One object whose content could not be scanned, with the label that
     // says why (a language key).
     void AppendNotScannedLine(const classification::TextLookup& text, std::wstring_view labelKey,
                               std::wstring_view objectText);
-    const std::wstring& Text() const { return text_; }
+    std::wstring Text() const;
     const std::wstring& NotScannedText() const { return notScanned_; }
     void Clear() {
-        text_.clear();
+        blocks_.clear();
         notScanned_.clear();
     }
 
 private:
-    std::wstring text_;
+    struct Block {
+        std::wstring threatName, path;
+        ReportActionMode actionMode = ReportActionMode::None;
+        std::wstring lines;       // up to the action line
+        std::wstring actionLine;  // with its line end
+    };
+    std::vector<Block> blocks_;
     std::wstring notScanned_;
 };
 

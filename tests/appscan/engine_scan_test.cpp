@@ -417,4 +417,38 @@ TEST_F(EngineScanThroughTheHook, CustomScanFromTheDialogDefaultsFindsTheTestFile
     EXPECT_TRUE(std::filesystem::exists(data_.path() / L"clean.txt"));
 }
 
+// A detection whose row the database refused (a test fault) leaves the
+// first scan not fully scanned; a clean second scan started through the
+// same hooked window, with nothing reset between, starts from nothing of it
+// and ends completed.
+TEST_F(EngineScanThroughTheHook, ADetectionNotWrittenIsNotCarriedIntoTheNextScan) {
+    const std::wstring threat = data_.wpath() + L"\\threat.com";
+    data_.WriteFile(L"threat.com", TestFileBytes());
+    {
+        const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + threat);
+        PrepareCustomScan();
+        ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+        ASSERT_TRUE(WaitForEngineEnd());
+    }
+    ASSERT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    ASSERT_EQ(CurrentScan().params.DetectionsNotStored, 1);
+    ASSERT_EQ(CurrentScan().params.NotStoredDetections.size(), 1u);
+    EXPECT_NE(CurrentScan().params.NotStoredDetections[0].find(threat + L" ("), std::wstring::npos);
+    EXPECT_TRUE(CurrentScan().params.NotScannedObjects.empty());
+    EXPECT_TRUE(NotFullyScanned(CurrentScan().params));
+
+    TempFolder clean;
+    clean.WriteFile(L"clean.txt", "nothing here");
+    AdvancedScanChoices choices;
+    choices.scanAllExtensions = true;
+    app::SetupAdvancedScan(CurrentScan().params, clean.wpath() + L"\\", choices, ScanPresetSources());
+    ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+    ASSERT_TRUE(WaitForEngineEnd());
+    EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
+    EXPECT_EQ(CurrentScan().params.ThreatsDetected, 0);
+    EXPECT_EQ(CurrentScan().params.DetectionsNotStored, 0);
+    EXPECT_TRUE(CurrentScan().params.NotStoredDetections.empty());
+    EXPECT_FALSE(NotFullyScanned(CurrentScan().params));
+}
+
 }  // namespace

@@ -90,13 +90,15 @@ TEST_F(Receiver, ObjectsNotScannedAreShownAndKept) {
 }
 
 // A detection the engine could not write to the threat database is kept for
-// the report as well, and counted: the list lacks it.
+// the report as well, and counted: the list lacks it. It was scanned, so it
+// is not among the objects that could not be.
 TEST_F(Receiver, DetectionsNotStoredAreKeptAndCounted) {
     Use(EngineMessageReceiver::Window::Main);
     state_.scanControlWord = ScanCmdPause;
     const std::wstring named = L"Threat found, but not added to the list: C:\\a.exe (Trojan.X)";
     EXPECT_EQ(Text(kTextNotStored, named).reply, ScanCmdPause);
-    EXPECT_EQ(params_.NotScannedObjects, std::vector<std::wstring>{named});
+    EXPECT_EQ(params_.NotStoredDetections, std::vector<std::wstring>{named});
+    EXPECT_TRUE(params_.NotScannedObjects.empty());
     EXPECT_EQ(params_.DetectionsNotStored, 1);
     EXPECT_TRUE(NotFullyScanned(params_));
     EXPECT_EQ(display_.threats, 0);

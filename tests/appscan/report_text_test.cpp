@@ -16,6 +16,10 @@ std::wstring KeyText(const std::wstring& key) {
     return L"<" + key + L">";
 }
 
+// The line the engine sends for a detection it could not write.
+constexpr wchar_t kNotStoredLine[] =
+    L"Threat found, but not added to the list (its result could not be written): C:\\data\\b.com (EICAR-Test-File)";
+
 std::wstring Month(int month) {
     static const wchar_t* names[] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
                                      L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
@@ -93,7 +97,7 @@ TEST(ScanReportText, LinesThatDependOnTheScan) {
     struct Row {
         const char* name;
         std::function<void(ScanReportInputs&)> change;
-        const wchar_t* line;
+        std::wstring line;
     } rows[] = {
         {"quick", [](ScanReportInputs& i) { i.scan.ScanType = kQuickScan; }, L"<TEXT_REPORT_MASK_QUICK>\r\n<TEXT_REPORT_ARCH_YES>"},
         {"full", [](ScanReportInputs& i) { i.scan.ScanType = kFullScan; }, L"<TEXT_REPORT_MASK_FULL>\r\n<TEXT_REPORT_ARCH_YES>"},
@@ -110,6 +114,45 @@ TEST(ScanReportText, LinesThatDependOnTheScan) {
          L"<TEXT_REPORT_DETECTED 0>\r\n<TEXT_REPORT_NOT_SCANNED 2>\r\n    C:\\locked.exe\r\n    C:\\a.zip - b.exe\r\n\r\n"},
         {"threats", [](ScanReportInputs& i) { i.scan.ThreatsDetected = 1; i.threatListText = L"    block\r\n\r\n"; },
          L"<TEXT_REPORT_LIST> \r\n\r\n    block\r\n\r\n\r\n\r\n--------------------"},
+        // The status the scan done screen shows: never completed while
+        // something was left unread or a detection is missing from the list.
+        {"objects not scanned, no threat",
+         [](ScanReportInputs& i) { i.scan.NotScannedObjects = {L"C:\\locked.exe"}; },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_NOT_FULLY_SCANNED>\r\n\r\n"},
+        {"objects not scanned beside a threat",
+         [](ScanReportInputs& i) {
+             i.scan.ThreatsDetected = 1;
+             i.scan.NotScannedObjects = {L"C:\\locked.exe"};
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_COMPLETE>\r\n\r\n"},
+        // A detection not written: its own line as the engine named it, not
+        // counted among the objects that could not be scanned.
+        {"a detection not written",
+         [](ScanReportInputs& i) {
+             i.scan.ThreatsDetected = 2;
+             i.scan.DetectionsNotStored = 1;
+             i.scan.NotStoredDetections = {kNotStoredLine};
+             i.threatListText = L"    block\r\n\r\n";
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_NOT_FULLY_SCANNED>\r\n\r\n<TEXT_REPORT_SCANNED 12>\r\n"
+         L"<TEXT_REPORT_DETECTED 2>\r\n    " + std::wstring(kNotStoredLine) + L"\r\n\r\n<TEXT_REPORT_LIST> \r\n\r\n    block"},
+        {"a detection not written beside an object not scanned",
+         [](ScanReportInputs& i) {
+             i.scan.ThreatsDetected = 1;
+             i.scan.DetectionsNotStored = 1;
+             i.scan.NotStoredDetections = {kNotStoredLine};
+             i.scan.NotScannedObjects = {L"C:\\locked.exe"};
+         },
+         L"<TEXT_REPORT_DETECTED 1>\r\n    " + std::wstring(kNotStoredLine) +
+             L"\r\n<TEXT_REPORT_NOT_SCANNED 1>\r\n    C:\\locked.exe\r\n\r\n"},
+        {"a detection not written in a stopped scan",
+         [](ScanReportInputs& i) {
+             i.scan.ScanState = kScanStopped;
+             i.scan.ThreatsDetected = 1;
+             i.scan.DetectionsNotStored = 1;
+             i.scan.NotStoredDetections = {kNotStoredLine};
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_TERMINATED>\r\n"},
     };
     for (const Row& r : rows) {
         ScanReportInputs in = CustomScanInputs();

@@ -114,7 +114,8 @@ constexpr int kResultRowWidth = 546;
 // line one row: the status line runs from x 110 to the window's edge; the
 // object, action and outcome labels are 393, 361 and 425 pixels wide, each a
 // single line (a second one would run into the label below or off the
-// window); the button is 100 pixels wide and its centred caption keeps 4
+// window; only the outcome that names a detection not added to the queue
+// takes a second line, and starts higher for it); the button is 100 pixels wide and its centred caption keeps 4
 // pixels from either edge.
 Space RtpSpace(const rtp::RtpTextKey& text) {
     switch (text.line) {
@@ -229,6 +230,11 @@ TEST_F(TextFit, EveryTextOfTheContextMenuScanWindowFitsInBothLanguages) {
             ExpectFits(space, shown);
         }
     }
+    // The second line of the outcome that names a detection not added to the
+    // queue: the widest shown location with a long threat name.
+    const std::wstring named = rtp::NotQueuedLine(L"", {std::wstring(kWidestShownLocation) + L" (Trojan.Win32.Agent.GEN)"});
+    ExpectFits({"scan window outcome, detection not queued", L"", -1, L"Calibri", 11.25, false, 425},
+               named.substr(named.find(L'\n') + 1));
 }
 
 }  // namespace

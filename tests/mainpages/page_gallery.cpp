@@ -297,7 +297,7 @@ Canned CannedFor(const std::wstring& state, double now) {
             c.scan.ThreatsDetected = 2;
             c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
             c.scan.DetectionsNotStored = 1;
-            c.scan.NotScannedObjects = {
+            c.scan.NotStoredDetections = {
                 L"Threat found, but not added to the list (its result could not be written): "
                 L"C:\\Users\\Public\\Downloads\\setup.com (EICAR-Test-File)"};
         }

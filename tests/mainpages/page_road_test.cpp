@@ -241,18 +241,20 @@ TEST_F(PageRoadTest, ADetectionMissingFromTheListNeverEndsACompletedScan) {
     EXPECT_EQ(pages->Screens().LastFailure(), "");
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 1);
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
-    ASSERT_EQ(CurrentScan().params.NotScannedObjects.size(), 1u);
-    const std::wstring named = CurrentScan().params.NotScannedObjects[0];
+    ASSERT_EQ(CurrentScan().params.NotStoredDetections.size(), 1u);
+    EXPECT_TRUE(CurrentScan().params.NotScannedObjects.empty());
+    const std::wstring named = CurrentScan().params.NotStoredDetections[0];
     EXPECT_NE(named.find(threat + L" ("), std::wstring::npos) << std::string(named.begin(), named.end());
     EXPECT_EQ(form->LabelCaption(L"LabScanStatus"), L"TEXT_SCAN_NOT_FULLY_SCANNED");
 
-    // The detailed information, then its raw data: the report names it.
+    // The detailed information, then its raw data: the report names it on a
+    // line of its own (its lines in order: appscan_rules_test).
     Click(L"CmdMain", 1);
     ASSERT_TRUE(On(screen::kActionQueue, 0));
     Click(L"CmdMain", 1);
     ASSERT_TRUE(On(screen::kRawData, 0));
     const std::wstring report = form->TxtProcesses().Text();
-    EXPECT_NE(report.find(named), std::wstring::npos) << std::string(report.begin(), report.end());
+    EXPECT_NE(report.find(L"\r\n    " + named + L"\r\n"), std::wstring::npos) << std::string(report.begin(), report.end());
 }
 
 // The custom scan: the folder the custom scan dialog chose, written where

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace veltrane::engine {
@@ -114,6 +116,25 @@ TEST(DetectionBlock, ActionLineFollowsTheActionModeOfTheMoment) {
     detections.AppendDetectionBlock(KeyAsText, types, L"X.Y", L"p", ReportActionMode::Removed);
     detections.Clear();
     EXPECT_EQ(detections.Text(), L"");
+}
+
+// A detection whose row was never written claims no place in the queue; the
+// blocks of other detections, and an action achieved on the file, stay.
+TEST(DetectionBlock, ADetectionNotQueuedSaysSo) {
+    const auto types = LoadedTypes();
+    DetectionList detections;
+    detections.AppendDetectionBlock(KeyAsText, types, L"X.Y", L"C:\\a.com", ReportActionMode::None);
+    detections.AppendDetectionBlock(KeyAsText, types, L"X.Y", L"C:\\b.com", ReportActionMode::None);
+    detections.AppendDetectionBlock(KeyAsText, types, L"X.Y", L"C:\\c.com", ReportActionMode::Quarantined);
+    detections.MarkNotQueued(KeyAsText, L"X.Y", L"C:\\b.com");
+    detections.MarkNotQueued(KeyAsText, L"X.Y", L"C:\\c.com");
+    detections.MarkNotQueued(KeyAsText, L"Other.Name", L"C:\\a.com");
+    std::vector<std::wstring> actions;
+    const std::wstring text = detections.Text();
+    for (size_t at = text.find(L"<REALTIME_ACTION"); at != std::wstring::npos; at = text.find(L"<REALTIME_ACTION", at + 1))
+        actions.push_back(text.substr(at, text.find(L'>', at) + 1 - at));
+    EXPECT_EQ(actions, (std::vector<std::wstring>{L"<REALTIME_ACTION_TO_BE_TAKEN>", L"<REALTIME_ACTION_NOT_QUEUED>",
+                                                  L"<REALTIME_ACTION_TAKEN_QUA>"}));
 }
 
 }  // namespace

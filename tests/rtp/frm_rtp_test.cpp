@@ -143,6 +143,12 @@ protected:
         s.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
         s.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
         s.notFullyScanned = [] { return CurrentScan().params.NotScannedObjects.size(); };
+        s.notQueued = [this] {
+            std::vector<std::wstring> objects;
+            for (const std::wstring& message : CurrentScan().params.NotStoredDetections)
+                objects.push_back(NotQueuedObject(message, text_(L"TEXT_NOT_STORED_DETECTION")));
+            return objects;
+        };
         s.achievedAction = [this](const std::wstring& location) {
             db::DbAccess db;
             if (!db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"))
@@ -163,6 +169,7 @@ protected:
         location_ = location;
         actions_ = actions;
         settings_.SetEngineDefaults(actions.autoClean == 1, actions.quarantine == 1);
+        settings_.SetDword(L"Language", engineLanguage_);
         ResetScanParams();
         SetupPathScan(location_);
         form_ = std::make_unique<FrmRtp>(Services());
@@ -228,6 +235,7 @@ protected:
     std::wstring engineFolder_;
     std::wstring location_;
     ActionSettings actions_;
+    DWORD engineLanguage_ = 1;  // the language the engine names things in
     std::function<std::wstring(const std::wstring&)> text_ = &TextOf;
     std::vector<std::wstring> sounds_;
     int starts_ = 0, stops_ = 0;
@@ -447,6 +455,37 @@ TEST_F(FrmRtpTest, AScanThatLeftSomethingUnreadNeverLooksClean) {
         }
     }
     EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+}
+
+// A detection whose row the threat database refused (a test fault) has no
+// place in the queue: the window never says the threats were added, but
+// that one could not be, and names it (path and threat), with the shipped
+// English and German texts. The other detection's row is in the queue.
+TEST_F(FrmRtpTest, ADetectionNotAddedToTheQueueIsNamed) {
+    data_.WriteFile(L"two\\a.com", TestFileBytes());
+    const std::wstring refused = data_.WriteFile(L"two\\b.com", TestFileBytes()).wstring();
+    const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + refused);
+    for (DWORD language : {1u, 2u}) {
+        SCOPED_TRACE(language == 1 ? "English" : "German");
+        const auto texts = ShippedTexts(static_cast<int>(language));
+        ASSERT_FALSE(texts.empty());
+        text_ = [&texts](const std::wstring& key) {
+            const auto found = texts.find(key);
+            return found == texts.end() ? Key(key) : found->second;
+        };
+        engineLanguage_ = language;
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        const Look look = ScanAndLook((data_.path() / L"two").wstring() + L"\\*.*");
+        EXPECT_EQ(look.state, RtpState::NotQueued);
+        EXPECT_EQ(CurrentScan().params.ThreatsDetected, 2);
+        EXPECT_EQ(look.status, texts.at(L"TEXT_DRR_DIR_INFECTED"));
+        EXPECT_TRUE(look.statusRed);
+        EXPECT_EQ(look.outcome, texts.at(L"CMENU_NOT_ADDED_TO_Q") + L"\r\n" + ShortenPath(refused) + L" (EICAR.Test.File)");
+        EXPECT_NE(look.outcome, texts.at(L"CMENU_ADDED_TO_Q"));
+        const auto rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0].path.find(L"a.com"), std::wstring::npos);
+    }
 }
 
 TEST_F(FrmRtpTest, NoEngineOrNoHandshakeIsThePlainFailure) {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -291,6 +292,55 @@ TEST_F(ExplorerRoad, TheRunScanDriverAnswersTheOutcome) {
         EXPECT_EQ(text.find("detection: ") != std::string::npos, c.threat) << text;
         EXPECT_EQ(EnginesRunning(), 0);
     }
+}
+
+// A detection whose row the threat database refused (a test fault, standing
+// in for a held lock) is found all the same: the real program's scan of a
+// folder of two copies of the test file, the second one's row refused. The
+// driver prints it with the report's label and counts it, and answers 1;
+// the report claims a place in the queue only for the row the queue has.
+TEST_F(ExplorerRoad, TheRunScanDriverPrintsADetectionTheQueueLacks) {
+    const std::filesystem::path folder = data_.path() / L"refused";
+    const std::wstring kept = data_.WriteFile(L"refused\\a.com", TestFileBytes()).wstring();
+    const std::wstring refused = data_.WriteFile(L"refused\\b.com", TestFileBytes()).wstring();
+    settings_.SetEngineDefaults(false, false);
+    settings_.SetDword(L"RTProtection", 0);
+    settings_.SetString(L"", L"Veltrane_Configs");
+    const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + refused);
+    const std::filesystem::path output = data_.path() / L"driver.txt";
+    ChildProcess driver(TestBinFolder() / L"RunScanDriver.exe",
+                        L"\"" + install_.wstring() + L"\" \"" + folder.wstring() + L"\" \"" +
+                            (data_.path() / L"window.bmp").wstring() + L"\"",
+                        {}, output);
+    ASSERT_TRUE(driver.started()) << driver.startError();
+    const auto code = driver.WaitForExit(2 * kScanMs);
+    std::ifstream printed(output, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const auto narrow = [](const std::wstring& path) { return std::string(path.begin(), path.end()); };
+    EXPECT_EQ(code, std::optional<DWORD>(1)) << text;
+    EXPECT_NE(text.find("detection: EICAR.Test.File  " + narrow(kept) + "  -> "), std::string::npos) << text;
+    EXPECT_NE(text.find("detection: Threat found, but not added to the list (its result could not be written): " +
+                        narrow(refused) + " (EICAR.Test.File)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("threats found: 2,"), std::string::npos) << text;
+    EXPECT_NE(text.find("window: threats found"), std::string::npos) << text;
+    // Each detection's block in the report: its object line, then its action line.
+    const auto actionOf = [&text, &narrow](const std::wstring& path) {
+        const size_t object = text.find(": " + narrow(path) + "\n", text.find("report: "));
+        if (object == std::string::npos) return std::string("(no block)");
+        const size_t action = text.find("Action: ", object);
+        return action == std::string::npos ? std::string("(no action)")
+                                           : text.substr(action, text.find('\n', action) - action);
+    };
+    EXPECT_EQ(actionOf(kept), "Action: none yet (waiting in the action queue)") << text;
+    EXPECT_EQ(actionOf(refused), "Action: none (not added to the action queue: its result could not be written)")
+        << text;
+    const auto rows = ReadDetectionRows(install_, L"MALQUEUE");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, kept);
+    EXPECT_EQ(EnginesRunning(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The context-menu scan window in the states the README shows, through its
 // real host VfxRTP with the shipped English texts (German with a second
 // argument "de") and the program's pictures, for tools/screenshot --layered:
-//   rtp_gallery.exe waiting|initialising|scanning|clean|file|folder|unread|failed|failedred
+//   rtp_gallery.exe waiting|initialising|scanning|clean|file|folder|unread|notqueued|failed|failedred
 // ("unread": a folder where nothing was found but two objects could not be
-// fully scanned)
+// fully scanned; "notqueued": a folder with two threats, one of which could
+// not be added to the action queue)
 // The engine is played by the "-r" stand-in (rtp_stub_engine.exe): it
 // hand-shakes and reports progress for "scanning", and ends at once
 // otherwise; what the scan found is set here. Once the state is reached the
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace veltrane;
 using namespace veltrane::app;
@@ -66,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!OpenScanParamsFile()) return 3;
     ClassExec engine;
 
-    const bool folder = state == L"folder" || state == L"unread";
+    const bool folder = state == L"folder" || state == L"unread" || state == L"notqueued";
     const std::wstring location = folder ? L"C:\\Users\\Public\\Downloads\\*.*"
                                          : state == L"clean" ? L"C:\\Users\\Public\\Documents\\report.pdf"
                                                              : L"C:\\Users\\Public\\Downloads\\setup-tool.exe";
@@ -95,8 +97,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         return StartEngineScan(engineFolder.wpath(), engine, button);
     };
     services.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
-    services.threatsDetected = [&] { return state == L"file" || state == L"folder" ? 1 : 0; };
+    services.threatsDetected = [&] {
+        return state == L"file" || state == L"folder" ? 1 : state == L"notqueued" ? 2 : 0;
+    };
     services.notFullyScanned = [&] { return state == L"unread" ? size_t{2} : size_t{0}; };
+    services.notQueued = [&] {
+        return state == L"notqueued" ? std::vector<std::wstring>{L"C:\\Users\\Public\\Downloads\\setup.com (EICAR.Test.File)"}
+                                     : std::vector<std::wstring>{};
+    };
     services.achievedAction = [](const std::wstring&) { return AchievedAction::Quarantined; };
     services.engine = &engine;
     services.stopEngineScan = [](ClassExec& e) { return StopEngineScan(e, 2000); };

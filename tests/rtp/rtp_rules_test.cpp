@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace veltrane::app::rtp;
 
@@ -82,6 +83,9 @@ TEST(RtpTexts, StatusLinePerStateAndFolderOrFile) {
          RtpBar::Green, kPictureShieldOk},
         {RtpState::Infected, L"TEXT_DRR_OBJ_INFECTED", L"TEXT_DRR_DIR_INFECTED", L"BUTTON_CLOSE", StatusColour::Red,
          RtpBar::Red, kPictureShieldThreat},
+        // A threat not added to the queue is still a threat found.
+        {RtpState::NotQueued, L"TEXT_DRR_OBJ_INFECTED", L"TEXT_DRR_DIR_INFECTED", L"BUTTON_CLOSE", StatusColour::Red,
+         RtpBar::Red, kPictureShieldThreat},
         // Nothing found but not everything read: the warning look, never the clean one.
         {RtpState::NotFullyScanned, L"TEXT_DRR_NOT_FULLY_SCANNED", L"TEXT_DRR_NOT_FULLY_SCANNED", L"BUTTON_CLOSE",
          StatusColour::Orange, RtpBar::Yellow, kPictureShieldThreat},
@@ -114,7 +118,7 @@ TEST(RtpTexts, TheTableListsEveryTextTheRoutinesGiveInItsLine) {
     };
     const RtpState states[] = {RtpState::Waiting,   RtpState::Initialising, RtpState::Scanning,
                                RtpState::Failed,    RtpState::FailedRed,    RtpState::Clean,
-                               RtpState::Infected,  RtpState::NotFullyScanned};
+                               RtpState::Infected,  RtpState::NotQueued,    RtpState::NotFullyScanned};
     for (RtpState state : states) {
         for (const wchar_t* location : {L"C:\\x\\a.com", L"C:\\x\\*.*"})
             give(StatusKey(state, location), RtpLine::Status);
@@ -152,6 +156,47 @@ TEST(RtpOutcome, FromTheEnginesEnd) {
     EXPECT_EQ(OutcomeKey(RtpState::NotFullyScanned, {}, AchievedAction::Unknown), L"CMENU_NOT_FULLY_SCANNED");
     EXPECT_EQ(OutcomeLine(L"not fully scanned: /RPL1/", 3), L"not fully scanned: 3");
     EXPECT_EQ(OutcomeLine(L"nothing to clean", 0), L"nothing to clean");
+}
+
+// A detection whose row the threat database refused has no place in the
+// queue: whatever the queue says of the others and whatever the settings
+// prescribe, the window never says the threats were added, removed or
+// quarantined, but names the one that was not added.
+TEST(RtpOutcome, ADetectionNotInTheQueueIsNamedNotClaimedQueued) {
+    const std::vector<std::wstring> one{L"C:\\data\\b.com (EICAR-Test-File)"};
+    const struct {
+        const char* name;
+        ScanEnd end;
+        RtpState state;
+    } cases[] = {
+        {"one of two detections not written", {true, 2, AchievedAction::Unknown, 0, one}, RtpState::NotQueued},
+        {"the other one pending in the queue", {true, 2, AchievedAction::Pending, 0, one}, RtpState::NotQueued},
+        {"the other one quarantined", {true, 2, AchievedAction::Quarantined, 0, one}, RtpState::NotQueued},
+        {"the only detection not written", {true, 1, AchievedAction::Unknown, 0, one}, RtpState::NotQueued},
+        {"beside objects not fully scanned", {true, 1, AchievedAction::Unknown, 2, one}, RtpState::NotQueued},
+        {"counted or not, it was found", {true, 0, AchievedAction::Unknown, 0, one}, RtpState::NotQueued},
+        {"every detection written", {true, 2, AchievedAction::Pending, 0, {}}, RtpState::Infected},
+        {"the engine ended without finishing", {false, 1, AchievedAction::Unknown, 0, one}, RtpState::FailedRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OutcomeOf(c.end), c.state);
+        if (c.state != RtpState::NotQueued) continue;
+        for (const SettingsCase& s : kSettings)
+            EXPECT_EQ(OutcomeKey(c.state, s.settings, c.end.achieved), L"CMENU_NOT_ADDED_TO_Q");
+        EXPECT_EQ(NotQueuedLine(L"not added:", c.end.notQueued), L"not added:\r\n" + one[0]);
+    }
+    // A long path is shortened as the object line's is, its threat kept; a
+    // second detection not written is marked, the report names them all.
+    const std::wstring longPath = L"C:\\Users\\Public\\Downloads\\setup files\\setup (1).com";
+    EXPECT_EQ(NotQueuedLine(L"-", {longPath + L" (EICAR-Test-File)"}),
+              L"-\r\nC:\\Users\\Public...s\\setup (1).com (EICAR-Test-File)");
+    EXPECT_EQ(NotQueuedLine(L"-", {one[0], L"C:\\c.com (X)"}), L"-\r\n" + one[0] + L", ...");
+    // The engine's message without its label.
+    const std::wstring label = L"Threat found, but not added to the list (its result could not be written):";
+    EXPECT_EQ(NotQueuedObject(label + L" " + one[0], label), one[0]);
+    EXPECT_EQ(NotQueuedObject(one[0], label), one[0]);
+    EXPECT_EQ(NotQueuedObject(label + L" " + one[0], L""), label + L" " + one[0]);
 }
 
 TEST(RtpOutcome, QueueRowsInsideTheLocation) {

@@ -2,8 +2,10 @@
 // folder the way the shell does (ShellExecuteExW, class "Directory"), waits
 // for the real program's context-menu scan window to show its outcome, saves
 // a picture of the window, prints each detection of the folder with the
-// action the engine achieved (from the threat queue), the scan's "(CM).log"
-// report and each object it names as not fully scanned, closes the window
+// action the engine achieved (from the threat queue), and each the queue
+// lacks (its row refused) with the report's label for it, the scan's
+// "(CM).log" report and each object it names as not fully scanned, closes
+// the window
 // and answers 0 when nothing was found and everything was read, 1 when
 // threats were found, 2 on failure and when something was left unread
 // without a threat found: such a folder is not known to be clean.
@@ -23,8 +25,10 @@
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace veltrane;
@@ -200,6 +204,12 @@ int wmain(int argc, wchar_t** argv) {
     const bool engineEnded = WaitForEngineEnd(id);
 
     const std::wstring folderKey = Lower(LongForm(target.wstring())) + L"\\";
+    // The scan's report, read before the detections are printed: it names
+    // the detections the threat queue lacks.
+    const ReportLabels labels = ReportLabelsIn(install);
+    std::vector<std::pair<std::filesystem::path, std::optional<ScanReport>>> reports;
+    for (const auto& file : Reports(reportFolder))
+        if (!reportsBefore.count(file)) reports.emplace_back(file, ReadScanReport(file, labels));
     int detections = 0;
     try {
         for (const DetectionRow& row : ReadDetectionRows(install, L"MALQUEUE")) {
@@ -210,14 +220,19 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const std::exception& error) {
         Print(L"run-scan: the threat queue cannot be read: " + std::wstring(error.what(), error.what() + std::strlen(error.what())));
     }
+    // A detection whose row the database refused is found all the same.
+    for (const auto& [file, report] : reports) {
+        if (!report) continue;
+        for (const ScanReport::NotStored& named : report->notStored) {
+            ++detections;
+            Print(L"detection: " + named.label + L" " + LongForm(named.object));
+        }
+    }
     // The report's lines go out in the terminal's encoding, as every line does.
-    const std::vector<std::wstring> labels = NotScannedLabels(install);
     bool reportRead = false;
     std::vector<std::wstring> notScanned;
-    for (const auto& file : Reports(reportFolder)) {
-        if (reportsBefore.count(file)) continue;
+    for (const auto& [file, report] : reports) {
         Print(L"report: " + file.wstring());
-        const auto report = ReadScanReport(file, labels);
         if (!report) {
             Print(L"run-scan: the report cannot be read");
             continue;

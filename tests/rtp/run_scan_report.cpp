@@ -10,6 +10,7 @@ namespace veltrane::testing {
 namespace {
 
 constexpr std::string_view kNotScannedKeyPrefix = "TEXT_NOT_SCANNED_";
+constexpr std::string_view kNotStoredKey = "TEXT_NOT_STORED_DETECTION";
 constexpr std::size_t kMaxLanguageFileBytes = 4u << 20;
 constexpr std::size_t kMaxReportBytes = 64u << 20;
 
@@ -27,20 +28,23 @@ std::optional<std::wstring> ObjectAfterLabel(std::wstring_view line, const std::
 
 }  // namespace
 
-std::vector<std::wstring> NotScannedLabels(const std::filesystem::path& installFolder) {
+ReportLabels ReportLabelsIn(const std::filesystem::path& installFolder) {
     const std::wstring folder = (installFolder / L"Locales").wstring() + L"\\";
-    std::vector<std::wstring> labels;
+    ReportLabels labels;
     for (const std::wstring& name : langstore::ListLanguageFiles(folder)) {
         const auto bytes = langstore::ReadWholeFile(folder + name, kMaxLanguageFileBytes);
         const auto table = bytes ? langstore::ParseLanguageTable(*bytes) : std::nullopt;
         if (!table) continue;
-        for (const auto& [key, text] : table->texts)
-            if (key.rfind(kNotScannedKeyPrefix, 0) == 0 && !text.empty()) labels.push_back(text);
+        for (const auto& [key, text] : table->texts) {
+            if (text.empty()) continue;
+            if (key.rfind(kNotScannedKeyPrefix, 0) == 0) labels.notScanned.push_back(text);
+            if (key == kNotStoredKey) labels.notStored.push_back(text);
+        }
     }
     return labels;
 }
 
-std::optional<ScanReport> ReadScanReport(const std::filesystem::path& file, const std::vector<std::wstring>& labels) {
+std::optional<ScanReport> ReadScanReport(const std::filesystem::path& file, const ReportLabels& labels) {
     const auto bytes = langstore::ReadWholeFile(file.wstring(), kMaxReportBytes);
     if (!bytes) return std::nullopt;
     const std::wstring text = win32::FromAnsi(*bytes);
@@ -51,7 +55,9 @@ std::optional<ScanReport> ReadScanReport(const std::filesystem::path& file, cons
         if (end == std::wstring::npos) end = text.size();
         std::wstring line = text.substr(begin, end - begin);
         if (!line.empty() && line.back() == L'\r') line.pop_back();
-        if (auto object = ObjectAfterLabel(line, labels)) report.notScanned.push_back(std::move(*object));
+        if (auto object = ObjectAfterLabel(line, labels.notScanned)) report.notScanned.push_back(std::move(*object));
+        for (const std::wstring& label : labels.notStored)
+            if (auto object = ObjectAfterLabel(line, {label})) report.notStored.push_back({label, std::move(*object)});
         report.lines.push_back(std::move(line));
         begin = end + 1;
     }

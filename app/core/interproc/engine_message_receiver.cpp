@@ -51,8 +51,13 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
         case kTextNotScanned:
         case kTextNotStored: {
             // Named in the report; shown like the current object meanwhile.
-            params_.NotScannedObjects.push_back(state_.msgText);
-            if (code == kTextNotStored) params_.DetectionsNotStored += 1;
+            // A detection not written was scanned: it is named on its own.
+            if (code == kTextNotStored) {
+                params_.NotStoredDetections.push_back(state_.msgText);
+                params_.DetectionsNotStored += 1;
+            } else {
+                params_.NotScannedObjects.push_back(state_.msgText);
+            }
             const int32_t reply = state_.scanControlWord;
             if (early) early(reply);
             if (mainWindow && display_) display_->SetScanningObject(state_.msgText);

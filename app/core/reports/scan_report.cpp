@@ -88,10 +88,17 @@ ScanReport BuildScanReport(const ScanReportInputs& inputs, const ReportTextLooku
     line(text(L"TEXT_REPORT_STIME") + L" " + FormatReportTime(FromDateValue(s.ScanBeginTime), month));
     line(text(L"TEXT_REPORT_ETIME") + L" " + FormatReportTime(FromDateValue(s.ScanEndTime), month));
     line(text(L"TEXT_REPORT_ELAPSED") + L" " + s.ScanElapsedText);
-    line(text(s.ScanState == kScanFinished ? L"TEXT_REPORT_COMPLETE" : L"TEXT_REPORT_TERMINATED"));
+    // The status the scan done screen shows: a scan that left something
+    // unread or a detection out of the list is not completed.
+    line(text(s.ScanState != kScanFinished ? L"TEXT_REPORT_TERMINATED"
+              : NotFullyScanned(s)        ? L"TEXT_REPORT_NOT_FULLY_SCANNED"
+                                          : L"TEXT_REPORT_COMPLETE"));
     line(L"");
     line(ReplacePlaceholder(text(L"TEXT_REPORT_SCANNED"), std::to_wstring(s.ObjectsScanned)));
     line(ReplacePlaceholder(text(L"TEXT_REPORT_DETECTED"), std::to_wstring(s.ThreatsDetected)));
+    // A detection the list lacks is named where the count is, as the engine
+    // named it (its label, object and threat).
+    for (const std::wstring& detection : s.NotStoredDetections) line(L"    " + detection);
     // What the engine could not read is named, so a scan without threats
     // never passes it as clean.
     if (!s.NotScannedObjects.empty()) {

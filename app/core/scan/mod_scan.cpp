@@ -89,6 +89,7 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
     scan.receiver.ClearHandshake();
     scan.stop = {};  // a stop of an earlier scan does not count against this one
     scan.params.NotScannedObjects.clear();
+    scan.params.NotStoredDetections.clear();
     scan.params.DetectionsNotStored = 0;
     scan.params.TargetsNotFound = false;
     // Without a window to answer it the engine would wait out its hand-shake.

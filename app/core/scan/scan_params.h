@@ -51,8 +51,11 @@ struct ScanParams {
     int32_t ThreatsDetected = 0;
     // Objects the engine could not scan, as it named them (for the report).
     std::vector<std::wstring> NotScannedObjects;
-    // Of those, detections the engine could not write to the threat
-    // database: the list lacks them.
+    // Detections the engine could not write to the threat database, as it
+    // named them (label, object and threat): the list lacks them. They were
+    // scanned, so they are not among the objects above.
+    std::vector<std::wstring> NotStoredDetections;
+    // How many there are (NotStoredDetections' size).
     int32_t DetectionsNotStored = 0;
     // The last start found none of the targets, so no engine was started:
     // the scan failed screen says the location was not found.

@@ -41,6 +41,9 @@ struct LabelRow {
 constexpr LabelRow kObjectRow{24, 136, 393, 41, L"Calibri", 11.25, false};
 constexpr LabelRow kActionRow{24, 168, 361, 25, L"Calibri", 11.25, true};
 constexpr LabelRow kOutcomeRow{24, 200, 425, 25, L"Calibri", 11.25, false};
+// The outcome line when it names a detection not added to the queue on a
+// second line: higher, so that line stays above the button strip.
+constexpr LabelRow kTwoLineOutcomeRow{24, 190, 425, 40, L"Calibri", 11.25, false};
 
 constexpr UINT kTimer1Ms = 1000, kTimer2Ms = 500;
 constexpr BYTE kStatusOpacity = 100;
@@ -290,6 +293,7 @@ void FrmRtp::Timer2Tick() {
     end.finished = services_.scanFinished && services_.scanFinished();
     end.threats = services_.threatsDetected ? services_.threatsDetected() : 0;
     end.notFullyScanned = services_.notFullyScanned ? services_.notFullyScanned() : 0;
+    if (services_.notQueued) end.notQueued = services_.notQueued();
     if (end.finished && end.threats > 0 && services_.achievedAction && services_.scanLocation)
         end.achieved = services_.achievedAction(services_.scanLocation());
     ShowOutcome(end);
@@ -328,8 +332,13 @@ void FrmRtp::ShowOutcome(const ScanEnd& end) {
     picBox2_.SetVisible(false);
     StopPulse();
     const ActionSettings settings = services_.settings ? services_.settings() : ActionSettings{};
-    SetLabelCaption(label3_,
-                    OutcomeLine(services_.text(OutcomeKey(state, settings, end.achieved)), end.notFullyScanned));
+    const std::wstring outcome = services_.text(OutcomeKey(state, settings, end.achieved));
+    if (state == RtpState::NotQueued && label3_) {
+        const LabelRow& row = kTwoLineOutcomeRow;
+        label3_->Move(RECT{row.left, row.top, row.left + row.width, row.top + row.height});
+    }
+    SetLabelCaption(label3_, state == RtpState::NotQueued ? NotQueuedLine(outcome, end.notQueued)
+                                                          : OutcomeLine(outcome, end.notFullyScanned));
     if (BarOf(state) != RtpBar::Green) PutBar(L"BarType", static_cast<LONG>(BarOf(state)));
     DrawStatusPicture(OutcomePicture(state), {0, 0, 80, 80}, kStatusOpacity, 0);
     SetStatus(state, StatusColourValue(StatusColourOf(state)));

@@ -2,7 +2,8 @@
 // Explorer's entry starts it with a path. It sits in the bottom-right corner
 // of the work area above other windows, starts one engine scan of the path a
 // second after its load, animates while the engine works and then tells the
-// outcome: nothing found, threats found with the action taken, nothing found
+// outcome: nothing found, threats found with the action taken, threats found
+// one of which could not be added to the action queue (named), nothing found
 // but objects not fully scanned (named in the report), or failure.
 // Its hidden button CmdInterProc is hooked as the scan window's receiver, so
 // the engine's messages reach it as a ScanDisplay.
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace veltrane::app::rtp {
 
@@ -46,6 +48,9 @@ struct RtpServices {
     std::function<int32_t()> threatsDetected;
     // How many objects the engine named as not fully scanned.
     std::function<size_t()> notFullyScanned;
+    // The detections the engine named as not written to the threat
+    // database, each "path (threat)".
+    std::function<std::vector<std::wstring>()> notQueued;
     // What the queue says the engine achieved in the location.
     std::function<AchievedAction(const std::wstring& scanLocation)> achievedAction;
     ClassExec* engine = nullptr;  // EngineProc

@@ -27,6 +27,13 @@ RtpServices ProgramRtpServices() {
     services.scanFinished = [] { return CurrentScan().params.ScanState == kScanFinished; };
     services.threatsDetected = [] { return CurrentScan().params.ThreatsDetected; };
     services.notFullyScanned = [] { return CurrentScan().params.NotScannedObjects.size(); };
+    services.notQueued = [] {
+        const std::wstring label = Lang().GetText(L"TEXT_NOT_STORED_DETECTION");
+        std::vector<std::wstring> objects;
+        for (const std::wstring& message : CurrentScan().params.NotStoredDetections)
+            objects.push_back(NotQueuedObject(message, label));
+        return objects;
+    };
     services.achievedAction = [](const std::wstring& location) {
         static const ArchiveReaders readers(Config().programFolder());
         return AchievedActionInLocation(Config().malwareDb(), location, readers);

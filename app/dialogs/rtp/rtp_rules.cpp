@@ -28,7 +28,7 @@ const wchar_t* KeyOf(RtpText text) {
 
 bool IsFinal(RtpState state) {
     return state == RtpState::Failed || state == RtpState::FailedRed || state == RtpState::Clean ||
-           state == RtpState::Infected || state == RtpState::NotFullyScanned;
+           state == RtpState::Infected || state == RtpState::NotQueued || state == RtpState::NotFullyScanned;
 }
 
 DefaultAction DefaultActionOf(const ActionSettings& settings) {
@@ -69,6 +69,8 @@ bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation) 
 
 RtpState OutcomeOf(const ScanEnd& end) {
     if (!end.finished) return RtpState::FailedRed;
+    // A detection without a queue row is never said to be in the queue.
+    if (!end.notQueued.empty()) return RtpState::NotQueued;
     if (end.threats > 0) return RtpState::Infected;
     // Clean only when the engine read everything it was given.
     return end.notFullyScanned > 0 ? RtpState::NotFullyScanned : RtpState::Clean;
@@ -80,6 +82,7 @@ std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, Achieved
     case RtpState::FailedRed: return KeyOf(RtpText::NoResult);
     case RtpState::Clean: return KeyOf(RtpText::NothingToClean);
     case RtpState::NotFullyScanned: return KeyOf(RtpText::SeeReport);
+    case RtpState::NotQueued: return KeyOf(RtpText::NotQueued);
     case RtpState::Infected:
         // The settings say what should have happened, the queue what did: a
         // file held open stays pending, and with both switches on the engine
@@ -105,6 +108,25 @@ std::wstring OutcomeLine(const std::wstring& outcomeText, size_t notFullyScanned
     return ReplacePlaceholder(outcomeText, std::to_wstring(notFullyScanned));
 }
 
+std::wstring NotQueuedLine(const std::wstring& outcomeText, const std::vector<std::wstring>& notQueued) {
+    if (notQueued.empty()) return outcomeText;
+    // The threat is the last bracket: a path may hold " (" itself.
+    const std::wstring& first = notQueued.front();
+    const size_t threatAt = first.rfind(L" (");
+    std::wstring named = threatAt == std::wstring::npos
+                             ? ShortenPath(first)
+                             : ShortenPath(first.substr(0, threatAt)) + first.substr(threatAt);
+    if (notQueued.size() > 1) named += L", ...";
+    return outcomeText + L"\r\n" + named;
+}
+
+std::wstring NotQueuedObject(const std::wstring& message, const std::wstring& label) {
+    if (label.empty() || message.size() <= label.size() + 1 || message.compare(0, label.size(), label) != 0 ||
+        message[label.size()] != L' ')
+        return message;
+    return message.substr(label.size() + 1);
+}
+
 std::wstring StatusKey(RtpState state, const std::wstring& scanLocation) {
     switch (state) {
     case RtpState::Waiting: return KeyOf(RtpText::PleaseWait);
@@ -114,6 +136,7 @@ std::wstring StatusKey(RtpState state, const std::wstring& scanLocation) {
     case RtpState::FailedRed: return KeyOf(RtpText::Failed);
     case RtpState::Clean: return KeyOf(RtpText::NothingFound);
     case RtpState::Infected:
+    case RtpState::NotQueued:
         return KeyOf(IsFolderLocation(scanLocation) ? RtpText::FolderInfected : RtpText::FileInfected);
     case RtpState::NotFullyScanned: return KeyOf(RtpText::NotFullyScanned);
     }
@@ -125,7 +148,8 @@ const wchar_t* ButtonKey(RtpState state) { return KeyOf(IsFinal(state) ? RtpText
 StatusColour StatusColourOf(RtpState state) {
     switch (state) {
     case RtpState::FailedRed:
-    case RtpState::Infected: return StatusColour::Red;
+    case RtpState::Infected:
+    case RtpState::NotQueued: return StatusColour::Red;
     case RtpState::Clean: return StatusColour::Green;
     case RtpState::NotFullyScanned: return StatusColour::Orange;
     default: return StatusColour::Unchanged;
@@ -135,7 +159,8 @@ StatusColour StatusColourOf(RtpState state) {
 RtpBar BarOf(RtpState state) {
     switch (state) {
     case RtpState::FailedRed:
-    case RtpState::Infected: return RtpBar::Red;
+    case RtpState::Infected:
+    case RtpState::NotQueued: return RtpBar::Red;
     case RtpState::NotFullyScanned: return RtpBar::Yellow;
     default: return RtpBar::Green;
     }
@@ -144,6 +169,7 @@ RtpBar BarOf(RtpState state) {
 int32_t OutcomePicture(RtpState state) {
     switch (state) {
     case RtpState::Infected:
+    case RtpState::NotQueued:
     case RtpState::NotFullyScanned: return kPictureShieldThreat;
     case RtpState::Clean: return kPictureShieldOk;
     default: return kPictureShieldAtRisk;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace veltrane::app::rtp {
 
@@ -18,6 +19,10 @@ enum class RtpState {
     FailedRed,     // the engine ended without the final message: red text and bar
     Clean,
     Infected,
+    // Threats found, and at least one of them could not be added to the
+    // action queue (the threat database refused its row): the window names
+    // it rather than say the threats were added.
+    NotQueued,
     // No threat found, but the engine named objects it could not fully scan
     // (a file in use, an archive inside an archive, a damaged archive): not
     // known to be clean, so it never looks clean.
@@ -40,7 +45,7 @@ enum class RtpText {
     PleaseWait, Initialising, Scanning, Failed, NothingFound, FileInfected, FolderInfected, NotFullyScanned,
     Object,
     RemoveByDefault, QuarantineByDefault, AskByDefault,
-    NoResult, NothingToClean, AddedToQueue, Quarantined, Removed, SeeReport,
+    NoResult, NothingToClean, AddedToQueue, Quarantined, Removed, SeeReport, NotQueued,
     StopScan, Close,
 };
 
@@ -73,6 +78,8 @@ inline constexpr RtpTextKey kRtpTexts[] = {
     {RtpText::Removed, RtpLine::Outcome, L"CMENU_REMOVED"},
     // "/RPL1/" takes the number of objects not fully scanned (OutcomeLine).
     {RtpText::SeeReport, RtpLine::Outcome, L"CMENU_NOT_FULLY_SCANNED"},
+    // A second line names the detection not added to the queue (NotQueuedLine).
+    {RtpText::NotQueued, RtpLine::Outcome, L"CMENU_NOT_ADDED_TO_Q"},
     {RtpText::StopScan, RtpLine::Button, L"BUTTON_DRR_CANCEL"},
     {RtpText::Close, RtpLine::Button, L"BUTTON_CLOSE"},
 };
@@ -114,6 +121,9 @@ struct ScanEnd {
     int32_t threats = 0;    // ThreatsDetected
     AchievedAction achieved = AchievedAction::Unknown;
     size_t notFullyScanned = 0;  // objects the engine named as not fully scanned
+    // Detections the engine named as not written to the threat database,
+    // each "path (threat)": the queue has no row of them.
+    std::vector<std::wstring> notQueued{};
 };
 
 RtpState OutcomeOf(const ScanEnd& end);
@@ -127,15 +137,25 @@ bool InScanLocation(const std::wstring& file, const std::wstring& scanLocation);
 // objects are named) when not fully scanned. When infected, what the engine achieved
 // ("CMENU_ADDED_TO_Q" pending, "CMENU_QUARD" quarantined, "CMENU_REMOVED"
 // removed), and only when the queue says nothing the settings' own text
-// ("CMENU_REMOVED", "CMENU_QUARD" or "CMENU_ADDED_TO_Q").
+// ("CMENU_REMOVED", "CMENU_QUARD" or "CMENU_ADDED_TO_Q"). When a threat
+// is not in the queue, "CMENU_NOT_ADDED_TO_Q".
 std::wstring OutcomeKey(RtpState state, const ActionSettings& settings, AchievedAction achieved);
 // Label3's text: the key's text with "/RPL1/" replaced by the number of
 // objects not fully scanned.
 std::wstring OutcomeLine(const std::wstring& outcomeText, size_t notFullyScanned);
+// Label3's text when a detection is not in the queue: the text, and on a
+// second line the first such detection, its path shortened and its threat
+// kept, and ", ..." when there are more (the report names them all).
+std::wstring NotQueuedLine(const std::wstring& outcomeText, const std::vector<std::wstring>& notQueued);
+// "path (threat)" of the engine's message naming a detection not written:
+// the message without its label (the text of "TEXT_NOT_STORED_DETECTION")
+// and the blank after it; a message without that label stays whole.
+std::wstring NotQueuedObject(const std::wstring& message, const std::wstring& label);
 
 // LabDesc of each state: "TEXT_DRR_PLEASE_WAIT", "TEXT_DRR_INITIALIZING",
 // "TEXT_DRR_SCANNING", "TEXT_DRR_FAILED", "TEXT_DRR_NO_DETECTIONS",
-// "TEXT_DRR_OBJ_INFECTED" or, for a folder, "TEXT_DRR_DIR_INFECTED", and
+// "TEXT_DRR_OBJ_INFECTED" or, for a folder, "TEXT_DRR_DIR_INFECTED" (also
+// when a threat is not in the queue), and
 // "TEXT_DRR_NOT_FULLY_SCANNED".
 std::wstring StatusKey(RtpState state, const std::wstring& scanLocation);
 
