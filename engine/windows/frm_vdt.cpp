@@ -109,6 +109,15 @@ std::wstring RealtimeActionText(const std::function<std::wstring(const std::wstr
 
 std::wstring FrmVDT::Text(const wchar_t* key) const { return host_.text ? host_.text(key) : std::wstring(key); }
 
+const wchar_t* FrmVDT::ShownActionKey() const {
+    // Nothing done yet and the database refused the row: the detection does
+    // not wait in the action queue, so the toast does not say it does.
+    if (detection_.achieved == kActionNone && host_.unfiledLine &&
+        host_.unfiledLine(detection_.name, inArchive_, detection_.path, displayPath_))
+        return L"REALTIME_ACTION_NOT_IN_QUEUE";
+    return ActionKey(detection_.achieved);
+}
+
 std::wstring FrmVDT::ReportedAction(int32_t achieved) const {
     const std::optional<std::wstring> unfiled =
         host_.unfiledLine ? host_.unfiledLine(detection_.name, inArchive_, detection_.path, displayPath_) : std::nullopt;
@@ -224,7 +233,7 @@ void FrmVDT::AddControls() {
         Text(L"REALTIME_THREAT_DETECTED"),
         ReplacedAll(Text(L"REALTIME_INFECTION"), L"/RPL1/", detection_.name),
         ReplacedAll(Text(L"REALTIME_INFECTED_OBJ"), L"/RPL1/", ShortenedPath(displayPath_)),
-        Text(ActionKey(detection_.achieved)),
+        Text(ShownActionKey()),
     };
     for (size_t row = 0; row < std::size(kLabels); ++row) {
         forms::Label& label = Labels().Add(kLabels[row].name);

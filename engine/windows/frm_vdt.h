@@ -120,6 +120,8 @@ protected:
 
 private:
     std::wstring Text(const wchar_t* key) const;
+    // The key of the action line the toast shows.
+    const wchar_t* ShownActionKey() const;
     // The report's action text for what this toast's detection achieved.
     std::wstring ReportedAction(int32_t achieved) const;
     void Keep(HRESULT result);

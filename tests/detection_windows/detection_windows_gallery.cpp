@@ -1,7 +1,9 @@
 // The engine's detection windows for screenshots, with the staged English
 // texts. Page "flash": the flash held at its peak (alpha 200); "toast": the
 // toast awaiting an action; "toast-auto": after the scan quarantined the
-// file (grey buttons, "Close"); "toast-archive": a member inside an archive.
+// file (grey buttons, "Close"); "toast-archive": a member inside an archive;
+// "toast-not-queued" (and "-de" in German): awaiting an action while the
+// threat database refuses the detection's row.
 // Registers the drawing and button libraries of the staged program folder
 // while it runs and ends after a minute (or when its window goes).
 #include "engine/language/engine_language.h"
@@ -14,6 +16,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,15 @@ int FlashPage() {
     return 0;
 }
 
-int ToastPage(const ToastDetection& detection) {
+int ToastPage(const ToastDetection& detection, bool rowRefused = false, int32_t languageId = 1) {
     engine::EngineLanguage language;
     language.CreateLanguageObject();
-    if (!language.LoadEngineLanguage(testing::StagedProgramFolder().wstring(), 1)) return 5;
+    if (!language.LoadEngineLanguage(testing::StagedProgramFolder().wstring(), languageId)) return 5;
     ToastHost host;
     host.text = [&language](const std::wstring& key) { return language.GetText(key); };
+    if (rowRefused)
+        host.unfiledLine = [](const std::wstring&, int32_t, const std::wstring&,
+                              const std::wstring&) -> std::optional<std::wstring> { return L"not in the list"; };
     FrmVDT toast(std::move(host));
     if (!toast.Open(detection)) return 2;
     win32::WaitUntil([&] { return !toast.Loaded(); }, kRunMs);
@@ -61,6 +67,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
             result = ToastPage({L"Win32.Agent.Generic", L"C:\\Users\\Public\\Downloads\\setup-tool.exe", 2});
         else if (page == L"toast-archive")
             result = ToastPage({L"EICAR.Test.File", L"C:\\Users\\Public\\pack.zip^^^docs\\test.com", 0});
+        else if (page == L"toast-not-queued")
+            result = ToastPage({L"EICAR.Test.File", L"C:\\Users\\Public\\Downloads\\test.com", 0}, true);
+        else if (page == L"toast-not-queued-de")
+            result = ToastPage({L"EICAR.Test.File", L"C:\\Users\\Public\\Downloads\\test.com", 0}, true, 2);
     }
     CoUninitialize();
     return result;

@@ -113,6 +113,7 @@ const std::map<std::wstring, std::wstring>& Texts() {
         {L"REALTIME_ACTION_TAKEN_QUA", L"Action: moved to quarantine"},
         {L"REALTIME_ACTION_TAKEN_REMOVED", L"Action: removed"},
         {L"REALTIME_ACTION_TO_BE_TAKEN", L"Action: none yet"},
+        {L"REALTIME_ACTION_NOT_IN_QUEUE", L"Action: none (not in the action queue)"},
         {L"REALTIME_CLOSE", L"Close"},
         {L"REALTIME_TAKE_ACTION_LATER", L"Later"},
         {L"REALTIME_QUARANTINE", L"Quarantine"},
@@ -266,8 +267,9 @@ TEST_F(DetectionWindows, EachButtonFilesAndReportsWhatWasAchieved) {
 }
 
 // While the threat queue holds no row of the detection (the database
-// refused it), no report says it waits there: the line naming it as not in
-// the list takes that place, after whatever was achieved.
+// refused it), neither the toast nor a report says it waits there: the
+// report's line naming it as not in the list takes that place, after
+// whatever was achieved.
 TEST_F(DetectionWindows, ADetectionWithoutARowIsNeverReportedAsWaitingInTheQueue) {
     const std::wstring path = L"C:\\held\\test.com";
     const std::wstring line = L"Not in the list: C:\\held\\test.com (EICAR.Test.File)";
@@ -277,11 +279,12 @@ TEST_F(DetectionWindows, ADetectionWithoutARowIsNeverReportedAsWaitingInTheQueue
         int button;
         int32_t achieves;
         std::wstring reported;
+        std::wstring shown;  // the toast's own action line
     } cases[] = {
-        {"later", 0, 0, 1, line},
-        {"quarantine", 0, 1, 1, L"Action: moved to quarantine\r\n" + line},
-        {"failed remove", 0, 2, 0, line},
-        {"close after the scan removed it", 1, 0, 1, L"Action: removed\r\n" + line},
+        {"later", 0, 0, 1, line, L"Action: none (not in the action queue)"},
+        {"quarantine", 0, 1, 1, L"Action: moved to quarantine\r\n" + line, L"Action: none (not in the action queue)"},
+        {"failed remove", 0, 2, 0, line, L"Action: none (not in the action queue)"},
+        {"close after the scan removed it", 1, 0, 1, L"Action: removed\r\n" + line, L"Action: removed"},
     };
     for (const auto& c : cases) {
         Calls calls;
@@ -295,6 +298,8 @@ TEST_F(DetectionWindows, ADetectionWithoutARowIsNeverReportedAsWaitingInTheQueue
         FrmVDT toast(std::move(host));
         ASSERT_TRUE(toast.Open({L"EICAR.Test.File", path, c.achievedByScan})) << c.name;
         ASSERT_TRUE(FadedIn(toast)) << c.name;
+        EXPECT_EQ(toast.Labels().Find(L"Label4")->Caption(), c.shown) << c.name;
+        asked.clear();
         Press(Button(toast, L"CmdMain", c.button));
         EXPECT_TRUE(Unloaded(toast)) << c.name;
         EXPECT_EQ(asked, std::vector<std::wstring>{L"EICAR.Test.File|0|" + path}) << c.name;
