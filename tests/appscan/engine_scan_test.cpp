@@ -316,7 +316,7 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheDatabaseIsHeldStillNamesTheDetecti
     ASSERT_TRUE(held.has_value()) << "the lock could not be taken";
     EXPECT_EQ(progress, EngineStopProgress::EndedByItself) << "the engine was ended before it named the detection";
     EXPECT_EQ(CurrentScan().params.DetectionsNotStored, 1);
-    const auto& named = CurrentScan().params.NotScannedObjects;
+    const auto& named = CurrentScan().params.NotStoredDetections;
     EXPECT_EQ(std::count_if(named.begin(), named.end(),
                             [&](const std::wstring& text) { return text.find(threat + L" (") != std::wstring::npos; }),
               1);
