@@ -121,6 +121,30 @@ protected:
         return run;
     }
 
+    // Runs tools/run-scan's driver on the folder with the engine's defaults
+    // and no protection: its exit code and what it printed (without CRs).
+    struct DriverRun {
+        std::optional<DWORD> code;
+        std::string text;
+    };
+    DriverRun RunScanDriver(const std::filesystem::path& folder) {
+        settings_.SetEngineDefaults(false, false);
+        settings_.SetDword(L"RTProtection", 0);
+        settings_.SetString(L"", L"Veltrane_Configs");
+        const std::filesystem::path output = data_.path() / L"driver.txt";
+        ChildProcess driver(TestBinFolder() / L"RunScanDriver.exe",
+                            L"\"" + install_.wstring() + L"\" \"" + folder.wstring() + L"\" \"" +
+                                (data_.path() / L"window.bmp").wstring() + L"\"",
+                            {}, output);
+        if (!driver.started()) return {std::nullopt, "not started: error " + std::to_string(driver.startError())};
+        DriverRun run;
+        run.code = driver.WaitForExit(2 * kScanMs);
+        std::ifstream printed(output, std::ios::binary);
+        run.text.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
+        std::erase(run.text, '\r');
+        return run;
+    }
+
     const std::filesystem::path install_ = InstallFolder();
     SettingsKey settings_;
     TempFolder data_;
@@ -276,18 +300,7 @@ TEST_F(ExplorerRoad, TheRunScanDriverAnswersTheOutcome) {
         const std::filesystem::path folder = data_.path() / c.folder;
         data_.WriteFile(folder.filename() / L"clean.txt", "nothing here");
         if (c.threat) data_.WriteFile(folder.filename() / L"eicar.com", TestFileBytes());
-        settings_.SetEngineDefaults(false, false);
-        settings_.SetDword(L"RTProtection", 0);
-        settings_.SetString(L"", L"Veltrane_Configs");
-        const std::filesystem::path output = data_.path() / L"driver.txt";
-        ChildProcess driver(TestBinFolder() / L"RunScanDriver.exe",
-                            L"\"" + install_.wstring() + L"\" \"" + folder.wstring() + L"\" \"" +
-                                (data_.path() / L"window.bmp").wstring() + L"\"",
-                            {}, output);
-        ASSERT_TRUE(driver.started()) << driver.startError();
-        const auto code = driver.WaitForExit(2 * kScanMs);
-        std::ifstream printed(output, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+        const auto [code, text] = RunScanDriver(folder);
         EXPECT_EQ(code, std::optional<DWORD>(c.exitCode)) << text;
         EXPECT_EQ(text.find("detection: ") != std::string::npos, c.threat) << text;
         EXPECT_EQ(EnginesRunning(), 0);
@@ -303,20 +316,10 @@ TEST_F(ExplorerRoad, TheRunScanDriverPrintsADetectionTheQueueLacks) {
     const std::filesystem::path folder = data_.path() / L"refused";
     const std::wstring kept = data_.WriteFile(L"refused\\a.com", TestFileBytes()).wstring();
     const std::wstring refused = data_.WriteFile(L"refused\\b.com", TestFileBytes()).wstring();
-    settings_.SetEngineDefaults(false, false);
-    settings_.SetDword(L"RTProtection", 0);
-    settings_.SetString(L"", L"Veltrane_Configs");
     const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + refused);
-    const std::filesystem::path output = data_.path() / L"driver.txt";
-    ChildProcess driver(TestBinFolder() / L"RunScanDriver.exe",
-                        L"\"" + install_.wstring() + L"\" \"" + folder.wstring() + L"\" \"" +
-                            (data_.path() / L"window.bmp").wstring() + L"\"",
-                        {}, output);
-    ASSERT_TRUE(driver.started()) << driver.startError();
-    const auto code = driver.WaitForExit(2 * kScanMs);
-    std::ifstream printed(output, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const DriverRun run = RunScanDriver(folder);
+    const std::optional<DWORD>& code = run.code;
+    const std::string& text = run.text;
     const auto narrow = [](const std::wstring& path) { return std::string(path.begin(), path.end()); };
     EXPECT_EQ(code, std::optional<DWORD>(1)) << text;
     EXPECT_NE(text.find("detection: EICAR.Test.File  " + narrow(kept) + "  -> "), std::string::npos) << text;
