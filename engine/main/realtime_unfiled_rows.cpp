@@ -33,9 +33,7 @@ bool RetryUnfiledRows(Engine& engine) {
 std::optional<std::wstring> UnfiledLine(Engine& engine, const std::wstring& name, int32_t archiveFlag,
                                         const std::wstring& path, const std::wstring& displayPath) {
     if (!engine.Queue.IsUnfiled(archiveFlag, path)) return std::nullopt;
-    const std::wstring label = engine.Resources.Language.GetText(kNotStoredDetection);
-    const std::wstring object = displayPath + L" (" + name + L")";
-    return label.empty() ? object : label + L" " + object;
+    return NotStoredLine(engine.Resources.Language.GetText(kNotStoredDetection), NotStoredObject(displayPath, name));
 }
 
 void NameUnfiledRealtimeRows(Engine& engine) {

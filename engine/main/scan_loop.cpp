@@ -361,6 +361,14 @@ void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int3
         FileDetection(engine, detection.Name, true, detection.Path, archivePath, achieved);
 }
 
+std::wstring NotStoredObject(const std::wstring& displayPath, const std::wstring& threatName) {
+    return displayPath + L" (" + threatName + L")";
+}
+
+std::wstring NotStoredLine(const std::wstring& label, const std::wstring& object) {
+    return label.empty() ? object : label + L" " + object;
+}
+
 void NameUnfiledDetections(Engine& engine) {
     EngineState& state = engine.State;
     if (engine.Queue.UnfiledRows().empty()) return;
@@ -385,15 +393,14 @@ void NameUnfiledDetections(Engine& engine) {
     const std::wstring label = language.GetText(kNotStoredDetection);
     for (const ThreatQueue::UnfiledRow& row : engine.Queue.UnfiledRows()) {
         const bool inArchive = row.ArchiveFlag == 1;
-        const std::wstring object =
-            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(row.Path) + L" (" + row.Name +
-            L")";
+        const std::wstring object = NotStoredObject(
+            engine.Resources.DetectionFiles.GetDisplayPath(row.Path, inArchive).value_or(row.Path), row.Name);
         state.NotScannedCount += 1;
         if (state.SinglePathRequest) {
             engine.Resources.ReportBlocks.AppendNotScannedLine(language.Lookup(), kNotStoredDetection, object);
             engine.Resources.ReportBlocks.MarkNotQueued(language.Lookup(), row.Name, row.Path);
         }
-        ReportNotStoredToWindow(state, label.empty() ? object : label + L" " + object);
+        ReportNotStoredToWindow(state, NotStoredLine(label, object));
     }
     if (ownLanguage) language.ReleaseLanguageObject();
 }

@@ -43,6 +43,10 @@ inline constexpr wchar_t kNotScannedSectionPastEnd[] = L"TEXT_NOT_SCANNED_SECTIO
 inline constexpr wchar_t kNotScannedReadFailed[] = L"TEXT_NOT_SCANNED_READ_FAILED";
 // A detection whose row could not be written to the threat database.
 inline constexpr wchar_t kNotStoredDetection[] = L"TEXT_NOT_STORED_DETECTION";
+// The object of such a detection, "<display path> (<threat>)", and its line
+// after that label (the object alone when the label is not loaded).
+std::wstring NotStoredObject(const std::wstring& displayPath, const std::wstring& threatName);
+std::wstring NotStoredLine(const std::wstring& label, const std::wstring& object);
 
 // An object whose content could not be scanned (a file that cannot be
 // opened, an archive not fully unpacked): counted apart from the scanned
