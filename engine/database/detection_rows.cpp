@@ -22,10 +22,16 @@ bool ReplaceRows(DBase& threats, const std::wstring& table, const std::wstring& 
            InsertRow(threats, table, name, archiveFlag, path, actionCode);
 }
 
-bool HasRowWrittenSince(const DetectionRowStamps& now, const std::optional<DetectionRowStamps>& then) {
-    return std::any_of(now.begin(), now.end(), [&](const std::wstring& stamp) {
-        return !then || std::find(then->begin(), then->end(), stamp) == then->end();
-    });
+// Any difference counts: a row added since (a newer detection, an action
+// taken on the file) or one removed since (the file handled from the queue).
+// Rows that could not be read before are taken as none, so any row now is a
+// change.
+bool RowsChangedSince(DetectionRowStamps now, const std::optional<DetectionRowStamps>& before) {
+    if (!before) return !now.empty();
+    DetectionRowStamps then = *before;
+    std::sort(now.begin(), now.end());
+    std::sort(then.begin(), then.end());
+    return now != then;
 }
 
 }  // namespace
@@ -66,16 +72,16 @@ std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const s
 
 RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
                                  int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
-                                 const std::optional<DetectionRowStamps>& atRefusal) {
+                                 const std::optional<DetectionRowStamps>& before) {
     auto transaction = threats.BeginTransaction();
     if (!transaction) return RowOutcome::Held;
     // Read inside the write transaction: no other writer can come between.
     const auto now = ReadDetectionRowStamps(threats, path, archiveFlag);
     if (!now) return RowOutcome::Refused;
-    const bool newerRow = HasRowWrittenSince(*now, atRefusal);
-    if (newerRow && table == kQueueTable) return RowOutcome::Superseded;
-    const bool written = newerRow ? InsertRow(threats, table, name, archiveFlag, path, actionCode)
-                                  : ReplaceRows(threats, table, name, archiveFlag, path, actionCode);
+    const bool changed = RowsChangedSince(*now, before);
+    if (changed && table == kQueueTable) return RowOutcome::Superseded;
+    const bool written = changed ? InsertRow(threats, table, name, archiveFlag, path, actionCode)
+                                 : ReplaceRows(threats, table, name, archiveFlag, path, actionCode);
     return written && transaction->Commit() ? RowOutcome::Written : RowOutcome::Refused;
 }
 

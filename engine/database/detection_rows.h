@@ -24,8 +24,8 @@ enum class RowOutcome {
     // The database took the lock but not this row (a full disk, a row the
     // database itself rejects).
     Refused,
-    // A row written late found a newer row of its detection in MALQUEUE: that
-    // one stands, and the late one is not needed there.
+    // A row written late found the path's MALQUEUE rows changed since its
+    // detection: they stand, and the late one is not needed there.
     Superseded,
 };
 
@@ -48,14 +48,15 @@ RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const st
 std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const std::wstring& path,
                                                          int32_t archiveFlag);
 
-// Files a detection whose first write was refused, later. A MALQUEUE row of
-// the path that was not there when it was refused (atRefusal; any row when
-// those could not be read) was written since, by a newer detection or an
-// action taken on the file, and is never replaced: the late row then goes
-// into AVSCAN beside it (a scan's list holds all its detections) and into
-// MALQUEUE not at all (Superseded).
+// Files a detection whose first write was refused, later. `before`: the
+// path's MALQUEUE rows read before that write. Rows that have changed since
+// (one added by a newer detection or an action taken on the file, one
+// deleted because the file was handled from the queue; any row when those
+// could not be read) are never undone: the late row then goes into AVSCAN
+// beside them (a scan's list holds all its detections) and into MALQUEUE
+// not at all (Superseded).
 RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
                                  int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
-                                 const std::optional<DetectionRowStamps>& atRefusal);
+                                 const std::optional<DetectionRowStamps>& before);
 
 }  // namespace veltrane::engine

@@ -109,8 +109,9 @@ void RunRealtimeProtection(Engine& engine) {
     self = &protection;
     // A detection's row the database refused is tried again when a later
     // row is written and, so that none waits for a later detection, at each
-    // idle tick; one still refused stays kept for the next tick.
-    protection.OnIdleTick([&engine] { static_cast<void>(RetryUnfiledRows(engine)); });
+    // idle tick, waiting a moment; one still refused stays kept for the next
+    // tick.
+    protection.OnIdleTick([&engine] { static_cast<void>(engine.Queue.RetryKeptRows()); });
     state.QuietMode = true;
     engine.Resources.FileAccess.PrepareSectorBuffer(state.DrivePath);
     protection.watcher().SetDriveCode(std::to_wstring(static_cast<int>(towlower(state.DrivePath[0]))));

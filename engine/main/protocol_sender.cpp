@@ -109,6 +109,14 @@ void ReportNotStoredToWindow(EngineState& state, std::wstring_view text) {
     SendText(state.GuiWindow, kTextNotStored, std::wstring(text), kSendTimeoutMs, state.ScanCommand);
 }
 
+bool AskWindowWhetherToStop(EngineState& state) {
+    if (state.Connected) {
+        if (!IsWindow(state.GuiWindow)) state.StopRequested = 1;
+        else SendCounters(state.GuiWindow, state.FilesScanned, state.ThreatsFound, state.ScanCommand);
+    }
+    return state.ScanCommand == ScanCmdStop || state.StopRequested == 1;
+}
+
 void WaitWhilePaused(EngineState& state) {
     if (state.ScanCommand == ScanCmdPause) state.LetGoBeforeWaiting();
     while (state.ScanCommand == ScanCmdPause) {

@@ -31,6 +31,12 @@ void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText);
 // Names a detection that could not be written to the threat database.
 void ReportNotStoredToWindow(EngineState& state, std::wstring_view text);
 
+// Asks the window between the slices of a wait that sends nothing else (a
+// held database): its reply carries the stop word, and a window that is
+// gone stops the scan. A pause is left for the next progress step. True
+// when the scan must stop.
+bool AskWindowWhetherToStop(EngineState& state);
+
 // Runs while the window answers "pause"; a "stop" then sets StopRequested.
 void WaitWhilePaused(EngineState& state);
 

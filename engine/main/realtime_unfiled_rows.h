@@ -5,7 +5,6 @@
 // its own, never claimed to wait in the action queue.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,17 +12,6 @@
 namespace veltrane::engine {
 
 struct Engine;
-
-// How long a try of the kept rows waits for another program's lock: short,
-// so that a held database costs real-time scanning at most this much per
-// tick (a second), not the database's busy time of 15 s each tick; and a
-// real time that ends names its rows before whoever ends it gives up on it.
-// A single write of the main program or of another engine takes far less;
-// a lock held longer is tried again at the next tick.
-inline constexpr std::chrono::milliseconds kUnfiledRetryBusyTime{50};
-
-// Tries the kept rows again with the short busy time; true when none is left.
-bool RetryUnfiledRows(Engine& engine);
 
 // "Threat found, but not added to the list ...: <display path> (<threat>)"
 // while a row of the detection is kept, not written; nothing otherwise.

@@ -65,17 +65,20 @@ void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, con
         engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved, file);
 }
 
-// Files one detection. A file on disk is acted on first, so its row carries
-// the action achieved; a member waits for the action on its archive.
+// Files one detection. The window is told first: should its row wait for a
+// held database and the window end the engine meanwhile, it has still
+// counted every detection. A file on disk is acted on before its row is
+// written, so the row carries the action achieved; a member waits for the
+// action on its archive.
 void ReportDetection(Engine& engine, const std::wstring& path, const std::wstring& name, bool inArchive) {
     EngineState& state = engine.State;
+    ReportThreatToWindow(state);
     if (inArchive) {
         state.PendingMemberDetections.push_back(
             {name, state.CurrentArchivePath + L"^^^" + state.CurrentMemberName});
     } else {
         FileDetection(engine, name, false, path, path, ApplyActionMode(engine, path));
     }
-    ReportThreatToWindow(state);
 }
 
 // A signature whose name cannot be read (an empty NAME, a read failing while
@@ -126,6 +129,8 @@ bool BeginObject(Engine& engine, const std::wstring& path, double size, bool inA
     // held long enough (a member lets it go as its scan ends), so an update
     // waiting to commit gets its turn.
     if (!inArchive) engine.Resources.SignatureDb.ReleaseHeldReadIfDue();
+    // Rows kept while the threat database is held wait for no detection.
+    engine.Queue.RetryKeptRowsIfDue();
     if (state.ScanCommand == protocol::ScanCmdPause) WaitWhilePaused(state);
     if (MustStop(state)) {
         abort = 1;
@@ -371,17 +376,9 @@ std::wstring NotStoredLine(const std::wstring& label, const std::wstring& object
 
 void NameUnfiledDetections(Engine& engine) {
     EngineState& state = engine.State;
-    if (engine.Queue.UnfiledRows().empty()) return;
-    // The window ends the engine a few seconds after a stop, and a try while
-    // the database is held waits out its busy time: a scan that stops names
-    // them at once, and the last try of one that ends waits only a short
-    // busy time, so that a stop or a close that comes meanwhile still finds
-    // them named.
-    if (!MustStop(state)) {
-        static_cast<void>(engine.Resources.ThreatDb.SetBusyTime(ThreatQueue::kShortBusyTime));
-        static_cast<void>(engine.Queue.WriteUnfiledRows());
-        if (engine.Queue.UnfiledRows().empty()) return;
-    }
+    // A short last try: the window ends the engine a few seconds after a
+    // stop, and what is not written must be named before.
+    if (engine.Queue.LastTry()) return;
     EngineLanguage& language = engine.Resources.Language;
     // A scan for the main window loads no language: the label is loaded for
     // these texts alone, since the window's report lists them as they come.

@@ -1,21 +1,16 @@
 #include "engine/main/threat_queue.h"
 
 #include "engine/main/detection_notice.h"
+#include "engine/main/protocol_sender.h"
 #include "libs/win32/test_fault.h"
+#include "outside/dbaccess/detection_row_key.h"
 #include "suite/protocol/engine_messages.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 namespace veltrane::engine {
-
-namespace {
-
-std::wstring DetectionKey(int32_t archiveFlag, const std::wstring& path) {
-    return std::to_wstring(archiveFlag) + L'|' + path;
-}
-
-}  // namespace
 
 bool ThreatQueue::RefusedForTest(const std::wstring& path) {
     if (win32::AtTestFault(L"threat-row-refuse", path)) return true;
@@ -23,64 +18,89 @@ bool ThreatQueue::RefusedForTest(const std::wstring& path) {
     return win32::AtTestFault(L"threat-row-refuse-once", path) && !std::exchange(refusedOnce_, true);
 }
 
-RowOutcome ThreatQueue::WriteRow(const wchar_t* table, const std::wstring& name, int32_t archiveFlag,
-                                 const std::wstring& path, int32_t action) {
-    const RowOutcome outcome =
-        RefusedForTest(path) ? RowOutcome::Held : WriteDetectionRow(db_, table, name, archiveFlag, path, action);
-    heldAtLastWrite_ = outcome == RowOutcome::Held;
-    return outcome;
+bool ThreatQueue::Stopping() const {
+    return state_.Mode != EngineMode::RealTime &&
+           (state_.ScanCommand == protocol::ScanCmdStop || state_.StopRequested == 1);
 }
 
-RowOutcome ThreatQueue::WriteLate(const UnfiledRow& row) {
-    const RowOutcome outcome =
-        RefusedForTest(row.Path) ? RowOutcome::Held
-                                 : WriteLateDetectionRow(db_, DetectionTable(), row.Name, row.ArchiveFlag, row.Path,
-                                                         row.Action, row.RowsAtRefusal);
-    heldAtLastWrite_ = outcome == RowOutcome::Held;
-    return outcome;
+void ThreatQueue::SetBusyTime(Wait wait) {
+    if (busyTime_ == wait) return;
+    // Setting it fails only without an open database, where no write waits.
+    busyTime_ = db_.SetBusyTime(wait) ? std::optional<Wait>(wait) : std::nullopt;
+}
+
+RowOutcome ThreatQueue::WithinWait(Wait wait, const std::function<RowOutcome()>& write) {
+    const Clock::time_point deadline = Clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<Wait>(deadline - Clock::now());
+        SetBusyTime(std::clamp(left, Wait{0}, kWaitSlice));
+        const RowOutcome outcome = write();
+        lastTry_ = Clock::now();
+        databaseHeld_ = outcome == RowOutcome::Held;
+        if (!databaseHeld_ || lastTry_ >= deadline) return outcome;
+        // Real time has no window to ask, and waits a moment only.
+        if (state_.Mode == EngineMode::RealTime || Stopping() || AskWindowWhetherToStop(state_)) return outcome;
+    }
+}
+
+RowOutcome ThreatQueue::WriteNew(const wchar_t* table, const UnfiledRow& row, Wait wait) {
+    if (RefusedForTest(row.Path)) {
+        databaseHeld_ = true;
+        lastTry_ = Clock::now();
+        return RowOutcome::Held;
+    }
+    return WithinWait(wait, [&] {
+        return WriteDetectionRow(db_, table, row.Name, row.ArchiveFlag, row.Path, row.Action);
+    });
+}
+
+RowOutcome ThreatQueue::WriteLate(const UnfiledRow& row, Wait wait) {
+    if (RefusedForTest(row.Path)) {
+        databaseHeld_ = true;
+        lastTry_ = Clock::now();
+        return RowOutcome::Held;
+    }
+    return WithinWait(wait, [&] {
+        return WriteLateDetectionRow(db_, DetectionTable(), row.Name, row.ArchiveFlag, row.Path, row.Action,
+                                     row.RowsBefore);
+    });
 }
 
 const wchar_t* ThreatQueue::DetectionTable() const {
     return state_.Mode == EngineMode::OnDemand && !state_.SinglePathRequest ? kScanResultTable : kQueueTable;
 }
 
-bool ThreatQueue::HeldWhileStopping() {
-    const bool stopping = state_.Mode != EngineMode::RealTime &&
-                          (state_.ScanCommand == protocol::ScanCmdStop || state_.StopRequested == 1);
-    if (!stopping) return false;
-    // From the stop on a write waits a short busy time only, and once one
-    // found the database held the rest are kept without a try: a held
-    // database costs a stopping scan one short wait at most.
-    if (!std::exchange(stoppingBusyTimeSet_, true)) static_cast<void>(db_.SetBusyTime(kShortBusyTime));
-    return heldAtLastWrite_;
+ThreatQueue::Wait ThreatQueue::FirstWait() const {
+    if (state_.Mode == EngineMode::RealTime) return kMomentWait;
+    return Stopping() ? kWaitSlice : kFirstWriteWait;
 }
 
 void ThreatQueue::Keep(UnfiledRow row) {
-    const std::wstring key = DetectionKey(row.ArchiveFlag, row.Path);
+    std::wstring identity = db::DetectionRowIdentity(row.Path, row.ArchiveFlag == 1);
     DropUnfiled(row.ArchiveFlag, row.Path);
     unfiled_.push_back(std::move(row));
-    unfiledByDetection_.emplace(key, std::prev(unfiled_.end()));
+    unfiledByDetection_.emplace(std::move(identity), std::prev(unfiled_.end()));
 }
 
 void ThreatQueue::DropUnfiled(int32_t archiveFlag, const std::wstring& path) {
-    const auto kept = unfiledByDetection_.find(DetectionKey(archiveFlag, path));
+    const auto kept = unfiledByDetection_.find(db::DetectionRowIdentity(path, archiveFlag == 1));
     if (kept != unfiledByDetection_.end()) static_cast<void>(Forget(kept->second));
 }
 
 std::list<ThreatQueue::UnfiledRow>::iterator ThreatQueue::Forget(std::list<UnfiledRow>::iterator row) {
-    unfiledByDetection_.erase(DetectionKey(row->ArchiveFlag, row->Path));
+    unfiledByDetection_.erase(db::DetectionRowIdentity(row->Path, row->ArchiveFlag == 1));
     return unfiled_.erase(row);
 }
 
 bool ThreatQueue::IsUnfiled(int32_t archiveFlag, const std::wstring& path) const {
-    return unfiledByDetection_.contains(DetectionKey(archiveFlag, path));
+    return unfiledByDetection_.contains(db::DetectionRowIdentity(path, archiveFlag == 1));
 }
 
-bool ThreatQueue::WriteUnfiledRows() {
+bool ThreatQueue::WriteKeptRows(Wait wait) {
     for (auto row = unfiled_.begin(); row != unfiled_.end();) {
-        switch (WriteLate(*row)) {
-        // The lock could not be had: the rows behind would each wait out the
-        // same busy time for the same lock. They wait for the next round.
+        switch (WriteLate(*row, wait)) {
+        // The lock could not be had: the rows behind would each wait for
+        // the same lock. They wait for the next round.
         case RowOutcome::Held: return false;
         // The database took the lock but not this row: the rows behind are
         // still tried.
@@ -92,20 +112,35 @@ bool ThreatQueue::WriteUnfiledRows() {
     return unfiled_.empty();
 }
 
+void ThreatQueue::RetryKeptRowsIfDue() {
+    if (!databaseHeld_ || unfiled_.empty() || Clock::now() - lastTry_ < kRetryPace) return;
+    static_cast<void>(RetryKeptRows());
+}
+
+bool ThreatQueue::LastTry() {
+    if (unfiled_.empty()) return true;
+    return WriteKeptRows(Stopping() ? kWaitSlice : kLastTryWait);
+}
+
 void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                  int32_t action, const std::wstring& file) {
     // The flash a scan waits for, the toast, the row's own database.
     state_.LetGoBeforeWaiting();
-    // An older kept row of this detection is superseded by this one. The
-    // kept rows are tried only once the database takes this row: while it
-    // is held, each try waits out its busy time.
+    // An older kept row of this detection is superseded by this one.
     DropUnfiled(archiveFlag, path);
-    const RowOutcome outcome =
-        HeldWhileStopping() ? RowOutcome::Held : WriteRow(DetectionTable(), name, archiveFlag, path, action);
-    if (outcome == RowOutcome::Written)
-        static_cast<void>(WriteUnfiledRows());
-    else  // the path's rows as they stand, read only for a row that is kept
-        Keep({name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)});
+    // The path's rows are read before the write: a commit of another program
+    // that lands between a failed write and a read after it would look as if
+    // it had been there before, and the late write would replace it.
+    UnfiledRow row{name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)};
+    if (databaseHeld_) {
+        // No wait of its own: it waits for the lock with the rows kept before.
+        Keep(std::move(row));
+        RetryKeptRowsIfDue();
+    } else if (WriteNew(DetectionTable(), row, FirstWait()) == RowOutcome::Written) {
+        static_cast<void>(RetryKeptRows());
+    } else {
+        Keep(std::move(row));
+    }
     switch (state_.Mode) {
     case EngineMode::RealTime:
         ToastThreatName = name;
@@ -122,11 +157,12 @@ void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, 
 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
-    const bool filed = WriteRow(kQueueTable, name, archiveFlag, path, action) == RowOutcome::Written;
+    UnfiledRow row{name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)};
+    const bool filed = WriteNew(kQueueTable, row, kMomentWait) == RowOutcome::Written;
     if (filed)
         DropUnfiled(archiveFlag, path);
     else  // in the place of the detection's kept row, which would undo it
-        Keep({name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)});
+        Keep(std::move(row));
     ToastThreatName.clear();
     ToastThreatPath.clear();
     return filed;

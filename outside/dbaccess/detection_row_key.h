@@ -12,4 +12,8 @@ namespace veltrane::db {
 
 std::wstring DetectionRowCondition(std::wstring_view storedPath, bool inArchive);
 
+// One text for every path the condition takes as the same row: MALPATH
+// compares without regard to ASCII case (COLLATE NOCASE), and so does this.
+std::wstring DetectionRowIdentity(std::wstring_view storedPath, bool inArchive);
+
 }  // namespace veltrane::db

@@ -176,10 +176,11 @@ TEST_F(ThreatRows, FailedInsertKeepsTheOldRow) {
     EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Kept|0|C:\\k.exe|0"});
 }
 
-// A row written late (its first write was refused) never replaces a
-// MALQUEUE row of its detection that was written since the refusal, also one
-// that took the row id of the row it replaced; an older row it replaces.
-TEST_F(ThreatRows, ALateRowNeverReplacesARowWrittenSinceItsRefusal) {
+// A row written late (its first write was refused) never undoes a change
+// to the path's MALQUEUE rows since its detection: a row written since, also
+// one that took the row id of the row it replaced, or a row deleted since
+// (the file handled from the queue). Rows as they were it replaces.
+TEST_F(ThreatRows, ALateRowNeverUndoesAChangeSinceItsDetection) {
     const std::wstring path = L"C:\\late.exe";
     ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Older", 0, path, 0));
     const auto atRefusal = ReadDetectionRowStamps(db_, path, 0);
@@ -203,6 +204,18 @@ TEST_F(ThreatRows, ALateRowNeverReplacesARowWrittenSinceItsRefusal) {
               RowOutcome::Written);
     EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Late|0|" + path + L"|2"});
     EXPECT_EQ(Rows(kScanResultTable), std::vector<std::wstring>{L"Worm.Late|0|" + path + L"|0"});
+
+    // The queue's row deleted since, as the queue's quarantine does: the
+    // late row does not bring it back; a scan's row still joins its results.
+    const auto beforeDelete = ReadDetectionRowStamps(db_, path, 0);
+    ASSERT_TRUE(db_.DeleteRecord(kQueueTable, L"MALPATH='" + path + L"'"));
+    EXPECT_EQ(WriteLateDetectionRow(db_, kQueueTable, L"Worm.Late", 0, path, 0, beforeDelete),
+              RowOutcome::Superseded);
+    EXPECT_TRUE(Rows(kQueueTable).empty());
+    EXPECT_EQ(WriteLateDetectionRow(db_, kScanResultTable, L"Worm.Again", 0, path, 0, beforeDelete),
+              RowOutcome::Written);
+    EXPECT_TRUE(Rows(kQueueTable).empty());
+    EXPECT_EQ(Rows(kScanResultTable).back(), L"Worm.Again|0|" + path + L"|0");
 }
 
 // What a refusal says: a held database (another writer keeps the lock past

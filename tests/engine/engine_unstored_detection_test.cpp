@@ -134,10 +134,10 @@ TEST_F(EngineUnstoredDetection, EveryDetectionIsFiledOrNamed) {
 
 namespace {
 
-// A row refused at the detection of the first file, tried again once the
-// second file's row is written. Meanwhile an action on the first file (say,
-// from another engine) wrote its MALQUEUE row: that newer row stands. A
-// scan from the main window still lists the detection among its results.
+// A row refused at the detection of the first file, tried again later.
+// Meanwhile an action on the first file (say, from another engine) wrote its
+// MALQUEUE row: that newer row stands. A scan from the main window still
+// lists the detection among its results.
 TEST_F(EngineUnstoredDetection, ALateRowNeverReplacesARowWrittenSinceItsDetection) {
     for (const bool singlePath : {false, true}) {
         SCOPED_TRACE(singlePath ? "a single path" : "a scan from the main window");
@@ -153,9 +153,10 @@ TEST_F(EngineUnstoredDetection, ALateRowNeverReplacesARowWrittenSinceItsDetectio
         if (singlePath) request.Extensions = "RTP";
         EngineReceiver receiver;
         receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
-            // The engine waits for the reply to the first file's threat message.
+            // The engine waits for the reply to the second file's threat
+            // message, which comes before that file's row is written.
             if (e.kind == EngineEvent::Text && e.code == protocol::kTextThreatDetected &&
-                receiver.CountTexts(protocol::kTextThreatDetected) == 1)
+                receiver.CountTexts(protocol::kTextThreatDetected) == 2)
                 AddDetectionRows(program_.path(), L"MALQUEUE", {newer});
         };
         ASSERT_NO_FATAL_FAILURE(Run(receiver, request));
