@@ -20,6 +20,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
+#include "tests/zelvor/zip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,75 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheDatabaseIsHeldStillNamesTheDetecti
               1);
     held.reset();
     EXPECT_TRUE(ReadDetectionRows(program_.path(), L"AVSCAN").empty());
+}
+
+// Another program holds the threat database's write lock from before the
+// scan to its end (no fault point). A Stop comes while the engine waits for
+// the lock: a user's click one second into the scan, while the only
+// threat's write waits, or the reply to the last of forty threat messages
+// of an archive's members, whose rows are written after them. The window
+// has counted every detection, the engine names each one it could not
+// write, and it ends by itself inside the window's real bound.
+TEST_F(EngineScanThroughTheHook, AStopWhileAnotherProgramHoldsTheDatabaseLosesNoDetection) {
+    struct Case {
+        const char* name;
+        int zipMembers;  // 0: one test file on its own
+    };
+    for (const Case& c : {Case{"a stop during the write's wait", 0}, Case{"an archive of forty", 40}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        for (int i = 0; i < 5; ++i) data.WriteFile(L"clean" + std::to_wstring(i) + L".txt", "nothing here");
+        std::vector<std::wstring> threats;
+        if (c.zipMembers == 0) {
+            threats.push_back(data.WriteFile(L"threat.com", TestFileBytes()).wstring());
+        } else {
+            ZipWriter zip;
+            for (int i = 0; i < c.zipMembers; ++i) zip.AddStored("m" + std::to_string(i) + ".com", TestFileBytes());
+            // Past the byte patterns' size: the archive is read for its members.
+            const auto archive = data.WriteFile(L"forty.zip", zip.AddStored("pad", std::string(40000, 'p')).Build());
+            for (int i = 0; i < c.zipMembers; ++i)
+                threats.push_back(archive.wstring() + L" - m" + std::to_wstring(i) + L".com");
+        }
+        ResetScanParams();
+        AdvancedScanChoices choices;
+        choices.scanAllExtensions = true;
+        choices.scanArchives = true;
+        app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+
+        db::DbAccess holder;
+        ASSERT_TRUE(holder.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4"));
+        std::optional<db::Transaction> held = holder.BeginTransaction();
+        ASSERT_TRUE(held.has_value()) << "the lock could not be taken";
+        int threatMessages = 0;
+        display_.onThreat = [&] {
+            if (++threatMessages == c.zipMembers) RequestEngineStop();
+        };
+        ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+        const DWORD started = GetTickCount();
+        EngineStopProgress progress = EngineStopProgress::StillRunning;
+        while ((progress = FinishOrTerminateEngineStop(engine_)) == EngineStopProgress::StillRunning &&
+               GetTickCount() - started < 60000) {
+            if (c.zipMembers == 0 && !CurrentScan().stop.pending && engine_.Running() &&
+                GetTickCount() - started >= 1000)
+                RequestEngineStop();
+            PumpPendingMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        held.reset();
+        EXPECT_EQ(progress, EngineStopProgress::EndedByItself) << "the engine was ended before it named its detections";
+        EXPECT_EQ(threatMessages, static_cast<int>(threats.size()));
+        EXPECT_EQ(CurrentScan().params.ThreatsDetected, static_cast<int>(threats.size()));
+        const auto& named = CurrentScan().params.NotStoredDetections;
+        EXPECT_EQ(CurrentScan().params.DetectionsNotStored, static_cast<int>(threats.size()));
+        for (const std::wstring& threat : threats)
+            EXPECT_EQ(std::count_if(named.begin(), named.end(),
+                                    [&](const std::wstring& text) {
+                                        return text.find(threat + L" (EICAR.Test.File)") != std::wstring::npos;
+                                    }),
+                      1)
+                << threat;
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"AVSCAN").empty());
+    }
 }
 
 // The context-menu road: a single-path scan on the scan window's hook files

@@ -618,19 +618,35 @@ TEST_F(EngineRealtime, AFailedToastActionIsFiledAndReportedAsNotTaken) {
     EXPECT_NE(reports[0].find("Action: none yet"), std::string::npos) << reports[0];
 }
 
-// The action taken from the toast of a detection whose row was refused
-// stands: the kept row, tried again after a later detection's row, never
-// undoes it.
+// The action taken from the toast of a detection whose row the database
+// refuses stands. A trigger of the database refuses the detection's pending
+// row (action 0), so the row is still kept, tried at every idle tick, when
+// the toast's quarantine is filed: the kept row is forgotten then (the
+// toast's report does not call a written row not in the list), and once the
+// database takes rows again no later try writes it over the action.
 TEST_F(EngineRealtime, AToastActionOnARefusedRowIsNeverUndone) {
     const std::wstring first = drive_.root() + L"toast\\first.com";
-    const FaultPoint fault((L"threat-row-refuse-once:" + first).c_str());
+    const std::string refusePending = "CREATE TRIGGER REFUSE_PENDING BEFORE INSERT ON MALQUEUE WHEN NEW.MALPATH=" +
+                                      db::ToUtf8(db::SqlQuote(first)) +
+                                      " AND NEW.AVACTION='0' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    const auto threatDb = [&](const std::string& sql) {
+        db::DbAccess db;
+        return db.OpenDatabase2((program_ / L"trtexp.sys").wstring(), L"", L"KWDvirlx4") &&
+               db.connection()->ExecuteScript(sql);
+    };
+    ASSERT_TRUE(threatDb(refusePending));
     const auto engine = StartEngine();
     drive_.folder().WriteFile(L"toast\\first.com", TestFileBytes());
     ASSERT_TRUE(AnswerToast(kQuarantine));
-    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+    const auto reports = RealtimeReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Action: moved to quarantine"), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find("not added to the list"), std::string::npos) << reports[0];
+
+    ASSERT_TRUE(threatDb("DROP TRIGGER REFUSE_PENDING;"));
+    // Kept rows are tried once a later detection's row is written.
     drive_.folder().WriteFile(L"toast\\second.com", TestFileBytes());
     ASSERT_EQ(WaitForRows(2, 20000).size(), 2u);
-    // Its toast comes once the kept rows were tried.
     EXPECT_TRUE(AnswerToast(kLater));
     std::map<std::wstring, std::wstring> actions;
     for (const auto& row : ReadDetectionRows(program_.path(), L"MALQUEUE")) actions[row.path] = row.action;
@@ -657,33 +673,47 @@ TEST_F(EngineRealtime, ARowRefusedOnceIsWrittenWithoutAnotherDetection) {
     EXPECT_TRUE(engine->Running());
 }
 
-// Another program holds the database while the toast's quarantine is filed:
-// the action's row is kept and written once the lock is gone, without a
-// further detection, and the older row, which would undo it, is not.
+// Another program holds the database while the toast's quarantine is filed,
+// and, in the second case, from before the detection, whose row is then
+// kept too: the action's row takes the place of the detection's, is written
+// once the lock is gone, without a further detection, and the pending row,
+// which would undo it, never is.
 TEST_F(EngineRealtime, AToastsActionFiledWhileTheDatabaseIsHeldIsWrittenOnceItIsFree) {
-    const auto engine = StartEngine();
-    const auto file = drive_.folder().WriteFile(L"toasted\\test.com", TestFileBytes());
-    ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
-    {
-        const ThreatDatabaseLock held(program_.path());
-        // The toast's write waits out the database's busy time, then is refused.
+    for (const bool heldAtTheDetection : {false, true}) {
+        SCOPED_TRACE(heldAtTheDetection ? "held from before the detection" : "held at the toast");
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
+            std::filesystem::remove(entry.path());
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        // A folder of its own: the next engine watches only what comes after its start.
+        const std::wstring folder = heldAtTheDetection ? L"held\\" : L"toasted\\";
+        const auto engine = StartEngine();
+        std::optional<ThreatDatabaseLock> held;
+        if (heldAtTheDetection) held.emplace(program_.path());
+        const auto file = drive_.folder().WriteFile(folder + L"test.com", TestFileBytes());
+        if (!heldAtTheDetection) {
+            ASSERT_EQ(WaitForRows(1, 20000).size(), 1u);
+            held.emplace(program_.path());
+        }
         ASSERT_TRUE(AnswerToast(kQuarantine));
+        held.reset();
+        EXPECT_FALSE(std::filesystem::exists(file));
+        const auto reports = RealtimeReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("Action: moved to quarantine"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find("Threat found, but not added to the list"), std::string::npos) << reports[0];
+        // The action's row comes; the pending row, once written over it,
+        // would stay.
+        std::vector<DetectionRow> rows;
+        const DWORD start = GetTickCount();
+        do {
+            rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
+            if (rows.size() == 1 && rows[0].action == L"2") break;
+            PumpMessagesFor(50);
+        } while (GetTickCount() - start < 60000);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].action, L"2");
+        EXPECT_TRUE(engine->Running());
     }
-    EXPECT_FALSE(std::filesystem::exists(file));
-    const auto reports = RealtimeReports();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("Action: moved to quarantine"), std::string::npos) << reports[0];
-    EXPECT_NE(reports[0].find("Threat found, but not added to the list"), std::string::npos) << reports[0];
-    std::vector<DetectionRow> rows;
-    const DWORD start = GetTickCount();
-    do {
-        rows = ReadDetectionRows(program_.path(), L"MALQUEUE");
-        if (rows.size() == 1 && rows[0].action == L"2") break;
-        PumpMessagesFor(50);
-    } while (GetTickCount() - start < 60000);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].action, L"2");
-    EXPECT_TRUE(engine->Running());
 }
 
 // A row the database still refuses is never claimed to wait in the action

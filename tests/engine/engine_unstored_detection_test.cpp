@@ -134,53 +134,96 @@ TEST_F(EngineUnstoredDetection, EveryDetectionIsFiledOrNamed) {
 
 namespace {
 
-// A row refused at the detection of the first file, tried again later.
-// Meanwhile an action on the first file (say, from another engine) wrote its
-// MALQUEUE row: that newer row stands. A scan from the main window still
-// lists the detection among its results.
-TEST_F(EngineUnstoredDetection, ALateRowNeverReplacesARowWrittenSinceItsDetection) {
-    for (const bool singlePath : {false, true}) {
-        SCOPED_TRACE(singlePath ? "a single path" : "a scan from the main window");
+// A row refused at the detection of the first file is written late. The
+// path's queue rows as they were at the detection are replaced; a change
+// since is never undone: a newer row (an action on the file, say from
+// another engine) stands, and a row deleted since (the file quarantined from
+// the queue) does not come back. A scan from the main window still lists the
+// detection among its results.
+TEST_F(EngineUnstoredDetection, ALateRowNeverUndoesAChangeToTheQueueSinceItsDetection) {
+    enum class Since { Nothing, RowAdded, RowDeleted };
+    struct Case {
+        const char* name;
+        bool olderRow;  // a pending row of the file from before the scan
+        Since since;    // what another program does to it after the refusal
+        bool singlePath;
+    };
+    const Case cases[] = {
+        {"an older row, nothing since", true, Since::Nothing, true},
+        {"an older row, nothing since, main window", true, Since::Nothing, false},
+        {"a newer row since", false, Since::RowAdded, true},
+        {"a newer row since, main window", false, Since::RowAdded, false},
+        {"the older row deleted since", true, Since::RowDeleted, true},
+        {"the older row deleted since, main window", true, Since::RowDeleted, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ClearDetectionRows(program_.path(), L"AVSCAN");
         ClearDetectionRows(program_.path(), L"MALQUEUE");
         TempFolder data;
         const auto late = data.WriteFile(L"1\\late.com", TestFileBytes());
         const auto second = data.WriteFile(L"2\\second.com", TestFileBytes());
-        const FaultPoint fault((L"threat-row-refuse-once:" + late.wstring()).c_str());
+        const DetectionRow older{L"Older.Row", L"0", late.wstring(), L"0"};
         const DetectionRow newer{L"Newer.Row", L"0", late.wstring(), L"2"};
+        if (c.olderRow) AddDetectionRows(program_.path(), L"MALQUEUE", {older});
+        const FaultPoint fault((L"threat-row-refuse-once:" + late.wstring()).c_str());
 
         ScanRequest request = FoldersInTurn({data.path() / L"1", data.path() / L"2"});
-        if (singlePath) request.Extensions = "RTP";
+        if (c.singlePath) request.Extensions = "RTP";
         EngineReceiver receiver;
         receiver.onEvent = [&](EngineReceiver&, const EngineEvent& e) {
             // The engine waits for the reply to the second file's threat
-            // message, which comes before that file's row is written.
-            if (e.kind == EngineEvent::Text && e.code == protocol::kTextThreatDetected &&
-                receiver.CountTexts(protocol::kTextThreatDetected) == 2)
-                AddDetectionRows(program_.path(), L"MALQUEUE", {newer});
+            // message: the first file's row was refused, and is kept.
+            if (e.kind != EngineEvent::Text || e.code != protocol::kTextThreatDetected ||
+                receiver.CountTexts(protocol::kTextThreatDetected) != 2)
+                return;
+            if (c.since == Since::RowAdded) AddDetectionRows(program_.path(), L"MALQUEUE", {newer});
+            if (c.since == Since::RowDeleted) {
+                // As the queue's quarantine does: the file goes, then its row.
+                std::filesystem::remove(late);
+                ClearDetectionRows(program_.path(), L"MALQUEUE");
+            }
         };
         ASSERT_NO_FATAL_FAILURE(Run(receiver, request));
 
-        const auto queued = RowsOf(L"MALQUEUE", late);
-        ASSERT_EQ(queued.size(), 1u);
-        EXPECT_EQ(queued[0].name, newer.name);
-        EXPECT_EQ(queued[0].action, newer.action);
-        EXPECT_EQ(FiledPaths(singlePath ? L"MALQUEUE" : L"AVSCAN"),
-                  (std::set<std::wstring>{late.wstring(), second.wstring()}));
+        std::vector<std::pair<std::wstring, std::wstring>> queued;
+        for (const auto& row : RowsOf(L"MALQUEUE", late)) queued.emplace_back(row.name, row.action);
+        using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+        switch (c.since) {
+        case Since::Nothing:
+            // The late row replaced the older one as a row written at once would.
+            EXPECT_EQ(queued, (c.singlePath ? Rows{{L"EICAR.Test.File", L"0"}} : Rows{}));
+            break;
+        case Since::RowAdded: EXPECT_EQ(queued, (Rows{{newer.name, newer.action}})); break;
+        case Since::RowDeleted: EXPECT_EQ(queued, Rows{}); break;
+        }
+        if (!c.singlePath) {
+            EXPECT_EQ(FiledPaths(L"AVSCAN"), (std::set<std::wstring>{late.wstring(), second.wstring()}));
+        }
+        EXPECT_EQ(RowsOf(c.singlePath ? L"MALQUEUE" : L"AVSCAN", second).size(), 1u);
         EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
     }
 }
 
-// Rows are kept one per detection: a newer detection of a file whose row was
-// refused replaces the kept row, which is never written after it.
+// Rows are kept one per detection, as the database tells rows apart: a
+// newer detection of a file whose row was refused replaces the kept row,
+// which is never written after it, also when the file is reached again
+// through a path in another case.
 TEST_F(EngineUnstoredDetection, ANewerDetectionOfTheSameFileReplacesItsKeptRow) {
-    const auto file = data_.WriteFile(L"twice\\found.com", TestFileBytes());
-    const FaultPoint fault((L"threat-row-refuse-once:" + file.wstring()).c_str());
-    EngineReceiver receiver;
-    ASSERT_NO_FATAL_FAILURE(Run(receiver, FoldersInTurn({file.parent_path(), file.parent_path()})));
-    EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 2);
-    EXPECT_EQ(RowsOf(L"AVSCAN", file).size(), 1u);
-    EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
+    for (const wchar_t* again : {L"twice", L"TWICE"}) {
+        SCOPED_TRACE(std::wstring(again));
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        TempFolder data;
+        const auto file = data.WriteFile(L"twice\\found.com", TestFileBytes());
+        const FaultPoint fault((L"threat-row-refuse-once:" + file.wstring()).c_str());
+        EngineReceiver receiver;
+        ASSERT_NO_FATAL_FAILURE(Run(receiver, FoldersInTurn({file.parent_path(), data.path() / again})));
+        EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 2);
+        const auto rows = ReadDetectionRows(program_.path(), L"AVSCAN");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].path, (data.path() / again / L"found.com").wstring());
+        EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
+    }
 }
 
 // A row the database refuses for itself (here a trigger of the database)
