@@ -95,9 +95,6 @@ void ReportThreatToWindow(EngineState& state) {
     if (!state.Connected) return;
     state.LetGoBeforeWaiting();
     SendText(state.GuiWindow, kTextThreatDetected, kThreatText, kSendTimeoutMs, state.ScanCommand);
-    // The window counts threats by the counters: it has them before the
-    // detection's row is written, however long that waits.
-    SendCounters(state.GuiWindow, state.FilesScanned, state.ThreatsFound, state.ScanCommand);
 }
 
 void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText) {

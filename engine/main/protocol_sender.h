@@ -25,7 +25,7 @@ void SendProgress(EngineState& state, std::wstring_view text, int kind);
 // The text shown for an archive member: the outermost archive and the member.
 std::wstring ArchiveMemberProgressText(std::wstring_view archivePath, std::wstring_view memberName);
 
-// The threat message, and the counters with it.
+// The window counts each one, whatever the engine does next.
 void ReportThreatToWindow(EngineState& state);
 // Names an object that could not be scanned; the window shows it and counts it.
 void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText);

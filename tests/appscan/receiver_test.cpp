@@ -75,6 +75,10 @@ TEST_F(Receiver, MainWindowShowsObjectsCountsAndDetections) {
     const auto detection = Text(kTextThreatDetected, L"***");
     EXPECT_FALSE(detection.replied);
     EXPECT_EQ(display_.threats, 1);
+    // Counted before the next counters, which carry the same count.
+    EXPECT_EQ(params_.ThreatsDetected, 3);
+    receiver_.OnCounters(8, 3);
+    EXPECT_EQ(params_.ThreatsDetected, 3);
     EXPECT_EQ(sounds_, std::vector<std::wstring>{L"__detected.wav"});
 }
 
@@ -150,6 +154,7 @@ TEST_F(Receiver, ScanWindowShowsOnlyItsBarAndRecordsTheEnd) {
     EXPECT_EQ(params_.ObjectsScanned, 3);
     Text(kTextThreatDetected, L"***");
     EXPECT_EQ(display_.threats, 1);
+    EXPECT_EQ(params_.ThreatsDetected, 2);
     EXPECT_EQ(Text(kTextScanFinished, L"...").reply, kEngineAck);
     EXPECT_EQ(params_.ScanState, kScanFinished);
     EXPECT_EQ(display_.scanDone, 0);

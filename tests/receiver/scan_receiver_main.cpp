@@ -1,12 +1,15 @@
 // ScanReceiver: scans one folder with the real engine the way the main
 // program does, and prints what the engine reported. --by-header asks for
-// archives to be recognised by header, as the full scan does.
-//   ScanReceiver.exe <folder> [--engine <Engine.dll>] [--by-header]
+// archives to be recognised by header, as the full scan does;
+// --hold-threat-database holds the threat database's write lock for the
+// whole scan, as another program may.
+//   ScanReceiver.exe <folder> [--engine <Engine.dll>] [--by-header] [--hold-threat-database]
 #include "tests/receiver/detection_rows.h"
 #include "tests/receiver/engine_receiver.h"
 #include "libs/win32/ansi_text.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -22,17 +25,19 @@ std::string Narrow(const std::wstring& text) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: ScanReceiver <folder> [--engine <Engine.dll>] [--by-header]\n");
+        std::fprintf(stderr,
+                     "usage: ScanReceiver <folder> [--engine <Engine.dll>] [--by-header] [--hold-threat-database]\n");
         return 2;
     }
     std::wstring folder = argv[1];
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::filesystem::path engine = std::filesystem::path(self).parent_path().parent_path() / L"Veltrane" / L"Engine.dll";
-    bool byHeader = false;
+    bool byHeader = false, holdThreatDatabase = false;
     for (int i = 2; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"--engine" && i + 1 < argc) engine = argv[++i];
         else if (std::wstring(argv[i]) == L"--by-header") byHeader = true;
+        else if (std::wstring(argv[i]) == L"--hold-threat-database") holdThreatDatabase = true;
     }
 
     wchar_t full[MAX_PATH];
@@ -56,7 +61,10 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     std::printf("scanning %s\n", Narrow(folder).c_str());
+    std::optional<veltrane::testing::ThreatDatabaseLock> held;
+    if (holdThreatDatabase) held.emplace(programFolder);
     const auto exitCode = receiver.RunEngine(engine, 30 * 60 * 1000);
+    held.reset();
     if (!receiver.handshakeComplete()) {
         std::printf("the engine ended without a hand-shake (settings, databases or request missing)\n");
         return 1;
@@ -71,6 +79,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("engine hand-shook: %.0f bytes to scan\n", receiver.totalBytes());
     std::printf("files scanned: %d\nthreats found: %d\n", files, threats);
     std::printf("not fully scanned: %d\n", receiver.CountTexts(veltrane::protocol::kTextNotScanned));
+    std::printf("detections named as not written: %d\n", receiver.CountTexts(veltrane::protocol::kTextNotStored));
     if (const auto handshake = receiver.handshakeMs()) std::printf("hand-shake after: %.1f ms\n", *handshake);
     if (const auto first = receiver.firstObjectMs()) std::printf("first file after: %.1f ms\n", *first);
     if (const auto done = receiver.finishedMs()) std::printf("final message after: %.1f ms\n", *done);

@@ -25,6 +25,10 @@ void EngineMessageReceiver::SetScanCounts(int32_t filesScanned, int32_t threats)
 }
 
 void EngineMessageReceiver::NotifyThreat() {
+    // Counted at once: the engine sends the message before it writes the
+    // detection's row, and the counters only with its next progress, which
+    // a window that must end the engine meanwhile never gets.
+    params_.ThreatsDetected += 1;
     if (display_) display_->SetThreatDetected();
     if (playSound_) playSound_(L"__detected.wav");
 }
