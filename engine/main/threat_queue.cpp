@@ -29,8 +29,14 @@ void ThreatQueue::SetBusyTime(Wait wait) {
     busyTime_ = db_.SetBusyTime(wait) ? std::optional<Wait>(wait) : std::nullopt;
 }
 
-RowOutcome ThreatQueue::WithinWait(Wait wait, const std::function<RowOutcome()>& write) {
+RowOutcome ThreatQueue::WithinWait(const std::wstring& path, Wait wait, const std::function<RowOutcome()>& write) {
     const Clock::time_point deadline = Clock::now() + wait;
+    // A fault point refuses the path's row as a lock held to the end would.
+    if (RefusedForTest(path)) {
+        databaseHeld_ = true;
+        lastTry_ = Clock::now();
+        return RowOutcome::Held;
+    }
     for (;;) {
         const auto left = std::chrono::duration_cast<Wait>(deadline - Clock::now());
         SetBusyTime(std::clamp(left, Wait{0}, kWaitSlice));
@@ -44,23 +50,13 @@ RowOutcome ThreatQueue::WithinWait(Wait wait, const std::function<RowOutcome()>&
 }
 
 RowOutcome ThreatQueue::WriteNew(const wchar_t* table, const UnfiledRow& row, Wait wait) {
-    if (RefusedForTest(row.Path)) {
-        databaseHeld_ = true;
-        lastTry_ = Clock::now();
-        return RowOutcome::Held;
-    }
-    return WithinWait(wait, [&] {
+    return WithinWait(row.Path, wait, [&] {
         return WriteDetectionRow(db_, table, row.Name, row.ArchiveFlag, row.Path, row.Action);
     });
 }
 
 RowOutcome ThreatQueue::WriteLate(const UnfiledRow& row, Wait wait) {
-    if (RefusedForTest(row.Path)) {
-        databaseHeld_ = true;
-        lastTry_ = Clock::now();
-        return RowOutcome::Held;
-    }
-    return WithinWait(wait, [&] {
+    return WithinWait(row.Path, wait, [&] {
         return WriteLateDetectionRow(db_, DetectionTable(), row.Name, row.ArchiveFlag, row.Path, row.Action,
                                      row.RowsBefore);
     });

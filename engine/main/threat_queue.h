@@ -97,9 +97,9 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Runs the write until it gets the lock or `wait` has passed; a scan
-    // asks its window between slices and gives up on a stop.
-    RowOutcome WithinWait(Wait wait, const std::function<RowOutcome()>& write);
+    // Runs the write of the path's row until it gets the lock or `wait` has
+    // passed; a scan asks its window between slices and gives up on a stop.
+    RowOutcome WithinWait(const std::wstring& path, Wait wait, const std::function<RowOutcome()>& write);
     RowOutcome WriteNew(const wchar_t* table, const UnfiledRow& row, Wait wait);
     RowOutcome WriteLate(const UnfiledRow& row, Wait wait);
     bool WriteKeptRows(Wait wait);
