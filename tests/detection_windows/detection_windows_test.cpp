@@ -2,12 +2,15 @@
 // services played by the test: the flash's alpha at each step, the toast's
 // corner for each taskbar edge, what each button files and reports (with
 // the toast's own copy of its detection and the action actually achieved),
-// the archive member's display and target, and the toast's shadow lines and
-// pictures read back from its surface.
+// the archive member's display and target, the toast's action line in the
+// shipped language tables, and its shadow lines and pictures read back from
+// its surface.
+#include "engine/language/engine_language.h"
 #include "engine/windows/frm_vdt.h"
 #include "engine/windows/frm_vdx.h"
 #include "libs/comkit/bstr.h"
 #include "tests/common/com_test_support.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +308,42 @@ TEST_F(DetectionWindows, ADetectionWithoutARowIsNeverReportedAsWaitingInTheQueue
         EXPECT_EQ(asked, std::vector<std::wstring>{L"EICAR.Test.File|0|" + path}) << c.name;
         ASSERT_EQ(calls.reports.size(), 1u) << c.name;
         EXPECT_EQ(calls.reports[0].text, c.reported) << c.name;
+    }
+}
+
+// The toast's action line in the shipped language tables, loaded as the
+// engine loads them: each state the toast can show, in English and German.
+TEST_F(DetectionWindows, TheActionLineComesFromTheShippedLanguageTables) {
+    const ProgramFolder folder{L"Locales"};
+    const struct {
+        int32_t language;  // the Language setting
+        int32_t achievedByScan;
+        bool rowRefused;  // the threat database refused the detection's row
+        std::wstring shown;
+    } cases[] = {
+        {1, 0, true, L"Action: none (not in the action queue)"},
+        {1, 0, false, L"Action: none yet (waiting in the action queue)"},
+        {1, 1, true, L"Action: removed"},
+        {1, 2, false, L"Action: moved to quarantine"},
+        {2, 0, true, L"Maßnahme: keine (nicht in der Warteschlange)"},
+        {2, 0, false, L"Maßnahme: noch keine (wartet in der Warteschlange)"},
+        {2, 1, true, L"Maßnahme: entfernt"},
+        {2, 2, false, L"Maßnahme: in Quarantäne verschoben"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "language " + std::to_string(c.language) + ", achieved " +
+                                 std::to_string(c.achievedByScan) + (c.rowRefused ? ", row refused" : "");
+        veltrane::engine::EngineLanguage language;
+        ASSERT_TRUE(language.LoadEngineLanguage(folder.path().wstring(), c.language)) << name;
+        Calls calls;
+        ToastHost host = FakeHost(calls, 1);
+        host.text = [&language](const std::wstring& key) { return language.GetText(key); };
+        if (c.rowRefused)
+            host.unfiledLine = [](const std::wstring&, int32_t, const std::wstring&,
+                                  const std::wstring&) -> std::optional<std::wstring> { return L"not in the list"; };
+        FrmVDT toast(std::move(host));
+        ASSERT_TRUE(toast.Open({L"EICAR.Test.File", L"C:\\held\\test.com", c.achievedByScan})) << name;
+        EXPECT_EQ(toast.Labels().Find(L"Label4")->Caption(), c.shown) << name;
     }
 }
 

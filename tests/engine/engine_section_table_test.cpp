@@ -74,6 +74,16 @@ std::string NotAProgramWithAFarHeader() {
     return bytes;
 }
 
+// Not a program: 200 bytes of text holding the test file from byte 120 on.
+// Cut at its half, its read gives the 64 bytes the header read takes
+// whole, and none of the test file.
+std::string TextWithTheTestFileInItsSecondHalf() {
+    std::string bytes(200, 't');
+    const std::string testFile = TestFileBytes();
+    bytes.replace(120, testFile.size(), testFile);
+    return bytes;
+}
+
 class EngineSectionTable : public EngineProcessTest {
 protected:
     // A scan of the files of the folders, one folder after the other.
@@ -231,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The hash of a section past the headers' read.
         CutReadCase{"SectionPastFirstSector", L"program.exe", KnownPastFirstSector},
         // The header read of a file that is no program.
-        CutReadCase{"NotAProgram", L"data.bin", NotAProgramWithAFarHeader}),
+        CutReadCase{"NotAProgram", L"data.bin", NotAProgramWithAFarHeader},
+        // The byte patterns' whole read alone: the header read comes whole.
+        CutReadCase{"TestFilePastTheCut", L"notes.txt", TextWithTheTestFileInItsSecondHalf}),
     [](const ::testing::TestParamInfo<CutReadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
