@@ -26,16 +26,16 @@ namespace veltrane::testing {
 // (or refused), one at a time.
 inline constexpr wchar_t kToastClass[] = L"Veltrane.Engine.FrmVDT";
 
+inline BOOL CALLBACK CollectToast(HWND window, LPARAM found) {
+    wchar_t name[64] = {};
+    if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
 inline std::vector<HWND> ToastWindows() {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            wchar_t name[64] = {};
-            if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(CollectToast, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
