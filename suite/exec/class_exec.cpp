@@ -51,6 +51,7 @@ bool ClassExec::Execute(const std::wstring& commandLine, int32_t showValue) {
     process_.Reset(info.hProcess);
     thread_.Reset(info.hThread);
     processId_ = info.dwProcessId;
+    threadId_ = info.dwThreadId;
     started_ = true;
     return true;
 }
@@ -81,6 +82,7 @@ bool ClassExec::ExecuteConsole(const std::wstring& commandLine) {
     process_.Reset(info.hProcess);
     thread_.Reset(info.hThread);
     processId_ = info.dwProcessId;
+    threadId_ = info.dwThreadId;
     // The child has its own copies now; ours would only leak into later
     // console children and keep their pipes open.
     stdInRead_.Close();
@@ -112,6 +114,15 @@ bool ClassExec::Running() const {
     // The process object's signal, not its exit code: a child that ends with
     // code 259 (STILL_ACTIVE) must not count as running for ever.
     return started_ && process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+}
+
+bool ClassExec::AskToQuit() const {
+    // The runner holds the thread's handle, so its id names no other thread.
+    return Running() && thread_ && threadId_ != 0 && PostThreadMessageW(threadId_, WM_QUIT, 0, 0) != FALSE;
+}
+
+bool ClassExec::WaitForEnd(DWORD waitMs) const {
+    return !Running() || WaitForSingleObject(process_.get(), waitMs) == WAIT_OBJECT_0;
 }
 
 int32_t ClassExec::DirectProc(const std::wstring& command) {
@@ -146,6 +157,7 @@ void ClassExec::Release() {
     stdOutRead_.Close();
     stdOutWrite_.Close();
     processId_ = 0;
+    threadId_ = 0;
     started_ = false;
     commandLine_.clear();
 }

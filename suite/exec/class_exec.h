@@ -5,7 +5,7 @@
 //
 // Destroying a runner closes its handles but leaves the child running: the
 // owner ends a child explicitly with Terminate, as every caller does at
-// shut-down.
+// shut-down, or first asks it to end by itself (AskToQuit, WaitForEnd).
 #pragma once
 
 #include "libs/win32/scoped_handles.h"
@@ -55,6 +55,14 @@ public:
     // 1 on success, 0 on failure.
     int32_t DirectProc(const std::wstring& command);
 
+    // Asks the child to end by itself: WM_QUIT to its first thread, the one
+    // a windowed child's message loop runs on. False when no child started
+    // by Execute or ExecuteConsole runs, or when its thread cannot take the
+    // message (it has just started and has no message queue yet).
+    [[nodiscard]] bool AskToQuit() const;
+    // Waits up to waitMs for the child to end; true when none runs any more.
+    [[nodiscard]] bool WaitForEnd(DWORD waitMs) const;
+
     // Ends the child (if any) and closes every handle; harmless when idle.
     void Terminate();
     // Lets the child go on by itself: every handle is closed, the child is
@@ -72,6 +80,7 @@ private:
     win32::ScopedHandle stdOutRead_;
     win32::ScopedHandle stdOutWrite_;
     DWORD processId_ = 0;
+    DWORD threadId_ = 0;  // 0 for a child started through the shell
     std::wstring commandLine_;
     bool started_ = false;
 };

@@ -167,6 +167,34 @@ TEST(ClassExec, ConsoleBytesAreConvertedAndNulsDropped) {
     runner.Terminate();
 }
 
+// A child asked to end gets WM_QUIT on its first thread: one with a message
+// loop ends by itself; one whose thread has no message queue cannot take
+// the request, and its owner must end it.
+TEST(ClassExec, AskToQuitReachesAChildWithAMessageQueue) {
+    ClassExec idle;
+    EXPECT_FALSE(idle.AskToQuit());
+    EXPECT_TRUE(idle.WaitForEnd(0));
+
+    ClassExec looping;
+    ASSERT_TRUE(looping.ExecuteConsole(Helper(L"queue 5")));
+    EXPECT_EQ(ReadUntil(looping, L"ready"), L"ready");
+    const ScopedHandle child = Watch(looping);
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(looping.WaitForEnd(0));
+    ASSERT_TRUE(looping.AskToQuit());
+    EXPECT_TRUE(looping.WaitForEnd(20000));
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(child.get(), &code));
+    EXPECT_EQ(code, 5u);
+    EXPECT_FALSE(looping.AskToQuit());
+
+    ClassExec sleeping;
+    ASSERT_TRUE(sleeping.Execute(Helper(L"sleep 60000"), 0));
+    EXPECT_FALSE(sleeping.AskToQuit());
+    EXPECT_TRUE(sleeping.Running());
+    sleeping.Terminate();
+}
+
 TEST(ClassExec, DirectProcStartsThroughTheShellWithoutCountingAsStarted) {
     ClassExec runner;
     EXPECT_EQ(runner.DirectProc(Helper(L"sleep 60000")), 1);

@@ -1,8 +1,12 @@
 // A stand-in for the real-time engine where only the process life matters.
-// Started as "<folder>\Engine.dll -Embedding <code>", it leaves a mark
-// "engine-<code>-<pid>.started" in its own folder, puts a file into the
-// drive's archive work folder (as the real engine does with unpacked
-// members) and then runs until it is ended from outside.
+// Started as "<folder>\Engine.dll -Embedding <code>", it puts a file into
+// the drive's archive work folder (as the real engine does with unpacked
+// members), leaves a mark "engine-<code>-<pid>.started" in its own folder
+// once it can be asked to end (its message queue is there) and then runs
+// until it is. Asked (WM_QUIT), it leaves a mark "engine-<code>-<pid>.asked"
+// and ends with kEndedByItself, as the real engine ends its real time; with
+// the environment value VELTRANE_STUB_ENGINE_STAYS set it runs on until it
+// is ended from outside.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -16,6 +20,8 @@ std::wstring OwnFolder() {
     std::wstring text(path, n);
     return text.substr(0, text.find_last_of(L"\\/"));
 }
+
+constexpr int kEndedByItself = 7;
 
 void Touch(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -39,7 +45,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         CreateDirectoryW(folder.c_str(), nullptr);
         Touch(folder + L"\\member.tmp");
     }
-    Touch(OwnFolder() + L"\\engine-" + std::to_wstring(code) + L"-" + std::to_wstring(GetCurrentProcessId()) +
-          L".started");
-    for (;;) Sleep(60000);
+    const bool stays = GetEnvironmentVariableW(L"VELTRANE_STUB_ENGINE_STAYS", nullptr, 0) != 0;
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue
+    const std::wstring mark =
+        OwnFolder() + L"\\engine-" + std::to_wstring(code) + L"-" + std::to_wstring(GetCurrentProcessId());
+    Touch(mark + L".started");
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) return 4;
+        if (got == 0) {
+            Touch(mark + L".asked");
+            if (!stays) return kEndedByItself;
+        }
+    }
 }

@@ -1,17 +1,22 @@
 // The engine supervision of the hidden form, run in this process with the
 // stub engine: the only drive it protects is a spare drive mapped to a
 // temporary folder, and the settings come from a table of this test.
+// (tests/background/realtime_end_test.cpp ends the real engine.)
 #include "background/program/background_form.h"
 #include "background/program/drive_presence.h"
 #include "tests/background/background_fixture.h"
 #include "tests/rtprotect/spare_drive.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+#include "libs/win32/scoped_handles.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace veltrane::background {
 namespace {
@@ -70,6 +75,12 @@ protected:
         return id != other ? id : 0;
     }
 
+    // The stub's mark that it was asked to end (WM_QUIT).
+    bool Asked(DWORD engine) const {
+        return std::filesystem::exists(program_.path() /
+                                       ("engine-" + std::to_string(DriveCode()) + "-" + std::to_string(engine) + ".asked"));
+    }
+
     std::unique_ptr<SpareDrive> drive_;
     int index_ = 0;
     BackgroundProgramFolder program_;
@@ -123,6 +134,53 @@ TEST_F(SupervisionTest, AChangedEngineSettingRestartsTheEngines) {
     const DWORD second = WaitForEngine(first);
     EXPECT_NE(second, 0u);
     EXPECT_FALSE(ProcessRunning(first));
+}
+
+// Every road that ends an engine asks it first, and it ends by itself (the
+// stub's own exit code); one that stays after the request is ended all the
+// same once the bound has passed. Either way its work folder is cleared.
+TEST_F(SupervisionTest, EveryRoadAsksTheEngineToEndAndEndsOneThatStays) {
+    constexpr DWORD kEndedByItself = 7;  // the stub's exit code when asked
+    struct Case {
+        const char* road;
+        bool stays;
+        std::function<void()> end;
+    };
+    const auto switchOff = [this] { Set(L"RTProtection", 0); };
+    const Case cases[] = {
+        {"protection switched off", false, switchOff},
+        {"engine setting changed", false, [this] { Set(L"ScanQuarantine", 1); }},
+        {"drive gone", false, [this] { drive_.reset(); }},
+        {"unload", false, [this] { form_->Unload(); }},
+        {"protection switched off", true, switchOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.road) + (c.stays ? ", engine stays" : ""));
+        if (!drive_) drive_ = std::make_unique<SpareDrive>();
+        ASSERT_TRUE(drive_->mapped());
+        index_ = drive_->letter() - L'A';
+        values_->clear();
+        Set(L"RTProtection", 1);
+        Set(L"ScanQuarantine", 0);
+        std::optional<ScopedEnvironmentValue> stays;
+        if (c.stays) stays.emplace(L"VELTRANE_STUB_ENGINE_STAYS", L"1");
+        ASSERT_NO_FATAL_FAILURE(LoadForm());
+        const DWORD engine = WaitForEngine();
+        ASSERT_NE(engine, 0u);
+        const win32::ScopedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, engine));
+        ASSERT_TRUE(process);
+        ASSERT_TRUE(std::filesystem::exists(ArchiveFolder()));
+
+        c.end();
+        // The bound only ends a wait for an engine that is never ended.
+        EXPECT_TRUE(WaitWhilePumping([&] { return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0; }, 60000));
+        DWORD exitCode = 0;
+        ASSERT_TRUE(GetExitCodeProcess(process.get(), &exitCode));
+        EXPECT_TRUE(Asked(engine));
+        EXPECT_EQ(exitCode == kEndedByItself, !c.stays) << "exit code " << exitCode;
+        EXPECT_FALSE(std::filesystem::exists(ArchiveFolder()));
+        form_.reset();
+    }
 }
 
 // With ParentalControl missing, protection follows RTProtection all the same.

@@ -29,21 +29,7 @@ namespace {
 // The toast's buttons as the engine placed them: the three of the bottom
 // band (quarantine at the left, remove beside it, later or close at the
 // right) and the open-location link above them.
-constexpr wchar_t kToastClass[] = L"Veltrane.Engine.FrmVDT";
 enum ToastButton { kLater = 0, kQuarantine = 1, kRemove = 2 };
-
-BOOL CALLBACK CollectToast(HWND window, LPARAM found) {
-    wchar_t name[64] = {};
-    if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
-        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> ToastWindows() {
-    std::vector<HWND> found;
-    EnumWindows(CollectToast, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 struct BandSearch {
     HWND toast;
@@ -164,22 +150,6 @@ protected:
         const DWORD pressedAt = GetTickCount();
         while (IsWindow(toast) && GetTickCount() - pressedAt < 60000) PumpMessagesFor(20);
         return !IsWindow(toast);
-    }
-
-    // The texts of the real-time reports, oldest first.
-    std::vector<std::string> RealtimeReports() const {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
-            if (entry.path().wstring().ends_with(L"(RTP).log")) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::vector<std::string> texts;
-        for (const auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            texts.push_back(text.str());
-        }
-        return texts;
     }
 
     static size_t CountHolding(const std::vector<std::string>& texts, const std::string& part) {

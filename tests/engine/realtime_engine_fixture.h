@@ -1,6 +1,6 @@
 // The real engine guarding a spare drive: started for the drive's letter,
 // with the libraries its threat toasts are made of registered, and the
-// threat queue read while it files.
+// threat queue, its toasts and its reports read while it runs.
 #pragma once
 
 #include "tests/common/com_test_support.h"
@@ -10,13 +10,34 @@
 #include "tests/support/child_process.h"
 #include "libs/win32/scoped_handles.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrane::testing {
+
+// The engine's threat toast; it opens once the detection's row was filed
+// (or refused), one at a time.
+inline constexpr wchar_t kToastClass[] = L"Veltrane.Engine.FrmVDT";
+
+inline BOOL CALLBACK CollectToast(HWND window, LPARAM found) {
+    wchar_t name[64] = {};
+    if (GetClassNameW(window, name, 64) && std::wstring(name) == kToastClass && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+inline std::vector<HWND> ToastWindows() {
+    std::vector<HWND> found;
+    EnumWindows(CollectToast, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 class RealtimeEngineTest : public EngineProcessTest {
 protected:
@@ -49,20 +70,31 @@ protected:
     // watch of the drive is armed (the test hook's event): whatever the test
     // puts on the drive from then on is seen, however long the start took.
     std::unique_ptr<ChildProcess> StartEngine() {
-        static int starts = 0;
-        const std::wstring name =
-            L"VeltraneTestWatchArmed-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++starts);
-        const win32::ScopedHandle armed(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
-        EXPECT_TRUE(armed);
+        const auto [armed, name] = NewArmedEvent();
         std::unique_ptr<ChildProcess> engine;
         {
-            const ScopedTestHook hook(L"VELTRANE_WATCH_ARMED_EVENT", name);
+            const ScopedTestHook hook(kWatchArmedHook, name);
             engine = std::make_unique<ChildProcess>(
                 this->engine(), L"-Embedding " + std::to_wstring(int(towlower(drive_.letter()))));
         }
         EXPECT_TRUE(engine->started()) << "error " << engine->startError();
-        if (armed && engine->started()) EXPECT_EQ(WaitForArmedWatch(armed.get(), *engine), "");
+        if (armed && engine->started()) {
+            EXPECT_EQ(WaitForArmedWatch(armed.get(), engine->handle()), "");
+        }
         return engine;
+    }
+
+    // The test hook through which an engine started while it is set tells
+    // that its watch is armed: it sets the event the hook's value names.
+    static constexpr wchar_t kWatchArmedHook[] = L"VELTRANE_WATCH_ARMED_EVENT";
+    // A fresh event for that hook, and its name.
+    static std::pair<win32::ScopedHandle, std::wstring> NewArmedEvent() {
+        static int events = 0;
+        std::wstring name =
+            L"VeltraneTestWatchArmed-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++events);
+        win32::ScopedHandle armed(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+        EXPECT_TRUE(armed);
+        return {std::move(armed), std::move(name)};
     }
 
     // Polls the queue until it holds at least count rows or the bound passes.
@@ -79,9 +111,9 @@ protected:
 
     // Lets messages run until the event is set; what went wrong otherwise.
     // The bound only ends a wait for an engine that will never tell.
-    static std::string WaitForArmedWatch(HANDLE armed, const ChildProcess& engine) {
+    static std::string WaitForArmedWatch(HANDLE armed, HANDLE engine) {
         constexpr DWORD kBoundMs = 120000;
-        const HANDLE waits[] = {armed, engine.handle()};
+        const HANDLE waits[] = {armed, engine};
         const ULONGLONG end = GetTickCount64() + kBoundMs;
         for (;;) {
             const ULONGLONG now = GetTickCount64();
@@ -93,6 +125,33 @@ protected:
             default: return "the wait failed: error " + std::to_string(GetLastError());
             }
         }
+    }
+
+    // Lets messages run until a toast is up; false when none came within
+    // the bound, which only ends a wait for one that never comes.
+    static bool WaitForToast(DWORD boundMs = 120000) {
+        const DWORD start = GetTickCount();
+        while (ToastWindows().empty()) {
+            if (GetTickCount() - start >= boundMs) return false;
+            PumpMessagesFor(50);
+        }
+        return true;
+    }
+
+    // The texts of the real-time reports, oldest first.
+    std::vector<std::string> RealtimeReports() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
+            if (entry.path().wstring().ends_with(L"(RTP).log")) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> texts;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            texts.push_back(text.str());
+        }
+        return texts;
     }
 
     static inline std::unique_ptr<ComApartment> apartment_;
