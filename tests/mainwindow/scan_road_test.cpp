@@ -12,8 +12,10 @@
 // next scan, whose list and report are its own, and a scan that fails when
 // they cannot be queued, its failed screen saying so; results the database
 // refuses to move stay open, and a database that takes no write at the
-// start fails the scan with its own text. The request is a
-// custom scan of a folder with clean files and the standard test file.
+// start fails the scan with its own text; a stop a stand-in engine ignores,
+// which the window ends after the bound, and whose results screen and report
+// say that not every threat reached the list. The request is a custom scan
+// of a folder with clean files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
 #include "app/core/config/mod_config.h"
@@ -200,6 +202,10 @@ protected:
                 paintedParts.push_back({key, piece, Lang().GetTextPart(key, piece)});
                 return paintedParts.back().text;
             };
+            sources.text = [this](const std::wstring& key) {
+                paintedTexts.push_back({key, 0, Lang().GetText(key)});
+                return paintedTexts.back().text;
+            };
             sources.showScanStatus = [this] { navigation->Monitor().ShowScanStatus(); };
             sources.scanReport = [this] { return BuildProgramScanReport(navigation->ThreatListText()).text; };
             pages = std::make_unique<pages::MainWindowPages>(*form, sources);
@@ -358,6 +364,7 @@ protected:
         std::wstring text;
     };
     std::vector<PaintedPart> paintedParts;
+    std::vector<PaintedPart> paintedTexts;  // the texts the painters looked up (piece 0)
     DWORD initScanShownAt = 0;
     std::vector<std::wstring> messages;  // the texts of the message boxes shown
     int32_t messageAnswer = 4;
@@ -454,6 +461,60 @@ TEST_F(ScanRoadTest, AnEngineKilledFromOutsideEndsUnfinished) {
     ASSERT_TRUE(ReachResults());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanEndedUnfinished);
     EXPECT_EQ(BarLong(L"BarType"), 1);
+}
+
+// A stop the engine does not obey: the window ends it once the stop's bound
+// (10 s) has passed. The stand-in engine had told of two detections, the
+// second after its last counters, whose rows it may never have written and
+// which nothing named. The results screen and the report on the raw data
+// screen, in the program's texts, say that not every threat reached the list
+// and count both; nothing says no threats were found. The list lacks them.
+TEST_F(ScanRoadTest, AStopThatHadToEndTheEngineSaysNotEveryThreatWasRecorded) {
+    if (!RunsInProgramFolder()) return;
+    const vt::TempFolder deaf;
+    std::filesystem::copy_file(vt::StagedProgramFolder().parent_path() / L"testbin" / L"appscan_stop_deaf_engine.exe",
+                               deaf.path() / L"Engine.dll");
+    LoadProgramConfiguration(false);
+    programPages = true;
+    OpenOnBeforeScan(deaf.wpath());
+    GoAhead();
+    ASSERT_TRUE(ReachScanning());
+    ASSERT_TRUE(win32::WaitUntil([] { return CurrentScan().params.ThreatsDetected == 2; }, 15000))
+        << "the stand-in's detections did not arrive";
+    Click(0);  // stop: the stand-in ignores it
+    ASSERT_TRUE(ReachResults());
+    const ScanParams& scan = CurrentScan().params;
+    EXPECT_EQ(scan.ScanState, kScanStopped);
+    EXPECT_TRUE(scan.EngineEndedByForce);
+    EXPECT_FALSE(EngineProc().Running());
+    EXPECT_EQ(scan.ThreatsDetected, 2);
+    EXPECT_EQ(form->LabelCaption(L"LabDetected"), L"2");
+
+    paintedTexts.clear();
+    form->ObjectPaintEx(0);  // the screen draws its texts from the second paint on
+    EXPECT_EQ(pages->Screens().LastFailure(), "");
+    std::vector<std::wstring> said;
+    for (const PaintedPart& text : paintedTexts) {
+        EXPECT_NE(text.key, L"TEXT_SCAN_TERMINATED_NO_THREATS");
+        EXPECT_NE(text.key, L"TEXT_SCAN_TERMINATED_THREATS") << "the list is not whole";
+        if (text.key == L"TEXT_SCAN_TERMINATED_NOT_RECORDED") said.push_back(text.text);
+    }
+    EXPECT_EQ(said, std::vector<std::wstring>{L"The scan was stopped. Threats were found, but not every one could be "
+                                              L"added to the list (its result could not be written). Scan again to "
+                                              L"deal with them."});
+
+    // The detailed information (the list lacks both), then its raw data: the scan's report.
+    Click(1);
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kActionQueue && !form->Sliding(); }, 5000));
+    EXPECT_EQ(form->ListModel().Count(), 0);
+    Click(1);
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kRawData && !form->Sliding(); }, 5000));
+    const std::wstring report = form->TxtProcesses().Text();
+    const auto has = [&report](const std::wstring& line) { return report.find(line) != std::wstring::npos; };
+    EXPECT_TRUE(has(L"\r\nScan status: stopped before the end, not every threat found was added to the list\r\n"))
+        << std::string(report.begin(), report.end());
+    EXPECT_TRUE(has(L"\r\nThreats detected: 2\r\n")) << std::string(report.begin(), report.end());
+    EXPECT_FALSE(has(Lang().GetText(L"TEXT_REPORT_NO_THREATS"))) << std::string(report.begin(), report.end());
 }
 
 TEST_F(ScanRoadTest, NoEngineGivesTheScanFailedScreen) {

@@ -36,6 +36,14 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
     const bool mainWindow = window_ == Window::Main;
     switch (code) {
         case kTextThreatDetected:
+            // Counted at once: an engine ended before its next counters
+            // still told of this detection.
+            if (++state_.threatMessages > params_.ThreatsDetected) {
+                if (mainWindow)
+                    SetScanCounts(params_.ObjectsScanned, state_.threatMessages);
+                else
+                    params_.ThreatsDetected = state_.threatMessages;
+            }
             NotifyThreat();
             return {false, 1};
         case kTextScanFinished:
@@ -80,6 +88,7 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnCounters(int32_t filesSca
         state_.handshakeCounters = true;
         return {true, kEngineAck};
     }
+    threats = std::max(threats, state_.threatMessages);
     if (window_ == Window::Main) {
         SetScanCounts(filesScanned, threats);
     } else {
