@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -343,6 +344,47 @@ TEST_F(ExplorerRoad, TheRunScanDriverPrintsADetectionTheQueueLacks) {
     const auto rows = ReadDetectionRows(install_, L"MALQUEUE");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, kept);
+    EXPECT_EQ(EnginesRunning(), 0);
+}
+
+// The real program's window names a detection whose row the threat database
+// refused (a test fault): its outcome line says the threat was not added to
+// the action queue, and its second line names the detection, its path
+// shortened as the window shortens a long one. Its labels are drawn, not
+// windows another process can read: the test build's program writes the
+// lines it shows to a file once the window has its outcome, and the file is
+// read once the program has ended.
+TEST_F(ExplorerRoad, TheWindowNamesADetectionNotAddedToTheQueue) {
+    const std::wstring refused = data_.WriteFile(L"refused\\not-queued.com", TestFileBytes()).wstring();
+    const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + refused);
+    const std::filesystem::path shownFile = data_.path() / L"shown.txt";
+    const ScopedEnvironmentValue shown(L"VELTRANE_SHOWN_TEXTS", shownFile.wstring());
+    settings_.SetEngineDefaults(false, false);
+    settings_.SetDword(L"RTProtection", 0);
+    settings_.SetString(L"", L"Veltrane_Configs");
+    const Run run = Invoke(L"*", refused, true);
+    ASSERT_TRUE(run.launched);
+    ASSERT_NE(run.window, nullptr) << "the scan window showed";
+    EXPECT_TRUE(run.outcome.statusRed);
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(ReadDetectionRows(install_, L"MALQUEUE").empty());
+
+    std::ifstream file(shownFile, std::ios::binary);
+    ASSERT_TRUE(file) << "the window wrote no texts";
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    std::vector<std::wstring> outcome;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(L"\r\n", start), text.size());
+        const std::wstring line = text.substr(start, end - start);
+        if (line.rfind(L"Label3: ", 0) == 0) outcome.push_back(line.substr(8));
+        start = end + 2;
+    }
+    const std::wstring named = refused.substr(0, 15) + L"..." + refused.substr(refused.size() - 15);
+    EXPECT_EQ(outcome, (std::vector<std::wstring>{L"Threat found, but not added to the action queue:",
+                                                  named + L" (EICAR.Test.File)"}))
+        << std::string(text.begin(), text.end());
     EXPECT_EQ(EnginesRunning(), 0);
 }
 
