@@ -14,8 +14,9 @@
 // refuses to move stay open, and a database that takes no write at the
 // start fails the scan with its own text; a stop a stand-in engine ignores,
 // which the window ends after the bound, and whose results screen and report
-// say that not every threat reached the list. The request is a custom scan
-// of a folder with clean files and the standard test file.
+// say that not every threat reached the list; and the program's take-action
+// dialog on results that lack a detection, and the box it shows. The request
+// is a custom scan of a folder with clean files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
 #include "app/core/config/mod_config.h"
@@ -31,6 +32,10 @@
 #include "app/core/threats/program_threats.h"
 #include "app/core/threats/threat_entry.h"
 #include "app/core/reports/mod_reports.h"
+#include "app/core/startup/form_hosts.h"
+#include "app/dialogs/dialog_forms.h"
+#include "app/dialogs/frm_action_pop.h"
+#include "app/dialogs/frm_cg.h"
 #include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/main_list_part.h"
 #include "libs/win32/ansi_text.h"
@@ -158,6 +163,10 @@ protected:
     }
     void TearDown() override {
         EngineProc().Terminate();
+        if (realActionPop) {
+            Hosts().ReleaseFormHosts();
+            Hosts().DestroyHosts();
+        }
         if (form && form->Loaded()) form->Unload();
         pages.reset();
         navigation.reset();
@@ -186,6 +195,11 @@ protected:
         seams.playSound = [](const std::wstring&) {};
         seams.text = [](const std::wstring& key) { return key; };
         seams.showDialog = [this](int32_t dialogId) {
+            // The take-action dialog as the program shows it: over the dimming overlay.
+            if (dialogId == dialog::kActionPop && realActionPop) {
+                (void)dialogs::ShowDialogOverlay(form->Window());
+                return CurrentMessageBox().answer;
+            }
             if (dialogId != dialog::kMessageBox) return 4;
             messages.push_back(CurrentMessageBox().text);
             return messageAnswer;
@@ -365,6 +379,8 @@ protected:
     };
     std::vector<PaintedPart> paintedParts;
     std::vector<PaintedPart> paintedTexts;  // the texts the painters looked up (piece 0)
+    // "Take action" opens the real take-action dialog over the dimming overlay.
+    bool realActionPop = false;
     DWORD initScanShownAt = 0;
     std::vector<std::wstring> messages;  // the texts of the message boxes shown
     int32_t messageAnswer = 4;
@@ -515,6 +531,76 @@ TEST_F(ScanRoadTest, AStopThatHadToEndTheEngineSaysNotEveryThreatWasRecorded) {
         << std::string(report.begin(), report.end());
     EXPECT_TRUE(has(L"\r\nThreats detected: 2\r\n")) << std::string(report.begin(), report.end());
     EXPECT_FALSE(has(Lang().GetText(L"TEXT_REPORT_NO_THREATS"))) << std::string(report.begin(), report.end());
+}
+
+// The take-action dialog and the box it shows, answered from a timer while
+// they are up: the dialog's own take-action button (quarantine every listed
+// threat), then the box's text read while it shows before its OK button
+// closes it. A show that does not come or end within the limit is torn down.
+struct ActionPopRun {
+    UINT_PTR timer = 0;
+    DWORD start = 0;
+    bool pressed = false, read = false, timedOut = false;
+    std::wstring title, text;
+};
+ActionPopRun g_actionPop;
+
+bool ShownThroughHost(dialogs::DialogForm& dialog, FormHost host) {
+    const vfx::VFXForm& shown = Hosts().Host(host);
+    return dialog.Loaded() && IsWindowVisible(dialog.Window()) && !shown.TimerRunning() && shown.Alpha() >= 255;
+}
+
+void CALLBACK AnswerActionPop(HWND, UINT, UINT_PTR, DWORD) {
+    ActionPopRun& run = g_actionPop;
+    if (GetTickCount() - run.start > 30000) {
+        run.timedOut = true;
+        KillTimer(nullptr, run.timer);
+        for (HWND window : {dialogs::MsgForm().Window(), dialogs::ActionPopForm().Window()})
+            if (window && IsWindow(window)) DestroyWindow(window);
+        return;
+    }
+    if (!run.pressed && ShownThroughHost(dialogs::ActionPopForm(), FormHost::ActionPop)) {
+        run.pressed = true;
+        // The action and its box run inside this click; later ticks answer the box.
+        ClickWindowCentre(dialogs::ActionPopForm().Button(0)->Window());
+    } else if (run.pressed && !run.read && ShownThroughHost(dialogs::MsgForm(), FormHost::Msg)) {
+        run.read = true;
+        run.title = CurrentMessageBox().title;
+        run.text = CurrentMessageBox().text;
+        KillTimer(nullptr, run.timer);
+        ClickWindowCentre(dialogs::MsgForm().Button(0)->Window());
+    }
+}
+
+// "Take action" on the results of a scan whose detection the database
+// refused (a test fault refuses its row): the list lacks it, so quarantining
+// every listed threat reaches nothing. The program's take-action dialog, as
+// the program's list part binds it, and its box over the dimming overlay say
+// that not every threat was handled, and the file stays.
+TEST_F(ScanRoadTest, TakingActionOnResultsThatLackADetectionSaysNotEveryThreatWasHandled) {
+    if (!RunsInProgramFolder()) return;
+    const std::wstring threat = (data.path() / L"sub" / L"threat.com").wstring();
+    const vt::ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + threat);
+    LoadProgramConfiguration(false);
+    dialogs::InstallDialogForms(Hosts());
+    realActionPop = true;
+    programPages = true;
+    ScanWithTheProgramToTheResults();
+    ASSERT_EQ(CurrentScan().params.DetectionsNotStored, 1);
+    ASSERT_EQ(Rows(L"AVSCAN"), 0);
+
+    g_actionPop = {};
+    g_actionPop.start = GetTickCount();
+    g_actionPop.timer = SetTimer(nullptr, 0, 20, AnswerActionPop);
+    Click(2);  // take action: returns once the dialog has closed
+    if (!g_actionPop.read) KillTimer(nullptr, g_actionPop.timer);
+    ASSERT_FALSE(g_actionPop.timedOut);
+    ASSERT_TRUE(g_actionPop.pressed) << "the take-action dialog never showed";
+    ASSERT_TRUE(g_actionPop.read) << "the dialog showed no box";
+    EXPECT_EQ(g_actionPop.title, L"Not every threat was handled");
+    EXPECT_EQ(g_actionPop.text, L"The scan found threats that could not be added to the list, so no action was taken "
+                                L"on them. The scan report names them; scan again to deal with them.");
+    EXPECT_TRUE(std::filesystem::exists(threat));
 }
 
 TEST_F(ScanRoadTest, NoEngineGivesTheScanFailedScreen) {
