@@ -20,6 +20,7 @@ enum class TestHook {
     WindowsFolder,    // the folder taken for the Windows folder
     WatchArmedEvent,  // real-time protection sets the named event once the drive's watch is armed
     FlashHeld,        // the detection flash stops at its peak until its window is closed
+    ShownTexts,       // the context-menu scan window writes the texts of its final state to the file named
 };
 
 // True when this build reads its test hooks.

@@ -5,6 +5,7 @@
 #include "app/core/interproc/mod_interproc.h"
 #include "app/core/interproc/scan_session.h"
 #include "app/core/listview/list_view_control.h"
+#include "app/core/reports/scan_report.h"
 #include "suite/protocol/engine_messages.h"
 #include "app/core/scan/mod_scan.h"
 #include "app/core/scan/scan_params_file.h"
@@ -219,6 +220,7 @@ TEST_F(EngineScanThroughTheHook, StopLetsTheEngineEndByItself) {
     EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);  // no final message after a stop
     EXPECT_EQ(display_.scanDone, 0);
     EXPECT_LT(CurrentScan().params.ObjectsScanned, 32);
+    EXPECT_FALSE(CurrentScan().params.EngineEndedByForce);
 }
 
 // The stop as the windows run it: the click only asks, a timer tick sees the
@@ -251,7 +253,10 @@ TEST_F(EngineScanThroughTheHook, StopRequestReturnsAtOnceAndTheTickSeesTheEngine
 }
 
 // An engine that ignores the stop word is terminated once the bound since the
-// request has passed, and not before.
+// request has passed, and not before. It had told of two detections, the
+// second after its last counters: their rows may never have been written,
+// and nothing named them. The scan keeps both in its count and says so, and
+// its report never claims a whole list.
 TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     wchar_t self[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -278,12 +283,28 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     EXPECT_GE(GetTickCount() - requested, kBoundMs);
     EXPECT_GE(replies3000, 1) << "the stand-in never got the stop word to ignore";
     EXPECT_FALSE(engine_.Running());
-    EXPECT_EQ(CurrentScan().params.ScanState, kScanStopped);
+    const ScanParams& scan = CurrentScan().params;
+    EXPECT_EQ(scan.ScanState, kScanStopped);
+    EXPECT_EQ(display_.threats, 2);
+    EXPECT_EQ(scan.ThreatsDetected, 2) << "a detection told of after the last counters was left out";
+    EXPECT_EQ(display_.detectedCaption, L"2");
+    EXPECT_TRUE(scan.EngineEndedByForce);
+    EXPECT_TRUE(NotEveryDetectionRecorded(scan));
+    ScanReportInputs inputs;
+    inputs.scan = scan;
+    const std::wstring report = BuildScanReport(inputs, KeyText, [](int) { return std::wstring(L"Jan"); }).text;
+    const auto has = [&report](const wchar_t* line) { return report.find(line) != std::wstring::npos; };
+    EXPECT_TRUE(has(L"\r\n<TEXT_REPORT_NOT_ALL_RECORDED>\r\n")) << std::string(report.begin(), report.end());
+    EXPECT_FALSE(has(L"<TEXT_REPORT_TERMINATED>"));
+    EXPECT_FALSE(has(L"<TEXT_REPORT_NO_THREATS>"));
 
-    // The closing paths' stop, on both halves, ends it the same way.
+    // The closing paths' stop, on both halves, ends it the same way; each
+    // start begins without the last scan's end.
     ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
+    EXPECT_FALSE(CurrentScan().params.EngineEndedByForce);
     EXPECT_FALSE(StopEngineScan(engine_, kBoundMs));
     EXPECT_FALSE(engine_.Running());
+    EXPECT_TRUE(NotEveryDetectionRecorded(CurrentScan().params));
 }
 
 // A stop while another program holds the threat database: the engine names

@@ -75,11 +75,44 @@ TEST_F(Receiver, MainWindowShowsObjectsCountsAndDetections) {
     const auto detection = Text(kTextThreatDetected, L"***");
     EXPECT_FALSE(detection.replied);
     EXPECT_EQ(display_.threats, 1);
-    // Counted before the next counters, which carry the same count.
-    EXPECT_EQ(params_.ThreatsDetected, 3);
-    receiver_.OnCounters(8, 3);
-    EXPECT_EQ(params_.ThreatsDetected, 3);
     EXPECT_EQ(sounds_, std::vector<std::wstring>{L"__detected.wav"});
+}
+
+// The engine's counters come with its next object, so they lag behind its
+// last detection: each threat message counts at once, counters behind the
+// messages never count a detection out, and counters ahead of them (a
+// message that timed out) count all the same.
+TEST_F(Receiver, EveryThreatMessageCountsBeforeTheCountersCatchUp) {
+    Use(EngineMessageReceiver::Window::Main);
+    receiver_.OnCounters(4, 0);
+    Text(kTextThreatDetected, L"***");
+    EXPECT_EQ(params_.ThreatsDetected, 1);
+    EXPECT_EQ(display_.detectedCaption, L"1");
+    EXPECT_EQ(display_.scannedCaption, L"4");
+    receiver_.OnCounters(5, 1);
+    Text(kTextThreatDetected, L"***");
+    EXPECT_EQ(params_.ThreatsDetected, 2);
+    receiver_.OnCounters(6, 1);
+    EXPECT_EQ(params_.ThreatsDetected, 2);
+    EXPECT_EQ(display_.detectedCaption, L"2");
+    receiver_.OnCounters(7, 3);
+    EXPECT_EQ(params_.ThreatsDetected, 3);
+    Text(kTextThreatDetected, L"***");
+    EXPECT_EQ(params_.ThreatsDetected, 3);
+    EXPECT_EQ(display_.threats, 3);
+
+    // The scan window keeps the count the same way, with no captions.
+    ScanParams params;
+    ReceiverState state;
+    EngineMessageReceiver scanWindow(params, state);
+    RecordingDisplay display;
+    scanWindow.Attach(EngineMessageReceiver::Window::ScanWindow, &display);
+    scanWindow.OnCounters(1, 0);
+    scanWindow.OnText(kTextThreatDetected, L"***", early_);
+    EXPECT_EQ(params.ThreatsDetected, 1);
+    scanWindow.OnCounters(2, 0);
+    EXPECT_EQ(params.ThreatsDetected, 1);
+    EXPECT_EQ(display.detectedCaption, L"");
 }
 
 // An object the engine could not read is shown and kept for the report.
@@ -154,7 +187,6 @@ TEST_F(Receiver, ScanWindowShowsOnlyItsBarAndRecordsTheEnd) {
     EXPECT_EQ(params_.ObjectsScanned, 3);
     Text(kTextThreatDetected, L"***");
     EXPECT_EQ(display_.threats, 1);
-    EXPECT_EQ(params_.ThreatsDetected, 2);
     EXPECT_EQ(Text(kTextScanFinished, L"...").reply, kEngineAck);
     EXPECT_EQ(params_.ScanState, kScanFinished);
     EXPECT_EQ(display_.scanDone, 0);

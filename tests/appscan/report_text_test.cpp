@@ -153,6 +153,23 @@ TEST(ScanReportText, LinesThatDependOnTheScan) {
              i.scan.NotStoredDetections = {kNotStoredLine};
          },
          L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_TERMINATED>\r\n"},
+        // A stop that ended the engine by force after it told of threats:
+        // the list may lack some of them, and nothing named them.
+        {"a stop that ended the engine by force after threats",
+         [](ScanReportInputs& i) {
+             i.scan.ScanState = kScanStopped;
+             i.scan.EngineEndedByForce = true;
+             i.scan.ThreatsDetected = 2;
+             i.threatListText = L"    block\r\n\r\n";
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_NOT_ALL_RECORDED>\r\n\r\n<TEXT_REPORT_SCANNED 12>\r\n"
+         L"<TEXT_REPORT_DETECTED 2>\r\n\r\n<TEXT_REPORT_LIST> \r\n\r\n    block"},
+        {"a stop that ended the engine by force before any threat",
+         [](ScanReportInputs& i) {
+             i.scan.ScanState = kScanStopped;
+             i.scan.EngineEndedByForce = true;
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_TERMINATED>\r\n"},
     };
     for (const Row& r : rows) {
         ScanReportInputs in = CustomScanInputs();

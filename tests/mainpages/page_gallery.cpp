@@ -15,7 +15,8 @@
 // earlier results), done-clean,
 // done-threats-left, done-quarantined, done-not-fully-scanned (no threat
 // found, two objects not fully scanned), done-not-stored (two threats found,
-// one of which could not be written to the list); the list screens: queue (the action
+// one of which could not be written to the list), done-not-recorded (a stop
+// that had to end the engine after it told of two threats); the list screens: queue (the action
 // queue with queued threats), detected (the detected list after a scan),
 // processes (this session's processes), reports-home and reports-settings
 // (as the slide's end leaves them: the last scan's report, or the stored
@@ -287,12 +288,17 @@ Canned CannedFor(const std::wstring& state, double now) {
     }
     if (state.rfind(L"done", 0) == 0) {
         c.pages.activeFrame = app::screen::kScanDone;
-        c.scan.ScanState = state == L"done-threats-left" ? 3 : 4;
+        c.scan.ScanState = state == L"done-threats-left" || state == L"done-not-recorded" ? 3 : 4;
         c.scan.ThreatsDetected = state == L"done-clean" || state == L"done-not-fully-scanned" ? 0 : 1;
         if (state == L"done-threats-left") c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
         if (state == L"done-not-fully-scanned")
             c.scan.NotScannedObjects = {L"C:\\Users\\Public\\Downloads\\backup.zip",
                                         L"C:\\Users\\Public\\Documents\\mail.pst"};
+        if (state == L"done-not-recorded") {
+            c.scan.ThreatsDetected = 2;
+            c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+            c.scan.EngineEndedByForce = true;
+        }
         if (state == L"done-not-stored") {
             c.scan.ThreatsDetected = 2;
             c.settings.scanAutoClean = c.settings.scanQuarantine = 0;

@@ -351,9 +351,12 @@ TEST(ScanDoneScreen, OutcomeAndActionTables) {
         int32_t threats, state;
         bool autoHandling, notFullyScanned;
         const wchar_t* key;
+        bool notEveryRecorded = false;
     };
     const Case outcomes[] = {{2, 3, false, false, L"TEXT_SCAN_TERMINATED_THREATS"},
                              {2, 5, true, false, L"TEXT_SCAN_TERMINATED_THREATS"},
+                             {2, 3, false, false, L"TEXT_SCAN_TERMINATED_NOT_RECORDED", true},
+                             {1, 3, true, false, L"TEXT_SCAN_TERMINATED_NOT_RECORDED", true},
                              {0, 3, false, false, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
                              {0, 3, false, true, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
                              {1, 4, false, false, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC"},
@@ -363,7 +366,7 @@ TEST(ScanDoneScreen, OutcomeAndActionTables) {
                              {0, 1, false, false, nullptr},
                              {-1, 4, false, false, nullptr}};
     for (const Case& c : outcomes) {
-        const KeyedText t = ScanOutcome(c.threats, c.state, c.autoHandling, c.notFullyScanned);
+        const KeyedText t = ScanOutcome(c.threats, c.state, c.autoHandling, c.notFullyScanned, c.notEveryRecorded);
         EXPECT_EQ(t.key ? std::wstring(t.key) : L"-", c.key ? std::wstring(c.key) : L"-") << c.threats << c.state;
     }
     struct Action {
@@ -401,6 +404,7 @@ struct DoneCase {
     const wchar_t* action;
     uint32_t actionColour;
     int notStored = 0;  // of those, detections the engine could not write to the threat database
+    bool endedByForce = false;  // the stop's bound passed and the window ended the engine
 };
 
 const DoneCase kDoneCases[] = {
@@ -426,6 +430,14 @@ const DoneCase kDoneCases[] = {
     {"threats left to the user, one not stored", 2, 4, 0, 0, 1, 83, L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF,
      L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC",
      L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF, 1},
+    // The stop had to end the engine after it told of threats: it never
+    // looks like a stop whose list is whole, nor like one without threats.
+    {"stopped, the engine ended by force after two threats", 2, 3, 0, 0, 0, 83, L"TEXT_SCANNING_TERMINATED",
+     0x2010FF, L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_TERMINATED_NOT_RECORDED",
+     L"TEXT_SCAN_TERMINATED", 0x2010FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF, 0, true},
+    {"stopped, the engine ended by force before any threat", 0, 3, 0, 0, 0, 82, L"TEXT_SCANNING_TERMINATED",
+     0x2010FF, L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_TERMINATED_NO_THREATS",
+     L"TEXT_SCAN_TERMINATED", 0x2010FF, L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323, 0, true},
     {"engine died", 0, 5, 1, 1, 0, 82, L"TEXT_SCANNING_TERMINATED", 0x2010FF, L"BUTTON_RAW_DATA",
      L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_TERMINATED_NO_THREATS", L"TEXT_SCAN_TERMINATED", 0x2010FF,
      L"TEXT_SCAN_NO_ACTION_REQ", 0x1CA323},
@@ -442,6 +454,7 @@ TEST(ScanDoneScreen, SetUpThenTexts) {
         s.scan.ThreatsDetected = c.threats;
         for (int i = 0; i < c.notScanned; ++i) s.scan.NotScannedObjects.push_back(L"C:\\data\\nested.zip");
         s.scan.DetectionsNotStored = c.notStored;
+        s.scan.EngineEndedByForce = c.endedByForce;
         s.scan.ObjectsScanned = 1234;
         s.scan.ScanState = c.state;
         s.scan.ScanBeginTime = ToDateValue({2026, 3, 7, 14, 5, 9});

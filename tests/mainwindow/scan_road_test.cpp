@@ -12,8 +12,11 @@
 // next scan, whose list and report are its own, and a scan that fails when
 // they cannot be queued, its failed screen saying so; results the database
 // refuses to move stay open, and a database that takes no write at the
-// start fails the scan with its own text. The request is a
-// custom scan of a folder with clean files and the standard test file.
+// start fails the scan with its own text; a stop a stand-in engine ignores,
+// which the window ends after the bound, and whose results screen and report
+// say that not every threat reached the list; and the program's take-action
+// dialog on results that lack a detection, and the box it shows. The request
+// is a custom scan of a folder with clean files and the standard test file.
 #include "app/mainwindow/main_navigation.h"
 
 #include "app/core/config/mod_config.h"
@@ -29,6 +32,10 @@
 #include "app/core/threats/program_threats.h"
 #include "app/core/threats/threat_entry.h"
 #include "app/core/reports/mod_reports.h"
+#include "app/core/startup/form_hosts.h"
+#include "app/dialogs/dialog_forms.h"
+#include "app/dialogs/frm_action_pop.h"
+#include "app/dialogs/frm_cg.h"
 #include "app/mainpages/page_surface_adapter.h"
 #include "app/mainwindow/main_list_part.h"
 #include "libs/win32/ansi_text.h"
@@ -156,6 +163,10 @@ protected:
     }
     void TearDown() override {
         EngineProc().Terminate();
+        if (realActionPop) {
+            Hosts().ReleaseFormHosts();
+            Hosts().DestroyHosts();
+        }
         if (form && form->Loaded()) form->Unload();
         pages.reset();
         navigation.reset();
@@ -184,6 +195,11 @@ protected:
         seams.playSound = [](const std::wstring&) {};
         seams.text = [](const std::wstring& key) { return key; };
         seams.showDialog = [this](int32_t dialogId) {
+            // The take-action dialog as the program shows it: over the dimming overlay.
+            if (dialogId == dialog::kActionPop && realActionPop) {
+                (void)dialogs::ShowDialogOverlay(form->Window());
+                return CurrentMessageBox().answer;
+            }
             if (dialogId != dialog::kMessageBox) return 4;
             messages.push_back(CurrentMessageBox().text);
             return messageAnswer;
@@ -199,6 +215,10 @@ protected:
             sources.textPart = [this](const std::wstring& key, int32_t piece) {
                 paintedParts.push_back({key, piece, Lang().GetTextPart(key, piece)});
                 return paintedParts.back().text;
+            };
+            sources.text = [this](const std::wstring& key) {
+                paintedTexts.push_back({key, 0, Lang().GetText(key)});
+                return paintedTexts.back().text;
             };
             sources.showScanStatus = [this] { navigation->Monitor().ShowScanStatus(); };
             sources.scanReport = [this] { return BuildProgramScanReport(navigation->ThreatListText()).text; };
@@ -358,6 +378,9 @@ protected:
         std::wstring text;
     };
     std::vector<PaintedPart> paintedParts;
+    std::vector<PaintedPart> paintedTexts;  // the texts the painters looked up (piece 0)
+    // "Take action" opens the real take-action dialog over the dimming overlay.
+    bool realActionPop = false;
     DWORD initScanShownAt = 0;
     std::vector<std::wstring> messages;  // the texts of the message boxes shown
     int32_t messageAnswer = 4;
@@ -454,6 +477,130 @@ TEST_F(ScanRoadTest, AnEngineKilledFromOutsideEndsUnfinished) {
     ASSERT_TRUE(ReachResults());
     EXPECT_EQ(CurrentScan().params.ScanState, kScanEndedUnfinished);
     EXPECT_EQ(BarLong(L"BarType"), 1);
+}
+
+// A stop the engine does not obey: the window ends it once the stop's bound
+// (10 s) has passed. The stand-in engine had told of two detections, the
+// second after its last counters, whose rows it may never have written and
+// which nothing named. The results screen and the report on the raw data
+// screen, in the program's texts, say that not every threat reached the list
+// and count both; nothing says no threats were found. The list lacks them.
+TEST_F(ScanRoadTest, AStopThatHadToEndTheEngineSaysNotEveryThreatWasRecorded) {
+    if (!RunsInProgramFolder()) return;
+    const vt::TempFolder deaf;
+    std::filesystem::copy_file(vt::StagedProgramFolder().parent_path() / L"testbin" / L"appscan_stop_deaf_engine.exe",
+                               deaf.path() / L"Engine.dll");
+    LoadProgramConfiguration(false);
+    programPages = true;
+    OpenOnBeforeScan(deaf.wpath());
+    GoAhead();
+    ASSERT_TRUE(ReachScanning());
+    ASSERT_TRUE(win32::WaitUntil([] { return CurrentScan().params.ThreatsDetected == 2; }, 15000))
+        << "the stand-in's detections did not arrive";
+    Click(0);  // stop: the stand-in ignores it
+    ASSERT_TRUE(ReachResults());
+    const ScanParams& scan = CurrentScan().params;
+    EXPECT_EQ(scan.ScanState, kScanStopped);
+    EXPECT_TRUE(scan.EngineEndedByForce);
+    EXPECT_FALSE(EngineProc().Running());
+    EXPECT_EQ(scan.ThreatsDetected, 2);
+    EXPECT_EQ(form->LabelCaption(L"LabDetected"), L"2");
+
+    paintedTexts.clear();
+    form->ObjectPaintEx(0);  // the screen draws its texts from the second paint on
+    EXPECT_EQ(pages->Screens().LastFailure(), "");
+    std::vector<std::wstring> said;
+    for (const PaintedPart& text : paintedTexts) {
+        EXPECT_NE(text.key, L"TEXT_SCAN_TERMINATED_NO_THREATS");
+        EXPECT_NE(text.key, L"TEXT_SCAN_TERMINATED_THREATS") << "the list is not whole";
+        if (text.key == L"TEXT_SCAN_TERMINATED_NOT_RECORDED") said.push_back(text.text);
+    }
+    EXPECT_EQ(said, std::vector<std::wstring>{L"The scan was stopped. Threats were found, but not every one could be "
+                                              L"added to the list (its result could not be written). Scan again to "
+                                              L"deal with them."});
+
+    // The detailed information (the list lacks both), then its raw data: the scan's report.
+    Click(1);
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kActionQueue && !form->Sliding(); }, 5000));
+    EXPECT_EQ(form->ListModel().Count(), 0);
+    Click(1);
+    ASSERT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kRawData && !form->Sliding(); }, 5000));
+    const std::wstring report = form->TxtProcesses().Text();
+    const auto has = [&report](const std::wstring& line) { return report.find(line) != std::wstring::npos; };
+    EXPECT_TRUE(has(L"\r\nScan status: stopped before the end, not every threat found was added to the list\r\n"))
+        << std::string(report.begin(), report.end());
+    EXPECT_TRUE(has(L"\r\nThreats detected: 2\r\n")) << std::string(report.begin(), report.end());
+    EXPECT_FALSE(has(Lang().GetText(L"TEXT_REPORT_NO_THREATS"))) << std::string(report.begin(), report.end());
+}
+
+// The take-action dialog and the box it shows, answered from a timer while
+// they are up: the dialog's own take-action button (quarantine every listed
+// threat), then the box's text read while it shows before its OK button
+// closes it. A show that does not come or end within the limit is torn down.
+struct ActionPopRun {
+    UINT_PTR timer = 0;
+    DWORD start = 0;
+    bool pressed = false, read = false, timedOut = false;
+    std::wstring title, text;
+};
+ActionPopRun g_actionPop;
+
+bool ShownThroughHost(dialogs::DialogForm& dialog, FormHost host) {
+    const vfx::VFXForm& shown = Hosts().Host(host);
+    return dialog.Loaded() && IsWindowVisible(dialog.Window()) && !shown.TimerRunning() && shown.Alpha() >= 255;
+}
+
+void CALLBACK AnswerActionPop(HWND, UINT, UINT_PTR, DWORD) {
+    ActionPopRun& run = g_actionPop;
+    if (GetTickCount() - run.start > 30000) {
+        run.timedOut = true;
+        KillTimer(nullptr, run.timer);
+        for (HWND window : {dialogs::MsgForm().Window(), dialogs::ActionPopForm().Window()})
+            if (window && IsWindow(window)) DestroyWindow(window);
+        return;
+    }
+    if (!run.pressed && ShownThroughHost(dialogs::ActionPopForm(), FormHost::ActionPop)) {
+        run.pressed = true;
+        // The action and its box run inside this click; later ticks answer the box.
+        ClickWindowCentre(dialogs::ActionPopForm().Button(0)->Window());
+    } else if (run.pressed && !run.read && ShownThroughHost(dialogs::MsgForm(), FormHost::Msg)) {
+        run.read = true;
+        run.title = CurrentMessageBox().title;
+        run.text = CurrentMessageBox().text;
+        KillTimer(nullptr, run.timer);
+        ClickWindowCentre(dialogs::MsgForm().Button(0)->Window());
+    }
+}
+
+// "Take action" on the results of a scan whose detection the database
+// refused (a test fault refuses its row): the list lacks it, so quarantining
+// every listed threat reaches nothing. The program's take-action dialog, as
+// the program's list part binds it, and its box over the dimming overlay say
+// that not every threat was handled, and the file stays.
+TEST_F(ScanRoadTest, TakingActionOnResultsThatLackADetectionSaysNotEveryThreatWasHandled) {
+    if (!RunsInProgramFolder()) return;
+    const std::wstring threat = (data.path() / L"sub" / L"threat.com").wstring();
+    const vt::ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + threat);
+    LoadProgramConfiguration(false);
+    dialogs::InstallDialogForms(Hosts());
+    realActionPop = true;
+    programPages = true;
+    ScanWithTheProgramToTheResults();
+    ASSERT_EQ(CurrentScan().params.DetectionsNotStored, 1);
+    ASSERT_EQ(Rows(L"AVSCAN"), 0);
+
+    g_actionPop = {};
+    g_actionPop.start = GetTickCount();
+    g_actionPop.timer = SetTimer(nullptr, 0, 20, AnswerActionPop);
+    Click(2);  // take action: returns once the dialog has closed
+    if (!g_actionPop.read) KillTimer(nullptr, g_actionPop.timer);
+    ASSERT_FALSE(g_actionPop.timedOut);
+    ASSERT_TRUE(g_actionPop.pressed) << "the take-action dialog never showed";
+    ASSERT_TRUE(g_actionPop.read) << "the dialog showed no box";
+    EXPECT_EQ(g_actionPop.title, L"Not every threat was handled");
+    EXPECT_EQ(g_actionPop.text, L"The scan found threats that could not be added to the list, so no action was taken "
+                                L"on them. The scan report names them; scan again to deal with them.");
+    EXPECT_TRUE(std::filesystem::exists(threat));
 }
 
 TEST_F(ScanRoadTest, NoEngineGivesTheScanFailedScreen) {

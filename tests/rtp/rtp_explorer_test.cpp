@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,6 +346,98 @@ TEST_F(ExplorerRoad, TheRunScanDriverPrintsADetectionTheQueueLacks) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, kept);
     EXPECT_EQ(EnginesRunning(), 0);
+}
+
+// The real program's window names a detection whose row the threat database
+// refused (a test fault): its outcome line says the threat was not added to
+// the action queue, and its second line names the detection, its path
+// shortened as the window shortens a long one. Its labels are drawn, not
+// windows another process can read: the test build's program writes the
+// lines it shows to a file once the window has its outcome, and the file is
+// read once the program has ended.
+TEST_F(ExplorerRoad, TheWindowNamesADetectionNotAddedToTheQueue) {
+    const std::wstring refused = data_.WriteFile(L"refused\\not-queued.com", TestFileBytes()).wstring();
+    const ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + refused);
+    const std::filesystem::path shownFile = data_.path() / L"shown.txt";
+    const ScopedEnvironmentValue shown(L"VELTRANE_SHOWN_TEXTS", shownFile.wstring());
+    settings_.SetEngineDefaults(false, false);
+    settings_.SetDword(L"RTProtection", 0);
+    settings_.SetString(L"", L"Veltrane_Configs");
+    const Run run = Invoke(L"*", refused, true);
+    ASSERT_TRUE(run.launched);
+    ASSERT_NE(run.window, nullptr) << "the scan window showed";
+    EXPECT_TRUE(run.outcome.statusRed);
+    EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
+    EXPECT_TRUE(ReadDetectionRows(install_, L"MALQUEUE").empty());
+
+    std::ifstream file(shownFile, std::ios::binary);
+    ASSERT_TRUE(file) << "the window wrote no texts";
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    std::vector<std::wstring> outcome;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(L"\r\n", start), text.size());
+        const std::wstring line = text.substr(start, end - start);
+        if (line.rfind(L"Label3: ", 0) == 0) outcome.push_back(line.substr(8));
+        start = end + 2;
+    }
+    const std::wstring named = refused.substr(0, 15) + L"..." + refused.substr(refused.size() - 15);
+    EXPECT_EQ(outcome, (std::vector<std::wstring>{L"Threat found, but not added to the action queue:",
+                                                  named + L" (EICAR.Test.File)"}))
+        << std::string(text.begin(), text.end());
+    EXPECT_EQ(EnginesRunning(), 0);
+}
+
+// Another program holds the threat database's write lock for the whole run,
+// and the user closes the Explorer entry's scan window a second after its
+// engine started, while the detection's row waits for the lock (or, on a
+// slow machine, later: the outcome is the same). The engine sees the stop
+// during its wait, names the detection in its "(CM).log" report and ends by
+// itself: an engine ended from outside writes no report.
+TEST_F(ExplorerRoad, ClosingTheWindowWhileTheDatabaseIsHeldLosesNoDetection) {
+    const std::filesystem::path reports = install_ / L"Reports" / L"EXP";
+    const std::filesystem::path folder = data_.path() / L"held";
+    for (int i = 0; i < 5; ++i) data_.WriteFile(L"held\\clean" + std::to_wstring(i) + L".txt", "nothing here");
+    const std::wstring threat = data_.WriteFile(L"held\\threat.com", TestFileBytes()).wstring();
+    settings_.SetEngineDefaults(false, false);
+    settings_.SetDword(L"RTProtection", 0);
+    settings_.SetString(L"", L"Veltrane_Configs");
+    const auto before = Reports(reports);
+    std::optional<ThreatDatabaseLock> held;
+    held.emplace(install_);
+
+    win32::ScopedHandle process(StartExplorerVerb(L"Directory", folder.wstring()));
+    ASSERT_TRUE(process.get() != nullptr);
+    const DWORD id = GetProcessId(process.get());
+    HWND window = nullptr;
+    DWORD engineSeen = 0;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kScanMs && WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) {
+        if (!window) window = WindowOfProcess(id, L"VeltraneFrmRTP");
+        if (!engineSeen && EnginesRunning() > 0) engineSeen = GetTickCount();
+        if (window && engineSeen && GetTickCount() - engineSeen >= 1000) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            break;
+        }
+    }
+    ASSERT_NE(window, nullptr) << "the scan window showed";
+    ASSERT_NE(engineSeen, 0u) << "no engine started";
+    ASSERT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
+    held.reset();
+    EXPECT_EQ(EnginesRunning(), 0);
+    EXPECT_TRUE(ReadDetectionRows(install_, L"MALQUEUE").empty());
+
+    std::vector<std::filesystem::path> added;
+    for (const auto& file : Reports(reports))
+        if (!before.count(file)) added.push_back(file);
+    ASSERT_EQ(added.size(), 1u) << "the engine was ended before it wrote its report";
+    std::ifstream log(added[0], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Threat found, but not added to the list (its result could not be written): " +
+                        std::string(threat.begin(), threat.end()) + " (EICAR.Test.File)"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

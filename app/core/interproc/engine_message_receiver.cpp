@@ -25,10 +25,6 @@ void EngineMessageReceiver::SetScanCounts(int32_t filesScanned, int32_t threats)
 }
 
 void EngineMessageReceiver::NotifyThreat() {
-    // Counted at once: the engine sends the message before it writes the
-    // detection's row, and the counters only with its next progress, which
-    // a window that must end the engine meanwhile never gets.
-    params_.ThreatsDetected += 1;
     if (display_) display_->SetThreatDetected();
     if (playSound_) playSound_(L"__detected.wav");
 }
@@ -40,6 +36,14 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
     const bool mainWindow = window_ == Window::Main;
     switch (code) {
         case kTextThreatDetected:
+            // Counted at once: an engine ended before its next counters
+            // still told of this detection.
+            if (++state_.threatMessages > params_.ThreatsDetected) {
+                if (mainWindow)
+                    SetScanCounts(params_.ObjectsScanned, state_.threatMessages);
+                else
+                    params_.ThreatsDetected = state_.threatMessages;
+            }
             NotifyThreat();
             return {false, 1};
         case kTextScanFinished:
@@ -84,6 +88,7 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnCounters(int32_t filesSca
         state_.handshakeCounters = true;
         return {true, kEngineAck};
     }
+    threats = std::max(threats, state_.threatMessages);
     if (window_ == Window::Main) {
         SetScanCounts(filesScanned, threats);
     } else {

@@ -24,6 +24,10 @@ struct ReceiverState {
     double scanDoneBytes = 0;
     int32_t scanProgressPermille = 0;
     int32_t scanControlWord = 0;  // 0 go on, 1000 resume, 2000 pause, 3000 stop
+    // The threat messages of this scan. The engine's counters come with its
+    // next object, so they lag behind its last detection: the threat count
+    // is never below this.
+    int32_t threatMessages = 0;
     std::wstring msgText;          // the last text received (at most 8192 characters)
 
     bool HandshakeComplete() const { return handshakeText && handshakeCounters && handshakeBytes; }

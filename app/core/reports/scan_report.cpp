@@ -89,10 +89,12 @@ ScanReport BuildScanReport(const ScanReportInputs& inputs, const ReportTextLooku
     line(text(L"TEXT_REPORT_ETIME") + L" " + FormatReportTime(FromDateValue(s.ScanEndTime), month));
     line(text(L"TEXT_REPORT_ELAPSED") + L" " + s.ScanElapsedText);
     // The status the scan done screen shows: a scan that left something
-    // unread or a detection out of the list is not completed.
-    line(text(s.ScanState != kScanFinished ? L"TEXT_REPORT_TERMINATED"
-              : NotFullyScanned(s)        ? L"TEXT_REPORT_NOT_FULLY_SCANNED"
-                                          : L"TEXT_REPORT_COMPLETE"));
+    // unread or a detection out of the list is not completed, and a stop
+    // that had to end the engine may have left detections out unnamed.
+    line(text(NotEveryDetectionRecorded(s)  ? L"TEXT_REPORT_NOT_ALL_RECORDED"
+              : s.ScanState != kScanFinished ? L"TEXT_REPORT_TERMINATED"
+              : NotFullyScanned(s)           ? L"TEXT_REPORT_NOT_FULLY_SCANNED"
+                                             : L"TEXT_REPORT_COMPLETE"));
     line(L"");
     line(ReplacePlaceholder(text(L"TEXT_REPORT_SCANNED"), std::to_wstring(s.ObjectsScanned)));
     line(ReplacePlaceholder(text(L"TEXT_REPORT_DETECTED"), std::to_wstring(s.ThreatsDetected)));

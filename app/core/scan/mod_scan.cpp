@@ -87,10 +87,12 @@ std::wstring GetEssentialLocations() { return EssentialLocationsTargets(&Environ
 bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND hookedWindow) {
     ScanSession& scan = CurrentScan();
     scan.receiver.ClearHandshake();
+    scan.receiver.threatMessages = 0;
     scan.stop = {};  // a stop of an earlier scan does not count against this one
     scan.params.NotScannedObjects.clear();
     scan.params.NotStoredDetections.clear();
     scan.params.DetectionsNotStored = 0;
+    scan.params.EngineEndedByForce = false;
     scan.params.TargetsNotFound = false;
     // Without a window to answer it the engine would wait out its hand-shake.
     if (!IsWindow(hookedWindow)) return false;
@@ -138,6 +140,8 @@ EngineStopProgress FinishOrTerminateEngineStop(ClassExec& engine, uint32_t bound
         return EngineStopProgress::StillRunning;
     engine.Terminate();
     stop.pending = false;
+    // Detections it told of may still have had their rows to write.
+    CurrentScan().params.EngineEndedByForce = true;
     return EngineStopProgress::Terminated;
 }
 

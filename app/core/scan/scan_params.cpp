@@ -57,6 +57,10 @@ bool NotFullyScanned(const ScanParams& params) {
     return NoThreatButNotFullyScanned(params) || params.DetectionsNotStored > 0;
 }
 
+bool NotEveryDetectionRecorded(const ScanParams& params) {
+    return params.EngineEndedByForce && params.ThreatsDetected > 0;
+}
+
 void ResetScanParams(ScanParams& params) {
     params = ScanParams{};
     params.LocationKind = kEssentialLocations;

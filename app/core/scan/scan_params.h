@@ -57,6 +57,9 @@ struct ScanParams {
     std::vector<std::wstring> NotStoredDetections;
     // How many there are (NotStoredDetections' size).
     int32_t DetectionsNotStored = 0;
+    // The window ended the engine from outside once a stop's bound had
+    // passed: a detection it told of may have no row, and it named none.
+    bool EngineEndedByForce = false;
     // The last start found none of the targets, so no engine was started:
     // the scan failed screen says the location was not found.
     bool TargetsNotFound = false;
@@ -85,6 +88,10 @@ bool NoThreatButNotFullyScanned(const ScanParams& params);
 // The scan's result is not complete: that case, or a detection missing from
 // the list. Its status is never "completed".
 bool NotFullyScanned(const ScanParams& params);
+// The engine was ended from outside after it told of threats: the rows of
+// some may be missing from the list, unnamed. No view of the scan may claim
+// fewer threats than it told of, nor a whole list.
+bool NotEveryDetectionRecorded(const ScanParams& params);
 
 // A folder list of the settings ("folder|folder|") and whether settings
 // loading found at least one entry in it.

@@ -6,8 +6,11 @@
 #include "libs/forms/event_argument.h"
 #include "libs/forms/font_object.h"
 #include "libs/forms/twips.h"
+#include "libs/win32/scoped_handles.h"
+#include "libs/win32/test_hooks.h"
 #include "suite/window/window_placement.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veltrane::app::rtp {
@@ -349,6 +352,31 @@ void FrmRtp::SetStatus(RtpState state, std::optional<COLORREF> colour) {
     if (colour) labDesc_->SetForeColor(*colour);
     const std::wstring location = services_.scanLocation ? services_.scanLocation() : std::wstring();
     labDesc_->SetCaption(services_.text(StatusKey(state, location)));
+    if (IsFinal(state)) WriteShownTexts();
+}
+
+void FrmRtp::WriteShownTexts() const {
+    const std::wstring file = win32::TestHookValue(win32::TestHook::ShownTexts);
+    if (file.empty()) return;
+    // Each line a label shows, after the label's name; then the button.
+    std::wstring shown;
+    for (const forms::Label* label : {labDesc_, label1_, label2_, label3_}) {
+        if (!label || !label->Visible()) continue;
+        const std::wstring& caption = label->Caption();
+        for (size_t start = 0; start <= caption.size();) {
+            const size_t end = std::min(caption.find(L"\r\n", start), caption.size());
+            shown += label->Name() + L": " + caption.substr(start, end - start) + L"\r\n";
+            start = end + 2;
+        }
+    }
+    shown += L"CmdMain: " + ButtonCaption() + L"\r\n";
+    const win32::ScopedHandle out(
+        CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    // A test reads the file once the program has ended: a failed write shows there.
+    if (out)
+        (void)WriteFile(out.get(), shown.data(), static_cast<DWORD>(shown.size() * sizeof(wchar_t)), &written,
+                        nullptr);
 }
 
 // ---------------------------------------------------------------- the receiver's calls

@@ -116,6 +116,10 @@ private:
     void ShowFailure(RtpState state);
     void ShowOutcome(const ScanEnd& end);
     void SetStatus(RtpState state, std::optional<COLORREF> colour = std::nullopt);
+    // Test builds only (TestHook::ShownTexts): the lines the labels and the
+    // button show, written to the file the hook names, since another process
+    // cannot read windowless labels.
+    void WriteShownTexts() const;
     void SetButtonCaption(const wchar_t* key);
     void DrawStatusPicture(int32_t slotPicture, RECT place, BYTE alpha, LONG angle);
     void StopPulse();
