@@ -13,10 +13,10 @@ using veltrane::testing::PumpMessagesFor;
 
 namespace {
 
-std::wstring Helper(const std::wstring& arguments) {
+std::wstring Helper(const std::wstring& arguments, const wchar_t* program = L"appcore_exec_helper.exe") {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const auto helper = std::filesystem::path(self).parent_path() / L"appcore_exec_helper.exe";
+    const auto helper = std::filesystem::path(self).parent_path() / program;
     return L"\"" + helper.wstring() + L"\" " + arguments;
 }
 
@@ -176,7 +176,7 @@ TEST(ClassExec, AskToQuitReachesAChildWithAMessageQueue) {
     EXPECT_TRUE(idle.WaitForEnd(0));
 
     ClassExec looping;
-    ASSERT_TRUE(looping.ExecuteConsole(Helper(L"queue 5")));
+    ASSERT_TRUE(looping.ExecuteConsole(Helper(L"5", L"appcore_queue_helper.exe")));
     EXPECT_EQ(ReadUntil(looping, L"ready"), L"ready");
     const ScopedHandle child = Watch(looping);
     ASSERT_TRUE(child);

@@ -5,8 +5,6 @@
 //   exit <code>   ends at once with the code
 //   bytes         writes 80 00 41 and ends
 //   print <text>  writes the text and waits for end of input
-//   queue <code>  makes its message queue, writes "ready" and ends with the
-//                 code when its thread gets WM_QUIT
 //   -Embedding    stands in for the background process: notes its argument
 //                 in "background-arguments.txt" beside itself and ends
 //   <topic>|<dir> stands in for the help viewer: notes its argument in
@@ -81,15 +79,6 @@ int wmain(int argc, wchar_t** argv) {
         std::fflush(stdout);
         WaitForEndOfInput();
         return 0;
-    }
-    if (mode == L"queue" && argc > 2) {
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-        std::fputs("ready", stdout);
-        std::fflush(stdout);
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        }
-        return static_cast<int>(std::wcstol(argv[2], nullptr, 10));
     }
     return 2;
 }
