@@ -150,7 +150,7 @@ private:
         binding.takeAction = [](ListViewControl& list, bool all, bool remove, bool queue) {
             return ProgramThreatActions().TakeActionOnThreats(list, false, all, remove, queue);
         };
-        binding.detectionsNotListed = [] { return CurrentScan().params.DetectionsNotStored; };
+        binding.detectionsNotListed = [] { return DetectionsNotListed(CurrentScan().params); };
         dialogs::ActionPopForm().Bind(std::move(binding));
     }
     void SetForeColor(const wchar_t* name, int index, COLORREF colour) {

@@ -290,6 +290,7 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     EXPECT_EQ(display_.detectedCaption, L"2");
     EXPECT_TRUE(scan.EngineEndedByForce);
     EXPECT_TRUE(NotEveryDetectionRecorded(scan));
+    EXPECT_GE(DetectionsNotListed(scan), 1) << "an action on the list would claim every threat handled";
     ScanReportInputs inputs;
     inputs.scan = scan;
     const std::wstring report = BuildScanReport(inputs, KeyText, [](int) { return std::wstring(L"Jan"); }).text;
@@ -523,6 +524,7 @@ TEST_F(EngineScanThroughTheHook, ADetectionNotWrittenIsNotCarriedIntoTheNextScan
     }
     ASSERT_EQ(CurrentScan().params.ScanState, kScanFinished);
     ASSERT_EQ(CurrentScan().params.DetectionsNotStored, 1);
+    EXPECT_EQ(DetectionsNotListed(CurrentScan().params), 1);
     ASSERT_EQ(CurrentScan().params.NotStoredDetections.size(), 1u);
     EXPECT_NE(CurrentScan().params.NotStoredDetections[0].find(threat + L" ("), std::wstring::npos);
     EXPECT_TRUE(CurrentScan().params.NotScannedObjects.empty());
@@ -538,6 +540,7 @@ TEST_F(EngineScanThroughTheHook, ADetectionNotWrittenIsNotCarriedIntoTheNextScan
     EXPECT_EQ(CurrentScan().params.ScanState, kScanFinished);
     EXPECT_EQ(CurrentScan().params.ThreatsDetected, 0);
     EXPECT_EQ(CurrentScan().params.DetectionsNotStored, 0);
+    EXPECT_EQ(DetectionsNotListed(CurrentScan().params), 0);
     EXPECT_TRUE(CurrentScan().params.NotStoredDetections.empty());
     EXPECT_FALSE(NotFullyScanned(CurrentScan().params));
 }

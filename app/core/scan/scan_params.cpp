@@ -1,5 +1,6 @@
 #include "app/core/scan/scan_params.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace veltrane::app {
@@ -59,6 +60,11 @@ bool NotFullyScanned(const ScanParams& params) {
 
 bool NotEveryDetectionRecorded(const ScanParams& params) {
     return params.EngineEndedByForce && params.ThreatsDetected > 0;
+}
+
+int32_t DetectionsNotListed(const ScanParams& params) {
+    return NotEveryDetectionRecorded(params) ? std::max(params.DetectionsNotStored, int32_t{1})
+                                             : params.DetectionsNotStored;
 }
 
 void ResetScanParams(ScanParams& params) {

@@ -92,6 +92,10 @@ bool NotFullyScanned(const ScanParams& params);
 // some may be missing from the list, unnamed. No view of the scan may claim
 // fewer threats than it told of, nor a whole list.
 bool NotEveryDetectionRecorded(const ScanParams& params);
+// How many detections the scan's list lacks, as far as is known: those the
+// engine named as not written, and at least one when it was ended before it
+// could name them. An action on the list never claims to have handled them.
+int32_t DetectionsNotListed(const ScanParams& params);
 
 // A folder list of the settings ("folder|folder|") and whether settings
 // loading found at least one entry in it.
