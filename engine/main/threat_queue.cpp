@@ -110,6 +110,7 @@ bool ThreatQueue::WriteKeptRows(Wait wait) {
 
 void ThreatQueue::RetryKeptRowsIfDue() {
     if (!databaseHeld_ || unfiled_.empty() || Clock::now() - lastTry_ < kRetryPace) return;
+    state_.LetGoBeforeWaiting();
     static_cast<void>(RetryKeptRows());
 }
 
