@@ -37,6 +37,14 @@ std::set<DWORD> BackgroundProgramFolder::EngineMarks(int driveCode) const {
     return ids;
 }
 
+background::SettingReader SettingTableReader(SettingValues values) {
+    return [values = std::move(values)](const wchar_t* name) -> std::optional<int32_t> {
+        const auto found = values->find(name);
+        if (found == values->end()) return std::nullopt;
+        return found->second;
+    };
+}
+
 PrivateWindowsFolder::PrivateWindowsFolder() {
     std::filesystem::create_directories(path() / "Temp");
     std::filesystem::create_directories(etc());

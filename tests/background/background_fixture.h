@@ -3,12 +3,15 @@
 // and waits that keep this thread's messages running.
 #pragma once
 
+#include "background/core/background_settings.h"
 #include "tests/support/temp_folder.h"
 
 #include <windows.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -43,6 +46,11 @@ public:
 private:
     TempFolder folder_;
 };
+
+// Values a test sets by name, shared with the reader the form is given: the
+// form's next read sees a value set after it loaded.
+using SettingValues = std::shared_ptr<std::map<std::wstring, int32_t>>;
+background::SettingReader SettingTableReader(SettingValues values);
 
 // Lets messages run until the condition holds or the time is up; the
 // condition's last value.

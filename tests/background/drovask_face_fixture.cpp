@@ -85,20 +85,12 @@ void DrovaskFaceTest::LoadForm() {
     options.programFolder = programFolder().wstring();
     options.windowsFolder = windows_.wpath();
     options.drives = [] { return background::DriveMask{0}; };
-    options.readSetting = [values = settings_](const wchar_t* name) -> std::optional<int32_t> {
-        const auto found = values->find(name);
-        if (found == values->end()) return std::nullopt;
-        return found->second;
-    };
+    options.readSetting = SettingTableReader(settings_);
     options.writeSetting = [values = settings_](const wchar_t* name, int32_t value) {
         (*values)[name] = value;
         return true;
     };
-    options.readUpdateStatus = [values = updateValues_](const wchar_t* name) -> std::optional<int32_t> {
-        const auto found = values->find(name);
-        if (found == values->end()) return std::nullopt;
-        return found->second;
-    };
+    options.readUpdateStatus = SettingTableReader(updateValues_);
     options.getConfig = [values = config_](const std::wstring& id) {
         const auto found = values->find(id);
         return found == values->end() ? std::wstring() : found->second;

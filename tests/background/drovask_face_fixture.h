@@ -59,8 +59,8 @@ protected:
 
     TempFolder root_;
     PrivateWindowsFolder windows_;
-    std::shared_ptr<std::map<std::wstring, int32_t>> settings_ = std::make_shared<std::map<std::wstring, int32_t>>();
-    std::shared_ptr<std::map<std::wstring, int32_t>> updateValues_ = std::make_shared<std::map<std::wstring, int32_t>>();
+    SettingValues settings_ = std::make_shared<std::map<std::wstring, int32_t>>();
+    SettingValues updateValues_ = std::make_shared<std::map<std::wstring, int32_t>>();
     std::shared_ptr<std::map<std::wstring, std::wstring>> config_ = std::make_shared<std::map<std::wstring, std::wstring>>();
     std::shared_ptr<std::vector<ShellIconCall>> shellCalls_ = std::make_shared<std::vector<ShellIconCall>>();
     forms::TaskbarPosition taskbar_{ABE_BOTTOM, {0, 0, 0, 0}};

@@ -6,6 +6,7 @@
 // is still held; ended by force, it would leave no trace of the detection.
 #include "background/program/background_form.h"
 #include "background/program/background_timers.h"
+#include "tests/background/background_fixture.h"
 #include "tests/engine/realtime_engine_fixture.h"
 #include "tests/receiver/detection_rows.h"
 #include "libs/win32/scoped_handles.h"
@@ -37,11 +38,7 @@ protected:
         options.programFolder = program_.path().wstring();
         options.windowsFolder = windowsFolder().wstring();
         options.drives = [index = drive_.letter() - L'A'] { return DriveBit(index); };
-        options.readSetting = [values = values_](const wchar_t* name) -> std::optional<int32_t> {
-            const auto found = values->find(name);
-            if (found == values->end()) return std::nullopt;
-            return found->second;
-        };
+        options.readSetting = SettingTableReader(values_);
         constexpr UINT kNever = 24 * 3600 * 1000;
         options.timings = {kNever, kNever, kNever, kNever};
         options.quitOnDestroy = false;
@@ -51,7 +48,7 @@ protected:
 
     void Tick(UINT_PTR timer) { SendMessageW(form_->window(), WM_TIMER, timer, 0); }
 
-    std::shared_ptr<std::map<std::wstring, int32_t>> values_ = std::make_shared<std::map<std::wstring, int32_t>>();
+    SettingValues values_ = std::make_shared<std::map<std::wstring, int32_t>>();
     std::unique_ptr<BackgroundForm> form_;
 };
 

@@ -50,11 +50,7 @@ protected:
         options.drives = [this, index, drive] {
             return drive_ && drive_.get() == drive ? PresentDrives() & DriveBit(index) : DriveMask{0};
         };
-        options.readSetting = [values = values_](const wchar_t* name) -> std::optional<int32_t> {
-            const auto found = values->find(name);
-            if (found == values->end()) return std::nullopt;
-            return found->second;
-        };
+        options.readSetting = SettingTableReader(values_);
         options.quitOnDestroy = false;
         form_ = std::make_unique<BackgroundForm>(std::move(options));
         ASSERT_TRUE(form_->Load());
@@ -87,7 +83,7 @@ protected:
     PrivateWindowsFolder windows_;
     // The engines read WINDIR, as the real one does.
     WindowsFolderOverride windowsOverride_{windows_.path()};
-    std::shared_ptr<std::map<std::wstring, int32_t>> values_;
+    SettingValues values_;
     std::unique_ptr<BackgroundForm> form_;
 };
 

@@ -8,14 +8,13 @@
 #include "tests/receiver/detection_rows.h"
 #include "tests/rtprotect/spare_drive.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 #include "libs/win32/scoped_handles.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,12 +144,7 @@ protected:
             if (entry.path().wstring().ends_with(L"(RTP).log")) files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         std::vector<std::string> texts;
-        for (const auto& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            texts.push_back(text.str());
-        }
+        for (const auto& file : files) texts.push_back(ReadWholeFile(file));
         return texts;
     }
 

@@ -370,9 +370,8 @@ TEST_F(ExplorerRoad, TheWindowNamesADetectionNotAddedToTheQueue) {
     EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
     EXPECT_TRUE(ReadDetectionRows(install_, L"MALQUEUE").empty());
 
-    std::ifstream file(shownFile, std::ios::binary);
-    ASSERT_TRUE(file) << "the window wrote no texts";
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(std::filesystem::exists(shownFile)) << "the window wrote no texts";
+    const std::string bytes = ReadWholeFile(shownFile);
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
     std::vector<std::wstring> outcome;
@@ -432,8 +431,7 @@ TEST_F(ExplorerRoad, ClosingTheWindowWhileTheDatabaseIsHeldLosesNoDetection) {
     for (const auto& file : Reports(reports))
         if (!before.count(file)) added.push_back(file);
     ASSERT_EQ(added.size(), 1u) << "the engine was ended before it wrote its report";
-    std::ifstream log(added[0], std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string text = ReadWholeFile(added[0]);
     EXPECT_NE(text.find("Threat found, but not added to the list (its result could not be written): " +
                         std::string(threat.begin(), threat.end()) + " (EICAR.Test.File)"),
               std::string::npos)

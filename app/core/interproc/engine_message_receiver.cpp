@@ -24,6 +24,16 @@ void EngineMessageReceiver::SetScanCounts(int32_t filesScanned, int32_t threats)
     if (display_) display_->SetScanCountCaptions(std::to_wstring(filesScanned), std::to_wstring(threats));
 }
 
+void EngineMessageReceiver::TakeCounts(int32_t filesScanned, int32_t threats) {
+    threats = std::max(threats, state_.threatMessages);
+    if (window_ == Window::Main) {
+        SetScanCounts(filesScanned, threats);
+    } else {
+        params_.ObjectsScanned = filesScanned;
+        params_.ThreatsDetected = threats;
+    }
+}
+
 void EngineMessageReceiver::NotifyThreat() {
     if (display_) display_->SetThreatDetected();
     if (playSound_) playSound_(L"__detected.wav");
@@ -38,12 +48,8 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
         case kTextThreatDetected:
             // Counted at once: an engine ended before its next counters
             // still told of this detection.
-            if (++state_.threatMessages > params_.ThreatsDetected) {
-                if (mainWindow)
-                    SetScanCounts(params_.ObjectsScanned, state_.threatMessages);
-                else
-                    params_.ThreatsDetected = state_.threatMessages;
-            }
+            if (++state_.threatMessages > params_.ThreatsDetected)
+                TakeCounts(params_.ObjectsScanned, params_.ThreatsDetected);
             NotifyThreat();
             return {false, 1};
         case kTextScanFinished:
@@ -88,13 +94,7 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnCounters(int32_t filesSca
         state_.handshakeCounters = true;
         return {true, kEngineAck};
     }
-    threats = std::max(threats, state_.threatMessages);
-    if (window_ == Window::Main) {
-        SetScanCounts(filesScanned, threats);
-    } else {
-        params_.ObjectsScanned = filesScanned;
-        params_.ThreatsDetected = threats;
-    }
+    TakeCounts(filesScanned, threats);
     return {true, state_.scanControlWord};
 }
 

@@ -73,6 +73,9 @@ public:
     void NotifyThreat();
 
 private:
+    // The engine's counters, the threat count never below its threat messages.
+    void TakeCounts(int32_t filesScanned, int32_t threats);
+
     ScanParams& params_;
     ReceiverState& state_;
     Window window_ = Window::Main;
