@@ -1,10 +1,14 @@
 #include "outside/dbaccess/db_access.h"
+#include "outside/dbaccess/detection_row_key.h"
 #include "outside/dbaccess/schema.h"
 #include "outside/dbaccess/sql_text.h"
 #include "tests/dbaccess/database_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace veltrane::db;
 using veltrane::testing::CountRows;
@@ -181,6 +185,57 @@ TEST(ReadOnlyOpen, RefusesWrites) {
     ASSERT_TRUE(access.Open(file.wstring(), schema::kSignaturePassword, Access::ReadOnly));
     EXPECT_FALSE(access.AddRecord(L"VIRSIGS", L"SIGNATURE,HLEN,NAME", L"'00',1,'Some.Name'"));
     EXPECT_TRUE(access.ReadDBSet(L"VIRSIGS", L"SIGNATURE"));
+}
+
+// The engine keeps rows it could not write by the key, and the database
+// finds a path's rows by the condition: the two must take the same paths as
+// one row. A file's path is one row in any ASCII case, every letter from A
+// to Z; a member's own name keeps its case, as the archive does, while its
+// archive's path does not; letters the database does not fold stay apart.
+TEST_F(ThreatDatabase, TheRowKeyAndTheRowConditionTakeTheSamePathsAsOneRow) {
+    struct Pair {
+        std::wstring stored;
+        std::wstring other;
+        bool member;
+        bool oneRow;
+    };
+    std::vector<Pair> pairs = {
+        {L"C:\\data\\twice\\found.com", L"C:\\DATA\\TWICE\\FOUND.COM", false, true},
+        {L"C:\\data\\\u00e4.com", L"C:\\data\\\u00c4.com", false, false},
+        {L"C:\\a.zip^^^m.com", L"C:\\a.zip^^^M.COM", true, false},
+        {L"C:\\a.zip^^^m.com", L"c:\\A.ZIP^^^m.com", true, true},
+        {L"C:\\a.zip^^^Dir\\m.com", L"C:\\A.zip^^^dir\\m.com", true, false},
+        {L"C:\\a.zip^^^x^^^y.com", L"C:\\a.zip^^^X^^^y.com", true, false},
+        {L"C:\\a.zip^^^\U0001F600.com", L"C:\\A.ZIP^^^\U0001F600.com", true, true},
+        {L"C:\\a.zip^^^it's.com", L"C:\\a.zip^^^IT'S.com", true, false},
+    };
+    // Every letter, in a folder's name and in the file's.
+    for (wchar_t upper = L'A'; upper <= L'Z'; ++upper) {
+        const wchar_t lower = static_cast<wchar_t>(upper - L'A' + L'a');
+        pairs.push_back({std::wstring(L"C:\\") + lower + L"\\" + lower + L".com",
+                         std::wstring(L"C:\\") + upper + L"\\" + upper + L".com", false, true});
+    }
+
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.stored.begin(), pair.stored.end()) + " / " +
+                     std::string(pair.other.begin(), pair.other.end()));
+        ASSERT_TRUE(access_.DeleteRecord(L"MALQUEUE", L"1=1"));
+        ASSERT_TRUE(access_.AddRecord(L"MALQUEUE", kQueueFields,
+                                      SqlValueList({L"T", pair.member ? L"1" : L"0", pair.stored, L"0"})));
+        const auto count = [this](const std::wstring& condition) {
+            if (!access_.ReadDBSet(L"MALQUEUE", kQueueFields, condition)) return -1;
+            const int32_t rows = access_.ReadDBCount();
+            access_.ReadDBFlush();
+            return rows;
+        };
+        // The other path's condition finds the stored row exactly when the keys agree.
+        EXPECT_EQ(count(DetectionRowCondition(pair.other, pair.member)), pair.oneRow ? 1 : 0);
+        EXPECT_EQ(DetectionRowIdentity(pair.stored, pair.member) == DetectionRowIdentity(pair.other, pair.member),
+                  pair.oneRow);
+        // Its own condition always finds it, and the other kind's never does.
+        EXPECT_EQ(count(DetectionRowCondition(pair.stored, pair.member)), 1);
+        EXPECT_EQ(count(DetectionRowCondition(pair.stored, !pair.member)), 0);
+    }
 }
 
 }  // namespace
