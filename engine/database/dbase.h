@@ -107,6 +107,10 @@ public:
 
     // Groups a delete with its insert on the threat database.
     std::optional<db::Transaction> BeginTransaction() { return access_.BeginTransaction(); }
+    // Many reads of the threat database under one lock.
+    std::optional<db::ReadTransaction> BeginReadTransaction() { return access_.BeginReadTransaction(); }
+    // Keeps one row of a transaction apart from the others.
+    std::optional<db::Savepoint> BeginSavepoint() { return access_.BeginSavepoint(); }
 
 private:
     void HoldRead();

@@ -9,17 +9,16 @@ namespace veltrane::engine {
 
 namespace {
 
-bool InsertRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
-               const std::wstring& path, int32_t actionCode) {
+bool InsertRow(DBase& threats, const std::wstring& table, const DetectionRecord& row) {
     return threats.AddRecord(table, kDetectionFields,
-                             db::SqlValueList({name, std::to_wstring(archiveFlag), path, std::to_wstring(actionCode)}));
+                             db::SqlValueList({row.Name, std::to_wstring(row.ArchiveFlag), row.Path,
+                                               std::to_wstring(row.Action)}));
 }
 
 // The path's MALQUEUE rows go and the detection's row comes.
-bool ReplaceRows(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
-                 const std::wstring& path, int32_t actionCode) {
-    return threats.DeleteRecord(kQueueTable, db::DetectionRowCondition(path, archiveFlag == 1)) &&
-           InsertRow(threats, table, name, archiveFlag, path, actionCode);
+bool ReplaceRows(DBase& threats, const std::wstring& table, const DetectionRecord& row) {
+    return threats.DeleteRecord(kQueueTable, db::DetectionRowCondition(row.Path, row.ArchiveFlag == 1)) &&
+           InsertRow(threats, table, row);
 }
 
 // Any difference counts: a row added since (a newer detection, an action
@@ -34,7 +33,41 @@ bool RowsChangedSince(DetectionRowStamps now, const std::optional<DetectionRowSt
     return now != then;
 }
 
+// Runs one row's statements in a savepoint: all of them, or none.
+template <typename Statements>
+RowOutcome InSavepoint(DBase& threats, Statements statements) {
+    auto savepoint = threats.BeginSavepoint();
+    if (!savepoint) return RowOutcome::Refused;
+    const RowOutcome outcome = statements();
+    if (outcome != RowOutcome::Written) return outcome;  // rolled back
+    return savepoint->Release() ? RowOutcome::Written : RowOutcome::Refused;
+}
+
 }  // namespace
+
+std::optional<DetectionRowWriter> DetectionRowWriter::Begin(DBase& threats) {
+    auto transaction = threats.BeginTransaction();
+    if (!transaction) return std::nullopt;
+    return DetectionRowWriter(threats, std::move(*transaction));
+}
+
+RowOutcome DetectionRowWriter::Write(const wchar_t* table, const DetectionRecord& row) {
+    return InSavepoint(*threats_, [&] {
+        return ReplaceRows(*threats_, table, row) ? RowOutcome::Written : RowOutcome::Refused;
+    });
+}
+
+RowOutcome DetectionRowWriter::WriteLate(const wchar_t* table, const DetectionRecord& row,
+                                         const std::optional<DetectionRowStamps>& before) {
+    return InSavepoint(*threats_, [&] {
+        const auto now = ReadDetectionRowStamps(*threats_, row.Path, row.ArchiveFlag);
+        if (!now) return RowOutcome::Refused;
+        const bool changed = RowsChangedSince(*now, before);
+        if (changed && std::wstring_view(table) == kQueueTable) return RowOutcome::Superseded;
+        const bool written = changed ? InsertRow(*threats_, table, row) : ReplaceRows(*threats_, table, row);
+        return written ? RowOutcome::Written : RowOutcome::Refused;
+    });
+}
 
 bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
                       const std::wstring& path, int32_t actionCode) {
@@ -43,11 +76,10 @@ bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstr
 
 RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
                              int32_t archiveFlag, const std::wstring& path, int32_t actionCode) {
-    auto transaction = threats.BeginTransaction();
-    if (!transaction) return RowOutcome::Held;
-    return ReplaceRows(threats, table, name, archiveFlag, path, actionCode) && transaction->Commit()
-               ? RowOutcome::Written
-               : RowOutcome::Refused;
+    auto writer = DetectionRowWriter::Begin(threats);
+    if (!writer) return RowOutcome::Held;
+    const RowOutcome outcome = writer->Write(table.c_str(), {name, archiveFlag, path, actionCode});
+    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
 }
 
 std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const std::wstring& path,
@@ -73,16 +105,10 @@ std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const s
 RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
                                  int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
                                  const std::optional<DetectionRowStamps>& before) {
-    auto transaction = threats.BeginTransaction();
-    if (!transaction) return RowOutcome::Held;
-    // Read inside the write transaction: no other writer can come between.
-    const auto now = ReadDetectionRowStamps(threats, path, archiveFlag);
-    if (!now) return RowOutcome::Refused;
-    const bool changed = RowsChangedSince(*now, before);
-    if (changed && table == kQueueTable) return RowOutcome::Superseded;
-    const bool written = changed ? InsertRow(threats, table, name, archiveFlag, path, actionCode)
-                                 : ReplaceRows(threats, table, name, archiveFlag, path, actionCode);
-    return written && transaction->Commit() ? RowOutcome::Written : RowOutcome::Refused;
+    auto writer = DetectionRowWriter::Begin(threats);
+    if (!writer) return RowOutcome::Held;
+    const RowOutcome outcome = writer->WriteLate(table.c_str(), {name, archiveFlag, path, actionCode}, before);
+    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
 }
 
 }  // namespace veltrane::engine

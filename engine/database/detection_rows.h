@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrane::engine {
@@ -33,11 +34,52 @@ enum class RowOutcome {
 // and action) a row: what a row written later may replace.
 using DetectionRowStamps = std::vector<std::wstring>;
 
-// Files one detection: deletes the MALQUEUE rows of the path and kind (a
-// plain file and a member may share the path text) and inserts the row into
-// table (MALQUEUE or AVSCAN). Both run in one transaction, so a row
-// of another engine cannot fall between them and both happen or neither;
-// values are quoted, so any name or path is stored as it is.
+// One detection's row as the engine files it.
+struct DetectionRecord {
+    std::wstring Name;
+    int32_t ArchiveFlag = 0;
+    std::wstring Path;  // as the row holds it
+    int32_t Action = 0;
+};
+
+// Rows filed together in one write transaction: thousands of an archive's
+// members cost one commit, and another program's write waits for all of
+// them or none. Each row stands in a savepoint of its own, so one the
+// database refuses (a row it rejects) leaves the rows around it. Nothing is
+// written unless committed.
+class DetectionRowWriter {
+public:
+    // Takes the write lock, waiting as the busy time allows; nothing when
+    // another program holds it.
+    static std::optional<DetectionRowWriter> Begin(DBase& threats);
+
+    // Files one detection: deletes the MALQUEUE rows of the path and kind (a
+    // plain file and a member may share the path text) and inserts the row
+    // into table (MALQUEUE or AVSCAN). Values are quoted, so any name or path
+    // is stored as it is. Written or Refused.
+    RowOutcome Write(const wchar_t* table, const DetectionRecord& row);
+    // Files a detection whose first write was refused, later. `before`: the
+    // path's MALQUEUE rows read before that write. Rows that have changed
+    // since (one added by a newer detection or an action taken on the file,
+    // one deleted because the file was handled from the queue; any row when
+    // those could not be read) are never undone: the late row then goes into
+    // AVSCAN beside them (a scan's list holds all its detections) and into
+    // MALQUEUE not at all (Superseded). Read inside the write transaction,
+    // so no other writer comes between.
+    RowOutcome WriteLate(const wchar_t* table, const DetectionRecord& row,
+                         const std::optional<DetectionRowStamps>& before);
+    // False when the commit failed (a full disk): nothing was written then.
+    [[nodiscard]] bool Commit() { return transaction_.Commit(); }
+
+private:
+    DetectionRowWriter(DBase& threats, db::Transaction transaction)
+        : threats_(&threats), transaction_(std::move(transaction)) {}
+
+    DBase* threats_;
+    db::Transaction transaction_;
+};
+
+// One detection in a transaction of its own.
 bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
                       const std::wstring& path, int32_t actionCode);
 RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
@@ -48,13 +90,7 @@ RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const st
 std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const std::wstring& path,
                                                          int32_t archiveFlag);
 
-// Files a detection whose first write was refused, later. `before`: the
-// path's MALQUEUE rows read before that write. Rows that have changed since
-// (one added by a newer detection or an action taken on the file, one
-// deleted because the file was handled from the queue; any row when those
-// could not be read) are never undone: the late row then goes into AVSCAN
-// beside them (a scan's list holds all its detections) and into MALQUEUE
-// not at all (Superseded).
+// WriteLate in a transaction of its own.
 RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
                                  int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
                                  const std::optional<DetectionRowStamps>& before);

@@ -26,12 +26,12 @@ void PlayDetectionSound(const EngineState& state) {
     sndPlaySoundW(sound.c_str(), SND_ASYNC | SND_NODEFAULT | SND_NOWAIT | SND_FILENAME);
 }
 
-void ShowDetectionFlash(const EngineState& state, windows::FrmVDX& flash) {
+void ShowDetectionFlash(const EngineState& state, windows::FrmVDX& flash, const std::function<bool()>& cutShort) {
     PlayDetectionSound(state);
     if (!state.Settings.Effects || windows::FlashOpen()) return;
     // A flash that cannot be made is only a missing effect.
     if (state.Mode == EngineMode::RealTime) static_cast<void>(flash.Show(HeldAtItsPeakForTests()));
-    else static_cast<void>(flash.ShowFlash(HeldAtItsPeakForTests()));
+    else static_cast<void>(flash.ShowFlash(HeldAtItsPeakForTests(), cutShort));
 }
 
 }  // namespace veltrane::engine

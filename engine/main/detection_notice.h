@@ -5,6 +5,8 @@
 #include "engine/main/engine_state.h"
 #include "engine/windows/frm_vdx.h"
 
+#include <functional>
+
 namespace veltrane::engine {
 
 // The sound (when sounds are on and no main window plays its own), then the
@@ -12,7 +14,9 @@ namespace veltrane::engine {
 // protection goes on scanning while it fades (a detection meanwhile is
 // covered by the open flash); a scan waits for it, since only its running
 // loop would move the fade on.
-void ShowDetectionFlash(const EngineState& state, windows::FrmVDX& flash);
+// cutShort: asked while a scan waits for its flash; true ends the flash.
+void ShowDetectionFlash(const EngineState& state, windows::FrmVDX& flash,
+                        const std::function<bool()>& cutShort = {});
 void PlayDetectionSound(const EngineState& state);
 
 }  // namespace veltrane::engine

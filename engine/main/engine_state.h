@@ -80,6 +80,9 @@ struct EngineState {
     int32_t FinishReply = 0;
     bool Connected = false;
     int32_t StopRequested = 0;
+    // The window is gone (its program ended or crashed): the scan stops, and
+    // no one is left to end the engine or to be told what it could not write.
+    bool WindowGone = false;
     DWORD ProgressDeadline = 0;
     int32_t ArchiveMemberCount = 0;
     // Runs before the engine waits (on the window: a send, a pause; on the

@@ -1,6 +1,7 @@
 #include "engine/main/protocol_sender.h"
 
 #include "suite/protocol/engine_messages.h"
+#include "suite/protocol/named_list.h"
 #include "libs/win32/message_pump.h"
 
 #include <mmsystem.h>
@@ -41,6 +42,12 @@ void SendText(HWND window, int32_t code, const std::wstring& text, UINT timeoutM
     Send(window, kMsgScanText, SignedParam(code), reinterpret_cast<LPARAM>(text.c_str()), timeoutMs, reply);
 }
 
+// A window that is gone stops the scan.
+void NoteWindowGone(EngineState& state) {
+    state.StopRequested = 1;
+    state.WindowGone = true;
+}
+
 }  // namespace
 
 bool Handshake(EngineState& state) {
@@ -70,7 +77,7 @@ bool Handshake(EngineState& state) {
 void SendProgress(EngineState& state, std::wstring_view text, int kind) {
     if (!state.Connected) return;
     if (!IsWindow(state.GuiWindow)) {
-        state.StopRequested = 1;
+        NoteWindowGone(state);
         return;
     }
     // Each send may wait for the window up to its time-out.
@@ -103,15 +110,20 @@ void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText) 
     SendText(state.GuiWindow, kTextNotScanned, std::wstring(objectText), kSendTimeoutMs, state.ScanCommand);
 }
 
-void ReportNotStoredToWindow(EngineState& state, std::wstring_view text) {
-    if (!state.Connected) return;
+void ReportNotStoredToWindow(EngineState& state, const std::vector<std::wstring>& texts) {
+    if (!state.Connected || texts.empty()) return;
     state.LetGoBeforeWaiting();
-    SendText(state.GuiWindow, kTextNotStored, std::wstring(text), kSendTimeoutMs, state.ScanCommand);
+    const PackedLists packed = PackNamedList(texts, kMaxTextChars);
+    for (const std::wstring& list : packed.lists)
+        SendText(state.GuiWindow, kTextNotStoredList, list, kSendTimeoutMs, state.ScanCommand);
+    // A name longer than a list goes alone; the window keeps what it can hold.
+    for (const size_t index : packed.tooLong)
+        SendText(state.GuiWindow, kTextNotStored, texts[index], kSendTimeoutMs, state.ScanCommand);
 }
 
 bool AskWindowWhetherToStop(EngineState& state) {
     if (state.Connected) {
-        if (!IsWindow(state.GuiWindow)) state.StopRequested = 1;
+        if (!IsWindow(state.GuiWindow)) NoteWindowGone(state);
         else SendCounters(state.GuiWindow, state.FilesScanned, state.ThreatsFound, state.ScanCommand);
     }
     return state.ScanCommand == ScanCmdStop || state.StopRequested == 1;

@@ -5,7 +5,9 @@
 
 #include "engine/main/engine_state.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrane::engine {
 
@@ -29,8 +31,9 @@ std::wstring ArchiveMemberProgressText(std::wstring_view archivePath, std::wstri
 void ReportThreatToWindow(EngineState& state);
 // Names an object that could not be scanned; the window shows it and counts it.
 void ReportNotScannedToWindow(EngineState& state, std::wstring_view objectText);
-// Names a detection that could not be written to the threat database.
-void ReportNotStoredToWindow(EngineState& state, std::wstring_view text);
+// Names the detections that could not be written to the threat database,
+// as many in one message as it holds.
+void ReportNotStoredToWindow(EngineState& state, const std::vector<std::wstring>& texts);
 
 // Asks the window between the slices of a wait that sends nothing else (a
 // held database): its reply carries the stop word, and a window that is

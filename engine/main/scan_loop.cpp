@@ -12,6 +12,9 @@
 #include "outside/dbaccess/sql_text.h"
 #include "outside/fileactions/file_presence.h"
 
+#include <optional>
+#include <vector>
+
 namespace veltrane::engine {
 
 namespace {
@@ -53,16 +56,25 @@ MalAction ActOnFile(Engine& engine, const std::wstring& path, MalAction asked) {
     return achieved;
 }
 
-// file: the file on disk the detection was found in (the archive of a member).
-void FileDetection(Engine& engine, const std::wstring& name, bool inArchive, const std::wstring& path,
-                   const std::wstring& file, MalAction achieved) {
-    EngineState& state = engine.State;
-    if (state.SinglePathRequest)
+// The detection as the threat queue files it, with its block in a
+// single-path scan's report; nothing to file for a path the file layer
+// rejects. file: the file on disk the detection was found in (the archive of
+// a member).
+std::optional<ThreatQueue::Detection> DetectionToFile(Engine& engine, const std::wstring& name, bool inArchive,
+                                                      const std::wstring& path, const std::wstring& file,
+                                                      MalAction achieved) {
+    if (engine.State.SinglePathRequest)
         engine.Resources.ReportBlocks.AppendDetectionBlock(engine.Resources.Language.Lookup(),
                                                            engine.Resources.Language.TypeTable(), name, path,
                                                            static_cast<ReportActionMode>(achieved));
-    if (const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path, inArchive))
-        engine.Queue.QueueDetection(name, inArchive ? 1 : 0, *checked, achieved, file);
+    const auto checked = engine.Resources.DetectionFiles.CheckDetectionPath(path, inArchive);
+    if (!checked) return std::nullopt;
+    return ThreatQueue::Detection{{name, inArchive ? 1 : 0, *checked, achieved}, file};
+}
+
+void FileDetection(Engine& engine, const std::wstring& name, const std::wstring& path, MalAction achieved) {
+    if (auto detection = DetectionToFile(engine, name, false, path, path, achieved))
+        engine.Queue.QueueDetections({std::move(*detection)});
 }
 
 // Files one detection. The window is told first: should its row wait for a
@@ -77,7 +89,7 @@ void ReportDetection(Engine& engine, const std::wstring& path, const std::wstrin
         state.PendingMemberDetections.push_back(
             {name, state.CurrentArchivePath + L"^^^" + state.CurrentMemberName});
     } else {
-        FileDetection(engine, name, false, path, path, ApplyActionMode(engine, path));
+        FileDetection(engine, name, path, ApplyActionMode(engine, path));
     }
 }
 
@@ -362,8 +374,14 @@ void FileArchiveDetections(Engine& engine, const std::wstring& archivePath, int3
     if (state.ThreatsFound > threatsBefore) achieved = ApplyActionMode(engine, archivePath);
     auto pending = std::move(state.PendingMemberDetections);
     state.PendingMemberDetections.clear();
-    for (const auto& detection : pending)
-        FileDetection(engine, detection.Name, true, detection.Path, archivePath, achieved);
+    // One write for all of them: thousands of members are filed well inside
+    // the window's bound after a stop.
+    std::vector<ThreatQueue::Detection> detections;
+    detections.reserve(pending.size());
+    for (const auto& member : pending)
+        if (auto detection = DetectionToFile(engine, member.Name, true, member.Path, archivePath, achieved))
+            detections.push_back(std::move(*detection));
+    engine.Queue.QueueDetections(std::move(detections));
 }
 
 std::wstring NotStoredObject(const std::wstring& displayPath, const std::wstring& threatName) {
@@ -388,6 +406,8 @@ void NameUnfiledDetections(Engine& engine) {
         language.LoadEngineLanguage(state.InstallFolder, state.Settings.Language);
     }
     const std::wstring label = language.GetText(kNotStoredDetection);
+    std::vector<std::wstring> lines;
+    lines.reserve(engine.Queue.UnfiledRows().size());
     for (const ThreatQueue::UnfiledRow& row : engine.Queue.UnfiledRows()) {
         const bool inArchive = row.ArchiveFlag == 1;
         const std::wstring object = NotStoredObject(
@@ -397,8 +417,9 @@ void NameUnfiledDetections(Engine& engine) {
             engine.Resources.ReportBlocks.AppendNotScannedLine(language.Lookup(), kNotStoredDetection, object);
             engine.Resources.ReportBlocks.MarkNotQueued(language.Lookup(), row.Name, row.Path);
         }
-        ReportNotStoredToWindow(state, NotStoredLine(label, object));
+        lines.push_back(NotStoredLine(label, object));
     }
+    ReportNotStoredToWindow(state, lines);
     if (ownLanguage) language.ReleaseLanguageObject();
 }
 

@@ -3,6 +3,8 @@
 #include "engine/main/detection_notice.h"
 #include "engine/main/protocol_sender.h"
 #include "libs/win32/test_fault.h"
+#include "libs/win32/test_hooks.h"
+#include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/detection_row_key.h"
 #include "suite/protocol/engine_messages.h"
 
@@ -12,15 +14,44 @@
 
 namespace veltrane::engine {
 
-bool ThreatQueue::RefusedForTest(const std::wstring& path) {
-    if (win32::AtTestFault(L"threat-row-refuse", path)) return true;
+namespace {
+
+// A request to end real time waits in the thread's queue until its loop runs.
+bool QuitRequested() {
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
+// A test that lets go of the database's lock once the last try waits for it
+// learns of that try here; in a build without test hooks nothing is told.
+void TellTestsTheLastTryBegins() {
+    const std::wstring name = win32::TestHookValue(win32::TestHook::LastTryEvent);
+    if (name.empty()) return;
+    const win32::ScopedHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+    if (event) SetEvent(event.get());
+}
+
+}  // namespace
+
+bool ThreatQueue::RefusedForTest(const RowList& rows) {
+    for (const UnfiledRow* row : rows)
+        if (win32::AtTestFault(L"threat-row-refuse", row->Path)) return true;
     // Refused once, written when tried again.
-    return win32::AtTestFault(L"threat-row-refuse-once", path) && !std::exchange(refusedOnce_, true);
+    for (const UnfiledRow* row : rows)
+        if (win32::AtTestFault(L"threat-row-refuse-once", row->Path)) return !std::exchange(refusedOnce_, true);
+    return false;
 }
 
 bool ThreatQueue::Stopping() const {
     return state_.Mode != EngineMode::RealTime &&
            (state_.ScanCommand == protocol::ScanCmdStop || state_.StopRequested == 1);
+}
+
+bool ThreatQueue::StopHeard(Clock::time_point& asked) {
+    if (Stopping()) return true;
+    if (Clock::now() - asked < kWaitSlice) return false;
+    asked = Clock::now();
+    return AskWindowWhetherToStop(state_);
 }
 
 void ThreatQueue::SetBusyTime(Wait wait) {
@@ -29,37 +60,60 @@ void ThreatQueue::SetBusyTime(Wait wait) {
     busyTime_ = db_.SetBusyTime(wait) ? std::optional<Wait>(wait) : std::nullopt;
 }
 
-RowOutcome ThreatQueue::WithinWait(const std::wstring& path, Wait wait, const std::function<RowOutcome()>& write) {
+bool ThreatQueue::WithinWait(bool refusedForTest, Wait wait, OnStop onStop, const std::function<bool()>& write) {
     const Clock::time_point deadline = Clock::now() + wait;
-    // A fault point refuses the path's row as a lock held to the end would.
-    if (RefusedForTest(path)) {
+    // A fault point refuses the rows as a lock held to the end would.
+    if (refusedForTest) {
         databaseHeld_ = true;
         lastTry_ = Clock::now();
-        return RowOutcome::Held;
+        return false;
     }
     for (;;) {
         const auto left = std::chrono::duration_cast<Wait>(deadline - Clock::now());
         SetBusyTime(std::clamp(left, Wait{0}, kWaitSlice));
-        const RowOutcome outcome = write();
+        const bool had = write();
         lastTry_ = Clock::now();
-        databaseHeld_ = outcome == RowOutcome::Held;
-        if (!databaseHeld_ || lastTry_ >= deadline) return outcome;
+        databaseHeld_ = !had;
+        if (had || lastTry_ >= deadline) return had;
         // Real time has no window to ask, and waits a moment only.
-        if (state_.Mode == EngineMode::RealTime || Stopping() || AskWindowWhetherToStop(state_)) return outcome;
+        if (state_.Mode == EngineMode::RealTime) return false;
+        if (onStop == OnStop::GiveUp && (Stopping() || AskWindowWhetherToStop(state_))) return false;
     }
 }
 
-RowOutcome ThreatQueue::WriteNew(const wchar_t* table, const UnfiledRow& row, Wait wait) {
-    return WithinWait(row.Path, wait, [&] {
-        return WriteDetectionRow(db_, table, row.Name, row.ArchiveFlag, row.Path, row.Action);
-    });
+bool ThreatQueue::GoOnWriting() {
+    if (state_.Mode == EngineMode::RealTime) return !QuitRequested();
+    // A stop heard here spares the flashes; the rows are written all the same.
+    if (!Stopping()) static_cast<void>(AskWindowWhetherToStop(state_));
+    return true;
 }
 
-RowOutcome ThreatQueue::WriteLate(const UnfiledRow& row, Wait wait) {
-    return WithinWait(row.Path, wait, [&] {
-        return WriteLateDetectionRow(db_, DetectionTable(), row.Name, row.ArchiveFlag, row.Path, row.Action,
-                                     row.RowsBefore);
-    });
+std::vector<RowOutcome> ThreatQueue::WriteRows(const RowList& rows, const wchar_t* table, bool late, Wait wait,
+                                               OnStop onStop) {
+    std::vector<RowOutcome> outcomes(rows.size(), RowOutcome::Held);
+    bool refused = RefusedForTest(rows);
+    size_t next = 0;
+    while (next < rows.size()) {
+        const bool had = WithinWait(std::exchange(refused, false), wait, onStop, [&] {
+            auto writer = DetectionRowWriter::Begin(db_);
+            if (!writer) return false;
+            // A stopping scan writes the rest at once: the window's bound runs.
+            const bool inChunks = state_.Mode == EngineMode::RealTime || !Stopping();
+            const Clock::time_point chunkEnd = Clock::now() + kWaitSlice;
+            const size_t first = next;
+            do {
+                const UnfiledRow& row = *rows[next];
+                outcomes[next] = late ? writer->WriteLate(table, row, row.RowsBefore) : writer->Write(table, row);
+                ++next;
+            } while (next < rows.size() && !(inChunks && Clock::now() >= chunkEnd));
+            if (!writer->Commit())
+                for (size_t i = first; i < next; ++i)
+                    if (outcomes[i] == RowOutcome::Written) outcomes[i] = RowOutcome::Refused;
+            return true;
+        });
+        if (!had || (next < rows.size() && !GoOnWriting())) break;
+    }
+    return outcomes;
 }
 
 const wchar_t* ThreatQueue::DetectionTable() const {
@@ -92,21 +146,22 @@ bool ThreatQueue::IsUnfiled(int32_t archiveFlag, const std::wstring& path) const
     return unfiledByDetection_.contains(db::DetectionRowIdentity(path, archiveFlag == 1));
 }
 
-bool ThreatQueue::WriteKeptRows(Wait wait) {
-    for (auto row = unfiled_.begin(); row != unfiled_.end();) {
-        switch (WriteLate(*row, wait)) {
-        // The lock could not be had: the rows behind would each wait for
-        // the same lock. They wait for the next round.
-        case RowOutcome::Held: return false;
-        // The database took the lock but not this row: the rows behind are
-        // still tried.
-        case RowOutcome::Refused: ++row; break;
-        case RowOutcome::Written:
-        case RowOutcome::Superseded: row = Forget(row); break;
-        }
+bool ThreatQueue::WriteKeptRows(Wait wait, OnStop onStop) {
+    if (unfiled_.empty()) return true;
+    RowList rows;
+    rows.reserve(unfiled_.size());
+    for (const UnfiledRow& row : unfiled_) rows.push_back(&row);
+    const std::vector<RowOutcome> outcomes = WriteRows(rows, DetectionTable(), true, wait, onStop);
+    auto row = unfiled_.begin();
+    for (const RowOutcome outcome : outcomes) {
+        // A row the database refused for itself, or one not tried, stays kept.
+        if (outcome == RowOutcome::Written || outcome == RowOutcome::Superseded) row = Forget(row);
+        else ++row;
     }
     return unfiled_.empty();
 }
+
+bool ThreatQueue::RetryKeptRows() { return WriteKeptRows(kMomentWait, OnStop::GiveUp); }
 
 void ThreatQueue::RetryKeptRowsIfDue() {
     if (!databaseHeld_ || unfiled_.empty() || Clock::now() - lastTry_ < kRetryPace) return;
@@ -116,46 +171,87 @@ void ThreatQueue::RetryKeptRowsIfDue() {
 
 bool ThreatQueue::LastTry() {
     if (unfiled_.empty()) return true;
-    return WriteKeptRows(Stopping() ? kWaitSlice : kLastTryWait);
+    TellTestsTheLastTryBegins();
+    if (state_.WindowGone) return WriteKeptRows(kGoneWindowWait, OnStop::WaitOn);
+    return WriteKeptRows(Stopping() ? kWaitSlice : kLastTryWait, OnStop::GiveUp);
 }
 
-void ThreatQueue::QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
-                                 int32_t action, const std::wstring& file) {
-    // The flash a scan waits for, the toast, the row's own database.
-    state_.LetGoBeforeWaiting();
-    // An older kept row of this detection is superseded by this one.
-    DropUnfiled(archiveFlag, path);
-    // The path's rows are read before the write: a commit of another program
+std::vector<ThreatQueue::UnfiledRow> ThreatQueue::RowsWithTheirBefore(const std::vector<Detection>& detections) {
+    // The paths' rows are read before the write: a commit of another program
     // that lands between a failed write and a read after it would look as if
     // it had been there before, and the late write would replace it.
-    UnfiledRow row{name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)};
-    if (databaseHeld_) {
-        // No wait of its own: it waits for the lock with the rows kept before.
-        Keep(std::move(row));
-        RetryKeptRowsIfDue();
-    } else if (WriteNew(DetectionTable(), row, FirstWait()) == RowOutcome::Written) {
-        static_cast<void>(RetryKeptRows());
-    } else {
-        Keep(std::move(row));
+    std::vector<UnfiledRow> rows;
+    rows.reserve(detections.size());
+    // An archive's thousands of members are read under one lock.
+    const auto reading = detections.size() > 1 ? db_.BeginReadTransaction() : std::nullopt;
+    for (const Detection& detection : detections) {
+        UnfiledRow row;
+        static_cast<DetectionRecord&>(row) = detection.Row;
+        row.RowsBefore = ReadDetectionRowStamps(db_, row.Path, row.ArchiveFlag);
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+void ThreatQueue::FileNewRows(std::vector<UnfiledRow> rows) {
+    if (databaseHeld_) {
+        // No wait of their own: they wait for the lock with the rows kept before.
+        for (UnfiledRow& row : rows) Keep(std::move(row));
+        RetryKeptRowsIfDue();
+        return;
+    }
+    RowList pointers;
+    pointers.reserve(rows.size());
+    for (const UnfiledRow& row : rows) pointers.push_back(&row);
+    const std::vector<RowOutcome> outcomes = WriteRows(pointers, DetectionTable(), false, FirstWait(),
+                                                       OnStop::GiveUp);
+    // The database takes rows again: those kept before are tried first.
+    if (std::find(outcomes.begin(), outcomes.end(), RowOutcome::Written) != outcomes.end())
+        static_cast<void>(RetryKeptRows());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (outcomes[i] != RowOutcome::Written) Keep(std::move(rows[i]));
+}
+
+void ThreatQueue::ShowNotices(const std::vector<Detection>& detections) {
     switch (state_.Mode) {
     case EngineMode::RealTime:
-        ToastThreatName = name;
-        ToastThreatPath = path;
-        ShowDetectionFlash(state_, flash_);
-        if (ShowThreatToast) ShowThreatToast({name, path, action, file, archiveFlag});
+        for (const Detection& detection : detections) {
+            const DetectionRecord& row = detection.Row;
+            ToastThreatName = row.Name;
+            ToastThreatPath = row.Path;
+            ShowDetectionFlash(state_, flash_);
+            if (ShowThreatToast) ShowThreatToast({row.Name, row.Path, row.Action, detection.File, row.ArchiveFlag});
+        }
         break;
     case EngineMode::SinglePath:
-    case EngineMode::OnDemand:
-        ShowDetectionFlash(state_, flash_);
+    case EngineMode::OnDemand: {
+        // The flashes of an archive's members take a while: the window is
+        // asked meanwhile, and from a stop on no flash shows.
+        Clock::time_point asked = Clock::now();
+        const auto stopHeard = [this, &asked] { return StopHeard(asked); };
+        for (size_t i = 0; i < detections.size() && !stopHeard(); ++i) ShowDetectionFlash(state_, flash_, stopHeard);
         break;
     }
+    }
+}
+
+void ThreatQueue::QueueDetections(std::vector<Detection> detections) {
+    if (detections.empty()) return;
+    // The flash a scan waits for, the toast, the rows' own database.
+    state_.LetGoBeforeWaiting();
+    // Older kept rows of these detections are superseded by them.
+    for (const Detection& detection : detections) DropUnfiled(detection.Row.ArchiveFlag, detection.Row.Path);
+    FileNewRows(RowsWithTheirBefore(detections));
+    ShowNotices(detections);
 }
 
 bool ThreatQueue::RecordToastAction(const std::wstring& name, int32_t archiveFlag, const std::wstring& path,
                                     int32_t action) {
-    UnfiledRow row{name, archiveFlag, path, action, ReadDetectionRowStamps(db_, path, archiveFlag)};
-    const bool filed = WriteNew(kQueueTable, row, kMomentWait) == RowOutcome::Written;
+    UnfiledRow row;
+    static_cast<DetectionRecord&>(row) = {name, archiveFlag, path, action};
+    row.RowsBefore = ReadDetectionRowStamps(db_, path, archiveFlag);
+    const bool filed = WriteRows({&row}, kQueueTable, false, kMomentWait, OnStop::GiveUp).front() ==
+                       RowOutcome::Written;
     if (filed)
         DropUnfiled(archiveFlag, path);
     else  // in the place of the detection's kept row, which would undo it

@@ -2,6 +2,8 @@
 // MALQUEUE for real-time, single-path and toast actions, AVSCAN for scans
 // from the main window. A path has at most one MALQUEUE row: every write
 // deletes that path's rows first, in the same transaction as the insert.
+// Detections found together (the members of an archive) are written in one
+// transaction, in chunks of a moment each, and announced after it.
 //
 // Another program may hold the database's write lock for as long as it
 // likes, so no write waits the connection's busy time. A scan's write waits
@@ -13,13 +15,14 @@
 // database takes; the run mode tries them too (real time at its idle ticks
 // and its end, a scan at its end, LastTry) and names what is still not
 // written. Written late, a row replaces the path's MALQUEUE rows only when
-// they are as they were at its detection (WriteLateDetectionRow).
+// they are as they were at its detection (DetectionRowWriter::WriteLate).
 #pragma once
 
 #include "engine/database/detection_rows.h"
 #include "engine/main/engine_state.h"
 #include "engine/windows/frm_vdt.h"
 #include "engine/windows/frm_vdx.h"
+#include "outside/dbaccess/connection.h"
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace veltrane::engine {
 
@@ -35,8 +39,9 @@ class ThreatQueue {
 public:
     using Wait = std::chrono::milliseconds;
     // A scan asks its window whether to stop at least this often while a
-    // write waits: a stop or a close is seen well inside the window's bound
-    // (app kEngineStopBoundMs, ten seconds), after which it ends the engine.
+    // write waits or its rows are written, and while its flashes show: a
+    // stop or a close is seen well inside the window's bound (app
+    // kEngineStopBoundMs, ten seconds), after which it ends the engine.
     static constexpr Wait kWaitSlice{250};
     // A scan's write while the database is not known to be held: a write of
     // the main program or of another engine takes far less.
@@ -50,34 +55,44 @@ public:
     // The scan's last try: short enough that a stop meanwhile still leaves
     // the engine time to name what it kept before the window's bound.
     static constexpr Wait kLastTryWait{2000};
+    // The last try of a scan whose window is gone: nothing ends the engine
+    // from outside then, and nobody is left to name a row to, so the kept
+    // rows wait for the lock as long as a write of the database would.
+    static constexpr Wait kGoneWindowWait{db::kBusyTimeoutMs};
 
     ThreatQueue(EngineState& state, DBase& threatDb) : state_(state), db_(threatDb) {}
 
     // A detection whose row could not be written yet.
-    struct UnfiledRow {
-        std::wstring Name;
-        int32_t ArchiveFlag = 0;
-        std::wstring Path;  // as the row holds it
-        int32_t Action = 0;
+    struct UnfiledRow : DetectionRecord {
         // The path's MALQUEUE rows before the row's first write: the late
         // write replaces them only while they are still these.
         std::optional<DetectionRowStamps> RowsBefore;
     };
 
-    // A new detection, filed by the engine's run mode. file: the file on
-    // disk it was found in (the archive of a member).
-    void QueueDetection(const std::wstring& name, int32_t archiveFlag, const std::wstring& path, int32_t action,
-                        const std::wstring& file);
+    // A new detection: its row, and the file on disk it was found in (the
+    // archive of a member).
+    struct Detection {
+        DetectionRecord Row;
+        std::wstring File;
+    };
+
+    // Files detections found together (one file, or an archive's members),
+    // by the engine's run mode: their rows in one write, then each one's
+    // notice. A scan shows no flash once it is stopping, and asks its window
+    // while it writes and while a flash shows, so a stop is heard at once.
+    void QueueDetections(std::vector<Detection> detections);
     // Tries the kept rows when the database was held and the pace allows;
     // cheap otherwise, so a scan calls it between objects.
     void RetryKeptRowsIfDue();
     // Tries the kept rows, oldest first, waiting a moment for the lock. A
-    // row the database refuses for itself stays kept and the next is tried;
-    // a held database ends the round (each row behind would wait for the
-    // same lock). True when none is left.
-    bool RetryKeptRows() { return WriteKeptRows(kMomentWait); }
+    // row the database refuses for itself stays kept and the others are
+    // written; a held database leaves them all for the next round. Real
+    // time gives way between chunks to a request to end, which tries them
+    // again. True when none is left.
+    bool RetryKeptRows();
     // The scan's last try of the kept rows (kLastTryWait; a stopping scan,
-    // which has nothing more to ask the window, a slice). True when none is left.
+    // which has nothing more to ask the window, a slice; one whose window is
+    // gone, kGoneWindowWait). True when none is left.
     bool LastTry();
     // The kept rows, oldest first.
     const std::list<UnfiledRow>& UnfiledRows() const { return unfiled_; }
@@ -96,16 +111,32 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    using RowList = std::vector<const UnfiledRow*>;
+    // What a scan does when a stop comes while a write waits for the lock.
+    enum class OnStop { GiveUp, WaitOn };
 
-    // Runs the write of the path's row until it gets the lock or `wait` has
-    // passed; a scan asks its window between slices and gives up on a stop.
-    RowOutcome WithinWait(const std::wstring& path, Wait wait, const std::function<RowOutcome()>& write);
-    RowOutcome WriteNew(const wchar_t* table, const UnfiledRow& row, Wait wait);
-    RowOutcome WriteLate(const UnfiledRow& row, Wait wait);
-    bool WriteKeptRows(Wait wait);
+    // Runs `write` until it had the lock or `wait` has passed; true when it
+    // had it. A scan asks its window between slices and, OnStop::GiveUp,
+    // gives up on a stop.
+    bool WithinWait(bool refusedForTest, Wait wait, OnStop onStop, const std::function<bool()>& write);
+    // Writes the rows into table (late: as rows kept since their detection),
+    // one transaction a chunk. The outcome of each row; Held for a row not
+    // tried (the lock not had, or real time asked to end).
+    std::vector<RowOutcome> WriteRows(const RowList& rows, const wchar_t* table, bool late, Wait wait,
+                                      OnStop onStop);
+    // Between two chunks: a scan asks its window, real time looks for a
+    // request to end. False to leave the rest for later.
+    bool GoOnWriting();
+    bool WriteKeptRows(Wait wait, OnStop onStop);
+    // The new rows of these detections, each with its path's rows as they stand.
+    std::vector<UnfiledRow> RowsWithTheirBefore(const std::vector<Detection>& detections);
+    void FileNewRows(std::vector<UnfiledRow> rows);
+    void ShowNotices(const std::vector<Detection>& detections);
     // How long the first write of a detection may wait.
     Wait FirstWait() const;
     bool Stopping() const;
+    // True once a stop is known, asking the window at most once a slice.
+    bool StopHeard(Clock::time_point& asked);
     void SetBusyTime(Wait wait);
     // The table a detection of this run goes to.
     const wchar_t* DetectionTable() const;
@@ -115,7 +146,7 @@ private:
     std::list<UnfiledRow>::iterator Forget(std::list<UnfiledRow>::iterator row);
     // Test builds: a fault point refuses the rows of one path, as a held
     // database would.
-    bool RefusedForTest(const std::wstring& path);
+    bool RefusedForTest(const RowList& rows);
 
     EngineState& state_;
     DBase& db_;

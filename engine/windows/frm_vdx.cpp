@@ -45,11 +45,12 @@ bool FrmVDX::Show(StepObserver observer) {
     return true;
 }
 
-bool FrmVDX::ShowFlash(StepObserver observer) {
+bool FrmVDX::ShowFlash(StepObserver observer, const std::function<bool()>& cutShort) {
     if (!Show(std::move(observer))) return false;
     // Twenty ticks of 20 ms. The bound only spares the caller a flash whose
     // fade stopped (the thread was told to quit): it goes at once then.
-    static_cast<void>(win32::WaitUntil([this] { return !Loaded(); }, kWaitBoundMs));
+    static_cast<void>(
+        win32::WaitUntil([this, &cutShort] { return !Loaded() || (cutShort && cutShort()); }, kWaitBoundMs));
     if (Loaded()) static_cast<void>(Unload());
     return true;
 }

@@ -29,8 +29,10 @@ public:
     // message loop; returns at once. False when the window could not be
     // made or a flash of this object is still on the screen.
     [[nodiscard]] bool Show(StepObserver observer = {});
-    // Show, then runs the thread's messages until the flash has unloaded.
-    [[nodiscard]] bool ShowFlash(StepObserver observer = {});
+    // Show, then runs the thread's messages until the flash has unloaded,
+    // or until cutShort (asked between the fade's steps) answers true: the
+    // flash then goes at once.
+    [[nodiscard]] bool ShowFlash(StepObserver observer = {}, const std::function<bool()>& cutShort = {});
 
     // Stops the fade where it is; the flash stays until it is unloaded (a
     // picture of the flash at its peak).

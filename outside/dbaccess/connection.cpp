@@ -189,4 +189,31 @@ Transaction::~Transaction() {
     if (connection_) connection_->Execute("ROLLBACK;");
 }
 
+std::optional<ReadTransaction> ReadTransaction::Begin(Connection& connection) {
+    if (connection.InTransaction() || !connection.Execute("BEGIN;")) return std::nullopt;
+    return ReadTransaction(&connection);
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (connection_) connection_->Execute("COMMIT;");
+}
+
+std::optional<Savepoint> Savepoint::Begin(Connection& connection) {
+    if (!connection.Execute("SAVEPOINT row;")) return std::nullopt;
+    return Savepoint(&connection);
+}
+
+bool Savepoint::Release() {
+    if (!connection_) return false;
+    const bool released = connection_->Execute("RELEASE row;");
+    if (released) connection_ = nullptr;
+    return released;
+}
+
+Savepoint::~Savepoint() {
+    if (!connection_) return;
+    connection_->Execute("ROLLBACK TO row;");
+    connection_->Execute("RELEASE row;");
+}
+
 }  // namespace veltrane::db

@@ -96,4 +96,37 @@ private:
     Connection* connection_;
 };
 
+// A read transaction: the reads inside it see one state of the database and
+// share one lock instead of taking and dropping it for each query. Ended
+// (it wrote nothing) when it goes.
+class ReadTransaction {
+public:
+    static std::optional<ReadTransaction> Begin(Connection& connection);
+    ReadTransaction(ReadTransaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+    ReadTransaction& operator=(ReadTransaction&&) = delete;
+    ReadTransaction(const ReadTransaction&) = delete;
+    ~ReadTransaction();
+
+private:
+    explicit ReadTransaction(Connection* connection) : connection_(connection) {}
+    Connection* connection_;
+};
+
+// A part of a write transaction that is undone alone: rows written together
+// each stand in one, so a row the database refuses takes nothing else with
+// it. Rolled back to its start unless released.
+class Savepoint {
+public:
+    static std::optional<Savepoint> Begin(Connection& connection);
+    Savepoint(Savepoint&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
+    Savepoint& operator=(Savepoint&&) = delete;
+    Savepoint(const Savepoint&) = delete;
+    ~Savepoint();
+    bool Release();
+
+private:
+    explicit Savepoint(Connection* connection) : connection_(connection) {}
+    Connection* connection_;
+};
+
 }  // namespace veltrane::db

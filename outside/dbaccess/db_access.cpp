@@ -99,4 +99,14 @@ std::optional<Transaction> DbAccess::BeginTransaction() {
     return Transaction::Begin(*connection_);
 }
 
+std::optional<ReadTransaction> DbAccess::BeginReadTransaction() {
+    if (!connection_) return std::nullopt;
+    return ReadTransaction::Begin(*connection_);
+}
+
+std::optional<Savepoint> DbAccess::BeginSavepoint() {
+    if (!connection_ || !connection_->InTransaction()) return std::nullopt;
+    return Savepoint::Begin(*connection_);
+}
+
 }  // namespace veltrane::db

@@ -62,6 +62,11 @@ public:
     // Groups statements (a delete with its insert) so that no other process
     // writes between them and both take effect or neither.
     std::optional<Transaction> BeginTransaction();
+    // Reads that share one state of the database and one lock; nothing when
+    // a transaction is open already (its reads share its own).
+    std::optional<ReadTransaction> BeginReadTransaction();
+    // A part of the open transaction that can be undone alone.
+    std::optional<Savepoint> BeginSavepoint();
     // True while a transaction begun on this database is open (they do not nest).
     bool InTransaction() const { return connection_ && connection_->InTransaction(); }
 

@@ -24,6 +24,10 @@ constexpr int32_t kTextNotScanned = 2;
 // names the object and the threat): missing from the list, so the scan's
 // result is not complete.
 constexpr int32_t kTextNotStored = 3;
+// Several such detections in one text (named_list.h), each as the text
+// kTextNotStored carries: a scan's end names thousands inside the window's
+// bound.
+constexpr int32_t kTextNotStoredList = 4;
 constexpr int32_t kTextScanFinished = 10;
 constexpr int32_t kTextHandshake = -1;
 

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -413,6 +414,102 @@ TEST_F(EngineScanThroughTheHook, AStopWhileAnotherProgramHoldsTheDatabaseLosesNo
                       1)
                 << threat;
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"AVSCAN").empty());
+    }
+}
+
+// An archive of infected members: each is told to the window as it is found
+// and filed once the archive's scan ends, each with the detection flash when
+// effects are on, as the product's settings have them. The Stop comes in the
+// reply to the last member's threat text, or, with the flash on, in the
+// reply to the first thing the engine sends once it files the members.
+// Whether the database is free or another program holds it, the engine
+// hears the Stop, shows no flash from then on and ends by itself inside the
+// window's real bound, and every member is written or named, once.
+TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesNone) {
+    enum class StopAt { LastThreatText, FilingUnderWay };
+    struct Case {
+        const char* name;
+        bool flash;
+        int members;
+        bool held;
+        StopAt stop;
+    };
+    const Case cases[] = {
+        {"flash, 40, free", true, 40, false, StopAt::LastThreatText},
+        {"flash, 40, held", true, 40, true, StopAt::LastThreatText},
+        {"flash, 40, free, stop while the flashes run", true, 40, false, StopAt::FilingUnderWay},
+        {"no flash, 20000, free", false, 20000, false, StopAt::LastThreatText},
+        {"no flash, 20000, held", false, 20000, true, StopAt::LastThreatText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        settings_.SetDword(L"AppEffects", c.flash ? 1 : 0);
+        TempFolder data;
+        // Past the byte patterns' size, the archive is read for its members;
+        // the padding comes first, so nothing is scanned after the last threat.
+        ZipWriter zip;
+        zip.AddStored("pad", std::string(40000, 'p'));
+        for (int i = 0; i < c.members; ++i) zip.AddStored("m" + std::to_string(i) + ".com", TestFileBytes());
+        const std::wstring archive = data.WriteFile(L"members.zip", zip.Build()).wstring();
+        ResetScanParams();
+        AdvancedScanChoices choices;
+        choices.scanAllExtensions = true;
+        choices.scanArchives = true;
+        app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+
+        std::optional<ThreatDatabaseLock> held;
+        if (c.held) held.emplace(program_.path());
+        int threatMessages = 0;
+        bool filing = false, stopped = false;
+        display_.onThreat = [&] {
+            if (++threatMessages < c.members) return;
+            if (c.stop == StopAt::FilingUnderWay) filing = true;
+            else if (!std::exchange(stopped, true)) RequestEngineStop();
+        };
+        // Whatever the engine sends after the last threat text belongs to the
+        // filing: the counters it asks with, or a name it could not write.
+        const auto stopOnceFiling = [&] {
+            if (filing && !std::exchange(stopped, true)) RequestEngineStop();
+        };
+        display_.onCounts = stopOnceFiling;
+        display_.onObject = [&](const std::wstring&) { stopOnceFiling(); };
+        ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
+        EngineStopProgress progress = EngineStopProgress::StillRunning;
+        while ((progress = FinishOrTerminateEngineStop(engine_)) == EngineStopProgress::StillRunning &&
+               engine_.Running()) {
+            PumpPendingMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        held.reset();
+        display_.onThreat = nullptr;
+        display_.onCounts = nullptr;
+        display_.onObject = nullptr;
+        ASSERT_TRUE(stopped) << "the engine never asked the window while it filed the members";
+        EXPECT_EQ(progress, EngineStopProgress::EndedByItself) << "the window had to end the engine";
+        EXPECT_EQ(threatMessages, c.members);
+        EXPECT_EQ(CurrentScan().params.ThreatsDetected, c.members);
+
+        // Each member once: a row, or a name in the window's list of those not written.
+        std::map<std::wstring, int> seen;
+        for (const DetectionRow& row : ReadDetectionRows(program_.path(), L"AVSCAN")) {
+            const size_t member = row.path.find(L"^^^");
+            ++seen[member == std::wstring::npos ? row.path : row.path.substr(member + 3)];
+        }
+        const std::wstring shown = archive + L" - ";
+        for (const std::wstring& text : CurrentScan().params.NotStoredDetections) {
+            const size_t at = text.find(shown);
+            const size_t end = text.rfind(L" (EICAR.Test.File)");
+            ++seen[at == std::wstring::npos || end == std::wstring::npos
+                       ? text
+                       : text.substr(at + shown.size(), end - at - shown.size())];
+        }
+        int once = 0;
+        for (int i = 0; i < c.members; ++i) once += seen[L"m" + std::to_wstring(i) + L".com"] == 1 ? 1 : 0;
+        EXPECT_EQ(once, c.members) << "members lost or filed twice";
+        EXPECT_EQ(seen.size(), static_cast<size_t>(c.members)) << "a row or a name of something else";
+        if (c.held) EXPECT_EQ(CurrentScan().params.DetectionsNotStored, c.members);
+        else EXPECT_EQ(CurrentScan().params.DetectionsNotStored, 0) << "a free database took every row";
     }
 }
 

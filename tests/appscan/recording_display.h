@@ -23,6 +23,7 @@ public:
     void SetScanCountCaptions(const std::wstring& scanned, const std::wstring& detected) override {
         scannedCaption = scanned;
         detectedCaption = detected;
+        if (onCounts) onCounts();
     }
     int32_t ActiveFrame() const override { return activeFrame; }
     void ShowProgressBar(int32_t min, int32_t max, int32_t value) override {
@@ -37,6 +38,9 @@ public:
     std::function<void(const std::wstring&)> onObject;
     // Called on each threat message, before the engine gets its reply.
     std::function<void()> onThreat;
+    // Called on each count the window shows (the engine's counters among
+    // them), before the engine gets its reply.
+    std::function<void()> onCounts;
     int scanDone = 0, threats = 0;
     std::wstring scannedCaption, detectedCaption;
     int32_t activeFrame = app::kScanningScreen;

@@ -11,9 +11,13 @@
 #include "tests/engine/pe_builder.h"
 #include "tests/receiver/detection_rows.h"
 #include "tests/zelvor/zip_writer.h"
+#include "libs/win32/scoped_handles.h"
 
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace veltrane;
@@ -283,6 +287,112 @@ TEST_F(EngineUnstoredDetection, EveryCountedDetectionIsWritten) {
                         {zip.wstring() + L"^^^NO NAME", L"EICAR.Test.File"},
                         {zip.wstring() + L"^^^_evil.com", L"EICAR.Test.File"}}));
     EXPECT_TRUE(Texts(receiver, protocol::kTextNotStored).empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring RowKey(const DetectionRow& row) { return row.archive + L"|" + row.path; }
+
+// Another program may hold the threat database for a whole scan, with no
+// stop to end it: the engine never waits for the lock to end, it ends by
+// itself and names every detection (with a free database it writes them).
+// Two members of one archive whose names differ only in case are two
+// detections: filed, or named, each on its own.
+TEST_F(EngineUnstoredDetection, EveryDetectionIsFiledOrNamedWhetherTheDatabaseIsFreeOrHeld) {
+    struct Case {
+        const char* name;
+        bool held;
+        bool singlePath;
+    };
+    for (const Case& c : {Case{"free", false, false}, Case{"free, a single path", false, true},
+                          Case{"held to the end", true, false}, Case{"held to the end, a single path", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ClearDetectionRows(program_.path(), L"AVSCAN");
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"EXP"))
+            std::filesystem::remove(entry.path());
+        TempFolder data;
+        const std::wstring plain = data.WriteFile(L"plain.com", TestFileBytes()).wstring();
+        const std::wstring twins = data.WriteFile(L"twins.zip", ZipWriter()
+                                                                    .AddStored("pad", std::string(40000, 'p'))
+                                                                    .AddStored("m.com", TestFileBytes())
+                                                                    .AddStored("M.COM", TestFileBytes())
+                                                                    .Build())
+                                       .wstring();
+        ScanRequest request = FolderRequest(data.path());
+        request.header.ScanArchives = kRecordTrue;
+        if (c.singlePath) request.Extensions = "RTP";
+        std::optional<ThreatDatabaseLock> lock;
+        if (c.held) lock.emplace(program_.path());
+        EngineReceiver receiver;
+        // A scan that waited for the lock to end would meet the run's limit here.
+        ASSERT_NO_FATAL_FAILURE(Run(receiver, request));
+        lock.reset();
+
+        EXPECT_EQ(receiver.CountTexts(protocol::kTextThreatDetected), 3);
+        const std::set<std::wstring> expected = {L"0|" + plain, L"1|" + twins + L"^^^m.com",
+                                                 L"1|" + twins + L"^^^M.COM"};
+        std::multiset<std::wstring> filed;
+        for (const DetectionRow& row : ReadDetectionRows(program_.path(), c.singlePath ? L"MALQUEUE" : L"AVSCAN"))
+            filed.insert(RowKey(row));
+        const std::vector<std::wstring> named = Texts(receiver, protocol::kTextNotStored);
+        if (!c.held) {
+            EXPECT_EQ(filed, std::multiset<std::wstring>(expected.begin(), expected.end()));
+            EXPECT_TRUE(named.empty());
+            continue;
+        }
+        EXPECT_TRUE(filed.empty());
+        const std::multiset<std::wstring> namedSet(named.begin(), named.end());
+        EXPECT_EQ(namedSet, (std::multiset<std::wstring>{kNotStoredLabel + plain + L" (EICAR.Test.File)",
+                                                          kNotStoredLabel + twins + L" - m.com (EICAR.Test.File)",
+                                                          kNotStoredLabel + twins + L" - M.COM (EICAR.Test.File)"}));
+        if (c.singlePath) {
+            const std::string report = SinglePathReportText();
+            for (const std::wstring& text : named) {
+                const std::wstring object = text.substr(std::wstring(kNotStoredLabel).size());
+                EXPECT_NE(report.find(std::string(object.begin(), object.end())), std::string::npos) << report;
+            }
+        }
+    }
+}
+
+// The window goes (its program ends, as a crash would end it) while the
+// detection's row waits for a held database. Nothing will end the engine
+// from outside now, and nobody is left to tell what it kept: its last try
+// waits for the lock as long as a write of the database would, and once
+// the other program lets go, the row is written.
+TEST_F(EngineUnstoredDetection, AWindowGoneWhileTheDatabaseIsHeldLosesNoDetection) {
+    const std::wstring threat = data_.WriteFile(L"gone.com", TestFileBytes()).wstring();
+    data_.WriteFile(L"clean.txt", "nothing here");
+    const std::wstring eventName = L"VeltraneTestLastTry-" + std::to_wstring(GetCurrentProcessId());
+    const win32::ScopedHandle lastTry(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+    ASSERT_TRUE(lastTry);
+    const ScopedTestHook hook(L"VELTRANE_LAST_TRY_EVENT", eventName);
+    std::optional<ThreatDatabaseLock> lock(std::in_place, program_.path());
+
+    // This thread runs the window; another lets go of the lock once the
+    // engine's last try waits for it (or, should it never come, once the
+    // engine has had all the time a write could ever wait).
+    std::thread letGo([&] {
+        WaitForSingleObject(lastTry.get(), 60000);
+        lock.reset();
+    });
+    EngineReceiver receiver;
+    bool gone = false;
+    receiver.onEvent = [&](EngineReceiver& window, const EngineEvent& e) {
+        if (e.kind == EngineEvent::Text && e.code == protocol::kTextThreatDetected && !std::exchange(gone, true))
+            DestroyWindow(window.window());
+    };
+    ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
+    const auto exitCode = receiver.RunEngine(engine(), 120000);
+    letGo.join();
+    EXPECT_TRUE(gone) << "no threat message";
+    EXPECT_TRUE(exitCode.has_value()) << "the engine did not end";
+    EXPECT_EQ(WaitForSingleObject(lastTry.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the engine never tried its kept row at the end";
+    EXPECT_EQ(FiledPaths(), std::set<std::wstring>{threat}) << "the detection was lost";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/receiver/engine_receiver.h"
 
+#include "suite/protocol/named_list.h"
+
 #include "tests/support/child_process.h"
 
 #include <psapi.h>
@@ -164,6 +166,20 @@ LRESULT EngineReceiver::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (!acknowledgeHandshakeText) return Record(event, 0);
             gotHandshakeText_ = true;
             return Record(event, kEngineAck);
+        case kTextNotStoredList:
+            // Recorded as the detections it names, each as if sent alone; a
+            // list that does not unpack is recorded as it came, and fails
+            // whoever looks for the names.
+            if (const auto named = UnpackNamedList(event.text)) {
+                for (const std::wstring& text : *named) {
+                    EngineEvent one = event;
+                    one.code = kTextNotStored;
+                    one.text = text;
+                    Record(one, controlWord);
+                }
+                return controlWord;
+            }
+            return Record(event, controlWord);
         default:
             if (event.code == kTextCurrentObject && !firstObjectMs_) firstObjectMs_ = MsSinceStart();
             event.reply = controlWord;

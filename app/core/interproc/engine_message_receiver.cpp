@@ -1,6 +1,7 @@
 #include "app/core/interproc/engine_message_receiver.h"
 
 #include "suite/protocol/engine_messages.h"
+#include "suite/protocol/named_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,14 +64,19 @@ EngineMessageReceiver::Result EngineMessageReceiver::OnText(int32_t code, std::w
             }
             return {true, kEngineAck};
         case kTextNotScanned:
-        case kTextNotStored: {
+        case kTextNotStored:
+        case kTextNotStoredList: {
             // Named in the report; shown like the current object meanwhile.
             // A detection not written was scanned: it is named on its own.
-            if (code == kTextNotStored) {
-                params_.NotStoredDetections.push_back(state_.msgText);
-                params_.DetectionsNotStored += 1;
-            } else {
+            if (code == kTextNotScanned) {
                 params_.NotScannedObjects.push_back(state_.msgText);
+            } else {
+                // A list that does not unpack still names something: as it came.
+                auto named = code == kTextNotStoredList ? UnpackNamedList(state_.msgText) : std::nullopt;
+                if (!named) named.emplace(1, state_.msgText);
+                for (std::wstring& detection : *named) params_.NotStoredDetections.push_back(std::move(detection));
+                params_.DetectionsNotStored += static_cast<int32_t>(named->size());
+                state_.msgText = params_.NotStoredDetections.back();
             }
             const int32_t reply = state_.scanControlWord;
             if (early) early(reply);
