@@ -73,16 +73,21 @@ void DetectionList::AppendDetectionBlock(const classification::TextLookup& text,
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION"), threatName)
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
         .Labelled(kIndent, text(L"TEXT_TACTION_RISK_LEVEL"), risk);
+    blocksByPath_[std::wstring(path)].push_back(blocks_.size());
     blocks_.push_back({std::wstring(threatName), std::wstring(path), actionMode, lines.Take(),
                        ReportLines().Line(text(ActionKey(actionMode))).Take()});
 }
 
 void DetectionList::MarkNotQueued(const classification::TextLookup& text, std::wstring_view threatName,
                                   std::wstring_view path) {
+    const auto blocks = blocksByPath_.find(std::wstring(path));
+    if (blocks == blocksByPath_.end()) return;
     // A file removed or quarantined says so truly, with a row or without.
-    for (Block& block : blocks_)
-        if (block.actionMode == ReportActionMode::None && block.threatName == threatName && block.path == path)
+    for (const size_t index : blocks->second) {
+        Block& block = blocks_[index];
+        if (block.actionMode == ReportActionMode::None && block.threatName == threatName)
             block.actionLine = ReportLines().Line(text(L"REALTIME_ACTION_NOT_QUEUED")).Take();
+    }
 }
 
 std::wstring DetectionList::Text() const {

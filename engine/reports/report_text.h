@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrane::engine {
@@ -51,6 +52,7 @@ public:
     const std::wstring& NotScannedText() const { return notScanned_; }
     void Clear() {
         blocks_.clear();
+        blocksByPath_.clear();
         notScanned_.clear();
     }
 
@@ -62,6 +64,8 @@ private:
         std::wstring actionLine;  // with its line end
     };
     std::vector<Block> blocks_;
+    // The blocks of each path: a scan's end marks thousands of them.
+    std::unordered_map<std::wstring, std::vector<size_t>> blocksByPath_;
     std::wstring notScanned_;
 };
 

@@ -29,6 +29,7 @@
 #include <cwctype>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 using namespace veltrane;
@@ -85,7 +86,7 @@ protected:
         return static_cast<int>(std::count(display_.objects.begin(), display_.objects.end(), text));
     }
 
-    ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales"};
+    ProgramFolder program_{L"Engine.dll", L"System", L"trtexp.sys", L"Libraries", L"Locales", L"Reports"};
     TempFolder windowsRoot_;
     WindowsFolderOverride windows_{windowsRoot_.path()};
     SettingsKey settings_;
@@ -424,7 +425,8 @@ TEST_F(EngineScanThroughTheHook, AStopWhileAnotherProgramHoldsTheDatabaseLosesNo
 // reply to the first thing the engine sends once it files the members.
 // Whether the database is free or another program holds it, the engine
 // hears the Stop, shows no flash from then on and ends by itself inside the
-// window's real bound, and every member is written or named, once.
+// window's real bound, and every member is written or named, once; the
+// Explorer entry's scan names them in its report as well.
 TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesNone) {
     enum class StopAt { LastThreatText, FilingUnderWay };
     struct Case {
@@ -433,6 +435,7 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
         int members;
         bool held;
         StopAt stop;
+        bool singlePath = false;  // the Explorer entry's scan: the queue and a report
     };
     const Case cases[] = {
         {"flash, 40, free", true, 40, false, StopAt::LastThreatText},
@@ -440,10 +443,15 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
         {"flash, 40, free, stop while the flashes run", true, 40, false, StopAt::FilingUnderWay},
         {"no flash, 20000, free", false, 20000, false, StopAt::LastThreatText},
         {"no flash, 20000, held", false, 20000, true, StopAt::LastThreatText},
+        {"no flash, 20000, held, a single path", false, 20000, true, StopAt::LastThreatText, true},
     };
+    const std::filesystem::path reports = program_ / L"Reports" / L"EXP";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClearDetectionRows(program_.path(), L"AVSCAN");
+        const wchar_t* table = c.singlePath ? L"MALQUEUE" : L"AVSCAN";
+        ClearDetectionRows(program_.path(), table);
+        std::filesystem::remove_all(reports);
+        std::filesystem::create_directories(reports);
         settings_.SetDword(L"AppEffects", c.flash ? 1 : 0);
         TempFolder data;
         // Past the byte patterns' size, the archive is read for its members;
@@ -453,10 +461,15 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
         for (int i = 0; i < c.members; ++i) zip.AddStored("m" + std::to_string(i) + ".com", TestFileBytes());
         const std::wstring archive = data.WriteFile(L"members.zip", zip.Build()).wstring();
         ResetScanParams();
-        AdvancedScanChoices choices;
-        choices.scanAllExtensions = true;
-        choices.scanArchives = true;
-        app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+        if (c.singlePath) {
+            ASSERT_TRUE(HookWindow(button_.handle(), true, &display_));
+            app::SetupPathScan(CurrentScan().params, data.wpath() + L"\\");
+        } else {
+            AdvancedScanChoices choices;
+            choices.scanAllExtensions = true;
+            choices.scanArchives = true;
+            app::SetupAdvancedScan(CurrentScan().params, data.wpath() + L"\\", choices, ScanPresetSources());
+        }
 
         std::optional<ThreatDatabaseLock> held;
         if (c.held) held.emplace(program_.path());
@@ -492,7 +505,7 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
 
         // Each member once: a row, or a name in the window's list of those not written.
         std::map<std::wstring, int> seen;
-        for (const DetectionRow& row : ReadDetectionRows(program_.path(), L"AVSCAN")) {
+        for (const DetectionRow& row : ReadDetectionRows(program_.path(), table)) {
             const size_t member = row.path.find(L"^^^");
             ++seen[member == std::wstring::npos ? row.path : row.path.substr(member + 3)];
         }
@@ -510,7 +523,23 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
         EXPECT_EQ(seen.size(), static_cast<size_t>(c.members)) << "a row or a name of something else";
         if (c.held) EXPECT_EQ(CurrentScan().params.DetectionsNotStored, c.members);
         else EXPECT_EQ(CurrentScan().params.DetectionsNotStored, 0) << "a free database took every row";
+        if (!c.singlePath) continue;
+        std::vector<std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(reports)) written.push_back(entry.path());
+        ASSERT_EQ(written.size(), 1u) << "no report of the scan";
+        const std::string report = ReadWholeFile(written[0]);
+        const std::string named = std::string(archive.begin(), archive.end()) + " - ";
+        const std::string threat = " (EICAR.Test.File)";
+        std::set<std::string> inReport;
+        for (size_t at = report.find(named); at != std::string::npos; at = report.find(named, at + 1)) {
+            const size_t member = at + named.size();
+            const size_t end = report.find(threat, member);
+            if (end != std::string::npos && report.find('\n', member) > end)
+                inReport.insert(report.substr(member, end - member));
+        }
+        EXPECT_EQ(inReport.size(), static_cast<size_t>(c.members)) << "members the report does not name";
     }
+    ASSERT_TRUE(HookWindow(button_.handle(), false, &display_));
 }
 
 // The context-menu road: a single-path scan on the scan window's hook files
