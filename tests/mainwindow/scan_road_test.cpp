@@ -629,8 +629,8 @@ const ShippedWords kEnglish{
     L"Scan status: stopped before the end, not every threat found was added to the list",
     L"Threats detected: 2",
     L"Not every threat was handled",
-    L"The scan found threats that could not be added to the list, so no action was taken on them. It ended before it "
-    L"could name them all, so the scan report lacks some or all of them; scan again to find them and deal with them.",
+    L"The scan found threats that could not be added to the list, so no action was taken on them. The scan report "
+    L"does not name them all; scan again to deal with them.",
     L"The scan found threats that could not be added to the list, so no action was taken on them. The scan report "
     L"names them; scan again to deal with them.",
 };
@@ -645,8 +645,7 @@ const ShippedWords kGerman{
     L"Erkannte Bedrohungen: 2",
     L"Nicht alle Bedrohungen wurden behandelt",
     L"Die Pr\u00FCfung fand Bedrohungen, die nicht in die Liste aufgenommen werden konnten; f\u00FCr sie wurde nichts "
-    L"unternommen. Sie endete, bevor sie alle nennen konnte, daher fehlen dem Pr\u00FCfbericht einige oder alle davon; "
-    L"pr\u00FCfen Sie erneut, um sie zu finden und zu behandeln.",
+    L"unternommen. Der Pr\u00FCfbericht nennt nicht alle von ihnen; pr\u00FCfen Sie erneut.",
     L"Die Pr\u00FCfung fand Bedrohungen, die nicht in die Liste aufgenommen werden konnten; f\u00FCr sie wurde nichts "
     L"unternommen. Der Pr\u00FCfbericht nennt sie; pr\u00FCfen Sie erneut.",
 };
