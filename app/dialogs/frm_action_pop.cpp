@@ -55,10 +55,12 @@ DialogFrameLook ActionPopFrame() {
 }  // namespace
 
 const wchar_t* ActionOutcomeKey(int option, const ThreatActions::ActionCounts& counts, bool queue,
-                                int32_t detectionsNotListed) {
+                                const UnlistedDetections& notListed) {
     if (counts.failed > 0) return L"TDESC_ACTION_NOT_TAKEN";
     if (!counts.saved) return L"TDESC_ACTION_NOT_SAVED";
-    if (!queue && detectionsNotListed > 0) return L"TDESC_THREATS_NOT_LISTED";
+    // The queue's list is not the scan's.
+    if (!queue && notListed.unnamed > 0) return L"TDESC_THREATS_NOT_RECORDED";
+    if (!queue && notListed.named > 0) return L"TDESC_THREATS_NOT_LISTED";
     return option >= 0 && option < FrmActionPop::kOptionCount ? kOptions[option].resultKey : L"TDESC_ACTION_NOT_TAKEN";
 }
 
@@ -158,7 +160,8 @@ void FrmActionPop::TakeAction() {
         const bool queue = binding_.prevFrame && binding_.prevFrame() == 10;
         if (binding_.list && binding_.takeAction)
             counts = binding_.takeAction(*binding_.list, option.all, option.remove, queue);
-        const int32_t notListed = binding_.detectionsNotListed ? binding_.detectionsNotListed() : 0;
+        const UnlistedDetections notListed =
+            binding_.detectionsNotListed ? binding_.detectionsNotListed() : UnlistedDetections{};
         (void)Message(ActionOutcomeKey(actionChoice_, counts, queue, notListed));
         if (binding_.actionPopDone) *binding_.actionPopDone = true;
     }

@@ -6,7 +6,8 @@
 //
 // The outcome is told as it was (ActionOutcomeKey): the option's result
 // message only when every entry was dealt with and recorded, and the list
-// held every detection of the scan (an empty list included).
+// held every detection of the scan (an empty list included); a list that
+// lacks detections says whether the scan report names them.
 #pragma once
 
 #include "app/core/listview/list_view_control.h"
@@ -21,6 +22,14 @@
 
 namespace veltrane::app::dialogs {
 
+// The detections of a scan its list lacks: those the engine named as not
+// written (the scan report names them), and those nothing named (the
+// engine ended before it could).
+struct UnlistedDetections {
+    int32_t named = 0;
+    int32_t unnamed = 0;
+};
+
 // What the dialog works on, given by the main window (or a test).
 struct ActionPopBinding {
     ListViewControl* list = nullptr;  // LVProcesses while it shows detections
@@ -29,9 +38,9 @@ struct ActionPopBinding {
     std::function<void()> forceStopRefreshClean;
     // ModScan.TakeActionOnThreats(list, leave for later False, all, remove, from queue).
     std::function<ThreatActions::ActionCounts(ListViewControl& list, bool all, bool remove, bool queue)> takeAction;
-    // Detections of the scan that are not in its list (their rows were
-    // refused): no action of the dialog reaches them. None when empty.
-    std::function<int32_t()> detectionsNotListed;
+    // Detections of the scan that are not in its list: no action of the
+    // dialog reaches them. None when empty.
+    std::function<UnlistedDetections()> detectionsNotListed;
     // ActionPopDone (the navigation's ActionsTaken) and ActionAllOnly.
     bool* actionPopDone = nullptr;
     bool* actionAllOnly = nullptr;
@@ -46,10 +55,12 @@ struct ActionPopBinding {
 // The message that tells how option `option` (0 to 3) came out over a list
 // of the queue (`queue`) or of a scan's results. A file still in place
 // comes first ("TDESC_ACTION_NOT_TAKEN"), then rows the database refused
-// ("TDESC_ACTION_NOT_SAVED"), then detections of the scan the list lacks
-// ("TDESC_THREATS_NOT_LISTED"); else the option's own message.
+// ("TDESC_ACTION_NOT_SAVED"), then detections of the scan the list lacks:
+// some that nothing named ("TDESC_THREATS_NOT_RECORDED", true whether or not
+// others were named), or only named ones ("TDESC_THREATS_NOT_LISTED", which
+// sends the user to the report); else the option's own message.
 const wchar_t* ActionOutcomeKey(int option, const ThreatActions::ActionCounts& counts, bool queue,
-                                int32_t detectionsNotListed);
+                                const UnlistedDetections& notListed);
 
 class FrmActionPop final : public DialogForm {
 public:

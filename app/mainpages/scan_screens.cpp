@@ -126,11 +126,12 @@ bool ManualThreats(int32_t threats, int32_t autoClean, int32_t quarantine) {
 }
 
 KeyedText ScanOutcome(int32_t threats, int32_t state, bool autoHandling, bool notFullyScanned,
-                      bool notEveryRecorded) {
+                      bool notAllListed) {
     const bool ended = state == 5 || state == 3;
     if (threats > 0 && ended)
-        return {notEveryRecorded ? L"TEXT_SCAN_TERMINATED_NOT_RECORDED" : L"TEXT_SCAN_TERMINATED_THREATS", 0};
+        return {notAllListed ? L"TEXT_SCAN_TERMINATED_NOT_RECORDED" : L"TEXT_SCAN_TERMINATED_THREATS", 0};
     if (threats == 0 && ended) return {L"TEXT_SCAN_TERMINATED_NO_THREATS", 0};
+    if (threats > 0 && state == 4 && notAllListed) return {L"TEXT_SCAN_COMPLETE_NOT_LISTED", 0};
     if (threats > 0 && state == 4)
         return {autoHandling ? L"TEXT_SCAN_COMPLETE_THREATS_AUTOC" : L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC", 0};
     if (threats == 0 && state == 4)
@@ -298,7 +299,7 @@ void PaintScanDoneScreen(PageSurface& s, int32_t offset) {
     y = s.PaintFormText({s.Text(L"TEXT_SCAN_DONE_SUBTITLE"), L"Segoe UI Light", 14, 0, 1, y, x0, kFormLine});
     const KeyedText outcome =
         ScanOutcome(threats, scan.ScanState, settings.scanAutoClean != 0 || settings.scanQuarantine != 0,
-                    notFullyScanned, NotEveryDetectionRecorded(scan));
+                    notFullyScanned, DetectionsNotListed(scan) > 0);
     if (outcome.key)
         y = s.PaintFormText({ReplacePlaceholder(s.Text(outcome.key), std::to_wstring(scan.NotScannedObjects.size())),
                              L"Segoe UI", 10, 0, 1, y + 10, x0, kFormWrapped});

@@ -30,11 +30,14 @@ struct KeyedText {
 };
 // The outcome sentence of the scan done screen; key nullptr: none applies.
 // A finished scan that found no threat but left objects not fully scanned
-// says so, with their number for "/RPL1/" and where they are named. A
-// stopped scan whose engine was ended by force after it told of threats
-// (NotEveryDetectionRecorded) says that not every one reached the list.
+// says so, with their number for "/RPL1/" and where they are named. A scan
+// whose list lacks detections (DetectionsNotListed: rows the database
+// refused, or an engine that ended before it could say what became of
+// them) never says its threats only need the user's action or were
+// handled: a finished scan's sentence names the report, an ended one's says
+// to scan again.
 KeyedText ScanOutcome(int32_t threats, int32_t scanState, bool autoHandling, bool notFullyScanned,
-                      bool notEveryRecorded);
+                      bool notAllListed);
 // The action row's value: with no threat found but objects not fully
 // scanned, the report that names them, in the warning colour.
 KeyedText ScanActionValue(int32_t threats, int32_t autoClean, int32_t quarantine, bool notFullyScanned);

@@ -150,7 +150,10 @@ private:
         binding.takeAction = [](ListViewControl& list, bool all, bool remove, bool queue) {
             return ProgramThreatActions().TakeActionOnThreats(list, false, all, remove, queue);
         };
-        binding.detectionsNotListed = [] { return DetectionsNotListed(CurrentScan().params); };
+        binding.detectionsNotListed = [] {
+            const ScanParams& scan = CurrentScan().params;
+            return dialogs::UnlistedDetections{scan.DetectionsNotStored, DetectionsNotNamed(scan)};
+        };
         dialogs::ActionPopForm().Bind(std::move(binding));
     }
     void SetForeColor(const wchar_t* name, int index, COLORREF colour) {

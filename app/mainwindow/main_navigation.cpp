@@ -367,6 +367,7 @@ bool MainNavigation::StartEngineScan() {
     return move == Move::Moved && app::StartEngineScan();
 }
 void MainNavigation::RecordLastScan() { (void)Config().SetConfig(L"LAST_SCAN", NowText()); }
+int32_t MainNavigation::ListedScanResults() { return ProgramThreatActions().ListedScanResults().value_or(0); }
 
 void MainNavigation::SetBarValue(int32_t value) {
     if (forms::HostedControl* bar = form_.Ctl(L"ProgrLoad")) (void)bar->Put(L"Value", comkit::LongValue(value));

@@ -117,6 +117,7 @@ public:
     bool FinishEngineStop() override;
     bool StartEngineScan() override;
     void RecordLastScan() override;
+    int32_t ListedScanResults() override;
     void SetBarValue(int32_t value) override;
     void SetBarType(int32_t type) override;
     void SetTaskbarState(int32_t state) override;

@@ -67,6 +67,9 @@ void ScanMonitor::ProgressTick() {
 
     host_.SetProgressTimer(false);
     p.ScanEndTime = host_.Now();
+    // No engine writes the results any more: an end without the final
+    // message compares them with the threats it told of.
+    p.DetectionsListed = host_.ListedScanResults();
     if (p.ScanState == kScanFinished) {
         host_.SetBarValue(1000);
         // Nothing found but not everything read, or a detection missing

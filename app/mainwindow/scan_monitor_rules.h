@@ -50,6 +50,9 @@ public:
     // StartEngineScan; true when the engine runs.
     virtual bool StartEngineScan() = 0;
     virtual void RecordLastScan() = 0;  // "LAST_SCAN" := now
+    // The entries the results list would hold now (the scan's results rows
+    // the list is filled from); 0 when they cannot be read.
+    virtual int32_t ListedScanResults() = 0;
 
     // Controls and timers.
     virtual void SetBarValue(int32_t value) = 0;

@@ -170,6 +170,25 @@ TEST(ScanReportText, LinesThatDependOnTheScan) {
              i.scan.EngineEndedByForce = true;
          },
          L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_TERMINATED>\r\n"},
+        // An engine that ended without its final message after it told of
+        // more threats than the list holds and it named: as after a forced
+        // end. One whose every threat is listed was whole.
+        {"an engine that ended unfinished after a threat it never wrote",
+         [](ScanReportInputs& i) {
+             i.scan.ScanState = kScanEndedUnfinished;
+             i.scan.ThreatsDetected = 2;
+             i.scan.DetectionsListed = 1;
+             i.threatListText = L"    block\r\n\r\n";
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_NOT_ALL_RECORDED>\r\n\r\n<TEXT_REPORT_SCANNED 12>\r\n"
+         L"<TEXT_REPORT_DETECTED 2>\r\n\r\n<TEXT_REPORT_LIST> \r\n\r\n    block"},
+        {"an engine that ended unfinished after threats all listed",
+         [](ScanReportInputs& i) {
+             i.scan.ScanState = kScanEndedUnfinished;
+             i.scan.ThreatsDetected = 2;
+             i.scan.DetectionsListed = 2;
+         },
+         L"<TEXT_REPORT_ELAPSED> 0h 1m 56s\r\n<TEXT_REPORT_TERMINATED>\r\n"},
     };
     for (const Row& r : rows) {
         ScanReportInputs in = CustomScanInputs();

@@ -1,4 +1,5 @@
-// The scan presets and the request they become.
+// The scan presets and the request they become, and the rules that say
+// whether a scan's list holds every detection the engine told of.
 #include "app/core/scan/scan_params.h"
 #include "app/core/scan/scan_request_builder.h"
 
@@ -276,6 +277,54 @@ TEST(ScanRequestBuild, PathsOutsideTheCodePageUseTheirShortForm) {
     built = BuildScanRequest(p, codec);
     EXPECT_FALSE(built.request);
     EXPECT_EQ(built.error, ScanRequestError::TargetNotRepresentable);
+}
+
+// What the list lacks after each way a scan can end: the engine names a row
+// the database refused (the report names it); an engine ended by force, or
+// one that ended without its final message, may have told of threats that
+// neither have a row nor were named. An engine that ended by itself after a
+// stop or with its final message named every row it could not write.
+TEST(ScanListRules, DetectionsTheListLacksNamedOrNot) {
+    const struct {
+        const char* name;
+        int32_t state, threats, listed, named;
+        bool byForce;
+        bool notEveryRecorded;
+        int32_t notNamed, notListed;
+    } rows[] = {
+        {"finished, every threat listed", kScanFinished, 2, 2, 0, false, false, 0, 0},
+        {"finished, every threat refused and named", kScanFinished, 2, 0, 2, false, false, 0, 2},
+        {"finished, one refused and named", kScanFinished, 2, 1, 1, false, false, 0, 1},
+        // A finished engine names what it could not write: a count short of
+        // the threats (two detections of one member share a row) is no loss.
+        {"finished, fewer rows than threats", kScanFinished, 2, 1, 0, false, false, 0, 0},
+        {"stopped, ended by itself, one named", kScanStopped, 2, 1, 1, false, false, 0, 1},
+        {"stopped, ended by itself, fewer rows", kScanStopped, 2, 1, 0, false, false, 0, 0},
+        // Ended without its final message after its threat texts.
+        {"ended unfinished, nothing listed or named", kScanEndedUnfinished, 1, 0, 0, false, true, 1, 1},
+        {"ended unfinished, one of three listed", kScanEndedUnfinished, 3, 1, 0, false, true, 2, 2},
+        {"ended unfinished, one listed, one named, one neither", kScanEndedUnfinished, 3, 1, 1, false, true, 1, 2},
+        {"ended unfinished, every threat listed or named", kScanEndedUnfinished, 3, 2, 1, false, false, 0, 1},
+        {"ended unfinished, more rows than threats", kScanEndedUnfinished, 1, 2, 0, false, false, 0, 0},
+        {"ended unfinished, no threat", kScanEndedUnfinished, 0, 0, 0, false, false, 0, 0},
+        // Ended by force once a stop's bound had passed.
+        {"ended by force, nothing listed or named", kScanStopped, 2, 0, 0, true, true, 2, 2},
+        {"ended by force, one named, one neither", kScanStopped, 2, 0, 1, true, true, 1, 2},
+        {"ended by force, every threat listed", kScanStopped, 2, 2, 0, true, false, 0, 0},
+        {"ended by force before any threat", kScanStopped, 0, 0, 0, true, false, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScanParams p;
+        p.ScanState = r.state;
+        p.ThreatsDetected = r.threats;
+        p.DetectionsListed = r.listed;
+        p.DetectionsNotStored = r.named;
+        p.EngineEndedByForce = r.byForce;
+        EXPECT_EQ(NotEveryDetectionRecorded(p), r.notEveryRecorded);
+        EXPECT_EQ(DetectionsNotNamed(p), r.notNamed);
+        EXPECT_EQ(DetectionsNotListed(p), r.notListed);
+    }
 }
 
 }  // namespace

@@ -133,6 +133,20 @@ TEST_F(ThreatList, EntriesShowNameTypeRiskObjectAndState) {
     EXPECT_EQ(list_.Text(1), L"  Queued");
 }
 
+// The count the main window takes of a scan's results once its engine has
+// ended is what the results list shows: the scan's rows, pending or acted
+// on, files and members, and nothing of the queue.
+TEST_F(ThreatList, ListedScanResultsAreWhatTheListShows) {
+    EXPECT_EQ(actions_.ListedScanResults(), std::optional<int32_t>(0));
+    AddRow(L"AVSCAN", L"Worm.A", File(L"a.exe"));
+    AddRow(L"AVSCAN", L"Worm.B", File(L"b.exe"), L"1");
+    AddMemberRow(L"AVSCAN", L"Adware.Zip", L"C:\\box.zip^^^inner/x.com");
+    AddRow(L"MALQUEUE", L"Queued", File(L"q.exe"));
+    actions_.FillThreatList(list_, ThreatSource::ScanResults);
+    EXPECT_EQ(list_.Count(), 3);
+    EXPECT_EQ(actions_.ListedScanResults(), std::optional<int32_t>(list_.Count()));
+}
+
 TEST_F(ThreatList, SkipQueuesEveryPendingResultAndWritesTheReport) {
     const std::wstring a = File(L"a.exe"), quoted = File(L"it's here.com"), lost = L"not\\a full path.exe";
     AddRow(L"AVSCAN", L"Worm.A", a);

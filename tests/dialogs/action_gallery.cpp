@@ -1,11 +1,14 @@
 // The take-action dialog and the terminate confirmation in the states the
 // README shows, for tools/screenshot --layered:
-//   action_gallery.exe actionpop|actionpopall|actionpopempty|terminate
+//   action_gallery.exe actionpop|actionpopall|actionpopempty|actionpopnotlisted|actionpopnotrecorded|terminate
 // actionpop: the dialog as it opens; actionpopall: with only the options
 // for every entry offered; actionpopempty: the message a marked-only choice
-// with nothing marked brings, over the dialog; terminate: the question of
-// the process tree command. In the shipped English texts, or German with a
-// second argument "de".
+// with nothing marked brings, over the dialog; actionpopnotlisted and
+// actionpopnotrecorded: the message after every listed threat was
+// quarantined, when the scan's list lacked a detection the engine named as
+// not written, or two that nothing named (an engine ended before it could);
+// terminate: the question of the process tree command. In the shipped
+// English texts, or German with a second argument "de".
 #include "app/core/lang/mod_lang.h"
 #include "app/core/shared/message_box_params.h"
 #include "app/core/shared/pending_dialog.h"
@@ -32,11 +35,12 @@ namespace vt = veltrane::testing;
 namespace {
 
 dialogs::FrmActionPop* g_dialog = nullptr;
+int g_option = 1;
 
 // A modal show must not run inside a script step: the press comes from a timer.
 void CALLBACK PressTakeAction(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    g_dialog->ChooseOption(1);
+    g_dialog->ChooseOption(g_option);
     g_dialog->PressButton(0);
 }
 
@@ -85,6 +89,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     binding.text = [&](const std::wstring& key) { return lang.GetText(key); };
     binding.textPart = [&](const std::wstring& key, int32_t piece) { return lang.GetTextPart(key, piece); };
     binding.selectedCount = [] { return 0; };
+    // The scan's list lacked detections: quarantining every listed threat
+    // (none here) reaches none of them.
+    const bool notListed = state == L"actionpopnotlisted", notRecorded = state == L"actionpopnotrecorded";
+    if (notListed || notRecorded) {
+        g_option = 0;
+        binding.detectionsNotListed = [notListed] {
+            return notListed ? dialogs::UnlistedDetections{1, 0} : dialogs::UnlistedDetections{0, 2};
+        };
+    }
+    const bool messageOver = state == L"actionpopempty" || notListed || notRecorded;
     binding.actionPopDone = &done;
     binding.actionAllOnly = &allOnly;
     dialog.Bind(std::move(binding));
@@ -94,14 +108,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         content = dialog.Window();
         if (!shown()) return false;
         win32::WaitWithMessages(300);
-        if (state != L"actionpopempty") {
+        if (!messageOver) {
             vt::AnnounceLayered(host, dialog);
             vt::HoldPicture();
         }
         SetTimer(nullptr, 0, 10, PressTakeAction);
         return true;
     }};
-    if (state == L"actionpopempty") {
+    if (messageOver) {
         steps.push_back([&] {
             dialogs::FrmMsg& box = dialogs::MsgForm();
             vfx::VFXForm& boxHost = Hosts().Host(FormHost::Msg);

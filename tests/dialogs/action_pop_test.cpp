@@ -139,7 +139,7 @@ protected:
     int32_t selectedCount_ = 0;
     int32_t prevFrame_ = 19;
     int cleanStops_ = 0;
-    int32_t notListed_ = 0;  // detections of the scan its list lacks
+    app::dialogs::UnlistedDetections notListed_;  // detections of the scan its list lacks
     bool done_ = true;  // the load clears it
     bool allOnly_ = false;
     std::vector<Call> calls_;
@@ -356,20 +356,28 @@ TEST_F(ActionPopTest, AnEmptyListStillGetsTheResultMessage) {
 // quarantining "all" reaches nothing, and the box never says all threats
 // were quarantined. The queue's list is not the scan's: its box is the option's.
 TEST_F(ActionPopTest, AScanWhoseDetectionIsNotListedIsNeverCalledHandled) {
-    notListed_ = 1;
-    for (const int32_t prevFrame : {19, 10}) {
-        SCOPED_TRACE(prevFrame);
-        prevFrame_ = prevFrame;
-        messages_.clear();
-        Fill(prevFrame == 10 ? ThreatSource::Queue : ThreatSource::ScanResults);
-        ASSERT_TRUE(ShowWith({[&] {
-            dialog.ChooseOption(0);
-            dialog.PressButton(0);
-            return true;
-        }}));
-        ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].title, prevFrame == 10 ? L"TDESC_QUA_THREATS:0" : L"TDESC_THREATS_NOT_LISTED:0");
-        EXPECT_TRUE(done_);
+    // Named by the engine (the report names it), or named by nothing (an
+    // engine ended before it could say).
+    const struct {
+        app::dialogs::UnlistedDetections notListed;
+        const wchar_t* title;
+    } cases[] = {{{1, 0}, L"TDESC_THREATS_NOT_LISTED:0"}, {{0, 1}, L"TDESC_THREATS_NOT_RECORDED:0"}};
+    for (const auto& c : cases) {
+        notListed_ = c.notListed;
+        for (const int32_t prevFrame : {19, 10}) {
+            SCOPED_TRACE(::testing::Message() << "frame " << prevFrame << ", unnamed " << c.notListed.unnamed);
+            prevFrame_ = prevFrame;
+            messages_.clear();
+            Fill(prevFrame == 10 ? ThreatSource::Queue : ThreatSource::ScanResults);
+            ASSERT_TRUE(ShowWith({[&] {
+                dialog.ChooseOption(0);
+                dialog.PressButton(0);
+                return true;
+            }}));
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0].title, prevFrame == 10 ? L"TDESC_QUA_THREATS:0" : c.title);
+            EXPECT_TRUE(done_);
+        }
     }
 }
 
@@ -382,22 +390,29 @@ TEST(ActionOutcome, TheBoxSaysDoneOnlyWhenEverythingWasDoneAndRecorded) {
         int option;
         Counts counts;
         bool queue;
-        int32_t notListed;
+        app::dialogs::UnlistedDetections notListed;  // named, unnamed
         const wchar_t* key;
     } cases[] = {
-        {"all quarantined", 0, {2, 0, true}, false, 0, L"TDESC_QUA_THREATS"},
-        {"the marked quarantined", 1, {1, 0, true}, false, 0, L"TDESC_QUA_THREATS_SEL"},
-        {"all removed", 2, {2, 0, true}, true, 0, L"TDESC_REMOVED_THREATS"},
-        {"the marked removed", 3, {1, 0, true}, true, 0, L"TDESC_REMOVED_THREATS_SEL"},
-        {"an empty list", 0, {0, 0, true}, false, 0, L"TDESC_QUA_THREATS"},
-        {"a file still in place", 0, {1, 1, true}, false, 0, L"TDESC_ACTION_NOT_TAKEN"},
-        {"a file in place and rows refused", 2, {1, 1, false}, false, 1, L"TDESC_ACTION_NOT_TAKEN"},
-        {"rows refused", 0, {2, 0, false}, false, 0, L"TDESC_ACTION_NOT_SAVED"},
-        {"queue rows refused", 2, {1, 0, false}, true, 0, L"TDESC_ACTION_NOT_SAVED"},
-        {"rows refused, one not listed", 0, {1, 0, false}, false, 1, L"TDESC_ACTION_NOT_SAVED"},
-        {"one not listed", 0, {1, 0, true}, false, 1, L"TDESC_THREATS_NOT_LISTED"},
-        {"the only one not listed", 2, {0, 0, true}, false, 1, L"TDESC_THREATS_NOT_LISTED"},
-        {"the queue is not the scan's list", 0, {1, 0, true}, true, 1, L"TDESC_QUA_THREATS"},
+        {"all quarantined", 0, {2, 0, true}, false, {}, L"TDESC_QUA_THREATS"},
+        {"the marked quarantined", 1, {1, 0, true}, false, {}, L"TDESC_QUA_THREATS_SEL"},
+        {"all removed", 2, {2, 0, true}, true, {}, L"TDESC_REMOVED_THREATS"},
+        {"the marked removed", 3, {1, 0, true}, true, {}, L"TDESC_REMOVED_THREATS_SEL"},
+        {"an empty list", 0, {0, 0, true}, false, {}, L"TDESC_QUA_THREATS"},
+        {"a file still in place", 0, {1, 1, true}, false, {}, L"TDESC_ACTION_NOT_TAKEN"},
+        {"a file in place and rows refused", 2, {1, 1, false}, false, {1, 0}, L"TDESC_ACTION_NOT_TAKEN"},
+        {"rows refused", 0, {2, 0, false}, false, {}, L"TDESC_ACTION_NOT_SAVED"},
+        {"queue rows refused", 2, {1, 0, false}, true, {}, L"TDESC_ACTION_NOT_SAVED"},
+        {"rows refused, one not listed", 0, {1, 0, false}, false, {1, 0}, L"TDESC_ACTION_NOT_SAVED"},
+        {"rows refused, one unnamed", 0, {1, 0, false}, false, {0, 1}, L"TDESC_ACTION_NOT_SAVED"},
+        // Named: the report names them. Unnamed (alone or beside named ones):
+        // the report cannot name them all.
+        {"one not listed", 0, {1, 0, true}, false, {1, 0}, L"TDESC_THREATS_NOT_LISTED"},
+        {"the only one not listed", 2, {0, 0, true}, false, {1, 0}, L"TDESC_THREATS_NOT_LISTED"},
+        {"one nothing named", 0, {1, 0, true}, false, {0, 1}, L"TDESC_THREATS_NOT_RECORDED"},
+        {"two nothing named, the list empty", 2, {0, 0, true}, false, {0, 2}, L"TDESC_THREATS_NOT_RECORDED"},
+        {"one named and one nothing named", 0, {1, 0, true}, false, {1, 1}, L"TDESC_THREATS_NOT_RECORDED"},
+        {"the queue is not the scan's list", 0, {1, 0, true}, true, {1, 0}, L"TDESC_QUA_THREATS"},
+        {"the queue is not the scan's list, unnamed", 0, {1, 0, true}, true, {0, 1}, L"TDESC_QUA_THREATS"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(std::wstring(app::dialogs::ActionOutcomeKey(c.option, c.counts, c.queue, c.notListed)), c.key)

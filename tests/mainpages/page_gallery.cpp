@@ -15,8 +15,12 @@
 // earlier results), done-clean,
 // done-threats-left, done-quarantined, done-not-fully-scanned (no threat
 // found, two objects not fully scanned), done-not-stored (two threats found,
-// one of which could not be written to the list), done-not-recorded (a stop
-// that had to end the engine after it told of two threats); the list screens: queue (the action
+// one of which could not be written to the list), done-all-not-stored (two
+// threats found, neither of which could be written to the list, both named),
+// done-not-recorded (a stop that had to end the engine after it told of two
+// threats), done-ended-not-recorded (an engine that ended without its final
+// message after it told of two threats, neither listed nor named); the list
+// screens: queue (the action
 // queue with queued threats), detected (the detected list after a scan),
 // processes (this session's processes), reports-home and reports-settings
 // (as the slide's end leaves them: the last scan's report, or the stored
@@ -288,7 +292,9 @@ Canned CannedFor(const std::wstring& state, double now) {
     }
     if (state.rfind(L"done", 0) == 0) {
         c.pages.activeFrame = app::screen::kScanDone;
-        c.scan.ScanState = state == L"done-threats-left" || state == L"done-not-recorded" ? 3 : 4;
+        c.scan.ScanState = state == L"done-threats-left" || state == L"done-not-recorded" ? 3
+                           : state == L"done-ended-not-recorded"                             ? 5
+                                                                                             : 4;
         c.scan.ThreatsDetected = state == L"done-clean" || state == L"done-not-fully-scanned" ? 0 : 1;
         if (state == L"done-threats-left") c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
         if (state == L"done-not-fully-scanned")
@@ -306,6 +312,21 @@ Canned CannedFor(const std::wstring& state, double now) {
             c.scan.NotStoredDetections = {
                 L"Threat found, but not added to the list (its result could not be written): "
                 L"C:\\Users\\Public\\Downloads\\setup.com (EICAR-Test-File)"};
+        }
+        if (state == L"done-all-not-stored") {
+            c.scan.ThreatsDetected = 2;
+            c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+            c.scan.DetectionsNotStored = 2;
+            c.scan.NotStoredDetections = {
+                L"Threat found, but not added to the list (its result could not be written): "
+                L"C:\\Users\\Public\\Downloads\\setup.com (EICAR-Test-File)",
+                L"Threat found, but not added to the list (its result could not be written): "
+                L"C:\\Users\\Public\\Downloads\\tools.zip^^^run.com (EICAR-Test-File)"};
+        }
+        if (state == L"done-ended-not-recorded") {
+            c.scan.ThreatsDetected = 2;
+            c.settings.scanAutoClean = c.settings.scanQuarantine = 0;
+            c.scan.DetectionsListed = 0;  // the engine ended before it wrote or named either
         }
     }
     return c;

@@ -351,12 +351,17 @@ TEST(ScanDoneScreen, OutcomeAndActionTables) {
         int32_t threats, state;
         bool autoHandling, notFullyScanned;
         const wchar_t* key;
-        bool notEveryRecorded = false;
+        bool notAllListed = false;  // the list lacks detections, named or not
     };
     const Case outcomes[] = {{2, 3, false, false, L"TEXT_SCAN_TERMINATED_THREATS"},
                              {2, 5, true, false, L"TEXT_SCAN_TERMINATED_THREATS"},
                              {2, 3, false, false, L"TEXT_SCAN_TERMINATED_NOT_RECORDED", true},
                              {1, 3, true, false, L"TEXT_SCAN_TERMINATED_NOT_RECORDED", true},
+                             {2, 5, false, false, L"TEXT_SCAN_TERMINATED_NOT_RECORDED", true},
+                             // A finished scan whose list lacks detections never says
+                             // they only need the user's action, nor that they were handled.
+                             {2, 4, false, false, L"TEXT_SCAN_COMPLETE_NOT_LISTED", true},
+                             {1, 4, true, true, L"TEXT_SCAN_COMPLETE_NOT_LISTED", true},
                              {0, 3, false, false, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
                              {0, 3, false, true, L"TEXT_SCAN_TERMINATED_NO_THREATS"},
                              {1, 4, false, false, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC"},
@@ -366,7 +371,7 @@ TEST(ScanDoneScreen, OutcomeAndActionTables) {
                              {0, 1, false, false, nullptr},
                              {-1, 4, false, false, nullptr}};
     for (const Case& c : outcomes) {
-        const KeyedText t = ScanOutcome(c.threats, c.state, c.autoHandling, c.notFullyScanned, c.notEveryRecorded);
+        const KeyedText t = ScanOutcome(c.threats, c.state, c.autoHandling, c.notFullyScanned, c.notAllListed);
         EXPECT_EQ(t.key ? std::wstring(t.key) : L"-", c.key ? std::wstring(c.key) : L"-") << c.threats << c.state;
     }
     struct Action {
@@ -405,6 +410,7 @@ struct DoneCase {
     uint32_t actionColour;
     int notStored = 0;  // of those, detections the engine could not write to the threat database
     bool endedByForce = false;  // the stop's bound passed and the window ended the engine
+    int32_t listed = 0;         // the entries of the results list once the engine had ended
 };
 
 const DoneCase kDoneCases[] = {
@@ -426,10 +432,26 @@ const DoneCase kDoneCases[] = {
     {"threats quarantined, one object not fully scanned", 1, 4, 0, 1, 1, 83, L"TEXT_SCANNING_COMPLETED", 0x1CA323,
      L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_COMPLETE_THREATS_AUTOC", L"TEXT_SCAN_COMPLETE",
      0x1CA323, L"TEXT_SCAN_QUARANTINED", 0x1CA323},
-    // A detection missing from the list: not fully scanned, never completed.
+    // A detection missing from the list: not fully scanned, never completed,
+    // and the sentence says the list lacks what the report names.
     {"threats left to the user, one not stored", 2, 4, 0, 0, 1, 83, L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF,
-     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC",
+     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_COMPLETE_NOT_LISTED",
      L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF, 1},
+    {"every threat refused and named", 2, 4, 0, 0, 0, 83, L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF,
+     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_COMPLETE_NOT_LISTED",
+     L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF, 2},
+    {"quarantined automatically, one refused and named", 1, 4, 0, 1, 0, 83, L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF,
+     L"BUTTON_RAW_DATA", L"BUTTON_NOTHING_TO_CLEAN", false, L"TEXT_SCAN_COMPLETE_NOT_LISTED",
+     L"TEXT_SCAN_NOT_FULLY_SCANNED", 0x80FF, L"TEXT_SCAN_QUARANTINED", 0x1CA323, 1},
+    // The engine ended by itself without its final message after it told of
+    // two threats: when the list lacks what nothing named, the sentence says
+    // so as after a forced end; a list that holds both is whole.
+    {"engine died after two threats, none listed", 2, 5, 0, 0, 0, 83, L"TEXT_SCANNING_TERMINATED", 0x2010FF,
+     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_TERMINATED_NOT_RECORDED",
+     L"TEXT_SCAN_TERMINATED", 0x2010FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF},
+    {"engine died after two threats, both listed", 2, 5, 0, 0, 0, 83, L"TEXT_SCANNING_TERMINATED", 0x2010FF,
+     L"BUTTON_DETAILED_INFORMATION", L"BUTTON_TAKE_ACTION", true, L"TEXT_SCAN_TERMINATED_THREATS",
+     L"TEXT_SCAN_TERMINATED", 0x2010FF, L"TEXT_SCAN_TO_BE_TAKEN", 0x80FF, 0, false, 2},
     // The stop had to end the engine after it told of threats: it never
     // looks like a stop whose list is whole, nor like one without threats.
     {"stopped, the engine ended by force after two threats", 2, 3, 0, 0, 0, 83, L"TEXT_SCANNING_TERMINATED",
@@ -455,6 +477,7 @@ TEST(ScanDoneScreen, SetUpThenTexts) {
         for (int i = 0; i < c.notScanned; ++i) s.scan.NotScannedObjects.push_back(L"C:\\data\\nested.zip");
         s.scan.DetectionsNotStored = c.notStored;
         s.scan.EngineEndedByForce = c.endedByForce;
+        s.scan.DetectionsListed = c.listed;
         s.scan.ObjectsScanned = 1234;
         s.scan.ScanState = c.state;
         s.scan.ScanBeginTime = ToDateValue({2026, 3, 7, 14, 5, 9});

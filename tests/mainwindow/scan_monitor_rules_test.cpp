@@ -1,7 +1,8 @@
 // The scan monitor's steps on a fake clock and engine: the bar's cap, the
 // elapsed time across a pause, the end states (finished, stopped, killed,
-// killed while paused), the stop that lets the engine end by itself, and the
-// start that only runs from the initial-scan page.
+// killed while paused), the results counted at the end, the stop that lets
+// the engine end by itself, and the start that only runs from the
+// initial-scan page.
 #include "app/mainwindow/scan_monitor_rules.h"
 
 #include "app/mainwindow/page_state.h"
@@ -27,6 +28,8 @@ public:
     bool stopPending = false, endsRightAfterFinishLooks = false;
     std::function<void()> onSettle;
     int stopRequests = 0, finishCalls = 0, settles = 0, lastScanRecords = 0;
+    int32_t listed = 0;  // the entries the results list would hold
+    int listedReads = 0;
     int32_t barValue = -1, barType = 0, taskbarState = 0;
     std::wstring status, pauseCaption, scanningCaption;
     uint32_t statusColour = 0;
@@ -59,6 +62,10 @@ public:
         return startSucceeds;
     }
     void RecordLastScan() override { ++lastScanRecords; }
+    int32_t ListedScanResults() override {
+        ++listedReads;
+        return listed;
+    }
     void SetBarValue(int32_t v) override { barValue = v; }
     void SetBarType(int32_t t) override { barType = t; }
     void SetTaskbarState(int32_t s) override { taskbarState = s; }
@@ -161,6 +168,42 @@ TEST(ScanMonitor, EndStates) {
         EXPECT_FALSE(host.timer) << c.name;
         EXPECT_DOUBLE_EQ(host.params.ScanEndTime, host.now) << c.name;
         EXPECT_EQ(host.settles, 1) << c.name;
+    }
+}
+
+// The results list is counted once the engine has ended, never while it
+// may still write: an engine that ended without its final message after
+// telling of more threats than were listed or named left detections
+// nothing named; one whose every threat is listed or named did not.
+TEST(ScanMonitor, TheEndCountsTheListedResultsForTheThreatsToldOf) {
+    const struct {
+        const char* name;
+        int32_t state, threats, listed, notStored;
+        bool notEveryRecorded;
+        int32_t notNamed;
+    } cases[] = {
+        {"killed after two threats, none listed", kScanRunning, 2, 0, 0, true, 2},
+        {"killed after two threats, one listed", kScanRunning, 2, 1, 0, true, 1},
+        {"killed paused after two threats, one listed, one named", kScanPaused, 2, 1, 1, false, 0},
+        {"killed after two threats, both listed", kScanRunning, 2, 2, 0, false, 0},
+        {"finished, a threat listed", kScanFinished, 1, 1, 0, false, 0},
+        {"finished, a threat named", kScanFinished, 1, 0, 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        FakeMonitorHost host = Running();
+        host.params.ScanState = c.state;
+        host.params.ThreatsDetected = c.threats;
+        host.params.DetectionsNotStored = c.notStored;
+        host.listed = c.listed;
+        ScanMonitor monitor(host);
+        monitor.ProgressTick();
+        EXPECT_EQ(host.listedReads, 0) << c.name << ": counted while the engine ran";
+        host.running = false;
+        monitor.ProgressTick();
+        EXPECT_EQ(host.listedReads, 1) << c.name;
+        EXPECT_EQ(host.params.DetectionsListed, c.listed) << c.name;
+        EXPECT_EQ(NotEveryDetectionRecorded(host.params), c.notEveryRecorded) << c.name;
+        EXPECT_EQ(DetectionsNotNamed(host.params), c.notNamed) << c.name;
     }
 }
 

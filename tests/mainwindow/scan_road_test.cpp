@@ -15,8 +15,12 @@
 // start fails the scan with its own text; a stop a stand-in engine ignores,
 // which the window ends after the bound, and whose results screen and report
 // say that not every threat reached the list; and the program's take-action
-// dialog on results that lack a detection, and the box it shows. The request
-// is a custom scan of a folder with clean files and the standard test file.
+// dialog on results that lack a detection, and the box it shows; results
+// that lack detections (an engine ended from outside after its threats, a
+// stop that had to end it, every row refused and named), whose screen,
+// report and take-action box say what is true, in English and German. The
+// request is a custom scan of a folder with clean files and the standard
+// test file.
 #include "app/mainwindow/main_navigation.h"
 
 #include "app/core/config/mod_config.h"
@@ -294,14 +298,16 @@ protected:
     // this test program in the private program folder (true in the copy).
     bool RunsInProgramFolder() { return vt::RunsInProgramFolder(program); }
     // In the copy: the program's configuration step and language over its folder.
-    void LoadProgramConfiguration(bool autoClean) {
+    // Language 1 is the shipped English table, 2 the German one.
+    void LoadProgramConfiguration(bool autoClean, int32_t language = 1) {
         ASSERT_TRUE(Config().LoadConfig());
         // Its first-run defaults replaced the engine's settings of this test.
         settings.SetEngineDefaults(autoClean);
         Config().RefreshSettings();
         Lang().OnTextsLoaded([] { LoadMalwareTypeTable(); });
-        int32_t language = 1;
-        ASSERT_TRUE(Lang().LoadLanguages(language));
+        int32_t active = language;
+        ASSERT_TRUE(Lang().LoadLanguages(active));
+        ASSERT_EQ(active, language) << "the shipped table is not there";
     }
     // A scan of the data folder to its results, with the program's configuration.
     void ScanToTheResults(bool autoClean) {
@@ -601,6 +607,202 @@ TEST_F(ScanRoadTest, TakingActionOnResultsThatLackADetectionSaysNotEveryThreatWa
     EXPECT_EQ(g_actionPop.text, L"The scan found threats that could not be added to the list, so no action was taken "
                                 L"on them. The scan report names them; scan again to deal with them.");
     EXPECT_TRUE(std::filesystem::exists(threat));
+}
+
+// The words of the shipped tables the checks below read, in English and German.
+struct ShippedWords {
+    int32_t language;
+    const wchar_t* terminatedNotRecorded;  // TEXT_SCAN_TERMINATED_NOT_RECORDED
+    const wchar_t* completeNotListed;      // TEXT_SCAN_COMPLETE_NOT_LISTED
+    const wchar_t* reportNotAllRecorded;   // TEXT_REPORT_NOT_ALL_RECORDED
+    const wchar_t* reportTwoDetected;      // TEXT_REPORT_DETECTED of 2
+    const wchar_t* notHandled;             // the title of the boxes below
+    const wchar_t* notRecordedBox;         // TDESC_THREATS_NOT_RECORDED: nothing names some of them
+    const wchar_t* notListedBox;           // TDESC_THREATS_NOT_LISTED: the report names them
+};
+const ShippedWords kEnglish{
+    1,
+    L"The scan was stopped. Threats were found, but not every one could be added to the list (its result could not "
+    L"be written). Scan again to deal with them.",
+    L"The scan is complete. Threats were found, but not every one could be added to the list (its result could not "
+    L"be written). The scan report names those missing; scan again to deal with them.",
+    L"Scan status: stopped before the end, not every threat found was added to the list",
+    L"Threats detected: 2",
+    L"Not every threat was handled",
+    L"The scan found threats that could not be added to the list, so no action was taken on them. The scan report "
+    L"does not name them all; scan again to deal with them.",
+    L"The scan found threats that could not be added to the list, so no action was taken on them. The scan report "
+    L"names them; scan again to deal with them.",
+};
+const ShippedWords kGerman{
+    2,
+    L"Die Pr\u00FCfung wurde abgebrochen. Es wurden Bedrohungen gefunden, aber nicht alle konnten in die Liste "
+    L"aufgenommen werden (ihr Ergebnis konnte nicht gespeichert werden). Pr\u00FCfen Sie erneut, um sie zu behandeln.",
+    L"Die Pr\u00FCfung ist abgeschlossen. Es wurden Bedrohungen gefunden, aber nicht alle konnten in die Liste "
+    L"aufgenommen werden (ihr Ergebnis konnte nicht gespeichert werden). Der Pr\u00FCfbericht nennt die fehlenden; "
+    L"pr\u00FCfen Sie erneut, um sie zu behandeln.",
+    L"Pr\u00FCfstatus: vorzeitig angehalten, nicht jede gefundene Bedrohung wurde in die Liste aufgenommen",
+    L"Erkannte Bedrohungen: 2",
+    L"Nicht alle Bedrohungen wurden behandelt",
+    L"Die Pr\u00FCfung fand Bedrohungen, die nicht in die Liste aufgenommen werden konnten; f\u00FCr sie wurde nichts "
+    L"unternommen. Der Pr\u00FCfbericht nennt nicht alle von ihnen; pr\u00FCfen Sie erneut.",
+    L"Die Pr\u00FCfung fand Bedrohungen, die nicht in die Liste aufgenommen werden konnten; f\u00FCr sie wurde nichts "
+    L"unternommen. Der Pr\u00FCfbericht nennt sie; pr\u00FCfen Sie erneut.",
+};
+
+// Results whose list lacks detections, as the real main window shows them
+// in the program's own texts: the results screen's sentence, the report on
+// the raw data screen, and the box of the program's take-action dialog.
+class ResultsThatLackDetections : public ScanRoadTest {
+protected:
+    // The stand-in engine, which tells of two threats, writes no row and
+    // names none, as the Engine.dll of a folder of its own; its scan stands
+    // on the scanning screen once the window has counted both threats.
+    void ScanWithTheStandInUntilItsThreatsArrive(int32_t language) {
+        std::filesystem::copy_file(
+            vt::StagedProgramFolder().parent_path() / L"testbin" / L"appscan_stop_deaf_engine.exe",
+            standIn.path() / L"Engine.dll");
+        ASSERT_NO_FATAL_FAILURE(LoadProgramConfiguration(false, language));
+        dialogs::InstallDialogForms(Hosts());
+        realActionPop = true;
+        programPages = true;
+        ASSERT_NO_FATAL_FAILURE(OpenOnBeforeScan(standIn.wpath()));
+        ASSERT_NO_FATAL_FAILURE(GoAhead());
+        ASSERT_TRUE(ReachScanning());
+        ASSERT_TRUE(win32::WaitUntil([] { return CurrentScan().params.ThreatsDetected == 2; }, 15000))
+            << "the stand-in's detections did not arrive";
+    }
+    // The outcome sentences of the results screen drawn under `key`; no
+    // sentence that claims a whole list is drawn.
+    std::vector<std::wstring> OutcomeSaid(const wchar_t* key) {
+        paintedTexts.clear();
+        form->ObjectPaintEx(0);  // the screen draws its texts from the second paint on
+        EXPECT_EQ(pages->Screens().LastFailure(), "");
+        std::vector<std::wstring> said;
+        for (const PaintedPart& text : paintedTexts) {
+            for (const wchar_t* whole : {L"TEXT_SCAN_TERMINATED_THREATS", L"TEXT_SCAN_TERMINATED_NO_THREATS",
+                                         L"TEXT_SCAN_COMPLETE_THREATS_NO_AUTOC", L"TEXT_SCAN_COMPLETE_THREATS_AUTOC"})
+                EXPECT_NE(text.key, whole) << "the list is not whole";
+            if (text.key == key) said.push_back(text.text);
+        }
+        return said;
+    }
+    // The scan's report on the raw data screen (through the detailed
+    // information), then back to the results.
+    std::wstring ReportOnTheRawDataScreen() {
+        Click(1);
+        EXPECT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kActionQueue && !form->Sliding(); }, 5000));
+        EXPECT_EQ(form->ListModel().Count(), 0) << "the stand-in wrote no row";
+        Click(1);
+        EXPECT_TRUE(win32::WaitUntil([this] { return form->pages.activeFrame == screen::kRawData && !form->Sliding(); }, 5000));
+        const std::wstring report = form->TxtProcesses().Text();
+        Click(0);
+        EXPECT_TRUE(ReachResults());
+        return report;
+    }
+    // "Take action" on the results: the program's dialog quarantines every
+    // listed threat, and the box it then shows is read.
+    ActionPopRun TakeAction() {
+        g_actionPop = {};
+        g_actionPop.start = GetTickCount();
+        g_actionPop.timer = SetTimer(nullptr, 0, 20, AnswerActionPop);
+        Click(2);  // returns once the dialog has closed
+        if (!g_actionPop.read) KillTimer(nullptr, g_actionPop.timer);
+        return g_actionPop;
+    }
+    void ExpectTheBox(const ActionPopRun& run, const wchar_t* title, const wchar_t* text) {
+        ASSERT_FALSE(run.timedOut);
+        ASSERT_TRUE(run.pressed) << "the take-action dialog never showed";
+        ASSERT_TRUE(run.read) << "the dialog showed no box";
+        EXPECT_EQ(run.title, title);
+        EXPECT_EQ(run.text, text);
+    }
+
+    // An engine ended from outside once the window had counted its two
+    // threats (it had written no row and named none), with no final message.
+    void EndedFromOutsideAfterItsThreats(const ShippedWords& words) {
+        ASSERT_NO_FATAL_FAILURE(ScanWithTheStandInUntilItsThreatsArrive(words.language));
+        EngineProc().Terminate();
+        ASSERT_TRUE(ReachResults());
+        const ScanParams& scan = CurrentScan().params;
+        EXPECT_EQ(scan.ScanState, kScanEndedUnfinished);
+        EXPECT_FALSE(scan.EngineEndedByForce) << "the window did not end it";
+        EXPECT_EQ(scan.ThreatsDetected, 2);
+        EXPECT_EQ(scan.DetectionsNotStored, 0);
+        EXPECT_EQ(Rows(L"AVSCAN"), 0);
+        EXPECT_EQ(form->LabelCaption(L"LabDetected"), L"2");
+        EXPECT_EQ(OutcomeSaid(L"TEXT_SCAN_TERMINATED_NOT_RECORDED"),
+                  std::vector<std::wstring>{words.terminatedNotRecorded});
+
+        const std::wstring report = ReportOnTheRawDataScreen();
+        const auto has = [&report](const std::wstring& line) { return report.find(line) != std::wstring::npos; };
+        EXPECT_TRUE(has(L"\r\n" + std::wstring(words.reportNotAllRecorded) + L"\r\n"))
+            << win32::ToAnsi(report);
+        EXPECT_TRUE(has(L"\r\n" + std::wstring(words.reportTwoDetected) + L"\r\n")) << win32::ToAnsi(report);
+
+        ExpectTheBox(TakeAction(), words.notHandled, words.notRecordedBox);
+    }
+
+    // A finished scan whose only detection the database refused; the engine
+    // named it, so the report names it.
+    void EveryRowRefusedAndNamed(const ShippedWords& words) {
+        const std::wstring threat = (data.path() / L"sub" / L"threat.com").wstring();
+        const vt::ScopedEnvironmentValue fault(L"VELTRANE_TEST_FAULT", L"threat-row-refuse:" + threat);
+        ASSERT_NO_FATAL_FAILURE(LoadProgramConfiguration(false, words.language));
+        dialogs::InstallDialogForms(Hosts());
+        realActionPop = true;
+        programPages = true;
+        ASSERT_NO_FATAL_FAILURE(ScanWithTheProgramToTheResults());
+        const ScanParams& scan = CurrentScan().params;
+        ASSERT_EQ(scan.ScanState, kScanFinished);
+        ASSERT_EQ(scan.DetectionsNotStored, 1);
+        ASSERT_EQ(Rows(L"AVSCAN"), 0);
+        EXPECT_EQ(OutcomeSaid(L"TEXT_SCAN_COMPLETE_NOT_LISTED"), std::vector<std::wstring>{words.completeNotListed});
+        ExpectTheBox(TakeAction(), words.notHandled, words.notListedBox);
+        EXPECT_TRUE(std::filesystem::exists(threat));
+    }
+
+    const vt::TempFolder standIn;
+};
+
+TEST_F(ResultsThatLackDetections, AnEngineEndedFromOutsideAfterItsThreatsSaysNotEveryOneWasRecorded) {
+    if (!RunsInProgramFolder()) return;
+    EndedFromOutsideAfterItsThreats(kEnglish);
+}
+
+TEST_F(ResultsThatLackDetections, AnEngineEndedFromOutsideAfterItsThreatsSaysSoInGerman) {
+    if (!RunsInProgramFolder()) return;
+    EndedFromOutsideAfterItsThreats(kGerman);
+}
+
+// A stop the stand-in ignores: the window ends it after the bound. Nothing
+// was refused or named, so the list's shortfall is known from the forced
+// end alone; take action never says every threat was handled, nor that the
+// report names them.
+TEST_F(ResultsThatLackDetections, TakingActionAfterAStopThatHadToEndTheEngineSaysNothingNamesTheRest) {
+    if (!RunsInProgramFolder()) return;
+    ASSERT_NO_FATAL_FAILURE(ScanWithTheStandInUntilItsThreatsArrive(1));
+    Click(0);  // stop
+    ASSERT_TRUE(ReachResults());
+    const ScanParams& scan = CurrentScan().params;
+    EXPECT_TRUE(scan.EngineEndedByForce);
+    EXPECT_EQ(scan.ScanState, kScanStopped);
+    EXPECT_EQ(scan.DetectionsNotStored, 0);
+    EXPECT_TRUE(scan.NotStoredDetections.empty());
+    ExpectTheBox(TakeAction(), kEnglish.notHandled, kEnglish.notRecordedBox);
+}
+
+// Every detection of a finished scan refused and named: the results screen
+// says the list lacks what the report names, never that the threats found
+// only need the user's action, and take action sends the user to the report.
+TEST_F(ResultsThatLackDetections, EveryDetectionRefusedAndNamedIsSaidOnTheScreen) {
+    if (!RunsInProgramFolder()) return;
+    EveryRowRefusedAndNamed(kEnglish);
+}
+
+TEST_F(ResultsThatLackDetections, EveryDetectionRefusedAndNamedIsSaidOnTheScreenInGerman) {
+    if (!RunsInProgramFolder()) return;
+    EveryRowRefusedAndNamed(kGerman);
 }
 
 TEST_F(ScanRoadTest, NoEngineGivesTheScanFailedScreen) {

@@ -93,6 +93,7 @@ bool StartEngineScan(const std::wstring& programFolder, ClassExec& engine, HWND 
     scan.params.NotStoredDetections.clear();
     scan.params.DetectionsNotStored = 0;
     scan.params.EngineEndedByForce = false;
+    scan.params.DetectionsListed = 0;
     scan.params.TargetsNotFound = false;
     // Without a window to answer it the engine would wait out its hand-shake.
     if (!IsWindow(hookedWindow)) return false;

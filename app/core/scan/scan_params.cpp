@@ -42,6 +42,13 @@ void SetupPreset(ScanParams& params, int32_t type, int32_t locationKind, const s
     params.MinArchiveSize = 0;
 }
 
+// Threats told of that neither have a row in the results nor were named as
+// not written.
+int32_t DetectionsUnaccounted(const ScanParams& params) {
+    const int64_t accounted = int64_t{params.DetectionsListed} + params.DetectionsNotStored;
+    return static_cast<int32_t>(std::max<int64_t>(0, params.ThreatsDetected - accounted));
+}
+
 }  // namespace
 
 std::wstring LowerAscii(std::wstring text) {
@@ -58,13 +65,17 @@ bool NotFullyScanned(const ScanParams& params) {
     return NoThreatButNotFullyScanned(params) || params.DetectionsNotStored > 0;
 }
 
-bool NotEveryDetectionRecorded(const ScanParams& params) {
-    return params.EngineEndedByForce && params.ThreatsDetected > 0;
+bool NotEveryDetectionRecorded(const ScanParams& params) { return DetectionsNotNamed(params) > 0; }
+
+int32_t DetectionsNotNamed(const ScanParams& params) {
+    // An engine that ended by itself after a stop or with its final message
+    // named every detection it could not write.
+    const bool endedUnsaid = params.EngineEndedByForce || params.ScanState == kScanEndedUnfinished;
+    return endedUnsaid ? DetectionsUnaccounted(params) : 0;
 }
 
 int32_t DetectionsNotListed(const ScanParams& params) {
-    return NotEveryDetectionRecorded(params) ? std::max(params.DetectionsNotStored, int32_t{1})
-                                             : params.DetectionsNotStored;
+    return params.DetectionsNotStored + DetectionsNotNamed(params);
 }
 
 void ResetScanParams(ScanParams& params) {

@@ -60,6 +60,12 @@ struct ScanParams {
     // The window ended the engine from outside once a stop's bound had
     // passed: a detection it told of may have no row, and it named none.
     bool EngineEndedByForce = false;
+    // The rows of the scan's results (AVSCAN) the results list is filled
+    // from, counted once the engine had ended (0 when they could not be
+    // read): an engine ended by force, or one that ended without its final
+    // message, may have told of detections that neither have a row nor were
+    // named.
+    int32_t DetectionsListed = 0;
     // The last start found none of the targets, so no engine was started:
     // the scan failed screen says the location was not found.
     bool TargetsNotFound = false;
@@ -88,13 +94,18 @@ bool NoThreatButNotFullyScanned(const ScanParams& params);
 // The scan's result is not complete: that case, or a detection missing from
 // the list. Its status is never "completed".
 bool NotFullyScanned(const ScanParams& params);
-// The engine was ended from outside after it told of threats: the rows of
-// some may be missing from the list, unnamed. No view of the scan may claim
-// fewer threats than it told of, nor a whole list.
+// The engine ended before it could say what became of every threat it told
+// of (the window ended it by force, or it ended without its final message:
+// state 5), and it told of more threats than the results list holds and it
+// named as not written: the list lacks detections nothing named. No view of
+// the scan may claim fewer threats than it told of, nor a whole list.
 bool NotEveryDetectionRecorded(const ScanParams& params);
+// How many detections the list lacks that nothing named (0 unless
+// NotEveryDetectionRecorded): the scan report cannot name them.
+int32_t DetectionsNotNamed(const ScanParams& params);
 // How many detections the scan's list lacks, as far as is known: those the
-// engine named as not written, and at least one when it was ended before it
-// could name them. An action on the list never claims to have handled them.
+// engine named as not written and those nothing named. An action on the
+// list never claims to have handled them.
 int32_t DetectionsNotListed(const ScanParams& params);
 
 // A folder list of the settings ("folder|folder|") and whether settings

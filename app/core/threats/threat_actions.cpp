@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -73,7 +74,7 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
     if (!rows) return;
 
     for (const DetectionRow& row : *rows) {
-        if (!row.action) continue;
+        if (!Listed(row)) continue;
         const bool pending = *row.action == kNoAction;
         const bool inArchive = StoredInArchive(row.archive);
         const int32_t index = list.AddItem(L"  " + row.name, pending ? 0 : 1);
@@ -88,6 +89,12 @@ void ThreatActions::FillThreatList(ListViewControl& list, ThreatSource source) {
             list.SetTag(index, *row.action == kRemoved ? kTagRemoved : kTagHandled);
         Pump();
     }
+}
+
+std::optional<int32_t> ThreatActions::ListedScanResults() {
+    const auto rows = ReadRows(kScanTable, L"");
+    if (!rows) return std::nullopt;
+    return static_cast<int32_t>(std::count_if(rows->begin(), rows->end(), &Listed));
 }
 
 ThreatActions::ActionCounts ThreatActions::TakeActionOnThreats(ListViewControl& list, bool leaveForLater, bool all,

@@ -50,6 +50,9 @@ public:
     // ModScan.FillThreatList: source Queue lists MALQUEUE rows with action "0",
     // ScanResults every AVSCAN row.
     void FillThreatList(ListViewControl& list, ThreatSource source);
+    // How many entries FillThreatList(list, ScanResults) would list now;
+    // nothing when the table cannot be read.
+    std::optional<int32_t> ListedScanResults();
 
     // What one pass achieved on the entries it was asked to act on (pending
     // entries, all or the marked ones, unless left for later): how many were
@@ -116,6 +119,8 @@ private:
         std::wstring name, archive, path;
         std::optional<int32_t> action;  // none when the row holds no code
     };
+    // A row without an action code is not listed.
+    static bool Listed(const DetectionRow& row) { return row.action.has_value(); }
     // Every row of the table that meets the condition (blank: every row);
     // nothing when the table cannot be read. The set is closed before it returns.
     std::optional<std::vector<DetectionRow>> ReadRows(const wchar_t* table, const std::wstring& condition);
