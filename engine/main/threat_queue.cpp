@@ -81,13 +81,6 @@ bool ThreatQueue::WithinWait(bool refusedForTest, Wait wait, OnStop onStop, cons
     }
 }
 
-bool ThreatQueue::GoOnWriting() {
-    if (state_.Mode == EngineMode::RealTime) return !QuitRequested();
-    // A stop heard here spares the flashes; the rows are written all the same.
-    if (!Stopping()) static_cast<void>(AskWindowWhetherToStop(state_));
-    return true;
-}
-
 std::vector<RowOutcome> ThreatQueue::WriteRows(const RowList& rows, const wchar_t* table, bool late, Wait wait,
                                                OnStop onStop) {
     std::vector<RowOutcome> outcomes(rows.size(), RowOutcome::Held);
@@ -97,21 +90,20 @@ std::vector<RowOutcome> ThreatQueue::WriteRows(const RowList& rows, const wchar_
         const bool had = WithinWait(std::exchange(refused, false), wait, onStop, [&] {
             auto writer = DetectionRowWriter::Begin(db_);
             if (!writer) return false;
-            // A stopping scan writes the rest at once: the window's bound runs.
-            const bool inChunks = state_.Mode == EngineMode::RealTime || !Stopping();
             const Clock::time_point chunkEnd = Clock::now() + kWaitSlice;
             const size_t first = next;
             do {
                 const UnfiledRow& row = *rows[next];
                 outcomes[next] = late ? writer->WriteLate(table, row, row.RowsBefore) : writer->Write(table, row);
                 ++next;
-            } while (next < rows.size() && !(inChunks && Clock::now() >= chunkEnd));
+            } while (next < rows.size() && !(state_.Mode == EngineMode::RealTime && Clock::now() >= chunkEnd));
             if (!writer->Commit())
                 for (size_t i = first; i < next; ++i)
                     if (outcomes[i] == RowOutcome::Written) outcomes[i] = RowOutcome::Refused;
             return true;
         });
-        if (!had || (next < rows.size() && !GoOnWriting())) break;
+        // Real time gives way to a request to end: its end tries the rest.
+        if (!had || (next < rows.size() && QuitRequested())) break;
     }
     return outcomes;
 }
@@ -229,7 +221,7 @@ void ThreatQueue::ShowNotices(const std::vector<Detection>& detections) {
         // asked meanwhile, and from a stop on no flash shows.
         Clock::time_point asked = Clock::now();
         const auto stopHeard = [this, &asked] { return StopHeard(asked); };
-        for (size_t i = 0; i < detections.size() && !stopHeard(); ++i) ShowDetectionFlash(state_, flash_, stopHeard);
+        for (size_t i = 0; i < detections.size() && !Stopping(); ++i) ShowDetectionFlash(state_, flash_, stopHeard);
         break;
     }
     }

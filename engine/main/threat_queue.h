@@ -3,7 +3,7 @@
 // from the main window. A path has at most one MALQUEUE row: every write
 // deletes that path's rows first, in the same transaction as the insert.
 // Detections found together (the members of an archive) are written in one
-// transaction, in chunks of a moment each, and announced after it.
+// transaction and announced after it.
 //
 // Another program may hold the database's write lock for as long as it
 // likes, so no write waits the connection's busy time. A scan's write waits
@@ -39,9 +39,10 @@ class ThreatQueue {
 public:
     using Wait = std::chrono::milliseconds;
     // A scan asks its window whether to stop at least this often while a
-    // write waits or its rows are written, and while its flashes show: a
-    // stop or a close is seen well inside the window's bound (app
-    // kEngineStopBoundMs, ten seconds), after which it ends the engine.
+    // write waits and while its flashes show: a stop or a close is seen well
+    // inside the window's bound (app kEngineStopBoundMs, ten seconds), after
+    // which it ends the engine. Real time writes many rows in chunks of this
+    // long.
     static constexpr Wait kWaitSlice{250};
     // A scan's write while the database is not known to be held: a write of
     // the main program or of another engine takes far less.
@@ -78,8 +79,8 @@ public:
 
     // Files detections found together (one file, or an archive's members),
     // by the engine's run mode: their rows in one write, then each one's
-    // notice. A scan shows no flash once it is stopping, and asks its window
-    // while it writes and while a flash shows, so a stop is heard at once.
+    // notice. A scan asks its window while a flash shows, so a stop is
+    // heard at once, and shows no flash once it is stopping.
     void QueueDetections(std::vector<Detection> detections);
     // Tries the kept rows when the database was held and the pace allows;
     // cheap otherwise, so a scan calls it between objects.
@@ -119,14 +120,12 @@ private:
     // had it. A scan asks its window between slices and, OnStop::GiveUp,
     // gives up on a stop.
     bool WithinWait(bool refusedForTest, Wait wait, OnStop onStop, const std::function<bool()>& write);
-    // Writes the rows into table (late: as rows kept since their detection),
-    // one transaction a chunk. The outcome of each row; Held for a row not
-    // tried (the lock not had, or real time asked to end).
+    // Writes the rows into table (late: as rows kept since their detection)
+    // in one transaction; real time in chunks of a slice each, giving way
+    // between them to a request to end. The outcome of each row; Held for a
+    // row not tried (the lock not had, or real time asked to end).
     std::vector<RowOutcome> WriteRows(const RowList& rows, const wchar_t* table, bool late, Wait wait,
                                       OnStop onStop);
-    // Between two chunks: a scan asks its window, real time looks for a
-    // request to end. False to leave the rest for later.
-    bool GoOnWriting();
     bool WriteKeptRows(Wait wait, OnStop onStop);
     // The new rows of these detections, each with its path's rows as they stand.
     std::vector<UnfiledRow> RowsWithTheirBefore(const std::vector<Detection>& detections);
