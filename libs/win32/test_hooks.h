@@ -21,6 +21,8 @@ enum class TestHook {
     WatchArmedEvent,  // real-time protection sets the named event once the drive's watch is armed
     FlashHeld,        // the detection flash stops at its peak until its window is closed
     ShownTexts,       // the context-menu scan window writes the texts of its final state to the file named
+    RealtimeEndHeld,  // real time's end, before its last try of the kept rows, sets the named event and waits
+                      // for the event of that name with "-go" behind it
 };
 
 // True when this build reads its test hooks.
