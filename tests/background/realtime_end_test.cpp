@@ -308,13 +308,12 @@ protected:
         const std::multiset<std::string> named = NamedAsNotAdded(reports);
         if (c.lock == Lock::HeldToTheEnd) {
             EXPECT_TRUE(written.empty()) << written.size() << " written";
-            EXPECT_EQ(reports.size(), 1u);
             EXPECT_EQ(named.size(), expectedNames.size());
             EXPECT_TRUE(named == expectedNames) << named.size() << " named";
-            for (const std::string& report : reports)
-                EXPECT_NE(report.find("before real-time protection ended (their results could not be written): " +
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_NE(reports[0].find("before real-time protection ended (their results could not be written): " +
                                       std::to_string(c.members) + "\r\n"),
-                          std::string::npos);
+                      std::string::npos);
         } else {
             EXPECT_EQ(written.size(), members.size());
             EXPECT_TRUE(written == members);
