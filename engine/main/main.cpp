@@ -61,7 +61,8 @@ void TellTestsTheWatchIsArmed() {
     if (armed) SetEvent(armed.get());
 }
 
-void RunRealtimeProtection(Engine& engine) {
+// The process's exit code: 0, or kExitUnfiledRowsLost.
+int RunRealtimeProtection(Engine& engine) {
     EngineState& state = engine.State;
     EngineLanguage& language = engine.Resources.Language;
     language.CreateLanguageObject();
@@ -79,9 +80,9 @@ void RunRealtimeProtection(Engine& engine) {
     // scanned (an encrypted or damaged archive, one holding an archive)
     // would come out the same every time: it is scanned once and not tried
     // again. Real time reports only on detections (one report per action
-    // taken from a toast, one per detection whose row could not be written
-    // by the time it ends) and has no window to name other objects in, so
-    // it is passed by without a word.
+    // taken from a toast, one at its end naming every detection whose row
+    // could not be written by then) and has no window to name other objects
+    // in, so it is passed by without a word.
     constexpr int kLockedFileTicks = 60;
     std::map<std::wstring, int> lockedFiles;
     realtime::RealtimeProtection* self = nullptr;
@@ -117,26 +118,29 @@ void RunRealtimeProtection(Engine& engine) {
     protection.watcher().SetDriveCode(std::to_wstring(static_cast<int>(towlower(state.DrivePath[0]))));
     protection.watcher().OnArmed(TellTestsTheWatchIsArmed);
     protection.StartRTP(state.DrivePath);
-    NameUnfiledRealtimeRows(engine);
+    const UnfiledRowsAtEnd kept = NameUnfiledRealtimeRows(engine);
     engine.Queue.ShowThreatToast = nullptr;
     language.ReleaseLanguageObject();
+    return kept.unnamed > 0 ? kExitUnfiledRowsLost : 0;
 }
 
-void RunEngine(std::wstring_view arguments) {
+int RunEngine(std::wstring_view arguments) {
     Engine engine;
+    int exitCode = 0;
     if (InitEngine(engine, arguments)) {
         switch (engine.State.Mode) {
         case EngineMode::OnDemand:
             RunOnDemandScan(engine);
             break;
         case EngineMode::RealTime:
-            RunRealtimeProtection(engine);
+            exitCode = RunRealtimeProtection(engine);
             break;
         case EngineMode::SinglePath:
             break;
         }
     }
     ShutdownEngine(engine);
+    return exitCode;
 }
 
 }  // namespace
@@ -146,7 +150,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The detection windows' drawn controls, pictures and canvas are COM
     // objects of this thread's apartment.
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    veltrane::engine::RunEngine(veltrane::engine::ArgumentsOf(GetCommandLineW()));
+    const int exitCode = veltrane::engine::RunEngine(veltrane::engine::ArgumentsOf(GetCommandLineW()));
     if (SUCCEEDED(apartment)) CoUninitialize();
-    return 0;
+    return exitCode;
 }

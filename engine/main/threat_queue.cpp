@@ -22,13 +22,20 @@ bool QuitRequested() {
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
-// A test that lets go of the database's lock once the last try waits for it
-// learns of that try here; in a build without test hooks nothing is told.
-void TellTestsTheLastTryBegins() {
-    const std::wstring name = win32::TestHookValue(win32::TestHook::LastTryEvent);
-    if (name.empty()) return;
-    const win32::ScopedHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
-    if (event) SetEvent(event.get());
+// A test lets go of the threat database right here, before the last try of
+// the kept rows, or once that try has found it held; in a build without test
+// hooks nothing is told. Returns the event the try sets each time it finds
+// the database held. The wait's bound only ends one for a test that never
+// answers.
+win32::ScopedHandle HoldForTestsBeforeTheLastTry() {
+    const std::wstring name = win32::TestHookValue(win32::TestHook::LastTryHeld);
+    if (name.empty()) return {};
+    const win32::ScopedHandle reached(OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str()));
+    const win32::ScopedHandle go(OpenEventW(SYNCHRONIZE, FALSE, (name + L"-go").c_str()));
+    if (!reached || !go) return {};
+    SetEvent(reached.get());
+    WaitForSingleObject(go.get(), 60000);
+    return win32::ScopedHandle(OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L"-held").c_str()));
 }
 
 }  // namespace
@@ -74,6 +81,7 @@ bool ThreatQueue::WithinWait(bool refusedForTest, Wait wait, OnStop onStop, cons
         const bool had = write();
         lastTry_ = Clock::now();
         databaseHeld_ = !had;
+        if (databaseHeld_ && heldForTests_) SetEvent(heldForTests_.get());
         if (had || lastTry_ >= deadline) return had;
         // Real time has no window to ask, and waits a moment only.
         if (state_.Mode == EngineMode::RealTime) return false;
@@ -163,9 +171,12 @@ void ThreatQueue::RetryKeptRowsIfDue() {
 
 bool ThreatQueue::LastTry() {
     if (unfiled_.empty()) return true;
-    TellTestsTheLastTryBegins();
-    if (state_.WindowGone) return WriteKeptRows(kGoneWindowWait, OnStop::WaitOn);
-    return WriteKeptRows(Stopping() ? kWaitSlice : kLastTryWait, OnStop::GiveUp);
+    heldForTests_ = HoldForTestsBeforeTheLastTry();
+    const bool none = state_.Mode == EngineMode::RealTime ? RetryKeptRows()
+                      : state_.WindowGone ? WriteKeptRows(kGoneWindowWait, OnStop::WaitOn)
+                                          : WriteKeptRows(Stopping() ? kWaitSlice : kLastTryWait, OnStop::GiveUp);
+    heldForTests_.Close();
+    return none;
 }
 
 std::vector<ThreatQueue::UnfiledRow> ThreatQueue::RowsWithTheirBefore(const std::vector<Detection>& detections) {

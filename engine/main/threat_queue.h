@@ -22,6 +22,7 @@
 #include "engine/main/engine_state.h"
 #include "engine/windows/frm_vdt.h"
 #include "engine/windows/frm_vdx.h"
+#include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/connection.h"
 
 #include <chrono>
@@ -91,9 +92,10 @@ public:
     // time gives way between chunks to a request to end, which tries them
     // again. True when none is left.
     bool RetryKeptRows();
-    // The scan's last try of the kept rows (kLastTryWait; a stopping scan,
-    // which has nothing more to ask the window, a slice; one whose window is
-    // gone, kGoneWindowWait). True when none is left.
+    // The run's last try of the kept rows: a scan's waits kLastTryWait (a
+    // stopping scan, which has nothing more to ask the window, a slice; one
+    // whose window is gone, kGoneWindowWait), real time's end a moment.
+    // True when none is left.
     bool LastTry();
     // The kept rows, oldest first.
     const std::list<UnfiledRow>& UnfiledRows() const { return unfiled_; }
@@ -159,6 +161,8 @@ private:
     Clock::time_point lastTry_;
     std::optional<Wait> busyTime_;
     bool refusedOnce_ = false;
+    // Test builds: set each time the last try finds the database held.
+    win32::ScopedHandle heldForTests_;
 };
 
 }  // namespace veltrane::engine

@@ -1,5 +1,7 @@
 #include "engine/reports/report_text.h"
 
+#include "suite/text/list_text.h"
+
 namespace veltrane::engine {
 namespace {
 
@@ -37,6 +39,35 @@ std::wstring_view ActionKey(ReportActionMode mode) {
     }
     return L"REALTIME_ACTION_TO_BE_TAKEN";
 }
+
+// The banner, then the line that says what the report is about.
+std::wstring RealtimeReportHead(const classification::TextLookup& text, std::wstring_view heading) {
+    return ReportLines().Line(kReportBanner, L" - ", text(L"TEXT_RTP_LOC")).Line().Line(heading).Line().Take();
+}
+
+// One detection's lines and the empty line after them.
+std::wstring RealtimeDetectionBlock(const classification::TextLookup& text,
+                                   const classification::MalwareTypeTable& types, std::wstring_view threatName,
+                                   std::wstring_view path, std::wstring_view actionText) {
+    std::wstring risk;
+    const std::wstring type = types.GetMalwareTypeAndRisk(threatName, risk);
+    return ReportLines()
+        .Labelled({}, text(L"TEXT_TACTION_INFECTED_OBJECT"), path)
+        .Labelled({}, text(L"TEXT_TACTION_INFECTION"), threatName)
+        .Labelled({}, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
+        .Labelled({}, text(L"TEXT_TACTION_RISK_LEVEL"), risk)
+        .Line(actionText)
+        .Line()
+        .Take();
+}
+
+std::wstring RealtimeReportTail(const classification::TextLookup& text, std::wstring_view dateText) {
+    return ReportLines().Labelled({}, text(L"TEXT_RTP_T_AND_D"), dateText).Line().Line(L"---").Take();
+}
+
+// The heading of the report of real time's end; its "/RPL1/" takes the
+// number of detections the report names.
+constexpr wchar_t kEndHeadingKey[] = L"TEXT_RTP_END_NOT_STORED";
 
 }  // namespace
 
@@ -104,23 +135,36 @@ void DetectionList::AppendNotScannedLine(const classification::TextLookup& text,
 std::wstring BuildRealtimeReport(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
                                  std::wstring_view threatName, std::wstring_view path, std::wstring_view actionText,
                                  std::wstring_view dateText) {
-    std::wstring risk;
-    const std::wstring type = types.GetMalwareTypeAndRisk(threatName, risk);
-    ReportLines lines;
-    lines.Line(kReportBanner, L" - ", text(L"TEXT_RTP_LOC"))
-        .Line()
-        .Line(text(L"TEXT_NEW_T_DETECTED"))
-        .Line()
-        .Labelled({}, text(L"TEXT_TACTION_INFECTED_OBJECT"), path)
-        .Labelled({}, text(L"TEXT_TACTION_INFECTION"), threatName)
-        .Labelled({}, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
-        .Labelled({}, text(L"TEXT_TACTION_RISK_LEVEL"), risk)
-        .Line(actionText)
-        .Line()
-        .Labelled({}, text(L"TEXT_RTP_T_AND_D"), dateText)
-        .Line()
-        .Line(L"---");
-    return lines.Take();
+    return RealtimeReportHead(text, text(L"TEXT_NEW_T_DETECTED")) +
+           RealtimeDetectionBlock(text, types, threatName, path, actionText) + RealtimeReportTail(text, dateText);
+}
+
+std::vector<RealtimeEndReport> BuildRealtimeEndReports(const classification::TextLookup& text,
+                                                       const classification::MalwareTypeTable& types,
+                                                       const std::vector<RealtimeDetection>& detections,
+                                                       std::wstring_view dateText, std::size_t maxUnits) {
+    const std::wstring heading = text(kEndHeadingKey);
+    const auto head = [&](std::size_t count) {
+        return RealtimeReportHead(text, app::ReplacePlaceholder(heading, std::to_wstring(count)));
+    };
+    const std::wstring tail = RealtimeReportTail(text, dateText);
+    std::vector<RealtimeEndReport> reports;
+    std::wstring blocks;
+    std::size_t count = 0;
+    const auto finish = [&] {
+        reports.push_back({head(count) + blocks + tail, count});
+        blocks.clear();
+        count = 0;
+    };
+    for (const RealtimeDetection& detection : detections) {
+        const std::wstring block =
+            RealtimeDetectionBlock(text, types, detection.threatName, detection.path, detection.actionText);
+        if (count > 0 && head(count + 1).size() + blocks.size() + block.size() + tail.size() > maxUnits) finish();
+        blocks += block;
+        ++count;
+    }
+    if (count > 0) finish();
+    return reports;
 }
 
 std::wstring BuildExplorerReport(const classification::TextLookup& text, const DetectionList& detections,

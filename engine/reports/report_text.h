@@ -2,6 +2,7 @@
 
 #include "suite/classification/malware_type_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,6 +75,30 @@ private:
 std::wstring BuildRealtimeReport(const classification::TextLookup& text, const classification::MalwareTypeTable& types,
                                  std::wstring_view threatName, std::wstring_view path, std::wstring_view actionText,
                                  std::wstring_view dateText);
+
+// A detection as a real-time report names it: the threat, the path as shown
+// and the action text under them (one line or more).
+struct RealtimeDetection {
+    std::wstring threatName;
+    std::wstring path;
+    std::wstring actionText;
+};
+
+// One report of real time's end and the number of detections it names.
+struct RealtimeEndReport {
+    std::wstring text;
+    std::size_t detections = 0;
+};
+
+// The reports written when real time ends, naming the detections whose rows
+// were never written: the banner, a line with their number, one block per
+// detection as a real-time report gives one (its lines 5 to 9) and the date.
+// As few reports as keep each text within maxUnits UTF-16 units, one when
+// they fit; a detection's block is never split. None for no detection.
+std::vector<RealtimeEndReport> BuildRealtimeEndReports(const classification::TextLookup& text,
+                                                       const classification::MalwareTypeTable& types,
+                                                       const std::vector<RealtimeDetection>& detections,
+                                                       std::wstring_view dateText, std::size_t maxUnits);
 
 // The whole text of an Explorer-scan report.
 std::wstring BuildExplorerReport(const classification::TextLookup& text, const DetectionList& detections,

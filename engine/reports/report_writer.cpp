@@ -1,14 +1,15 @@
 #include "engine/reports/report_writer.h"
 
 #include "libs/win32/scoped_handles.h"
+#include "suite/files/file_swap.h"
 
-#include <algorithm>
 #include <string>
 
 namespace veltrane::engine {
 namespace {
 
-// Same-second reports beyond this many are dropped rather than looping on.
+// Same-second reports (and working files) beyond this many are dropped
+// rather than looping on.
 constexpr int kMaxAttempts = 100;
 
 std::string ToCodePage(const std::wstring& text, UINT codePage) {
@@ -25,17 +26,22 @@ std::string ToCodePage(const std::wstring& text, UINT codePage) {
     return bytes;
 }
 
-bool WriteAll(HANDLE file, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            return false;
-        }
-        done += written;
+bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// A report is written whole under a working name of the folder and only then
+// takes its own: the main program never lists a working file ("*.log" only)
+// and so never shows half a report, also of an engine ended meanwhile. The
+// engines of every drive write into the folder at once, so each reserves
+// the first free "~report-N.tmp"; one a kill left behind is passed over.
+std::optional<std::wstring> ReserveWorkingFile(const std::wstring& folder) {
+    for (int n = 1; n <= kMaxAttempts; ++n) {
+        std::wstring path = folder + L"~report-" + std::to_wstring(n) + L".tmp";
+        const win32::ScopedHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return path;
+        if (!NameTaken(GetLastError())) break;
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -60,32 +66,36 @@ std::optional<std::wstring> EngineReportWriter::WriteExplorerReport(const Detect
     return WriteNewReport(EngineReportKind::Explorer, moment, report);
 }
 
+RealtimeEndReportsWritten EngineReportWriter::WriteRealtimeEndReports(
+    const std::vector<RealtimeDetection>& detections) const {
+    const ReportMoment moment = clock_.Now();
+    RealtimeEndReportsWritten written;
+    for (const RealtimeEndReport& report : BuildRealtimeEndReports(
+             text_, types_, detections, FormatGeneralDate(moment, format_.locale), kMaxReportUnits)) {
+        if (std::optional<std::wstring> file = WriteNewReport(EngineReportKind::Realtime, moment, report.text))
+            written.files.push_back(std::move(*file));
+        else
+            written.unnamed += report.detections;
+    }
+    return written;
+}
+
 std::optional<std::wstring> EngineReportWriter::WriteNewReport(EngineReportKind kind, const ReportMoment& moment,
                                                                const std::wstring& text) const {
     const std::wstring folder =
         installFolder_ + (kind == EngineReportKind::Realtime ? L"\\Reports\\RTP\\" : L"\\Reports\\EXP\\");
-    const std::string bytes = ToCodePage(text, format_.codePage);
-    for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
-        const std::wstring path = folder + EngineReportFileName(kind, moment, attempt);
-        // CREATE_NEW: the file is always new and whole, and an existing report
-        // of the same name is never touched.
-        win32::ScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-        if (!file) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-                continue;
-            }
-            return std::nullopt;
+    const std::optional<std::wstring> working = ReserveWorkingFile(folder);
+    if (!working) return std::nullopt;
+    if (files::WriteWholeFile(*working, ToCodePage(text, format_.codePage))) {
+        for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+            const std::wstring path = folder + EngineReportFileName(kind, moment, attempt);
+            // Without MOVEFILE_REPLACE_EXISTING: a report of the same name is
+            // never touched.
+            if (MoveFileExW(working->c_str(), path.c_str(), 0)) return path;
+            if (!NameTaken(GetLastError())) break;
         }
-        if (!WriteAll(file.get(), bytes)) {
-            // No half report is left behind.
-            file.Close();
-            DeleteFileW(path.c_str());
-            return std::nullopt;
-        }
-        return path;
     }
+    DeleteFileW(working->c_str());
     return std::nullopt;
 }
 

@@ -21,7 +21,9 @@ enum class TestHook {
     WatchArmedEvent,  // real-time protection sets the named event once the drive's watch is armed
     FlashHeld,        // the detection flash stops at its peak until its window is closed
     ShownTexts,       // the context-menu scan window writes the texts of its final state to the file named
-    LastTryEvent,     // a scan sets the named event when the last try of the rows it kept begins
+    LastTryHeld,      // before its last try of the rows it kept (a scan's end, real time's end), the engine sets
+                      // the named event and waits for the event of that name with "-go" behind it; the try then
+                      // sets the one with "-held" behind it each time it finds the threat database held
 };
 
 // True when this build reads its test hooks.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veltrane::background {
 namespace {
@@ -39,15 +40,16 @@ protected:
 
     void Set(const wchar_t* name, int32_t value) { (*values_)[name] = value; }
 
-    void LoadForm() {
+    // drives: the drives the form takes as present; by default the real
+    // presence probe, restricted to the spare drive (Wine's Z: is the whole
+    // Linux root: no engine watches it here).
+    void LoadForm(EngineSupervisor::DriveLister drives = {}) {
         BackgroundFormOptions options;
         options.programFolder = program_.wpath();
         options.windowsFolder = windows_.wpath();
         const int index = index_;
         SpareDrive* drive = drive_.get();
-        // The real presence probe, restricted to the spare drive (Wine's Z:
-        // is the whole Linux root: no engine is ever started for it here).
-        options.drives = [this, index, drive] {
+        options.drives = drives ? std::move(drives) : [this, index, drive] {
             return drive_ && drive_.get() == drive ? PresentDrives() & DriveBit(index) : DriveMask{0};
         };
         options.readSetting = SettingTableReader(values_);
@@ -72,9 +74,10 @@ protected:
     }
 
     // The stub's mark that it was asked to end (WM_QUIT).
-    bool Asked(DWORD engine) const {
+    bool Asked(DWORD engine) const { return Asked(DriveCode(), engine); }
+    bool Asked(int driveCode, DWORD engine) const {
         return std::filesystem::exists(program_.path() /
-                                       ("engine-" + std::to_string(DriveCode()) + "-" + std::to_string(engine) + ".asked"));
+                                       ("engine-" + std::to_string(driveCode) + "-" + std::to_string(engine) + ".asked"));
     }
 
     std::unique_ptr<SpareDrive> drive_;
@@ -209,6 +212,44 @@ TEST_F(SupervisionTest, UnloadEndsEveryEngine) {
     form_->Unload();
     EXPECT_FALSE(ProcessRunning(first));
     EXPECT_FALSE(form_->enginesStarted());
+}
+
+// The engines of the first and the last drive letter are asked to end and
+// gone when the supervision ends, by either road. (The stand-in never looks
+// at its drive: Wine's Z:, the whole Linux root, is safe to give it.)
+TEST_F(SupervisionTest, TheEnginesOfTheFirstAndTheLastDriveLetterEndWithTheSupervision) {
+    constexpr int kFirst = 0;
+    constexpr int kLast = kDriveCount - 1;
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"unload", [this] { form_->Unload(); }},
+        {"end of the session",
+         [this] {
+             SendMessageW(form_->window(), WM_QUERYENDSESSION, 0, 0);
+             SendMessageW(form_->window(), WM_ENDSESSION, TRUE, 0);
+         }},
+    };
+    for (const auto& [road, end] : roads) {
+        SCOPED_TRACE(road);
+        values_->clear();
+        Set(L"RTProtection", 1);
+        ASSERT_NO_FATAL_FAILURE(LoadForm([] { return DriveBit(kFirst) | DriveBit(kLast); }));
+        std::map<int, DWORD> engines;
+        ASSERT_TRUE(WaitWhilePumping([&] {
+            for (const int index : {kFirst, kLast}) {
+                const DWORD id = form_->engines().EngineProcessId(index);
+                if (id != 0 && program_.EngineMarks('a' + index).count(id) != 0) engines[index] = id;
+            }
+            return engines.size() == 2;
+        }));
+        end();
+        for (const auto& [index, id] : engines) {
+            SCOPED_TRACE(static_cast<char>('A' + index));
+            EXPECT_FALSE(ProcessRunning(id));
+            EXPECT_TRUE(Asked('a' + index, id));
+        }
+        EXPECT_EQ(form_->engines().RunningCount(), 0);
+        form_.reset();
+    }
 }
 
 // Logging off ends the session's processes without closing our window

@@ -9,6 +9,7 @@
 #include "tests/rundak/rar_writer.h"
 #include "tests/zelvor/zip_writer.h"
 
+#include "engine/main/realtime_unfiled_rows.h"
 #include "libs/win32/scoped_handles.h"
 #include "outside/dbaccess/db_access.h"
 #include "outside/dbaccess/sql_text.h"
@@ -727,6 +728,57 @@ TEST_F(EngineRealtime, ARowStillRefusedIsNamedNotClaimedQueued) {
         EXPECT_NE(reports[1].find(named), std::string::npos) << reports[1];
         EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
     }
+}
+
+// A row real time can neither write nor name at its end (the report's
+// folder is gone) is never passed over in silence: the engine ends with the
+// exit code that says detections were lost, and with 0 when it named them.
+TEST_F(EngineRealtime, RowsNeitherWrittenNorNamedAtTheEndAreToldByTheExitCode) {
+    for (const bool reportFolder : {true, false}) {
+        SCOPED_TRACE(reportFolder ? "report folder there" : "report folder gone");
+        const std::filesystem::path reports = program_ / L"Reports" / L"RTP";
+        std::filesystem::remove_all(reports);
+        std::filesystem::create_directories(reports);
+        const std::wstring folder = reportFolder ? L"kept\\" : L"lost\\";
+        const std::wstring file = drive_.root() + folder + L"test.com";
+        const FaultPoint fault((L"threat-row-refuse:" + file).c_str());
+        const auto engine = StartEngine();
+        drive_.folder().WriteFile(folder + L"test.com", TestFileBytes());
+        ASSERT_TRUE(WaitForToast());
+        if (!reportFolder) std::filesystem::remove_all(reports);
+
+        ASSERT_TRUE(PostThreadMessageW(engine->threadId(), WM_QUIT, 0, 0));
+        const std::optional<DWORD> exitCode = engine->WaitForExit(60000);
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_EQ(*exitCode, reportFolder ? 0u : static_cast<DWORD>(veltrane::engine::kExitUnfiledRowsLost));
+        EXPECT_EQ(std::filesystem::exists(reports), reportFolder);
+        if (reportFolder) {
+            EXPECT_EQ(RealtimeReports().size(), 1u);
+        }
+        EXPECT_TRUE(ReadDetectionRows(program_.path(), L"MALQUEUE").empty());
+    }
+    std::filesystem::create_directories(program_ / L"Reports" / L"RTP");
+}
+
+// An engine ended while it writes the report of real time's end (the kill
+// test's crash point: half of the report written) leaves no half report:
+// only its working file, which the main program never lists.
+TEST_F(EngineRealtime, AnEngineEndedWhileItWritesTheReportOfTheEndLeavesNoHalfReport) {
+    const std::wstring file = drive_.root() + L"killed\\test.com";
+    const FaultPoint fault((L"threat-row-refuse:" + file).c_str());
+    std::unique_ptr<ChildProcess> engine;
+    {
+        const ScopedTestHook crash(L"VELTRANE_CRASH_POINT", L"half:~report-1.tmp");
+        engine = StartEngine();
+    }
+    drive_.folder().WriteFile(L"killed\\test.com", TestFileBytes());
+    ASSERT_TRUE(WaitForToast());
+    ASSERT_TRUE(PostThreadMessageW(engine->threadId(), WM_QUIT, 0, 0));
+    const std::optional<DWORD> exitCode = engine->WaitForExit(60000);
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 86u);  // ended at the crash point
+    EXPECT_TRUE(RealtimeReports().empty());
+    EXPECT_TRUE(std::filesystem::exists(program_ / L"Reports" / L"RTP" / L"~report-1.tmp"));
 }
 
 }  // namespace

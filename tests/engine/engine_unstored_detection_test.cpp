@@ -16,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -366,19 +365,13 @@ TEST_F(EngineUnstoredDetection, EveryDetectionIsFiledOrNamedWhetherTheDatabaseIs
 TEST_F(EngineUnstoredDetection, AWindowGoneWhileTheDatabaseIsHeldLosesNoDetection) {
     const std::wstring threat = data_.WriteFile(L"gone.com", TestFileBytes()).wstring();
     data_.WriteFile(L"clean.txt", "nothing here");
-    const std::wstring eventName = L"VeltraneTestLastTry-" + std::to_wstring(GetCurrentProcessId());
-    const win32::ScopedHandle lastTry(CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
-    ASSERT_TRUE(lastTry);
-    const ScopedTestHook hook(L"VELTRANE_LAST_TRY_EVENT", eventName);
-    std::optional<ThreatDatabaseLock> lock(std::in_place, program_.path());
-
-    // This thread runs the window; another lets go of the lock once the
-    // engine's last try waits for it (or, should it never come, once the
-    // engine has had all the time a write could ever wait).
-    std::thread letGo([&] {
-        WaitForSingleObject(lastTry.get(), 60000);
-        lock.reset();
-    });
+    const std::wstring hookName = L"VeltraneTestLastTry-" + std::to_wstring(GetCurrentProcessId());
+    const ScopedTestHook hook(kLastTryHeldHook, hookName);
+    // This thread runs the window; the lock is let go once the engine's last
+    // try has found it held (a try that gave up then would lose the row).
+    std::optional<LockLetGoAtTheLastTry> lock(std::in_place, program_.path(), hookName,
+                                              LockLetGoAtTheLastTry::LetGo::OnceTheTryFoundItHeld);
+    ASSERT_EQ(lock->WaitUntilHeld(), "");
     EngineReceiver receiver;
     bool gone = false;
     receiver.onEvent = [&](EngineReceiver& window, const EngineEvent& e) {
@@ -387,11 +380,10 @@ TEST_F(EngineUnstoredDetection, AWindowGoneWhileTheDatabaseIsHeldLosesNoDetectio
     };
     ASSERT_TRUE(receiver.WriteRequest(FolderRequest(data_.path())));
     const auto exitCode = receiver.RunEngine(engine(), 120000);
-    letGo.join();
     EXPECT_TRUE(gone) << "no threat message";
     EXPECT_TRUE(exitCode.has_value()) << "the engine did not end";
-    EXPECT_EQ(WaitForSingleObject(lastTry.get(), 0), static_cast<DWORD>(WAIT_OBJECT_0))
-        << "the engine never tried its kept row at the end";
+    EXPECT_TRUE(lock->Reached()) << "the engine never tried its kept row at the end";
+    lock.reset();
     EXPECT_EQ(FiledPaths(), std::set<std::wstring>{threat}) << "the detection was lost";
 }
 

@@ -76,4 +76,43 @@ ThreatDatabaseLock::ThreatDatabaseLock(const std::filesystem::path& programFolde
 
 ThreatDatabaseLock::~ThreatDatabaseLock() = default;
 
+LockLetGoAtTheLastTry::LockLetGoAtTheLastTry(std::filesystem::path programFolder, const std::wstring& hookName,
+                                             LetGo when)
+    : reached_(CreateEventW(nullptr, TRUE, FALSE, hookName.c_str())),
+      go_(CreateEventW(nullptr, TRUE, FALSE, (hookName + L"-go").c_str())),
+      foundHeld_(CreateEventW(nullptr, TRUE, FALSE, (hookName + L"-held").c_str())),
+      held_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      quit_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      thread_([this, folder = std::move(programFolder), when] { Hold(folder, when); }) {}
+
+LockLetGoAtTheLastTry::~LockLetGoAtTheLastTry() {
+    SetEvent(quit_.get());
+    thread_.join();
+}
+
+std::string LockLetGoAtTheLastTry::WaitUntilHeld() {
+    WaitForSingleObject(held_.get(), INFINITE);
+    return error_;
+}
+
+bool LockLetGoAtTheLastTry::Reached() const { return WaitForSingleObject(reached_.get(), 0) == WAIT_OBJECT_0; }
+
+void LockLetGoAtTheLastTry::Hold(const std::filesystem::path& folder, LetGo when) {
+    try {
+        ThreatDatabaseLock lock(folder);
+        SetEvent(held_.get());
+        const HANDLE reachedOrQuit[] = {reached_.get(), quit_.get()};
+        const bool reached = WaitForMultipleObjects(2, reachedOrQuit, FALSE, INFINITE) == WAIT_OBJECT_0;
+        if (reached && when == LetGo::OnceTheTryFoundItHeld) {
+            SetEvent(go_.get());
+            const HANDLE foundHeldOrQuit[] = {foundHeld_.get(), quit_.get()};
+            WaitForMultipleObjects(2, foundHeldOrQuit, FALSE, INFINITE);
+        }
+    } catch (const std::exception& failure) {
+        error_ = failure.what();
+        SetEvent(held_.get());
+    }
+    SetEvent(go_.get());
+}
+
 }  // namespace veltrane::testing

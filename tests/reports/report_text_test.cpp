@@ -53,6 +53,89 @@ TEST(RealtimeReport, HasItsThirteenLines) {
               L"---\r\n");
 }
 
+// The end's heading as a table has it, with the count's mark.
+std::wstring EndTexts(std::wstring_view key) {
+    return key == L"TEXT_RTP_END_NOT_STORED" ? L"<TEXT_RTP_END_NOT_STORED> /RPL1/" : KeyAsText(key);
+}
+
+std::vector<RealtimeDetection> NumberedDetections(int count, const std::wstring& folder = L"C:\\a.zip - m") {
+    std::vector<RealtimeDetection> detections;
+    for (int i = 1; i <= count; ++i) {
+        const std::wstring path = folder + std::to_wstring(i) + L".com";
+        detections.push_back({L"Worm.Win32.X", path, L"Not added: " + path});
+    }
+    return detections;
+}
+
+// Every detection of real time's end gets the block a real-time report gives
+// one detection (its lines 5 to 9), under one banner, count and date.
+TEST(RealtimeEndReport, NamesEveryDetectionAsTheReportOfOneDoes) {
+    const auto types = LoadedTypes();
+    const auto reports = BuildRealtimeEndReports(EndTexts, types, NumberedDetections(2), L"DATE", 1u << 20);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].detections, 2u);
+    const auto block = [](int i) {
+        const std::wstring path = L"C:\\a.zip - m" + std::to_wstring(i) + L".com";
+        return L"<TEXT_TACTION_INFECTED_OBJECT> " + path +
+               L"\r\n"
+               L"<TEXT_TACTION_INFECTION> Worm.Win32.X\r\n"
+               L"<TEXT_TACTION_INFECTION_TYPE> <TEXT_MALTYPEINFO_3>\r\n"
+               L"<TEXT_TACTION_RISK_LEVEL> <TEXT_CRITICAL>\r\n"
+               L"Not added: " +
+               path + L"\r\n\r\n";
+    };
+    EXPECT_EQ(reports[0].text,
+              L"Veltrane(Malware Security Suite) - <TEXT_RTP_LOC>\r\n"
+              L"\r\n"
+              L"<TEXT_RTP_END_NOT_STORED> 2\r\n"
+              L"\r\n" +
+                  block(1) + block(2) +
+                  L"<TEXT_RTP_T_AND_D> DATE\r\n"
+                  L"\r\n"
+                  L"---\r\n");
+    // One detection's report is the report of one detection, but for the heading.
+    const auto one = BuildRealtimeEndReports(EndTexts, types, NumberedDetections(1), L"DATE", 1u << 20);
+    ASSERT_EQ(one.size(), 1u);
+    std::wstring single = BuildRealtimeReport(EndTexts, types, L"Worm.Win32.X", L"C:\\a.zip - m1.com",
+                                              L"Not added: C:\\a.zip - m1.com", L"DATE");
+    single.replace(single.find(L"<TEXT_NEW_T_DETECTED>"), 21, L"<TEXT_RTP_END_NOT_STORED> 1");
+    EXPECT_EQ(one[0].text, single);
+    EXPECT_TRUE(BuildRealtimeEndReports(EndTexts, types, {}, L"DATE", 1u << 20).empty());
+}
+
+// Past the bound the detections go into as many reports as keep each one
+// within it, in their order, each named once; a block longer than the bound
+// is never cut.
+TEST(RealtimeEndReport, ReportsOverTheBoundAreSplitBetweenBlocks) {
+    const auto types = LoadedTypes();
+    const auto detections = NumberedDetections(50);
+    const size_t whole = BuildRealtimeEndReports(EndTexts, types, detections, L"DATE", 1u << 20)[0].text.size();
+    for (size_t bound : {whole, whole - 1, whole / 3, size_t{600}, size_t{1}}) {
+        SCOPED_TRACE(bound);
+        const auto reports = BuildRealtimeEndReports(EndTexts, types, detections, L"DATE", bound);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.size() == 1, bound >= whole);
+        size_t next = 1;
+        for (const RealtimeEndReport& report : reports) {
+            ASSERT_GT(report.detections, 0u);
+            if (report.detections > 1) {
+                EXPECT_LE(report.text.size(), bound);
+            }
+            EXPECT_NE(report.text.find(L"<TEXT_RTP_END_NOT_STORED> " + std::to_wstring(report.detections) + L"\r\n"),
+                      std::wstring::npos);
+            EXPECT_TRUE(report.text.ends_with(L"<TEXT_RTP_T_AND_D> DATE\r\n\r\n---\r\n"));
+            size_t blocks = 0;
+            for (size_t at = report.text.find(L"Not added: "); at != std::wstring::npos;
+                 at = report.text.find(L"Not added: ", at + 1), ++blocks) {
+                const std::wstring line = report.text.substr(at, report.text.find(L"\r\n", at) - at);
+                EXPECT_EQ(line, L"Not added: C:\\a.zip - m" + std::to_wstring(next++) + L".com");
+            }
+            EXPECT_EQ(blocks, report.detections);
+        }
+        EXPECT_EQ(next, detections.size() + 1);
+    }
+}
+
 TEST(ExplorerReport, WithoutDetectionsSaysSo) {
     const std::wstring text = BuildExplorerReport(KeyAsText, DetectionList(), L"DATE");
     EXPECT_EQ(text,

@@ -1,3 +1,4 @@
+#include "app/core/reports/mod_reports.h"
 #include "engine/language/engine_language.h"
 #include "engine/reports/report_writer.h"
 #include "tests/support/program_folder.h"
@@ -9,7 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace veltrane::engine {
 namespace {
@@ -133,7 +136,53 @@ TEST_F(ReportFolder, MissingReportFolderMeansNoReportAndNoFolder) {
     const auto writer = Writer(clock_, kEnglishUs);
     EXPECT_FALSE(writer.WriteRealtimeReport(L"Worm.A", L"C:\\a.exe", L"later"));
     EXPECT_FALSE(writer.WriteExplorerReport(DetectionList()));
+    // Real time's end is told how many detections it could not name.
+    const RealtimeEndReportsWritten end =
+        writer.WriteRealtimeEndReports({{L"Worm.A", L"C:\\a.exe", L"later"}, {L"Worm.B", L"C:\\b.exe", L"later"}});
+    EXPECT_TRUE(end.files.empty());
+    EXPECT_EQ(end.unnamed, 2u);
     EXPECT_FALSE(fs::exists(folder_ / L"Reports"));
+}
+
+// Real time's end names thousands of detections in one report, written
+// beside a report of the same second, never over it, and no working file
+// is left behind. The main program lists it and shows it whole.
+TEST_F(ReportFolder, RealtimeEndNamesEveryDetectionInOneReportTheMainProgramShowsWhole) {
+    LoadLanguage(1);
+    const fs::path rtp = folder_ / L"Reports" / L"RTP";
+    const std::string earlier = "an earlier report of the same second";
+    std::ofstream(rtp / L"20261224-140509(RTP).log", std::ios::binary) << earlier;
+    std::vector<RealtimeDetection> detections;
+    for (int i = 1; i <= 8000; ++i) {
+        const std::wstring path = L"C:\\Users\\Anna\\Downloads\\pack.zip - m" + std::to_wstring(i) + L".com";
+        detections.push_back({L"EICAR.Test.File", path, L"not added: " + path});
+    }
+    const RealtimeEndReportsWritten written = Writer(clock_, kEnglishUs).WriteRealtimeEndReports(detections);
+    EXPECT_EQ(written.unnamed, 0u);
+    ASSERT_EQ(written.files.size(), 1u);
+    EXPECT_EQ(fs::path(written.files[0]), rtp / L"20261224-140509-2(RTP).log");
+    EXPECT_EQ(ReadWholeFile(rtp / L"20261224-140509(RTP).log"), earlier);
+    std::vector<std::wstring> files;
+    for (const auto& entry : fs::directory_iterator(rtp)) files.push_back(entry.path().filename().wstring());
+    EXPECT_EQ(std::set<std::wstring>(files.begin(), files.end()),
+              (std::set<std::wstring>{L"20261224-140509(RTP).log", L"20261224-140509-2(RTP).log"}));
+
+    EXPECT_EQ(app::ListedReportNames(files),
+              (std::vector<std::wstring>{L"20261224-140509(RTP)", L"20261224-140509-2(RTP)"}));
+    const auto text = [this](const std::wstring& key) { return language_.GetText(key); };
+    const std::wstring shown =
+        app::ReadReport(folder_.path().wstring(), L"20261224-140509-2(RTP)", app::kRealtimeReports, text);
+    const std::string bytes = ReadWholeFile(written.files[0]);
+    EXPECT_EQ(shown, std::wstring(bytes.begin(), bytes.end()));
+    EXPECT_NE(shown.find(L"\r\nThreats found that could not be added to the list before real-time protection ended "
+                         L"(their results could not be written): 8000\r\n"),
+              std::wstring::npos);
+    size_t blocks = 0;
+    for (size_t at = shown.find(L"\r\nnot added: "); at != std::wstring::npos;
+         at = shown.find(L"\r\nnot added: ", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, detections.size());
+    EXPECT_TRUE(shown.ends_with(L"\r\nDate and time: 12/24/2026 2:05:09 PM\r\n\r\n---\r\n"));
 }
 
 TEST_F(ReportFolder, WithoutLanguageTheReportStillHasItsShape) {
