@@ -173,47 +173,29 @@ std::string Connection::LastError() const {
 
 bool Connection::InTransaction() const { return db_ && sqlite3_get_autocommit(db_.get()) == 0; }
 
+ScopedWork::~ScopedWork() {
+    if (connection_) connection_->ExecuteScript(undo_);
+}
+
+bool ScopedWork::Finish() {
+    if (!connection_ || !connection_->Execute(finish_)) return false;
+    connection_ = nullptr;
+    return true;
+}
+
 std::optional<Transaction> Transaction::Begin(Connection& connection) {
     if (!connection.Execute("BEGIN IMMEDIATE;")) return std::nullopt;
-    return Transaction(&connection);
-}
-
-bool Transaction::Commit() {
-    if (!connection_) return false;
-    const bool committed = connection_->Execute("COMMIT;");
-    if (committed) connection_ = nullptr;
-    return committed;
-}
-
-Transaction::~Transaction() {
-    if (connection_) connection_->Execute("ROLLBACK;");
+    return Transaction(connection);
 }
 
 std::optional<ReadTransaction> ReadTransaction::Begin(Connection& connection) {
     if (connection.InTransaction() || !connection.Execute("BEGIN;")) return std::nullopt;
-    return ReadTransaction(&connection);
-}
-
-ReadTransaction::~ReadTransaction() {
-    if (connection_) connection_->Execute("COMMIT;");
+    return ReadTransaction(connection);
 }
 
 std::optional<Savepoint> Savepoint::Begin(Connection& connection) {
     if (!connection.Execute("SAVEPOINT row;")) return std::nullopt;
-    return Savepoint(&connection);
-}
-
-bool Savepoint::Release() {
-    if (!connection_) return false;
-    const bool released = connection_->Execute("RELEASE row;");
-    if (released) connection_ = nullptr;
-    return released;
-}
-
-Savepoint::~Savepoint() {
-    if (!connection_) return;
-    connection_->Execute("ROLLBACK TO row;");
-    connection_->Execute("RELEASE row;");
+    return Savepoint(connection);
 }
 
 }  // namespace veltrane::db

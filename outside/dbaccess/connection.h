@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -79,54 +80,61 @@ private:
     std::unique_ptr<sqlite3, Closer> db_;
 };
 
+// Work the connection begins and then finishes or undoes as a whole; undone
+// when it goes unless finished. Moved, the work goes with it.
+class ScopedWork {
+public:
+    ScopedWork(ScopedWork&& other) noexcept
+        : connection_(std::exchange(other.connection_, nullptr)), finish_(other.finish_), undo_(other.undo_) {}
+    ScopedWork& operator=(ScopedWork&&) = delete;
+    ScopedWork(const ScopedWork&) = delete;
+    ~ScopedWork();
+
+protected:
+    ScopedWork(Connection& connection, const char* finish, const char* undo)
+        : connection_(&connection), finish_(finish), undo_(undo) {}
+    bool Finish();
+
+private:
+    Connection* connection_;
+    const char* finish_;
+    const char* undo_;
+};
+
 // A write transaction. It takes the write lock when it begins (waiting for
 // other writers as the busy timeout allows), so the statements inside it can
 // no longer fail for being busy; rolled back unless committed.
-class Transaction {
+class Transaction : public ScopedWork {
 public:
     static std::optional<Transaction> Begin(Connection& connection);
-    Transaction(Transaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
-    Transaction& operator=(Transaction&&) = delete;
-    Transaction(const Transaction&) = delete;
-    ~Transaction();
-    bool Commit();
+    bool Commit() { return Finish(); }
 
 private:
-    explicit Transaction(Connection* connection) : connection_(connection) {}
-    Connection* connection_;
+    explicit Transaction(Connection& connection) : ScopedWork(connection, "COMMIT;", "ROLLBACK;") {}
 };
 
 // A read transaction: the reads inside it see one state of the database and
 // share one lock instead of taking and dropping it for each query. Ended
 // (it wrote nothing) when it goes.
-class ReadTransaction {
+class ReadTransaction : public ScopedWork {
 public:
     static std::optional<ReadTransaction> Begin(Connection& connection);
-    ReadTransaction(ReadTransaction&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
-    ReadTransaction& operator=(ReadTransaction&&) = delete;
-    ReadTransaction(const ReadTransaction&) = delete;
-    ~ReadTransaction();
 
 private:
-    explicit ReadTransaction(Connection* connection) : connection_(connection) {}
-    Connection* connection_;
+    explicit ReadTransaction(Connection& connection) : ScopedWork(connection, "COMMIT;", "COMMIT;") {}
 };
 
 // A part of a write transaction that is undone alone: rows written together
 // each stand in one, so a row the database refuses takes nothing else with
 // it. Rolled back to its start unless released.
-class Savepoint {
+class Savepoint : public ScopedWork {
 public:
     static std::optional<Savepoint> Begin(Connection& connection);
-    Savepoint(Savepoint&& other) noexcept : connection_(other.connection_) { other.connection_ = nullptr; }
-    Savepoint& operator=(Savepoint&&) = delete;
-    Savepoint(const Savepoint&) = delete;
-    ~Savepoint();
-    bool Release();
+    bool Release() { return Finish(); }
 
 private:
-    explicit Savepoint(Connection* connection) : connection_(connection) {}
-    Connection* connection_;
+    explicit Savepoint(Connection& connection)
+        : ScopedWork(connection, "RELEASE row;", "ROLLBACK TO row; RELEASE row;") {}
 };
 
 }  // namespace veltrane::db
