@@ -51,6 +51,17 @@ protected:
         ASSERT_TRUE(form_->Load());
     }
 
+    // Each round starts with an empty queue, no report and protection on.
+    void StartRound() {
+        ClearDetectionRows(program_.path(), L"MALQUEUE");
+        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
+            std::filesystem::remove(entry.path());
+        ASSERT_TRUE(ToastWindows().empty());
+        values_->clear();
+        Set(L"RTProtection", 1);
+        Set(L"ScanAutoClean", 0);
+    }
+
     void Tick(UINT_PTR timer) { SendMessageW(form_->window(), WM_TIMER, timer, 0); }
 
     // The roads by which the form ends real time; each returns once the
@@ -117,13 +128,7 @@ TEST_F(RealtimeEnd, AnEngineEndedByTheFormFilesOrNamesTheRowTheDatabaseRefused) 
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.road.name) + (c.lockHeld ? ", lock held" : ", lock let go"));
-        ClearDetectionRows(program_.path(), L"MALQUEUE");
-        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
-            std::filesystem::remove(entry.path());
-        ASSERT_TRUE(ToastWindows().empty());
-        values_->clear();
-        Set(L"RTProtection", 1);
-        Set(L"ScanAutoClean", 0);
+        ASSERT_NO_FATAL_FAILURE(StartRound());
 
         const auto [armed, name] = NewArmedEvent();
         {
@@ -189,13 +194,7 @@ protected:
                                          "lock let go before the road"};
         SCOPED_TRACE(std::string(c.road.name) + ", " + std::to_string(c.members) + " members, " +
                      lockNames[static_cast<int>(c.lock)]);
-        ClearDetectionRows(program_.path(), L"MALQUEUE");
-        for (const auto& entry : std::filesystem::directory_iterator(program_ / L"Reports" / L"RTP"))
-            std::filesystem::remove(entry.path());
-        ASSERT_TRUE(ToastWindows().empty());
-        values_->clear();
-        Set(L"RTProtection", 1);
-        Set(L"ScanAutoClean", 0);
+        ASSERT_NO_FATAL_FAILURE(StartRound());
 
         const auto [armed, name] = NewArmedEvent();
         const std::wstring endHeld = name + L"-end";
