@@ -21,6 +21,7 @@ enum class TestHook {
     WatchArmedEvent,  // real-time protection sets the named event once the drive's watch is armed
     FlashHeld,        // the detection flash stops at its peak until its window is closed
     ShownTexts,       // the context-menu scan window writes the texts of its final state to the file named
+    ThreatsTold,      // the context-menu scan window releases the named semaphore once for each threat it is told of
 };
 
 // True when this build reads its test hooks.
