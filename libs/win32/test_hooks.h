@@ -24,6 +24,7 @@ enum class TestHook {
     LastTryHeld,      // before its last try of the rows it kept (a scan's end, real time's end), the engine sets
                       // the named event and waits for the event of that name with "-go" behind it; the try then
                       // sets the one with "-held" behind it each time it finds the threat database held
+    ThreatsTold,      // the context-menu scan window releases the named semaphore once for each threat it is told of
 };
 
 // True when this build reads its test hooks.

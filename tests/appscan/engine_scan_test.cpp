@@ -258,7 +258,9 @@ TEST_F(EngineScanThroughTheHook, StopRequestReturnsAtOnceAndTheTickSeesTheEngine
 // request has passed, and not before. It had told of two detections, the
 // second after its last counters: their rows may never have been written,
 // and nothing named them. The scan keeps both in its count and says so, and
-// its report never claims a whole list.
+// its report never claims a whole list. The test acts on what the stand-in
+// tells, never on the time: the stop is asked for once both detections have
+// come, and the bound is looked at once the stand-in has had the stop word.
 TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     wchar_t self[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -269,12 +271,25 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     display_.onObject = [&](const std::wstring&) {
         if (CurrentScan().receiver.scanControlWord == protocol::ScanCmdStop) ++replies3000;
     };
+    // Lets messages run until the condition holds; false after the test's limit.
+    const auto pumpUntil = [](const auto& done) {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start >= 20000u) return false;
+            PumpPendingMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        return true;
+    };
+    const auto toldOfBoth = [] { return CurrentScan().receiver.threatMessages == 2; };
     PrepareCustomScan();  // a request of a folder that is there
     ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
+    ASSERT_TRUE(pumpUntil(toldOfBoth)) << "the stand-in never told of its two detections";
 
     constexpr uint32_t kBoundMs = 1500;
     const DWORD requested = GetTickCount();
     RequestEngineStop();
+    ASSERT_TRUE(pumpUntil([&] { return replies3000 >= 1; })) << "the stand-in never got the stop word to ignore";
     EngineStopProgress progress = EngineStopProgress::StillRunning;
     while ((progress = FinishOrTerminateEngineStop(engine_, kBoundMs)) == EngineStopProgress::StillRunning) {
         ASSERT_LT(GetTickCount() - requested, 20000u) << "the bound was not kept";
@@ -283,7 +298,6 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     }
     EXPECT_EQ(progress, EngineStopProgress::Terminated);
     EXPECT_GE(GetTickCount() - requested, kBoundMs);
-    EXPECT_GE(replies3000, 1) << "the stand-in never got the stop word to ignore";
     EXPECT_FALSE(engine_.Running());
     const ScanParams& scan = CurrentScan().params;
     EXPECT_EQ(scan.ScanState, kScanStopped);
@@ -304,6 +318,7 @@ TEST_F(EngineScanThroughTheHook, EngineDeafToTheStopIsTerminatedAfterTheBound) {
     // The closing paths' stop, on both halves, ends it the same way; each
     // start begins without the last scan's end.
     ASSERT_TRUE(StartEngineScan(deaf.wpath(), engine_, HookedWnd()));
+    ASSERT_TRUE(pumpUntil(toldOfBoth)) << "the stand-in never told of its two detections";
     EXPECT_FALSE(CurrentScan().params.EngineEndedByForce);
     EXPECT_FALSE(StopEngineScan(engine_, kBoundMs));
     EXPECT_FALSE(engine_.Running());

@@ -11,22 +11,28 @@
 #include <string>
 
 using namespace veltrane::protocol;
+using veltrane::testing::DeliverToWindow;
 using veltrane::testing::SendToWindow;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const HWND window = veltrane::testing::StandInEngineWindow();
     if (!window) return 2;
+    // The hand-shake and the two detections reach the window however long
+    // its thread takes to run; the objects after them are sent as the
+    // engine sends them, and may be dropped as the engine's are.
     auto Send = [window](UINT message, WPARAM wParam, LPARAM lParam) {
-        return SendToWindow(window, message, wParam, lParam);
+        return DeliverToWindow(window, message, wParam, lParam);
     };
     auto SendText = [&Send](int32_t code, const std::wstring& text) {
         return Send(kMsgScanText, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(text.c_str()));
     };
 
     const auto [low, high] = SplitByteCount(1000.0);
-    Send(kMsgScanCounters, static_cast<WPARAM>(-1), -1);
-    SendText(kTextHandshake, kHandshakeText);
-    Send(kMsgScanBytes, low, high);
+    // A window that never acknowledged the hand-shake is not waited for:
+    // ending ends StartEngineScan's wait, as the engine's giving up does.
+    if (Send(kMsgScanCounters, static_cast<WPARAM>(-1), -1) != kEngineAck ||
+        SendText(kTextHandshake, kHandshakeText) != kEngineAck || Send(kMsgScanBytes, low, high) != kEngineAck)
+        return 3;
     // Each object's counters come before its text; a detection follows its object.
     for (int n = 1; n <= 2; ++n) {
         Send(kMsgScanCounters, static_cast<WPARAM>(n), n - 1);
@@ -35,7 +41,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     const std::wstring object = L"C:\\deaf\\object.bin";
     for (;;) {
-        SendText(kTextCurrentObject, object);
+        SendToWindow(window, kMsgScanText, static_cast<WPARAM>(kTextCurrentObject),
+                     reinterpret_cast<LPARAM>(object.c_str()));
         Sleep(500);
     }
 }

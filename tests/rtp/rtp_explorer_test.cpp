@@ -16,6 +16,7 @@
 #include "tests/support/exact_names.h"
 #include "tests/support/settings_key.h"
 #include "tests/support/temp_folder.h"
+#include "tests/zelvor/zip_writer.h"
 #include "libs/win32/scoped_handles.h"
 
 #include <windows.h>
@@ -23,12 +24,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace veltrane;
@@ -388,54 +391,125 @@ TEST_F(ExplorerRoad, TheWindowNamesADetectionNotAddedToTheQueue) {
     EXPECT_EQ(EnginesRunning(), 0);
 }
 
+// Counts the threats the Explorer entry's scan window is told of: the test
+// build's window releases the semaphore named by VELTRANE_THREATS_TOLD once
+// for each, so a test acts on what the window knows, not on the time.
+class ThreatsToldToTheWindow {
+public:
+    ThreatsToldToTheWindow()
+        : name_(L"VeltraneTestThreatsTold-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++made_)),
+          told_(CreateSemaphoreW(nullptr, 0, LONG_MAX, name_.c_str())),
+          hook_(L"VELTRANE_THREATS_TOLD", name_) {}
+    bool ready() const { return static_cast<bool>(told_); }
+
+    // Waits until the window has been told of count threats, the program has
+    // ended or the bound has passed: the number it was told of by then.
+    int WaitFor(int count, HANDLE program, DWORD boundMs) {
+        const DWORD start = GetTickCount();
+        while (seen_ < count) {
+            const DWORD passed = GetTickCount() - start;
+            if (passed >= boundMs) break;
+            const HANDLE both[] = {told_.get(), program};
+            if (WaitForMultipleObjects(2, both, FALSE, boundMs - passed) != WAIT_OBJECT_0) break;
+            ++seen_;
+        }
+        return seen_;
+    }
+
+private:
+    static inline int made_ = 0;
+    std::wstring name_;
+    win32::ScopedHandle told_;
+    ScopedEnvironmentValue hook_;
+    int seen_ = 0;
+};
+
 // Another program holds the threat database's write lock for the whole run,
-// and the user closes the Explorer entry's scan window a second after its
-// engine started, while the detection's row waits for the lock (or, on a
-// slow machine, later: the outcome is the same). The engine sees the stop
-// during its wait, names the detection in its "(CM).log" report and ends by
-// itself: an engine ended from outside writes no report.
+// and the user closes the Explorer entry's scan window once it has been
+// told of the last threat, while the detections' rows wait for the lock.
+// The engine hears the stop, names each detection in its "(CM).log" report
+// and ends by itself: an engine ended from outside writes no report. Also
+// while it files an archive's members one after another, each with the
+// detection flash, as the product's settings have it (the test settings
+// switch the flash off): the flashes of 40 members outlast the window's
+// bound of 10 s on any machine unless the engine heeds the stop.
 TEST_F(ExplorerRoad, ClosingTheWindowWhileTheDatabaseIsHeldLosesNoDetection) {
     const std::filesystem::path reports = install_ / L"Reports" / L"EXP";
-    const std::filesystem::path folder = data_.path() / L"held";
-    for (int i = 0; i < 5; ++i) data_.WriteFile(L"held\\clean" + std::to_wstring(i) + L".txt", "nothing here");
-    const std::wstring threat = data_.WriteFile(L"held\\threat.com", TestFileBytes()).wstring();
-    settings_.SetEngineDefaults(false, false);
-    settings_.SetDword(L"RTProtection", 0);
-    settings_.SetString(L"", L"Veltrane_Configs");
-    const auto before = Reports(reports);
-    std::optional<ThreatDatabaseLock> held;
-    held.emplace(install_);
-
-    win32::ScopedHandle process(StartExplorerVerb(L"Directory", folder.wstring()));
-    ASSERT_TRUE(process.get() != nullptr);
-    const DWORD id = GetProcessId(process.get());
-    HWND window = nullptr;
-    DWORD engineSeen = 0;
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < kScanMs && WaitForSingleObject(process.get(), 50) == WAIT_TIMEOUT) {
-        if (!window) window = WindowOfProcess(id, L"VeltraneFrmRTP");
-        if (!engineSeen && EnginesRunning() > 0) engineSeen = GetTickCount();
-        if (window && engineSeen && GetTickCount() - engineSeen >= 1000) {
-            PostMessageW(window, WM_CLOSE, 0, 0);
-            break;
+    const struct {
+        const char* name;
+        int members;  // 0: the test file among clean files; else a ZIP of that many infected members
+        bool flash;
+    } cases[] = {
+        {"the test file among clean files", 0, false},
+        {"a ZIP of 40 infected members, the flash on", 40, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring folderName = L"held" + std::to_wstring(++n);
+        const std::filesystem::path folder = data_.path() / folderName;
+        // Each detection's queue row path, and the path its report line shows.
+        std::vector<std::pair<std::wstring, std::wstring>> detections;
+        if (c.members == 0) {
+            for (int i = 0; i < 5; ++i)
+                data_.WriteFile(folderName + L"\\clean" + std::to_wstring(i) + L".txt", "nothing here");
+            const std::wstring threat = data_.WriteFile(folderName + L"\\threat.com", TestFileBytes()).wstring();
+            detections.emplace_back(threat, threat);
+        } else {
+            // Past the byte patterns' size, the archive is read for its
+            // members, not as a file; the padding comes first, so the last
+            // threat is the last thing the scan finds.
+            ZipWriter zip;
+            zip.AddStored("pad", std::string(40000, 'p'));
+            for (int i = 0; i < c.members; ++i) zip.AddStored("m" + std::to_string(i) + ".com", TestFileBytes());
+            const std::wstring archive = data_.WriteFile(folderName + L"\\members.zip", zip.Build()).wstring();
+            for (int i = 0; i < c.members; ++i) {
+                const std::wstring member = L"m" + std::to_wstring(i) + L".com";
+                detections.emplace_back(archive + L"^^^" + member, archive + L" - " + member);
+            }
         }
-    }
-    ASSERT_NE(window, nullptr) << "the scan window showed";
-    ASSERT_NE(engineSeen, 0u) << "no engine started";
-    ASSERT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
-    held.reset();
-    EXPECT_EQ(EnginesRunning(), 0);
-    EXPECT_TRUE(ReadDetectionRows(install_, L"MALQUEUE").empty());
+        settings_.SetEngineDefaults(false, false);
+        settings_.SetDword(L"AppEffects", c.flash ? 1 : 0);
+        settings_.SetDword(L"RTProtection", 0);
+        settings_.SetString(L"", L"Veltrane_Configs");
+        ClearDetectionRows(install_, L"MALQUEUE");
+        const auto before = Reports(reports);
+        ThreatsToldToTheWindow told;
+        ASSERT_TRUE(told.ready());
+        std::optional<ThreatDatabaseLock> held(std::in_place, install_);
 
-    std::vector<std::filesystem::path> added;
-    for (const auto& file : Reports(reports))
-        if (!before.count(file)) added.push_back(file);
-    ASSERT_EQ(added.size(), 1u) << "the engine was ended before it wrote its report";
-    const std::string text = ReadWholeFile(added[0]);
-    EXPECT_NE(text.find("Threat found, but not added to the list (its result could not be written): " +
-                        std::string(threat.begin(), threat.end()) + " (EICAR.Test.File)"),
-              std::string::npos)
-        << text;
+        win32::ScopedHandle process(StartExplorerVerb(L"Directory", folder.wstring()));
+        ASSERT_TRUE(process.get() != nullptr);
+        const int threats = static_cast<int>(detections.size());
+        const int toldOf = told.WaitFor(threats, process.get(), kScanMs);
+        const HWND window = WindowOfProcess(GetProcessId(process.get()), L"VeltraneFrmRTP");
+        if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+        const bool ended = WaitForSingleObject(process.get(), kScanMs) == WAIT_OBJECT_0;
+        if (!ended) TerminateProcess(process.get(), 99);
+        held.reset();
+        EXPECT_EQ(toldOf, threats) << "the window was not told of every threat";
+        ASSERT_NE(window, nullptr) << "the scan window showed";
+        ASSERT_TRUE(ended) << "the program did not end after its window was closed";
+        EXPECT_EQ(EnginesRunning(), 0);
+
+        std::vector<std::filesystem::path> added;
+        for (const auto& file : Reports(reports))
+            if (!before.count(file)) added.push_back(file);
+        ASSERT_EQ(added.size(), 1u) << "the engine was ended before it wrote its report";
+        const std::string text = ReadWholeFile(added[0]);
+        std::set<std::wstring> filed;
+        for (const auto& row : ReadDetectionRows(install_, L"MALQUEUE")) filed.insert(row.path);
+        // Every detection is either in the queue or named as not added to it.
+        std::string unaccounted;
+        for (const auto& [rowPath, shown] : detections) {
+            const std::string path(shown.begin(), shown.end());
+            const bool named = text.find("Threat found, but not added to the list (its result could not be "
+                                         "written): " + path + " (EICAR.Test.File)") != std::string::npos;
+            if (named == (filed.count(rowPath) > 0)) unaccounted += path + (named ? " (named and filed)\n" : "\n");
+        }
+        EXPECT_EQ(unaccounted, "") << text;
+    }
 }
 
 }  // namespace

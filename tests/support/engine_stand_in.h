@@ -1,6 +1,7 @@
 // What the scan engine's stand-ins share: the window they are started for
 // ("<program> -r<window>", as the main program starts the engine) and the
-// synchronous sends with the engine's own time-out.
+// synchronous sends, with the engine's own time-out or one that waits for
+// the window.
 #pragma once
 
 #include "suite/protocol/engine_messages.h"
@@ -29,6 +30,20 @@ inline HWND StandInEngineWindow() {
 inline DWORD_PTR SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR reply = 0;
     SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, protocol::kSendTimeoutMs, &reply);
+    return reply;
+}
+
+// A send a stand-in's test counts on (its hand-shake, its detections). With
+// the engine's time-out, a message the window's thread has not begun to
+// handle when it runs out is taken back unseen (Wine removes it from the
+// queue): on a loaded machine the test's thread may not run for a second,
+// and a stand-in that hand-shakes once then leaves StartEngineScan waiting
+// for ever, where the engine sends its hand-shake again. The window is the
+// test's own thread, which takes the message once it runs.
+inline constexpr UINT kDeliveredSendTimeoutMs = 60000;
+inline DWORD_PTR DeliverToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR reply = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kDeliveredSendTimeoutMs, &reply);
     return reply;
 }
 

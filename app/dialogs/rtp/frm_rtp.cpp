@@ -74,6 +74,17 @@ LONG ArgumentLong(DISPPARAMS* arguments, UINT position) {
     return arguments ? forms::EventArgument(*arguments, position).Long() : 0;
 }
 
+// A test in another process cannot see a threat reach the window (the
+// pulse comes and goes): a test build whose test names a semaphore counts
+// each threat the window is told of on it, so the test acts once the window
+// knows of them, however busy the machine. In other builds it names nothing.
+void CountThreatToldForTests() {
+    const std::wstring name = win32::TestHookValue(win32::TestHook::ThreatsTold);
+    if (name.empty()) return;
+    const win32::ScopedHandle told(OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, name.c_str()));
+    if (told) (void)ReleaseSemaphore(told.get(), 1, nullptr);
+}
+
 HRESULT StartBounce(_ElemMoveEffect* effect, LONG interval, LONG step, LONG maximum, LONG wait, LONG id) {
     if (!effect) return E_POINTER;
     (void)effect->StopBnc();
@@ -382,6 +393,7 @@ void FrmRtp::WriteShownTexts() const {
 // ---------------------------------------------------------------- the receiver's calls
 
 void FrmRtp::SetThreatDetected() {
+    CountThreatToldForTests();
     if (closeRequested_) return;
     Keep(StartBounce(effectObj2_.Get(), 20, 2, 90, 10, 0));
 }
