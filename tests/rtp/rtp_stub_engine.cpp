@@ -36,12 +36,16 @@ std::string Mode() {
     return mode;
 }
 
+// Sent once, and so sent to be seen: the window waits for it with no limit
+// of its own (the engine would send it again).
 void Handshake(HWND window) {
+    using veltrane::testing::DeliverToWindow;
     const std::wstring handshake = kHandshakeText;
     const auto [low, high] = SplitByteCount(1000.0);
-    Send(window, kMsgScanCounters, static_cast<WPARAM>(-1), -1);
-    Send(window, kMsgScanText, static_cast<WPARAM>(kTextHandshake), reinterpret_cast<LPARAM>(handshake.c_str()));
-    Send(window, kMsgScanBytes, low, high);
+    DeliverToWindow(window, kMsgScanCounters, static_cast<WPARAM>(-1), -1);
+    DeliverToWindow(window, kMsgScanText, static_cast<WPARAM>(kTextHandshake),
+                    reinterpret_cast<LPARAM>(handshake.c_str()));
+    DeliverToWindow(window, kMsgScanBytes, low, high);
 }
 
 }  // namespace
@@ -64,10 +68,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (mode != "quick") Sleep(500);
     const std::wstring object = L"C:\\stub\\object.bin";
     if (mode == "crash") {
+        // The test counts this detection: sent to be seen.
+        using veltrane::testing::DeliverToWindow;
         const auto [low, high] = SplitByteCount(500.0);
-        Send(window, kMsgScanBytes, low, high);
-        Send(window, kMsgScanText, kTextThreatDetected, reinterpret_cast<LPARAM>(object.c_str()));
-        Send(window, kMsgScanCounters, 1, 1);
+        DeliverToWindow(window, kMsgScanBytes, low, high);
+        DeliverToWindow(window, kMsgScanText, kTextThreatDetected, reinterpret_cast<LPARAM>(object.c_str()));
+        DeliverToWindow(window, kMsgScanCounters, 1, 1);
         return 0;
     }
     if (mode == "done" || mode == "quick") {
