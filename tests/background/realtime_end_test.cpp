@@ -62,6 +62,15 @@ protected:
         Set(L"ScanAutoClean", 0);
     }
 
+    // The drive's engine, once it reports its watch armed.
+    void OpenArmedEngine(HANDLE armed, win32::ScopedHandle& engine) {
+        const DWORD id = form_->engines().EngineProcessId(drive_.letter() - L'A');
+        ASSERT_NE(id, 0u);
+        engine.Reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+        ASSERT_TRUE(engine);
+        ASSERT_EQ(WaitForArmedWatch(armed, engine.get()), "");
+    }
+
     void Tick(UINT_PTR timer) { SendMessageW(form_->window(), WM_TIMER, timer, 0); }
 
     // The roads by which the form ends real time; each returns once the
@@ -135,11 +144,8 @@ TEST_F(RealtimeEnd, AnEngineEndedByTheFormFilesOrNamesTheRowTheDatabaseRefused) 
             const ScopedTestHook hook(kWatchArmedHook, name);
             ASSERT_NO_FATAL_FAILURE(LoadForm());
         }
-        const DWORD id = form_->engines().EngineProcessId(drive_.letter() - L'A');
-        ASSERT_NE(id, 0u);
-        const win32::ScopedHandle engine(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-        ASSERT_TRUE(engine);
-        ASSERT_EQ(WaitForArmedWatch(armed.get(), engine.get()), "");
+        win32::ScopedHandle engine;
+        ASSERT_NO_FATAL_FAILURE(OpenArmedEngine(armed.get(), engine));
 
         std::optional<ThreatDatabaseLock> lock(std::in_place, program_.path());
         const std::wstring file = drive_.root() + L"ended" + std::to_wstring(++round) + L"\\test.com";
@@ -204,11 +210,8 @@ protected:
             if (c.lock == Lock::LetGoAtTheLastTry) held.emplace(kLastTryHeldHook, endHeld);
             ASSERT_NO_FATAL_FAILURE(LoadForm());
         }
-        const DWORD id = form_->engines().EngineProcessId(drive_.letter() - L'A');
-        ASSERT_NE(id, 0u);
-        const win32::ScopedHandle engine(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-        ASSERT_TRUE(engine);
-        ASSERT_EQ(WaitForArmedWatch(armed.get(), engine.get()), "");
+        win32::ScopedHandle engine;
+        ASSERT_NO_FATAL_FAILURE(OpenArmedEngine(armed.get(), engine));
 
         std::optional<ThreatDatabaseLock> lock;
         std::optional<LockLetGoAtTheLastTry> lockToTheLastTry;
