@@ -9,6 +9,7 @@
 #include "suite/protocol/engine_messages.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <iterator>
 #include <utility>
 
@@ -36,6 +37,17 @@ win32::ScopedHandle HoldForTestsBeforeTheLastTry() {
     SetEvent(reached.get());
     WaitForSingleObject(go.get(), 60000);
     return win32::ScopedHandle(OpenEventW(EVENT_MODIFY_STATE, FALSE, (name + L"-held").c_str()));
+}
+
+// A test cuts real time's chunks to this many rows, so that thousands of
+// rows take many chunks on a machine of any speed; 0 when unset (always in a
+// build without test hooks).
+size_t RowsPerChunkForTests() {
+    static const size_t rows = [] {
+        const std::wstring text = win32::TestHookValue(win32::TestHook::RealtimeRowChunk);
+        return text.empty() ? size_t{0} : static_cast<size_t>(std::wcstoul(text.c_str(), nullptr, 10));
+    }();
+    return rows;
 }
 
 }  // namespace
@@ -93,6 +105,7 @@ std::vector<RowOutcome> ThreatQueue::WriteRows(const RowList& rows, const wchar_
                                                OnStop onStop) {
     std::vector<RowOutcome> outcomes(rows.size(), RowOutcome::Held);
     bool refused = RefusedForTest(rows);
+    const Clock::time_point endOfRealtimeWrite = Clock::now() + kRealtimeEndWrite;
     size_t next = 0;
     while (next < rows.size()) {
         const bool had = WithinWait(std::exchange(refused, false), wait, onStop, [&] {
@@ -104,14 +117,21 @@ std::vector<RowOutcome> ThreatQueue::WriteRows(const RowList& rows, const wchar_
                 const UnfiledRow& row = *rows[next];
                 outcomes[next] = late ? writer->WriteLate(table, row, row.RowsBefore) : writer->Write(table, row);
                 ++next;
-            } while (next < rows.size() && !(state_.Mode == EngineMode::RealTime && Clock::now() >= chunkEnd));
+            } while (next < rows.size() &&
+                     !(state_.Mode == EngineMode::RealTime &&
+                       (Clock::now() >= chunkEnd || next - first == RowsPerChunkForTests())));
             if (!writer->Commit())
                 for (size_t i = first; i < next; ++i)
                     if (outcomes[i] == RowOutcome::Written) outcomes[i] = RowOutcome::Refused;
             return true;
         });
+        if (!had || next == rows.size()) break;
         // Real time gives way to a request to end: its end tries the rest.
-        if (!had || (next < rows.size() && QuitRequested())) break;
+        // The end itself sees that request still pending (the watch's loop
+        // put it back) and writes on, within its own bound, naming the rest.
+        if (state_.Mode == EngineMode::RealTime &&
+            (onStop == OnStop::GiveUp ? QuitRequested() : Clock::now() >= endOfRealtimeWrite))
+            break;
     }
     return outcomes;
 }
@@ -172,7 +192,7 @@ void ThreatQueue::RetryKeptRowsIfDue() {
 bool ThreatQueue::LastTry() {
     if (unfiled_.empty()) return true;
     heldForTests_ = HoldForTestsBeforeTheLastTry();
-    const bool none = state_.Mode == EngineMode::RealTime ? RetryKeptRows()
+    const bool none = state_.Mode == EngineMode::RealTime ? WriteKeptRows(kMomentWait, OnStop::WaitOn)
                       : state_.WindowGone ? WriteKeptRows(kGoneWindowWait, OnStop::WaitOn)
                                           : WriteKeptRows(Stopping() ? kWaitSlice : kLastTryWait, OnStop::GiveUp);
     heldForTests_.Close();

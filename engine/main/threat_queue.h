@@ -61,6 +61,10 @@ public:
     // from outside then, and nobody is left to name a row to, so the kept
     // rows wait for the lock as long as a write of the database would.
     static constexpr Wait kGoneWindowWait{db::kBusyTimeoutMs};
+    // How long real time's end writes its kept rows before it names the
+    // rest: the background program ends an engine three seconds after it
+    // asked, and the report of those rows must be written before then.
+    static constexpr Wait kRealtimeEndWrite{1500};
 
     ThreatQueue(EngineState& state, DBase& threatDb) : state_(state), db_(threatDb) {}
 
@@ -94,7 +98,8 @@ public:
     bool RetryKeptRows();
     // The run's last try of the kept rows: a scan's waits kLastTryWait (a
     // stopping scan, which has nothing more to ask the window, a slice; one
-    // whose window is gone, kGoneWindowWait), real time's end a moment.
+    // whose window is gone, kGoneWindowWait), real time's end a moment for
+    // the lock and writes for kRealtimeEndWrite at most.
     // True when none is left.
     bool LastTry();
     // The kept rows, oldest first.
@@ -115,7 +120,9 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     using RowList = std::vector<const UnfiledRow*>;
-    // What a scan does when a stop comes while a write waits for the lock.
+    // What a scan does when a stop comes while a write waits for the lock;
+    // for real time, whether its writes give way to a request to end
+    // (GiveUp) or are that end's own (WaitOn).
     enum class OnStop { GiveUp, WaitOn };
 
     // Runs `write` until it had the lock or `wait` has passed; true when it
@@ -124,8 +131,9 @@ private:
     bool WithinWait(bool refusedForTest, Wait wait, OnStop onStop, const std::function<bool()>& write);
     // Writes the rows into table (late: as rows kept since their detection)
     // in one transaction; real time in chunks of a slice each, giving way
-    // between them to a request to end. The outcome of each row; Held for a
-    // row not tried (the lock not had, or real time asked to end).
+    // between them to a request to end (at its end: writing until
+    // kRealtimeEndWrite has passed). The outcome of each row; Held for a row
+    // not tried (the lock not had, real time asked to end or out of time).
     std::vector<RowOutcome> WriteRows(const RowList& rows, const wchar_t* table, bool late, Wait wait,
                                       OnStop onStop);
     bool WriteKeptRows(Wait wait, OnStop onStop);

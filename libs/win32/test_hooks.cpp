@@ -13,7 +13,8 @@ namespace {
 constexpr const wchar_t* kNames[] = {L"VELTRANE_CRASH_POINT", L"VELTRANE_TEST_FAULT", L"VELTRANE_UPDATE_STATUS_LOG",
                                      L"VELTRANE_UPDATE_WAIT_SCALE", L"VELTRANE_TEST_WINDOWS_FOLDER",
                                      L"VELTRANE_WATCH_ARMED_EVENT", L"VELTRANE_FLASH_HELD", L"VELTRANE_SHOWN_TEXTS",
-                                     L"VELTRANE_LAST_TRY_HELD", L"VELTRANE_THREATS_TOLD"};
+                                     L"VELTRANE_LAST_TRY_HELD", L"VELTRANE_THREATS_TOLD",
+                                     L"VELTRANE_REALTIME_ROW_CHUNK"};
 
 }  // namespace
 

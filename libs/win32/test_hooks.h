@@ -25,6 +25,7 @@ enum class TestHook {
                       // the named event and waits for the event of that name with "-go" behind it; the try then
                       // sets the one with "-held" behind it each time it finds the threat database held
     ThreatsTold,      // the context-menu scan window releases the named semaphore once for each threat it is told of
+    RealtimeRowChunk, // real time writes its rows in chunks of at most this many (a decimal count)
 };
 
 // True when this build reads its test hooks.

@@ -193,13 +193,15 @@ protected:
         const Road& road;
         int members;
         Lock lock;
+        int rowsPerChunk = 0;  // real time's chunks cut to this many rows; 0: a chunk's own length
     };
 
     void EndWithTheArchiveFound(const Case& c) {
         const char* const lockNames[] = {"lock held to the end", "lock let go at the last try",
                                          "lock let go before the road"};
         SCOPED_TRACE(std::string(c.road.name) + ", " + std::to_string(c.members) + " members, " +
-                     lockNames[static_cast<int>(c.lock)]);
+                     lockNames[static_cast<int>(c.lock)] +
+                     (c.rowsPerChunk ? ", chunks of " + std::to_string(c.rowsPerChunk) + " rows" : ""));
         ASSERT_NO_FATAL_FAILURE(StartRound());
 
         const auto [armed, name] = NewArmedEvent();
@@ -208,6 +210,8 @@ protected:
             const ScopedTestHook hook(kWatchArmedHook, name);
             std::optional<ScopedTestHook> held;
             if (c.lock == Lock::LetGoAtTheLastTry) held.emplace(kLastTryHeldHook, endHeld);
+            std::optional<ScopedTestHook> chunk;
+            if (c.rowsPerChunk) chunk.emplace(kRowChunkHook, std::to_wstring(c.rowsPerChunk));
             ASSERT_NO_FATAL_FAILURE(LoadForm());
         }
         win32::ScopedHandle engine;
@@ -244,11 +248,15 @@ protected:
         const std::wstring archive = drive_.root() + folder + L"\\pack.zip";
         std::set<std::wstring> members;
         std::multiset<std::string> expectedNames;
+        std::map<std::wstring, std::string> nameOfMember;
         for (int i = 1; i <= c.members; ++i) {
             wchar_t member[16];
             std::swprintf(member, 16, L"m%05d.com", i);
+            const std::string name =
+                std::filesystem::path(archive + L" - " + member).string() + " (EICAR.Test.File)";
             members.insert(archive + L"^^^" + member);
-            expectedNames.insert(std::filesystem::path(archive + L" - " + member).string() + " (EICAR.Test.File)");
+            expectedNames.insert(name);
+            nameOfMember[archive + L"^^^" + member] = name;
         }
         std::set<std::wstring> written;
         for (const DetectionRow& row : ReadDetectionRows(program_.path(), L"MALQUEUE")) {
@@ -265,6 +273,18 @@ protected:
             EXPECT_NE(reports[0].find("before real-time protection ended (their results could not be written): " +
                                       std::to_string(c.members) + "\r\n"),
                       std::string::npos);
+        } else if (c.rowsPerChunk == 1) {
+            // A commit a row: the end may run out of its time, and names
+            // what it could not write.
+            size_t neither = 0, both = 0;
+            for (const auto& [member, name] : nameOfMember) {
+                const bool wasWritten = written.contains(member), wasNamed = named.contains(name);
+                neither += !wasWritten && !wasNamed;
+                both += wasWritten && wasNamed;
+            }
+            EXPECT_EQ(neither, 0u) << written.size() << " written, " << named.size() << " named";
+            EXPECT_EQ(both, 0u);
+            EXPECT_EQ(written.size() + named.size(), members.size());
         } else {
             EXPECT_EQ(written.size(), members.size());
             EXPECT_TRUE(written == members);
@@ -288,12 +308,25 @@ TEST_F(RealtimeEndOfAnArchive, EveryKeptRowIsWrittenOrNamed) {
 }
 
 // Thousands of kept rows the database takes again are all written before
-// the bound: the retry writes them in one transaction, and the idle tick's
-// retry gives way to the request to end.
+// the bound: the idle tick's retry gives way to the request to end, and the
+// end writes on through every chunk though that request is still pending.
+// The chunks are cut to a few hundred rows, so that on a machine of any
+// speed the rows take many.
 TEST_F(RealtimeEndOfAnArchive, ThousandsOfKeptRowsTheDatabaseTakesAgainAreAllWritten) {
     const Case cases[] = {
         {switchedOff_, 8000, Lock::LetGoAtTheLastTry},
         {unload_, 8000, Lock::LetGoBeforeTheRoad},
+        {switchedOff_, 8000, Lock::LetGoAtTheLastTry, 500},
+        {unload_, 8000, Lock::LetGoBeforeTheRoad, 500},
+    };
+    for (const Case& c : cases) ASSERT_NO_FATAL_FAILURE(EndWithTheArchiveFound(c));
+}
+
+// Rows the end cannot write in its time (a commit each, as on a disk slow
+// to take them) are named before the form's bound, never lost to a kill.
+TEST_F(RealtimeEndOfAnArchive, RowsTheEndHasNoTimeToWriteAreNamed) {
+    const Case cases[] = {
+        {switchedOff_, 8000, Lock::LetGoAtTheLastTry, 1},
     };
     for (const Case& c : cases) ASSERT_NO_FATAL_FAILURE(EndWithTheArchiveFound(c));
 }

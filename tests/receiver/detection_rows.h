@@ -54,6 +54,8 @@ private:
 // then sets the one with "-held" behind it each time it finds the database
 // held.
 inline constexpr wchar_t kLastTryHeldHook[] = L"VELTRANE_LAST_TRY_HELD";
+// Real time writes its rows in chunks of at most this many.
+inline constexpr wchar_t kRowChunkHook[] = L"VELTRANE_REALTIME_ROW_CHUNK";
 
 // Holds the threat database's write lock on a thread of its own until the
 // engine tells through that hook that it has come to its last try, then
