@@ -69,19 +69,6 @@ RowOutcome DetectionRowWriter::WriteLate(const wchar_t* table, const DetectionRe
     });
 }
 
-bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
-                      const std::wstring& path, int32_t actionCode) {
-    return WriteDetectionRow(threats, table, name, archiveFlag, path, actionCode) == RowOutcome::Written;
-}
-
-RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
-                             int32_t archiveFlag, const std::wstring& path, int32_t actionCode) {
-    auto writer = DetectionRowWriter::Begin(threats);
-    if (!writer) return RowOutcome::Held;
-    const RowOutcome outcome = writer->Write(table.c_str(), {name, archiveFlag, path, actionCode});
-    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
-}
-
 std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const std::wstring& path,
                                                          int32_t archiveFlag) {
     // The row id tells apart two rows of equal values; the values tell apart
@@ -100,15 +87,6 @@ std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const s
     threats.ReadDBFlush();
     if (!read) return std::nullopt;
     return stamps;
-}
-
-RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
-                                 int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
-                                 const std::optional<DetectionRowStamps>& before) {
-    auto writer = DetectionRowWriter::Begin(threats);
-    if (!writer) return RowOutcome::Held;
-    const RowOutcome outcome = writer->WriteLate(table.c_str(), {name, archiveFlag, path, actionCode}, before);
-    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
 }
 
 }  // namespace veltrane::engine

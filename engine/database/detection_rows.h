@@ -79,20 +79,9 @@ private:
     db::Transaction transaction_;
 };
 
-// One detection in a transaction of its own.
-bool FileDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
-                      const std::wstring& path, int32_t actionCode);
-RowOutcome WriteDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
-                             int32_t archiveFlag, const std::wstring& path, int32_t actionCode);
-
 // The stamps of the path's MALQUEUE rows of this kind; nothing when they
 // cannot be read.
 std::optional<DetectionRowStamps> ReadDetectionRowStamps(DBase& threats, const std::wstring& path,
                                                          int32_t archiveFlag);
-
-// WriteLate in a transaction of its own.
-RowOutcome WriteLateDetectionRow(DBase& threats, const std::wstring& table, const std::wstring& name,
-                                 int32_t archiveFlag, const std::wstring& path, int32_t actionCode,
-                                 const std::optional<DetectionRowStamps>& before);
 
 }  // namespace veltrane::engine

@@ -93,7 +93,7 @@ public:
 protected:
     ScopedWork(Connection& connection, const char* finish, const char* undo)
         : connection_(&connection), finish_(finish), undo_(undo) {}
-    bool Finish();
+    [[nodiscard]] bool Finish();
 
 private:
     Connection* connection_;
@@ -107,7 +107,7 @@ private:
 class Transaction : public ScopedWork {
 public:
     static std::optional<Transaction> Begin(Connection& connection);
-    bool Commit() { return Finish(); }
+    [[nodiscard]] bool Commit() { return Finish(); }
 
 private:
     explicit Transaction(Connection& connection) : ScopedWork(connection, "COMMIT;", "ROLLBACK;") {}
@@ -130,7 +130,7 @@ private:
 class Savepoint : public ScopedWork {
 public:
     static std::optional<Savepoint> Begin(Connection& connection);
-    bool Release() { return Finish(); }
+    [[nodiscard]] bool Release() { return Finish(); }
 
 private:
     explicit Savepoint(Connection& connection)

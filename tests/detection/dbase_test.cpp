@@ -132,6 +132,30 @@ TEST_F(SignatureDatabase, ReadAllRecordsWalksUntilStopped) {
     EXPECT_FALSE(db_.ReadDBAllRecords({L"NAME"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
 }
 
+// One detection's row in a write of its own, as the engine files it.
+RowOutcome WriteDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
+                             const std::wstring& path, int32_t action) {
+    auto writer = DetectionRowWriter::Begin(db);
+    if (!writer) return RowOutcome::Held;
+    const RowOutcome outcome = writer->Write(table.c_str(), {name, archiveFlag, path, action});
+    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
+}
+
+bool FileDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
+                      const std::wstring& path, int32_t action) {
+    return WriteDetectionRow(db, table, name, archiveFlag, path, action) == RowOutcome::Written;
+}
+
+// A detection's row written late, in a write of its own.
+RowOutcome WriteLateDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
+                                 const std::wstring& path, int32_t action,
+                                 const std::optional<DetectionRowStamps>& before) {
+    auto writer = DetectionRowWriter::Begin(db);
+    if (!writer) return RowOutcome::Held;
+    const RowOutcome outcome = writer->WriteLate(table.c_str(), {name, archiveFlag, path, action}, before);
+    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
+}
+
 class ThreatRows : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -174,6 +198,30 @@ TEST_F(ThreatRows, FailedInsertKeepsTheOldRow) {
     ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Kept", 0, L"C:\\k.exe", 0));
     EXPECT_FALSE(FileDetectionRow(db_, L"NOSUCHTABLE", L"Worm.Lost", 0, L"C:\\k.exe", 1));
     EXPECT_EQ(Rows(kQueueTable), std::vector<std::wstring>{L"Worm.Kept|0|C:\\k.exe|0"});
+}
+
+// Rows filed together: a row the database refuses in the midst of them
+// takes nothing with it (the path's older queue row stays, the rows around
+// it are written), and nothing is written unless the whole is committed.
+TEST_F(ThreatRows, ARowRefusedAmongOthersLeavesTheRestAndItsOldRow) {
+    ASSERT_TRUE(FileDetectionRow(db_, kQueueTable, L"Worm.Kept", 0, L"C:\\k.exe", 0));
+    {
+        auto writer = DetectionRowWriter::Begin(db_);
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(writer->Write(kQueueTable, {L"Worm.A", 0, L"C:\\a.exe", 0}), RowOutcome::Written);
+        EXPECT_EQ(writer->Write(L"NOSUCHTABLE", {L"Worm.Lost", 0, L"C:\\k.exe", 1}), RowOutcome::Refused);
+        EXPECT_EQ(writer->Write(kQueueTable, {L"Worm.B", 0, L"C:\\b.exe", 0}), RowOutcome::Written);
+        ASSERT_TRUE(writer->Commit());
+    }
+    EXPECT_EQ(Rows(kQueueTable), (std::vector<std::wstring>{L"Worm.Kept|0|C:\\k.exe|0", L"Worm.A|0|C:\\a.exe|0",
+                                                             L"Worm.B|0|C:\\b.exe|0"}));
+    {
+        auto writer = DetectionRowWriter::Begin(db_);
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(writer->Write(kQueueTable, {L"Worm.C", 0, L"C:\\k.exe", 2}), RowOutcome::Written);
+    }  // never committed
+    EXPECT_EQ(Rows(kQueueTable).front(), L"Worm.Kept|0|C:\\k.exe|0");
+    EXPECT_EQ(Rows(kQueueTable).size(), 3u);
 }
 
 // A row written late (its first write was refused) never undoes a change
