@@ -480,6 +480,7 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
             ASSERT_TRUE(HookWindow(button_.handle(), true, &display_));
             app::SetupPathScan(CurrentScan().params, data.wpath() + L"\\");
         } else {
+            ASSERT_TRUE(HookWindow(button_.handle(), false, &display_));
             AdvancedScanChoices choices;
             choices.scanAllExtensions = true;
             choices.scanArchives = true;
