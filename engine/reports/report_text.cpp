@@ -7,15 +7,26 @@ namespace {
 
 constexpr std::wstring_view kLineEnd = L"\r\n";
 constexpr std::wstring_view kIndent = L"        ";
+// A detection block's lines but its path and threat name, with room for
+// their labels in any language.
+constexpr size_t kBlockChars = 512;
 
 void AppendTwoDigits(std::wstring& out, unsigned value) {
     out.push_back(wchar_t(L'0' + (value / 10) % 10));
     out.push_back(wchar_t(L'0' + value % 10));
 }
 
-// Appends one line and its CR LF.
+// Appends one line and its CR LF, to a text of its own or to one given.
 class ReportLines {
 public:
+    ReportLines() : text_(owned_) {}
+    explicit ReportLines(std::wstring& into) : text_(into) {}
+    ReportLines(const ReportLines&) = delete;
+    ReportLines& operator=(const ReportLines&) = delete;
+    ReportLines& Reserve(size_t chars) {
+        text_.reserve(text_.size() + chars);
+        return *this;
+    }
     ReportLines& Line(std::wstring_view a = {}, std::wstring_view b = {}, std::wstring_view c = {}) {
         text_.append(a).append(b).append(c).append(kLineEnd);
         return *this;
@@ -28,7 +39,8 @@ public:
     std::wstring Take() { return std::move(text_); }
 
 private:
-    std::wstring text_;
+    std::wstring owned_;
+    std::wstring& text_;
 };
 
 std::wstring_view ActionKey(ReportActionMode mode) {
@@ -98,8 +110,12 @@ void DetectionList::AppendDetectionBlock(const classification::TextLookup& text,
                                          std::wstring_view path, ReportActionMode actionMode) {
     std::wstring risk;
     const std::wstring type = types.GetMalwareTypeAndRisk(threatName, risk);
+    // Sized once: thousands of blocks grown step by step would leave the
+    // heap strewn with the pieces they outgrew, and every later allocation
+    // of the scan's end has to search past them.
     ReportLines lines;
-    lines.Line()
+    lines.Reserve(kBlockChars + path.size() + threatName.size())
+        .Line()
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTED_OBJECT"), path)
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION"), threatName)
         .Labelled(kIndent, text(L"TEXT_TACTION_INFECTION_TYPE"), type)
@@ -111,13 +127,14 @@ void DetectionList::AppendDetectionBlock(const classification::TextLookup& text,
 
 void DetectionList::MarkNotQueued(const classification::TextLookup& text, std::wstring_view threatName,
                                   std::wstring_view path) {
-    const auto blocks = blocksByPath_.find(std::wstring(path));
+    const auto blocks = blocksByPath_.find(path);
     if (blocks == blocksByPath_.end()) return;
     // A file removed or quarantined says so truly, with a row or without.
     for (const size_t index : blocks->second) {
         Block& block = blocks_[index];
-        if (block.actionMode == ReportActionMode::None && block.threatName == threatName)
-            block.actionLine = ReportLines().Line(text(L"REALTIME_ACTION_NOT_QUEUED")).Take();
+        if (block.actionMode != ReportActionMode::None || block.threatName != threatName) continue;
+        block.actionLine.clear();
+        ReportLines(block.actionLine).Line(text(L"REALTIME_ACTION_NOT_QUEUED"));
     }
 }
 
@@ -129,7 +146,7 @@ std::wstring DetectionList::Text() const {
 
 void DetectionList::AppendNotScannedLine(const classification::TextLookup& text, std::wstring_view labelKey,
                                          std::wstring_view objectText) {
-    notScanned_ += ReportLines().Labelled(kIndent, text(labelKey), objectText).Take();
+    ReportLines(notScanned_).Labelled(kIndent, text(labelKey), objectText);
 }
 
 std::wstring BuildRealtimeReport(const classification::TextLookup& text, const classification::MalwareTypeTable& types,

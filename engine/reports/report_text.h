@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,7 +67,11 @@ private:
     };
     std::vector<Block> blocks_;
     // The blocks of each path: a scan's end marks thousands of them.
-    std::unordered_map<std::wstring, std::vector<size_t>> blocksByPath_;
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view path) const { return std::hash<std::wstring_view>{}(path); }
+    };
+    std::unordered_map<std::wstring, std::vector<size_t>, PathHash, std::equal_to<>> blocksByPath_;
     std::wstring notScanned_;
 };
 

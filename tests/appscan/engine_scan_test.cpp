@@ -505,8 +505,9 @@ TEST_F(EngineScanThroughTheHook, AStopWhileTheEngineFilesAnArchivesMembersLosesN
         display_.onObject = [&](const std::wstring&) { stopOnceFiling(); };
         ASSERT_TRUE(StartEngineScan(program_.path().wstring(), engine_, HookedWnd()));
         EngineStopProgress progress = EngineStopProgress::StillRunning;
-        while ((progress = FinishOrTerminateEngineStop(engine_)) == EngineStopProgress::StillRunning &&
-               engine_.Running()) {
+        // An engine that ends, asked or not, is seen by the call itself: a
+        // second look at it could find it ended between the two.
+        while ((progress = FinishOrTerminateEngineStop(engine_)) == EngineStopProgress::StillRunning) {
             PumpPendingMessages();
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
