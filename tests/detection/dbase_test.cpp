@@ -132,13 +132,21 @@ TEST_F(SignatureDatabase, ReadAllRecordsWalksUntilStopped) {
     EXPECT_FALSE(db_.ReadDBAllRecords({L"NAME"}, 0, [](int32_t&, int32_t, const std::vector<std::wstring>&) {}));
 }
 
-// One detection's row in a write of its own, as the engine files it.
-RowOutcome WriteDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
-                             const std::wstring& path, int32_t action) {
+// One row in a write of its own, through the writer the engine files with:
+// write is the writer's Write or WriteLate.
+template <typename WriteRow>
+RowOutcome InAWriteOfItsOwn(DBase& db, WriteRow write) {
     auto writer = DetectionRowWriter::Begin(db);
     if (!writer) return RowOutcome::Held;
-    const RowOutcome outcome = writer->Write(table.c_str(), {name, archiveFlag, path, action});
+    const RowOutcome outcome = write(*writer);
     return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
+}
+
+RowOutcome WriteDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
+                             const std::wstring& path, int32_t action) {
+    return InAWriteOfItsOwn(db, [&](DetectionRowWriter& writer) {
+        return writer.Write(table.c_str(), {name, archiveFlag, path, action});
+    });
 }
 
 bool FileDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
@@ -146,14 +154,13 @@ bool FileDetectionRow(DBase& db, const std::wstring& table, const std::wstring& 
     return WriteDetectionRow(db, table, name, archiveFlag, path, action) == RowOutcome::Written;
 }
 
-// A detection's row written late, in a write of its own.
+// A detection's row written late.
 RowOutcome WriteLateDetectionRow(DBase& db, const std::wstring& table, const std::wstring& name, int32_t archiveFlag,
                                  const std::wstring& path, int32_t action,
                                  const std::optional<DetectionRowStamps>& before) {
-    auto writer = DetectionRowWriter::Begin(db);
-    if (!writer) return RowOutcome::Held;
-    const RowOutcome outcome = writer->WriteLate(table.c_str(), {name, archiveFlag, path, action}, before);
-    return outcome == RowOutcome::Written && !writer->Commit() ? RowOutcome::Refused : outcome;
+    return InAWriteOfItsOwn(db, [&](DetectionRowWriter& writer) {
+        return writer.WriteLate(table.c_str(), {name, archiveFlag, path, action}, before);
+    });
 }
 
 class ThreatRows : public ::testing::Test {
